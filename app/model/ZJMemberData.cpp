@@ -1,0 +1,3 @@
+#include "app/model/ZJMemberData.h"
+
+ZJMemberData g_memberData;
