@@ -27,11 +27,20 @@ function(zj_test target)
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set(env ${ZJ_TEST_ENV} ${ARG_ENV})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    DISCOVERY_TIMEOUT 120)
+  # The environment is a list, and a list does not survive being passed
+  # through gtest_discover_tests' PROPERTIES (only its first entry would
+  # arrive). Set it on the discovered tests from an include file that CTest
+  # reads after the discovered list.
+  set(env ${ZJ_TEST_ENV} ${ARG_ENV})
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  file(WRITE ${props_file}
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${env}\" TIMEOUT 300)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # zj_bench(<target> [DEPS <targets...>])

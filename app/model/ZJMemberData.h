@@ -18,3 +18,11 @@ struct ZJMemberData : public ZJDataStructure
 
 // The one member record of the process; main thread only.
 extern ZJMemberData g_memberData;
+
+// Reads a login or registration reply into the live member record (callers
+// pass &g_memberData). The envelope is cleared first; memberId, vir, cou and
+// token are replaced only by a "y" reply that carries a "result" object, so a
+// refused or garbled reply never signs anybody in. A "y" reply without
+// "result", or one that cannot be read, leaves errorCode empty. uname is
+// never touched.
+void parseMemberData(const char* json, ZJMemberData* out);
