@@ -162,13 +162,24 @@ void listFiles(std::vector<std::string>& files, std::vector<std::string>& folder
     closedir(listing);
 }
 
-int64_t getDirectorySize(const std::string& folderPath)
+namespace
+{
+
+// Every file under the folder, as listFiles finds them.
+std::vector<std::string> filesUnder(const std::string& folderPath)
 {
     std::vector<std::string> files;
     std::vector<std::string> folders;
     listFiles(files, folders, folderPath);
+    return files;
+}
+
+} // namespace
+
+int64_t getDirectorySize(const std::string& folderPath)
+{
     int64_t total = 0;
-    for (const std::string& path : files)
+    for (const std::string& path : filesUnder(folderPath))
     {
         struct stat info;
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
@@ -181,10 +192,7 @@ int64_t getDirectorySize(const std::string& folderPath)
 
 void clearDirectory(const std::string& folderPath)
 {
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
-    listFiles(files, folders, folderPath);
-    for (const std::string& path : files)
+    for (const std::string& path : filesUnder(folderPath))
     {
         // unlink removes a link itself, never what it points at, and never
         // a folder that may have taken the name since it was listed.
@@ -203,7 +211,10 @@ std::string getDataCachePath()
 
 bool ensureDataCacheDirectory()
 {
-    const std::string path = getDataCachePath();
+    // Without the closing "/": lstat of "name/" would resolve a link at name
+    // and report (and let us chmod) whatever folder it points at.
+    std::string path = getDataCachePath();
+    path.pop_back();
     if (::mkdir(path.c_str(), 0700) == 0)
     {
         // mkdir honours the umask, which can only take rights away; set the

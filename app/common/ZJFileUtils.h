@@ -36,5 +36,6 @@ void clearDirectory(const std::string& folderPath);
 std::string getDataCachePath();
 
 // Makes sure the data folder exists as a folder that only this user can
-// enter (mode 0700); true when it is there afterwards.
+// enter (mode 0700); true when it is there afterwards. A link to a folder
+// is used as it is: the rights of the folder it points at are not changed.
 bool ensureDataCacheDirectory();

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
@@ -35,6 +36,12 @@ protected:
 
     static std::string dataFolder() { return testWritableDir() + "datacache"; }
     static std::string databasePath() { return dataFolder() + "/plvo.db"; }
+
+    // The three stored fields, in the order setMember takes them.
+    static std::vector<std::string> idNameToken(const ZJMemberData& member)
+    {
+        return {member.memberId, member.uname, member.token};
+    }
 
     static void setMember(const std::string& id, const std::string& name, const std::string& token)
     {
@@ -122,9 +129,7 @@ TEST_F(MemberStore, SavedMemberComesBackAfterRestart)
     EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"1", "1024", "13812345678", "tok-abc"}}));
 
     const ZJMemberData loaded = reloaded();
-    EXPECT_EQ(loaded.memberId, "1024");
-    EXPECT_EQ(loaded.uname, "13812345678");
-    EXPECT_EQ(loaded.token, "tok-abc");
+    EXPECT_EQ(idNameToken(loaded), (std::vector<std::string>{"1024", "13812345678", "tok-abc"}));
     EXPECT_TRUE(loaded.vir.empty());  // not stored
 }
 
@@ -162,9 +167,7 @@ TEST_F(MemberStore, QuotesAreStoredAsTyped)
     saveMemberData();
 
     const ZJMemberData loaded = reloaded();
-    EXPECT_EQ(loaded.memberId, id);
-    EXPECT_EQ(loaded.uname, name);
-    EXPECT_EQ(loaded.token, token);
+    EXPECT_EQ(idNameToken(loaded), (std::vector<std::string>{id, name, token}));
     EXPECT_EQ(rows().size(), 1u);
 }
 
@@ -173,14 +176,10 @@ TEST_F(MemberStore, ClearSignsOutButKeepsTheAccountName)
     setMember("1024", "mom'name", "tok");
     saveMemberData();
     clearMemberData();
-    EXPECT_TRUE(g_memberData.memberId.empty());
-    EXPECT_TRUE(g_memberData.token.empty());
-    EXPECT_EQ(g_memberData.uname, "mom'name");
+    EXPECT_EQ(idNameToken(g_memberData), (std::vector<std::string>{"", "mom'name", ""}));
 
     const ZJMemberData loaded = reloaded();
-    EXPECT_TRUE(loaded.memberId.empty());
-    EXPECT_TRUE(loaded.token.empty());
-    EXPECT_EQ(loaded.uname, "mom'name");
+    EXPECT_EQ(idNameToken(loaded), (std::vector<std::string>{"", "mom'name", ""}));
     EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"1", "", "mom'name", ""}}));
 }
 
@@ -198,9 +197,7 @@ TEST_F(MemberStore, NullColumnsLoadAsEmptyText)
     loadMemberData();
     run("insert into userinfo (id, uid, uname, utoken) values (1, '9', NULL, NULL)");
     const ZJMemberData loaded = reloaded();
-    EXPECT_EQ(loaded.memberId, "9");
-    EXPECT_EQ(loaded.uname, "");
-    EXPECT_EQ(loaded.token, "");
+    EXPECT_EQ(idNameToken(loaded), (std::vector<std::string>{"9", "", ""}));
 }
 
 TEST_F(MemberStore, OnlyThisUserCanReadTheToken)
@@ -224,34 +221,52 @@ TEST_F(MemberStore, OnlyThisUserCanReadTheToken)
     EXPECT_EQ(modeOf(databasePath()), 0600u);
 }
 
+TEST_F(MemberStore, LinkedDataFolderIsUsedWithoutTouchingItsRights)
+{
+    // A data folder the user moved elsewhere and linked back: the store
+    // uses it, and leaves the rights of that outside folder as they are.
+    const std::string elsewhere = testWritableDir() + "moved-datacache";
+    fs::create_directories(elsewhere);
+    chmod(elsewhere.c_str(), 0755);
+    fs::create_directory_symlink(elsewhere, dataFolder());
+
+    setMember("12", "n", "secret");
+    saveMemberData();
+    EXPECT_EQ(modeOf(elsewhere), 0755u);
+    EXPECT_EQ(modeOf(elsewhere + "/plvo.db"), 0600u);
+    EXPECT_EQ(reloaded().memberId, "12");
+    EXPECT_TRUE(fs::is_symlink(dataFolder()));
+    fs::remove_all(elsewhere);
+}
+
 TEST_F(MemberStore, UnusableDatabaseLeavesTheMemberInMemory)
 {
-    // A folder where the file should be: nothing opens.
-    fs::create_directories(databasePath());
-    setMember("8", "n", "t");
-    loadMemberData();
-    EXPECT_EQ(g_memberData.memberId, "8");
-    saveMemberData();
-    EXPECT_EQ(g_memberData.memberId, "8");
-    clearMemberData();
-    EXPECT_TRUE(g_memberData.memberId.empty());
-    EXPECT_TRUE(g_memberData.token.empty());
-    EXPECT_EQ(g_database, nullptr);
-
-    // A file that is not a database.
-    resetDataCache();
-    fs::create_directories(dataFolder());
+    const std::string junk(4096, '\x5a');
+    for (const bool folderInTheWay : {true, false})
     {
-        std::ofstream junk(databasePath(), std::ios::binary);
-        junk << std::string(4096, '\x5a');
+        SCOPED_TRACE(folderInTheWay ? "a folder where the file should be" : "a file that is not a database");
+        resetDataCache();
+        fs::create_directories(folderInTheWay ? databasePath() : dataFolder());
+        if (!folderInTheWay)
+        {
+            std::ofstream out(databasePath(), std::ios::binary);
+            out << junk;
+        }
+        setMember("8", "n", "t");
+        loadMemberData();
+        EXPECT_EQ(g_memberData.memberId, "8");
+        saveMemberData();
+        EXPECT_EQ(g_memberData.memberId, "8");
+        clearMemberData();
+        EXPECT_EQ(idNameToken(g_memberData), (std::vector<std::string>{"", "n", ""}));
+        EXPECT_EQ(g_database, nullptr);
+        if (!folderInTheWay)
+        {
+            // Whatever the file holds is not ours to overwrite.
+            std::ifstream in(databasePath(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+        }
     }
-    setMember("8", "n", "t");
-    loadMemberData();
-    EXPECT_EQ(g_memberData.memberId, "8");
-    saveMemberData();
-    clearMemberData();
-    EXPECT_TRUE(g_memberData.memberId.empty());
-    EXPECT_EQ(g_database, nullptr);
 }
 
 TEST_F(MemberStore, LinkedDatabaseFileIsRefused)
