@@ -5,6 +5,7 @@
 #include <deque>
 #include <utility>
 
+#include "CAKit/basics/CAContainerHelpers.h"
 #include "CAKit/basics/CAObject.h"
 
 namespace CAKit {
@@ -38,25 +39,13 @@ public:
 
     CADeque<T>& operator=(const CADeque<T>& other)
     {
-        if (this != &other)
-        {
-            std::deque<T> incoming(other._data);
-            for (T obj : incoming) if (obj) obj->retain();
-            std::swap(_data, incoming);
-            for (T obj : incoming) if (obj) obj->release();
-        }
+        if (this != &other) containers::assignRetained(_data, other._data);
         return *this;
     }
 
     CADeque<T>& operator=(CADeque<T>&& other) noexcept
     {
-        if (this != &other)
-        {
-            std::deque<T> old;
-            std::swap(old, _data);
-            std::swap(_data, other._data);
-            for (T obj : old) if (obj) obj->release();
-        }
+        if (this != &other) containers::moveRetained(_data, other._data);
         return *this;
     }
 
@@ -87,98 +76,32 @@ public:
         return it == _data.end() ? npos : static_cast<unsigned long>(it - _data.begin());
     }
 
-    void pushBack(T obj)
-    {
-        _data.push_back(obj);
-        if (obj) obj->retain();
-    }
+    void pushBack(T obj) { containers::insertRetaining(_data, _data.end(), obj); }
 
-    void pushFront(T obj)
-    {
-        _data.push_front(obj);
-        if (obj) obj->retain();
-    }
+    void pushFront(T obj) { containers::insertRetaining(_data, _data.begin(), obj); }
 
     // Inserts before position index (index <= size).
-    void insert(unsigned long index, T obj)
-    {
-        _data.insert(_data.begin() + index, obj);
-        if (obj) obj->retain();
-    }
+    void insert(unsigned long index, T obj) { containers::insertRetaining(_data, _data.begin() + index, obj); }
 
     // Retains the new element before releasing the old one.
-    void replace(unsigned long index, T obj)
-    {
-        if (obj) obj->retain();
-        T old = _data[index];
-        _data[index] = obj;
-        if (old) old->release();
-    }
-
-    // The deque must not be empty.
-    void popBack()
-    {
-        T last = _data.back();
-        _data.pop_back();
-        if (last) last->release();
-    }
+    void replace(unsigned long index, T obj) { containers::replaceRetaining(_data.begin() + index, obj); }
 
     // Nothing when empty.
-    void popFront()
-    {
-        if (_data.empty()) return;
-        T first = _data.front();
-        _data.pop_front();
-        if (first) first->release();
-    }
+    void popBack() { containers::popBackReleasing(_data); }
 
-    iterator erase(iterator position)
-    {
-        T obj = *position;
-        iterator next = _data.erase(position);
-        if (obj) obj->release();
-        return next;
-    }
+    // Nothing when empty.
+    void popFront() { containers::popFrontReleasing(_data); }
+
+    iterator erase(iterator position) { return containers::eraseReleasing(_data, position); }
 
     iterator erase(unsigned long index) { return erase(_data.begin() + index); }
 
-    void eraseObject(T obj, bool removeAll = false)
-    {
-        if (removeAll)
-        {
-            unsigned long removed = 0;
-            auto it = _data.begin();
-            while (it != _data.end())
-            {
-                if (*it == obj) { it = _data.erase(it); ++removed; }
-                else ++it;
-            }
-            if (obj) for (unsigned long i = 0; i < removed; ++i) obj->release();
-        }
-        else
-        {
-            auto it = std::find(_data.begin(), _data.end(), obj);
-            if (it != _data.end())
-            {
-                _data.erase(it);
-                if (obj) obj->release();
-            }
-        }
-    }
+    void eraseObject(T obj, bool removeAll = false) { containers::eraseObjectReleasing(_data, obj, removeAll); }
 
     // Releases every element from front to back, then empties.
-    void clear()
-    {
-        if (_data.empty()) return;
-        std::deque<T> old;
-        std::swap(old, _data);
-        for (T obj : old) if (obj) obj->release();
-    }
+    void clear() { containers::clearReleasing(_data); }
 
-    void addRefForAllObjects()
-    {
-        for (T obj : _data) if (obj) obj->retain();
-    }
+    void addRefForAllObjects() { containers::retainAll(_data); }
 
 protected:
     std::deque<T> _data;

@@ -5,6 +5,7 @@
 #include <list>
 #include <utility>
 
+#include "CAKit/basics/CAContainerHelpers.h"
 #include "CAKit/basics/CAObject.h"
 
 namespace CAKit {
@@ -29,13 +30,7 @@ public:
 
     CAList<T>& operator=(const CAList<T>& other)
     {
-        if (this != &other)
-        {
-            std::list<T> incoming(other._data);
-            for (T obj : incoming) if (obj) obj->retain();
-            std::swap(_data, incoming);
-            for (T obj : incoming) if (obj) obj->release();
-        }
+        if (this != &other) containers::assignRetained(_data, other._data);
         return *this;
     }
 
@@ -53,75 +48,25 @@ public:
 
     bool contains(T obj) const { return std::find(_data.begin(), _data.end(), obj) != _data.end(); }
 
-    void pushBack(T obj)
-    {
-        _data.push_back(obj);
-        if (obj) obj->retain();
-    }
+    void pushBack(T obj) { containers::insertRetaining(_data, _data.end(), obj); }
 
-    void pushFront(T obj)
-    {
-        _data.push_front(obj);
-        if (obj) obj->retain();
-    }
+    void pushFront(T obj) { containers::insertRetaining(_data, _data.begin(), obj); }
 
     // Nothing when empty.
-    void popFront()
-    {
-        if (_data.empty()) return;
-        T first = _data.front();
-        _data.pop_front();
-        if (first) first->release();
-    }
+    void popFront() { containers::popFrontReleasing(_data); }
 
     // Nothing when empty.
-    void popBack()
-    {
-        if (_data.empty()) return;
-        T last = _data.back();
-        _data.pop_back();
-        if (last) last->release();
-    }
+    void popBack() { containers::popBackReleasing(_data); }
 
-    iterator erase(iterator position)
-    {
-        T obj = *position;
-        iterator next = _data.erase(position);
-        if (obj) obj->release();
-        return next;
-    }
+    iterator erase(iterator position) { return containers::eraseReleasing(_data, position); }
 
     // The first equal element, or every one with removeAll; one release each.
-    void eraseObject(T obj, bool removeAll = false)
-    {
-        unsigned long removed = 0;
-        auto it = _data.begin();
-        while (it != _data.end())
-        {
-            if (*it == obj)
-            {
-                it = _data.erase(it);
-                ++removed;
-                if (!removeAll) break;
-            }
-            else ++it;
-        }
-        if (obj) for (unsigned long i = 0; i < removed; ++i) obj->release();
-    }
+    void eraseObject(T obj, bool removeAll = false) { containers::eraseObjectReleasing(_data, obj, removeAll); }
 
     // Releases every element from front to back, then empties.
-    void clear()
-    {
-        if (_data.empty()) return;
-        std::list<T> old;
-        std::swap(old, _data);
-        for (T obj : old) if (obj) obj->release();
-    }
+    void clear() { containers::clearReleasing(_data); }
 
-    void addRefForAllObjects()
-    {
-        for (T obj : _data) if (obj) obj->retain();
-    }
+    void addRefForAllObjects() { containers::retainAll(_data); }
 
 protected:
     std::list<T> _data;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "CAKit/basics/CAContainerHelpers.h"
 #include "CAKit/basics/CAObject.h"
 
 namespace CAKit {
@@ -31,25 +32,13 @@ public:
 
     CAMap<K, V>& operator=(const CAMap<K, V>& other)
     {
-        if (this != &other)
-        {
-            map_type incoming(other._data);
-            for (auto& kv : incoming) if (kv.second) kv.second->retain();
-            std::swap(_data, incoming);
-            for (auto& kv : incoming) if (kv.second) kv.second->release();
-        }
+        if (this != &other) containers::assignRetained(_data, other._data);
         return *this;
     }
 
     CAMap<K, V>& operator=(CAMap<K, V>&& other) noexcept
     {
-        if (this != &other)
-        {
-            map_type old;
-            std::swap(old, _data);
-            std::swap(_data, other._data);
-            for (auto& kv : old) if (kv.second) kv.second->release();
-        }
+        if (this != &other) containers::moveRetained(_data, other._data);
         return *this;
     }
 
@@ -111,18 +100,9 @@ public:
     }
 
     // Releases every value in key order, then empties.
-    void clear()
-    {
-        if (_data.empty()) return;
-        map_type old;
-        std::swap(old, _data);
-        for (auto& kv : old) if (kv.second) kv.second->release();
-    }
+    void clear() { containers::clearReleasing(_data); }
 
-    void addRefForAllObjects()
-    {
-        for (auto& kv : _data) if (kv.second) kv.second->retain();
-    }
+    void addRefForAllObjects() { containers::retainAll(_data); }
 
 protected:
     map_type _data;

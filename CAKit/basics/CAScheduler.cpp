@@ -380,42 +380,34 @@ bool CAScheduler::hasTimer(SEL_SCHEDULE selector, CAObject* target)
     return false;
 }
 
-void CAScheduler::pauseTarget(CAObject* target)
+void CAScheduler::setTargetPaused(CAObject* target, bool paused)
 {
     if (!isMainThread())
     {
-        performInMainThread([target]() {
+        // A worker thread (the HTTP client) pauses or resumes its client's
+        // pump: the table is the main thread's, so the call is handed over.
+        performInMainThread([target, paused]() {
             if (CAScheduler* scheduler = s_pScheduler.load(std::memory_order_acquire))
             {
-                scheduler->pauseTarget(target);
+                scheduler->setTargetPaused(target, paused);
             }
         });
         return;
     }
     if (TargetEntry* entry = findEntry(target))
     {
-        entry->paused = true;
+        entry->paused = paused;
     }
+}
+
+void CAScheduler::pauseTarget(CAObject* target)
+{
+    setTargetPaused(target, true);
 }
 
 void CAScheduler::resumeTarget(CAObject* target)
 {
-    if (!isMainThread())
-    {
-        // A worker thread (the HTTP client) resumes its client's pump: the
-        // table is the main thread's, so the call is handed over.
-        performInMainThread([target]() {
-            if (CAScheduler* scheduler = s_pScheduler.load(std::memory_order_acquire))
-            {
-                scheduler->resumeTarget(target);
-            }
-        });
-        return;
-    }
-    if (TargetEntry* entry = findEntry(target))
-    {
-        entry->paused = false;
-    }
+    setTargetPaused(target, false);
 }
 
 bool CAScheduler::isTargetPaused(CAObject* target)
@@ -431,9 +423,10 @@ void CAScheduler::update(float dt)
         // A selector that ticks the scheduler again gets nothing.
         return;
     }
-    runMainThreadQueue();
-
+    // Locked before the handed-over functions run: one of them may destroy
+    // the scheduler (freed when this update returns) or tick it again.
     m_bUpdateLocked = true;
+    runMainThreadQueue();
 
     TargetEntry* entry = m_pFirstEntry;
     while (entry != nullptr)

@@ -79,6 +79,9 @@ private:
     void removeTimerInstance(CATimer* timer);
     void removeTimerAt(TargetEntry* entry, unsigned long index);
     void unlinkAndFree(TargetEntry* entry);
+    // pauseTarget and resumeTarget; handed to the main thread when called
+    // from another.
+    void setTargetPaused(CAObject* target, bool paused);
     static void runMainThreadQueue();
 
     std::unordered_map<CAObject*, TargetEntry*> m_targetTable;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "CAKit/basics/CAContainerHelpers.h"
 #include "CAKit/basics/CAObject.h"
 
 namespace CAKit {
@@ -45,27 +46,14 @@ public:
 
     CAVector<T>& operator=(const CAVector<T>& other)
     {
-        if (this != &other)
-        {
-            // Retain the incoming elements before releasing ours, so an element
-            // held by both survives.
-            std::vector<T> incoming(other._data);
-            for (T obj : incoming) if (obj) obj->retain();
-            std::swap(_data, incoming);
-            for (T obj : incoming) if (obj) obj->release();
-        }
+        // An element held by both survives.
+        if (this != &other) containers::assignRetained(_data, other._data);
         return *this;
     }
 
     CAVector<T>& operator=(CAVector<T>&& other) noexcept
     {
-        if (this != &other)
-        {
-            std::vector<T> old;
-            std::swap(old, _data);
-            std::swap(_data, other._data);
-            for (T obj : old) if (obj) obj->release();
-        }
+        if (this != &other) containers::moveRetained(_data, other._data);
         return *this;
     }
 
@@ -106,11 +94,7 @@ public:
     const std::vector<T>& data() const { return _data; }
 
     // Adding.
-    void pushBack(T obj)
-    {
-        _data.push_back(obj);
-        if (obj) obj->retain();
-    }
+    void pushBack(T obj) { containers::insertRetaining(_data, _data.end(), obj); }
 
     void pushBack(const CAVector<T>& other)
     {
@@ -124,38 +108,17 @@ public:
     }
 
     // Inserts before position index (index <= size).
-    void insert(unsigned long index, T obj)
-    {
-        _data.insert(_data.begin() + index, obj);
-        if (obj) obj->retain();
-    }
+    void insert(unsigned long index, T obj) { containers::insertRetaining(_data, _data.begin() + index, obj); }
 
     // Stores obj at index. The new element is retained before the old one is
     // released, so replacing an element with itself cannot destroy it.
-    void replace(unsigned long index, T obj)
-    {
-        if (obj) obj->retain();
-        T old = _data[index];
-        _data[index] = obj;
-        if (old) old->release();
-    }
+    void replace(unsigned long index, T obj) { containers::replaceRetaining(_data.begin() + index, obj); }
 
     // Removing. A removed element may be destroyed by its release; callers
     // that still need it retain it first.
-    void popBack()
-    {
-        T last = _data.back();
-        _data.pop_back();
-        if (last) last->release();
-    }
+    void popBack() { containers::popBackReleasing(_data); }
 
-    iterator erase(iterator position)
-    {
-        T obj = *position;
-        iterator next = _data.erase(position);
-        if (obj) obj->release();
-        return next;
-    }
+    iterator erase(iterator position) { return containers::eraseReleasing(_data, position); }
 
     iterator erase(iterator first, iterator last)
     {
@@ -169,40 +132,12 @@ public:
 
     // removeAll false: the first equal element, released once (nothing when
     // absent). removeAll true: every equal element, one release per removal.
-    void eraseObject(T obj, bool removeAll = false)
-    {
-        if (removeAll)
-        {
-            unsigned long removed = 0;
-            auto it = _data.begin();
-            while (it != _data.end())
-            {
-                if (*it == obj) { it = _data.erase(it); ++removed; }
-                else ++it;
-            }
-            if (obj) for (unsigned long i = 0; i < removed; ++i) obj->release();
-        }
-        else
-        {
-            auto it = std::find(_data.begin(), _data.end(), obj);
-            if (it != _data.end())
-            {
-                _data.erase(it);
-                if (obj) obj->release();
-            }
-        }
-    }
+    void eraseObject(T obj, bool removeAll = false) { containers::eraseObjectReleasing(_data, obj, removeAll); }
 
     // Releases every element in index order, then empties. The elements are
     // moved out first, so destructors that reach back into this vector see it
     // empty.
-    void clear()
-    {
-        if (_data.empty()) return;
-        std::vector<T> old;
-        std::swap(old, _data);
-        for (T obj : old) if (obj) obj->release();
-    }
+    void clear() { containers::clearReleasing(_data); }
 
     // Reordering; counts are unchanged.
     void swap(T a, T b)
@@ -216,10 +151,7 @@ public:
     bool equals(const CAVector<T>& other) const { return _data == other._data; }
 
     // Retains every element (after a bulk copy).
-    void addRefForAllObjects()
-    {
-        for (T obj : _data) if (obj) obj->retain();
-    }
+    void addRefForAllObjects() { containers::retainAll(_data); }
 
 protected:
     std::vector<T> _data;

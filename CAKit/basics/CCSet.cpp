@@ -1,6 +1,6 @@
 #include "CAKit/basics/CCSet.h"
 
-#include <vector>
+#include "CAKit/basics/CAContainerHelpers.h"
 
 namespace CAKit {
 
@@ -13,10 +13,7 @@ CCSet::CCSet(const CCSet& other)
     : CAObject()
     , m_pSet(new std::set<CAObject*>(*other.m_pSet))
 {
-    for (CAObject* obj : *m_pSet)
-    {
-        obj->retain();
-    }
+    containers::retainAll(*m_pSet);
 }
 
 CCSet::~CCSet()
@@ -55,18 +52,9 @@ void CCSet::removeObject(CAObject* obj)
 
 void CCSet::removeAllObjects()
 {
-    if (m_pSet->empty())
-    {
-        return;
-    }
-    // Empty the set before releasing, so a member's destructor never sees it
-    // half cleared.
-    std::vector<CAObject*> members(m_pSet->begin(), m_pSet->end());
-    m_pSet->clear();
-    for (CAObject* obj : members)
-    {
-        obj->release();
-    }
+    // The set is emptied before the releases, so a member's destructor never
+    // sees it half cleared.
+    containers::clearReleasing(*m_pSet);
 }
 
 bool CCSet::containsObject(CAObject* obj) const

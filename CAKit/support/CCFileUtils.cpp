@@ -177,7 +177,12 @@ unsigned char* CCFileUtils::getFileData(const char* fileName, const char* mode, 
         return nullptr;
     }
 
+    // Every name that resolves comes back absolute; a relative one was found
+    // nowhere, and opening it would read from the working directory instead.
     std::string path = resolvePath(fileName);
+    if (!isAbsolutePath(path)) {
+        return nullptr;
+    }
     struct stat info;
     int fd = openRegularFile(path.c_str(), &info);
     if (fd < 0) {

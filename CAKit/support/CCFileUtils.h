@@ -40,7 +40,9 @@ public:
 
     virtual void purgeCachedPaths();
     // Reads the whole regular file that the name resolves to. Only reading
-    // modes ("r", "rb") are accepted. Null (and size 0) on any failure.
+    // modes ("r", "rb") are accepted. A relative name that resolves nowhere is
+    // not read (never from the working directory). Null (and size 0) on any
+    // failure.
     virtual unsigned char* getFileData(const char* fileName, const char* mode, unsigned long* size);
     // Reads one member (stored or deflated, not encrypted) of the zip archive
     // at zipFilePath, which is not resolved. Null (and size 0) when the

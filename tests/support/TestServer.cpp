@@ -543,16 +543,16 @@ bool TestServer::Request::hasHeaderLine(const std::string& line) const
 std::vector<std::string> TestServer::Request::partNames() const
 {
     std::vector<std::string> names;
-    for (const Part& p : parts)
+    for (const FormPart& p : parts)
     {
         names.push_back(p.name);
     }
     return names;
 }
 
-const TestServer::Part* TestServer::Request::part(const std::string& name) const
+const TestServer::FormPart* TestServer::Request::part(const std::string& name) const
 {
-    for (const Part& p : parts)
+    for (const FormPart& p : parts)
     {
         if (p.name == name)
         {
@@ -761,7 +761,7 @@ struct TestServer::Impl
         {
             reader(
                 [&](const httplib::MultipartFormData& file) {
-                    recorded.parts.push_back(Part{file.name, file.filename, file.content_type, std::string()});
+                    recorded.parts.push_back(FormPart{file.name, file.filename, file.content_type, std::string()});
                     return true;
                 },
                 [&](const char* data, std::size_t length) {

@@ -125,7 +125,7 @@ public:
     };
 
     // One part of a multipart/form-data body.
-    struct Part
+    struct FormPart
     {
         std::string name;
         std::string filename;
@@ -147,7 +147,7 @@ public:
                                         // multipart text included
         std::vector<Header> form;       // decoded x-www-form-urlencoded fields, in order
         std::vector<Header> queryFields;  // decoded query fields, in order
-        std::vector<Part> parts;        // multipart parts, in order
+        std::vector<FormPart> parts;        // multipart parts, in order
 
         // First value of a header (name case-insensitive), "" when absent.
         std::string header(const std::string& name) const;
@@ -162,7 +162,7 @@ public:
         // Names of the multipart parts in order.
         std::vector<std::string> partNames() const;
         // The first part of that name, or null.
-        const Part* part(const std::string& name) const;
+        const FormPart* part(const std::string& name) const;
     };
 
     using Responder = std::function<Reply(const Request&)>;

@@ -350,6 +350,27 @@ TEST_F(SchedulerTest, SchedulerDestroyedBeforeTargetsOrWhileRunning)
     EXPECT_EQ(CAScheduler::getScheduler()->getTargetCount(), 0u);
 }
 
+// A function handed to the main thread runs inside update(): when it
+// destroys the scheduler (or ticks it again), the update in progress must
+// neither touch freed memory nor tick twice.
+TEST_F(SchedulerTest, HandedOverFunctionDestroysOrTicksTheScheduler)
+{
+    Target* t = make("t");
+    CAScheduler::scheduleForever(A, t, 0.0f);
+    run(2, 0.125f);
+    ASSERT_EQ(ticksOf("ta"), std::vector<int>({2}));
+
+    CAScheduler::performInMainThread([]() { CAScheduler::getScheduler()->update(0.125f); });
+    run(1, 0.125f);
+    EXPECT_EQ(ticksOf("ta"), std::vector<int>({2, 3})); // once, not twice
+
+    CAScheduler::performInMainThread([]() { CAScheduler::destroyScheduler(); });
+    run(1, 0.125f);
+    EXPECT_EQ(ticksOf("ta"), std::vector<int>({2, 3}));
+    EXPECT_FALSE(CAScheduler::isScheduled(A, t));
+    EXPECT_EQ(CAScheduler::getScheduler()->getTargetCount(), 0u);
+}
+
 TEST_F(SchedulerTest, NullTargetsAndSelectorsAreIgnored)
 {
     Target* t = make("t");

@@ -412,7 +412,7 @@ TEST_F(HttpClientTest, FileUploadPartsInOrder)
         const TestServer::Request& r = seen[next++];
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.partNames(), c.parts);
-        const TestServer::Part* filePart = r.part("filepath");
+        const TestServer::FormPart* filePart = r.part("filepath");
         ASSERT_NE(filePart, nullptr);
         EXPECT_EQ(filePart->filename, basename);
         EXPECT_EQ(filePart->contentType, "application/octet-stream");

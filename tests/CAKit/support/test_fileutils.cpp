@@ -192,6 +192,32 @@ TEST_F(FileUtilsTest, ResolveNamesTable)
     EXPECT_EQ(m_utils->resolvePathRelativeTo("x.txt", "index.html"), "x.txt");
 }
 
+// A relative name that resolves nowhere comes back unchanged; reading it must
+// not fall back to the process's working directory, which would reach files
+// beside or above the bundle.
+TEST_F(FileUtilsTest, UnresolvedNamesAreNotReadFromTheWorkingDirectory)
+{
+    writeFile(m_root / "outside.txt", "secret");
+    writeFile(m_bundle / "sub/cwd-only.txt", "not a bundle name");
+    struct WorkingDirectory {
+        explicit WorkingDirectory(const fs::path& to) : old(fs::current_path()) { fs::current_path(to); }
+        ~WorkingDirectory() { fs::current_path(old); }
+        fs::path old;
+    } cwd(m_bundle / "sub");
+
+    for (const char* name : {"cwd-only.txt", "../../outside.txt", "./cwd-only.txt"}) {
+        ASSERT_TRUE(fs::exists(name)) << name;  // there, but only relative to the working directory
+        unsigned long size = 99;
+        unsigned char* data = m_utils->getFileData(name, "rb", &size);
+        EXPECT_EQ(data, nullptr) << name;
+        EXPECT_EQ(size, 0u) << name;
+        delete[] data;
+        EXPECT_EQ(m_utils->getFileString(name), std::string(1, '\0')) << name;
+    }
+    // Bundle names still read, whatever the working directory.
+    EXPECT_EQ(m_utils->getFileString("sub/cwd-only.txt"), std::string("not a bundle name") + '\0');
+}
+
 TEST_F(FileUtilsTest, PathCacheHoldsAnswersUntilPurged)
 {
     writeFile(m_bundle / "cached.txt", "x");

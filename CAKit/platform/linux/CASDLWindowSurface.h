@@ -1,0 +1,61 @@
+#ifndef CAKIT_PLATFORM_LINUX_CASDLWINDOWSURFACE_H
+#define CAKIT_PLATFORM_LINUX_CASDLWINDOWSURFACE_H
+
+#include <memory>
+#include <string>
+
+#include "CAKit/platform/linux/CAGLSurface.h"
+#include "CAKit/platform/linux/CAPlatformEventDelegate.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace CAKit {
+
+// A window with a GL ES 2.0 context (SDL2): the interactive host's surface.
+// Swapping does not wait for the display; the host paces its ticks itself.
+// The mouse is one touch, finger events are touches, and SDL's synthetic
+// mouse-from-touch and touch-from-mouse events are off. Minimising and
+// restoring the window are reported as hidden and shown.
+class CASDLWindowSurface : public CAGLSurface
+{
+public:
+    // width x height in window points. Null (with a console line) when SDL,
+    // the window or the context cannot be made.
+    static std::unique_ptr<CASDLWindowSurface> create(const std::string& title, int width, int height,
+                                                      GLenum colorFormat = GL_RGBA8_OES);
+    ~CASDLWindowSurface() override;
+
+    bool isReady() const override { return m_pContext != nullptr; }
+    bool makeCurrent() override;
+    bool isCurrent() const override;
+    int getFramebufferWidth() const override;
+    int getFramebufferHeight() const override;
+    GLuint getDefaultFramebuffer() const override { return 0; }
+    CAGLProcLoader getProcLoader() const override;
+
+    // Handles every pending window event, reporting to delegate (may be
+    // null). False once the window was asked to close.
+    bool pumpEvents(CAPlatformEventDelegate* delegate);
+    // Handles one event; exposed so tests can feed synthetic events.
+    void handleEvent(const SDL_Event& event, CAPlatformEventDelegate* delegate);
+    bool isCloseRequested() const { return m_bCloseRequested; }
+
+    SDL_Window* getWindow() const { return m_pWindow; }
+
+protected:
+    void swapFrame() override;
+
+private:
+    CASDLWindowSurface();
+
+    SDL_Window* m_pWindow;
+    void* m_pContext;
+    bool m_bMouseDown;
+    bool m_bMinimized;
+    bool m_bCloseRequested;
+};
+
+} // namespace CAKit
+
+#endif // CAKIT_PLATFORM_LINUX_CASDLWINDOWSURFACE_H

@@ -1,0 +1,325 @@
+#include "CAKit/platform/linux/CCEGLView.h"
+
+#include <SDL.h>
+
+#include "CAKit/basics/CALog.h"
+#include "CAKit/drawing/CAEvent.h"
+#include "CAKit/platform/linux/CAApplicationCaller.h"
+#include "CAKit/platform/linux/CAHeadlessSurface.h"
+#include "CAKit/platform/linux/CASDLWindowSurface.h"
+#include "CAKit/platform/linux/CCApplication.h"
+#include "CAKit/support/CADevice.h"
+
+namespace CAKit {
+
+namespace {
+
+typedef void (CCEGLViewProtocol::*TouchIntake)(int, const std::intptr_t[], const float[], const float[],
+                                               CAEvent*);
+
+void deliverTouches(CCEGLView* view, TouchIntake intake, int count, std::intptr_t ids[], float xs[],
+                    float ys[])
+{
+    if (count > kCAMaxTouchesPerEvent)
+    {
+        count = kCAMaxTouchesPerEvent;
+    }
+    CAEvent* event = new CAEvent(kCAEventTouch);
+    (view->*intake)(count, ids, xs, ys, event);
+    event->release();
+}
+
+std::string readSDLClipboard()
+{
+    if (SDL_HasClipboardText() != SDL_TRUE)
+    {
+        return std::string();
+    }
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr)
+    {
+        return std::string();
+    }
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+void writeSDLClipboard(const std::string& text)
+{
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+    {
+        logMessage("could not set the clipboard: %s", SDL_GetError());
+    }
+}
+
+} // namespace
+
+CCEGLView* CCEGLView::sharedEGLView()
+{
+    static CCEGLView s_view;
+    return &s_view;
+}
+
+CCEGLView::CCEGLView()
+    : m_pSurface(nullptr)
+    , m_pWindow(nullptr)
+    , m_bCloseRequested(false)
+    , m_bEnded(false)
+    , m_bKeyboardOpen(false)
+    , m_iKeyboardType(kKeyboardTypeDefault)
+    , m_iReturnKeyType(kReturnKeyDefault)
+{
+}
+
+CCEGLView::~CCEGLView()
+{
+    // Runs at process exit. A surface still open then belongs to a run that
+    // never ended; tearing it down would reach into GL and device state that
+    // may already be gone, so it is left to the operating system.
+    (void)m_pOwnedSurface.release();
+}
+
+bool CCEGLView::open(const CAHostOptions& options)
+{
+    closeSurface();
+    const int width = options.pixelWidth();
+    const int height = options.pixelHeight();
+    if (width <= 0 || height <= 0 || !(options.scale > 0.0f))
+    {
+        logMessage("screen of %gx%g points at scale %g is not valid", options.widthPoints, options.heightPoints,
+                   options.scale);
+        return false;
+    }
+    CADeviceConfiguration device = getDeviceConfiguration();
+    device.screenWidth = options.widthPoints;
+    device.screenHeight = options.heightPoints;
+    device.screenScale = options.scale;
+    setDeviceConfiguration(device);
+
+    if (options.headless)
+    {
+        m_pOwnedSurface = CAHeadlessSurface::create(width, height, options.colorFormat);
+    }
+    else
+    {
+        std::unique_ptr<CASDLWindowSurface> window =
+            CASDLWindowSurface::create(options.title, width, height, options.colorFormat);
+        if (window)
+        {
+            m_pWindow = window.get();
+            m_pOwnedSurface = std::move(window);
+        }
+    }
+    if (!m_pOwnedSurface)
+    {
+        logMessage("no %s surface of %dx%d pixels", options.headless ? "headless" : "window", width, height);
+        return false;
+    }
+    m_pSurface = m_pOwnedSurface.get();
+    if (m_pWindow != nullptr)
+    {
+        setClipboardHandlers(readSDLClipboard, writeSDLClipboard);
+    }
+    didOpenSurface();
+    return true;
+}
+
+void CCEGLView::attachSurface(CAGLSurface* surface)
+{
+    closeSurface();
+    m_pSurface = surface;
+    if (m_pSurface != nullptr)
+    {
+        didOpenSurface();
+    }
+}
+
+void CCEGLView::didOpenSurface()
+{
+    m_bCloseRequested = false;
+    m_bEnded = false;
+    m_pSurface->makeCurrent();
+    m_pSurface->bindDefaultFramebuffer();
+    setFrameSize(static_cast<float>(m_pSurface->getFramebufferWidth()),
+                 static_cast<float>(m_pSurface->getFramebufferHeight()));
+}
+
+void CCEGLView::closeSurface()
+{
+    if (m_pWindow != nullptr)
+    {
+        setClipboardHandlers(nullptr, nullptr);
+        if (m_bKeyboardOpen)
+        {
+            SDL_StopTextInput();
+        }
+    }
+    m_bKeyboardOpen = false;
+    m_pWindow = nullptr;
+    m_pSurface = nullptr;
+    m_pOwnedSurface.reset();
+}
+
+void CCEGLView::end()
+{
+    m_bEnded = true;
+    CAApplicationCaller::destroy();
+    if (m_pWindow != nullptr && m_pWindow->getWindow() != nullptr)
+    {
+        SDL_HideWindow(m_pWindow->getWindow());
+    }
+}
+
+bool CCEGLView::isOpenGLReady()
+{
+    return m_pSurface != nullptr && m_pSurface->isReady();
+}
+
+void CCEGLView::swapBuffers()
+{
+    if (m_pSurface != nullptr)
+    {
+        m_pSurface->present();
+    }
+}
+
+void CCEGLView::checkContext()
+{
+    if (m_pSurface != nullptr && !m_pSurface->isCurrent())
+    {
+        m_pSurface->makeCurrent();
+    }
+}
+
+void CCEGLView::setKeyboardOpen(bool open)
+{
+    if (open == m_bKeyboardOpen)
+    {
+        return;
+    }
+    m_bKeyboardOpen = open;
+    if (m_pWindow != nullptr)
+    {
+        if (open)
+        {
+            SDL_StartTextInput();
+        }
+        else
+        {
+            SDL_StopTextInput();
+        }
+    }
+}
+
+void CCEGLView::setKeyboardTypeNumberPad()
+{
+    m_iKeyboardType = kKeyboardTypeNumberPad;
+}
+
+void CCEGLView::setKeyboardTypeDefault()
+{
+    m_iKeyboardType = kKeyboardTypeDefault;
+}
+
+void CCEGLView::setKeyboardTypeEmail()
+{
+    m_iKeyboardType = kKeyboardTypeEmail;
+}
+
+void CCEGLView::setReturnKeySend()
+{
+    m_iReturnKeyType = kReturnKeySend;
+}
+
+void CCEGLView::setReturnKeySearch()
+{
+    m_iReturnKeyType = kReturnKeySearch;
+}
+
+void CCEGLView::setReturnKeyDone()
+{
+    m_iReturnKeyType = kReturnKeyDone;
+}
+
+void CCEGLView::setReturnKeyDefault()
+{
+    m_iReturnKeyType = kReturnKeyDefault;
+}
+
+void CCEGLView::requestCapture(const std::string& path)
+{
+    if (m_pSurface != nullptr)
+    {
+        m_pSurface->requestCapture(path);
+    }
+}
+
+bool CCEGLView::captureToPNG(const std::string& path)
+{
+    if (m_pSurface == nullptr)
+    {
+        return false;
+    }
+    checkContext();
+    return m_pSurface->captureToPNG(path);
+}
+
+bool CCEGLView::pollEvents()
+{
+    if (m_pWindow != nullptr && !m_bEnded)
+    {
+        m_pWindow->pumpEvents(this);
+    }
+    return !m_bCloseRequested;
+}
+
+void CCEGLView::platformTouchesBegan(int count, std::intptr_t ids[], float xs[], float ys[])
+{
+    deliverTouches(this, &CCEGLViewProtocol::onTouchesBegan, count, ids, xs, ys);
+}
+
+void CCEGLView::platformTouchesMoved(int count, std::intptr_t ids[], float xs[], float ys[])
+{
+    deliverTouches(this, &CCEGLViewProtocol::onTouchesMoved, count, ids, xs, ys);
+}
+
+void CCEGLView::platformTouchesEnded(int count, std::intptr_t ids[], float xs[], float ys[])
+{
+    deliverTouches(this, &CCEGLViewProtocol::onTouchesEnded, count, ids, xs, ys);
+}
+
+void CCEGLView::platformTouchesCancelled(int count, std::intptr_t ids[], float xs[], float ys[])
+{
+    deliverTouches(this, &CCEGLViewProtocol::onTouchesCancelled, count, ids, xs, ys);
+}
+
+void CCEGLView::platformWindowCloseRequested()
+{
+    m_bCloseRequested = true;
+}
+
+void CCEGLView::platformWindowHidden()
+{
+    if (CCApplication* application = CCApplication::peekSharedApplication())
+    {
+        application->applicationDidEnterBackground();
+    }
+}
+
+void CCEGLView::platformWindowShown()
+{
+    if (CCApplication* application = CCApplication::peekSharedApplication())
+    {
+        application->applicationWillEnterForeground();
+    }
+}
+
+void CCEGLView::platformFramebufferResized(int width, int height)
+{
+    // The design size (the application's window size) is fixed once the
+    // application has it; only the pixel size is noted.
+    logMessage("surface size: %dx%d", width, height);
+}
+
+} // namespace CAKit

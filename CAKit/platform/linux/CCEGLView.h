@@ -1,0 +1,119 @@
+#ifndef CAKIT_PLATFORM_LINUX_CCEGLVIEW_H
+#define CAKIT_PLATFORM_LINUX_CCEGLVIEW_H
+
+#include <memory>
+#include <string>
+
+#include "CAKit/drawing/CCEGLViewProtocol.h"
+#include "CAKit/platform/linux/CAGLSurface.h"
+#include "CAKit/platform/linux/CAHostOptions.h"
+#include "CAKit/platform/linux/CAPlatformEventDelegate.h"
+
+namespace CAKit {
+
+class CASDLWindowSurface;
+
+// The framework's handle on the host's GL surface: the one GL view of the
+// process. It draws into a headless surface or an SDL window, presents
+// frames (capturing one to PNG when asked), takes the window's touches into
+// the touch table and holds the keyboard settings of the text inputs.
+//
+// Surface sizes: the frame size is the surface's size in pixels; the design
+// size (the application's window size) is the frame size divided by the
+// scale factor, screen density / 320.
+class CCEGLView : public CCEGLViewProtocol, public CAPlatformEventDelegate
+{
+public:
+    // Keyboard and return-key types the text inputs ask for.
+    enum { kKeyboardTypeDefault = 0, kKeyboardTypeNumberPad = 4, kKeyboardTypeEmail = 7 };
+    enum { kReturnKeyDefault = 0, kReturnKeySearch = 6, kReturnKeySend = 7, kReturnKeyDone = 9 };
+
+    // The single view, made on first use; it lives until the process ends.
+    // Close its surface (closeSurface) before then: CCApplication::run and
+    // the test kit do.
+    static CCEGLView* sharedEGLView();
+
+    // Describes the screen to the device services (size in points, scale),
+    // opens the surface the options ask for and sets the frame size to its
+    // pixels. False (with a console line) when no surface can be made; a
+    // surface opened before is closed first.
+    bool open(const CAHostOptions& options);
+    // Draws into a surface that someone else owns and keeps alive until
+    // closeSurface(); the frame size becomes its size in pixels.
+    void attachSurface(CAGLSurface* surface);
+    // Lets go of the surface (destroying it when this view opened it) and
+    // gives the clipboard back to the process.
+    void closeSurface();
+    CAGLSurface* getSurface() const { return m_pSurface; }
+    // The window surface, or null when headless.
+    CASDLWindowSurface* getWindowSurface() const { return m_pWindow; }
+
+    // Stops the frame ticks and hides the window. The surface stays until
+    // closeSurface(), so GL objects can still be freed after the purge.
+    virtual void end() override;
+    // A ready surface is attached.
+    virtual bool isOpenGLReady() override;
+    // Presents the frame: writes the capture that was asked for, then shows
+    // the frame (a window swaps; headless does nothing more).
+    virtual void swapBuffers() override;
+    virtual void setKeyboardOpen(bool open) override;
+    // Makes the surface's context current (and its default framebuffer
+    // bound) when it is not.
+    virtual void checkContext() override;
+    virtual void setKeyboardTypeNumberPad();
+    virtual void setKeyboardTypeDefault();
+    virtual void setKeyboardTypeEmail();
+    virtual void setReturnKeySend();
+    virtual void setReturnKeySearch();
+    virtual void setReturnKeyDone();
+    virtual void setReturnKeyDefault();
+
+    bool isKeyboardOpen() const { return m_bKeyboardOpen; }
+    int getKeyboardType() const { return m_iKeyboardType; }
+    int getReturnKeyType() const { return m_iReturnKeyType; }
+
+    // The next presented frame is also written to path as PNG.
+    void requestCapture(const std::string& path);
+    // Writes the frame drawn last (the framebuffer as it is) to path now.
+    bool captureToPNG(const std::string& path);
+
+    // Handles the window's pending events; false once it was asked to
+    // close. Headless: always true.
+    bool pollEvents();
+    bool isCloseRequested() const { return m_bCloseRequested; }
+    // end() ran since the surface was opened or attached.
+    bool isEnded() const { return m_bEnded; }
+
+    // Platform touches (pixels from the top-left corner): each event gets a
+    // CAEvent of the touch kind and goes to touch intake; touches past the
+    // tenth of one event are ignored.
+    void platformTouchesBegan(int count, std::intptr_t ids[], float xs[], float ys[]) override;
+    void platformTouchesMoved(int count, std::intptr_t ids[], float xs[], float ys[]) override;
+    void platformTouchesEnded(int count, std::intptr_t ids[], float xs[], float ys[]) override;
+    void platformTouchesCancelled(int count, std::intptr_t ids[], float xs[], float ys[]) override;
+    void platformWindowCloseRequested() override;
+    // Minimised: the host application's applicationDidEnterBackground;
+    // restored: its applicationWillEnterForeground.
+    void platformWindowHidden() override;
+    void platformWindowShown() override;
+    void platformFramebufferResized(int width, int height) override;
+
+private:
+    CCEGLView();
+    virtual ~CCEGLView();
+
+    void didOpenSurface();
+
+    CAGLSurface* m_pSurface;
+    std::unique_ptr<CAGLSurface> m_pOwnedSurface;
+    CASDLWindowSurface* m_pWindow;
+    bool m_bCloseRequested;
+    bool m_bEnded;
+    bool m_bKeyboardOpen;
+    int m_iKeyboardType;
+    int m_iReturnKeyType;
+};
+
+} // namespace CAKit
+
+#endif // CAKIT_PLATFORM_LINUX_CCEGLVIEW_H

@@ -1,0 +1,187 @@
+#include "CAKit/widgets/CAViewController.h"
+
+#include "CAKit/basics/CAScheduler.h"
+
+// The bar items join the widgets with the navigation and tab bars; until
+// then the controller only keeps the pointers it is given.
+#if __has_include("CAKit/widgets/CANavigationBarItem.h")
+#include "CAKit/widgets/CANavigationBarItem.h"
+#define CA_HAS_NAVIGATION_BAR_ITEM 1
+#endif
+#if __has_include("CAKit/widgets/CATabBarItem.h")
+#include "CAKit/widgets/CATabBarItem.h"
+#define CA_HAS_TAB_BAR_ITEM 1
+#endif
+
+namespace CAKit {
+
+CAViewController::CAViewController()
+    : m_sTitle("The Title")
+    , m_pNavigationController(nullptr)
+    , m_pNavigationBarItem(nullptr)
+    , m_pTabBarController(nullptr)
+    , m_pTabBarItem(nullptr)
+    , m_pView(nullptr)
+    , m_bLifeLock(false)
+    , m_bKeypadEnabled(false)
+{
+    m_pView = CAView::createWithColor(CAColorRGBA8{255, 255, 255, 255});
+    m_pView->retain();
+    m_pView->setViewDelegate(this);
+}
+
+CAViewController::~CAViewController()
+{
+    m_pView->setViewDelegate(nullptr);
+    CC_SAFE_RELEASE_NULL(m_pView);
+#ifdef CA_HAS_TAB_BAR_ITEM
+    CC_SAFE_RELEASE_NULL(m_pTabBarItem);
+#endif
+#ifdef CA_HAS_NAVIGATION_BAR_ITEM
+    CC_SAFE_RELEASE_NULL(m_pNavigationBarItem);
+#endif
+}
+
+CAResponder* CAViewController::nextResponder()
+{
+    return m_pView->getSuperview();
+}
+
+bool CAViewController::touchBegan(CATouch*, CAEvent*)
+{
+    return false;
+}
+
+void CAViewController::touchMoved(CATouch*, CAEvent*) {}
+void CAViewController::touchEnded(CATouch*, CAEvent*) {}
+void CAViewController::touchCancelled(CATouch*, CAEvent*) {}
+
+bool CAViewController::init()
+{
+    return true;
+}
+
+const std::string& CAViewController::getTitle()
+{
+    return m_sTitle;
+}
+
+void CAViewController::setTitle(const std::string& title)
+{
+    m_sTitle = title;
+}
+
+CANavigationController* CAViewController::getNavigationController()
+{
+    return m_pNavigationController;
+}
+
+CANavigationBarItem* CAViewController::getNavigationBarItem()
+{
+    return m_pNavigationBarItem;
+}
+
+CATabBarController* CAViewController::getTabBarController()
+{
+    return m_pTabBarController;
+}
+
+CATabBarItem* CAViewController::getTabBarItem()
+{
+    return m_pTabBarItem;
+}
+
+bool CAViewController::isKeypadEnabled()
+{
+    return m_bKeypadEnabled;
+}
+
+void CAViewController::setKeypadEnabled(bool) {}
+
+CAView* CAViewController::getView()
+{
+    return m_pView;
+}
+
+void CAViewController::viewDidLoad() {}
+void CAViewController::viewDidUnload() {}
+void CAViewController::viewDidAppear() {}
+void CAViewController::viewDidDisappear() {}
+void CAViewController::viewDidLayout() {}
+void CAViewController::keyBackClicked() {}
+void CAViewController::keyMenuClicked() {}
+
+void CAViewController::addViewToSuperview(CAView* superview)
+{
+    m_bLifeLock = false;
+    if (superview)
+    {
+        superview->addSubview(m_pView);
+    }
+}
+
+void CAViewController::removeViewFromSuperview()
+{
+    m_bLifeLock = false;
+    m_pView->removeFromSuperview();
+}
+
+void CAViewController::layoutViewInRect(const DRect& rect)
+{
+    m_pView->setFrame(rect);
+    if (m_bLifeLock)
+    {
+        viewDidLayout();
+    }
+}
+
+void CAViewController::viewDidEnter()
+{
+    CAScheduler::getScheduler()->resumeTarget(this);
+    if (!m_bLifeLock)
+    {
+        m_bLifeLock = true;
+        // A screen may release its last reference from its own hook.
+        retain();
+        viewDidLoad();
+        release();
+    }
+}
+
+void CAViewController::viewWillExit()
+{
+    CAScheduler::getScheduler()->pauseTarget(this);
+    if (!m_bLifeLock)
+    {
+        m_bLifeLock = true;
+        retain();
+        viewDidUnload();
+        m_pView->removeAllSubviews();
+        release();
+    }
+}
+
+void CAViewController::setNavigationBarItem(CANavigationBarItem* item)
+{
+#ifdef CA_HAS_NAVIGATION_BAR_ITEM
+    CC_SAFE_RETAIN(item);
+    CC_SAFE_RELEASE(m_pNavigationBarItem);
+#endif
+    m_pNavigationBarItem = item;
+}
+
+void CAViewController::setTabBarItem(CATabBarItem* item)
+{
+#ifdef CA_HAS_TAB_BAR_ITEM
+    CC_SAFE_RETAIN(item);
+    CC_SAFE_RELEASE(m_pTabBarItem);
+#endif
+    m_pTabBarItem = item;
+}
+
+bool CAViewController::isViewVisible()
+{
+    return m_pView->getSuperview() != nullptr && m_pView->isVisible();
+}
+
+} // namespace CAKit

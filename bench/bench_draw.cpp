@@ -1,0 +1,621 @@
+// Drawing costs on the headless surface (Mesa, software rasteriser), one
+// frame of 200 coloured views in a 640 x 1136 window (201 quads with the
+// window's own):
+//
+//   BM_FrameRawGL       the quads drawn by a plain GL loop: one program, one
+//                       texture, one matrix, then a pointer set and a draw
+//                       call per quad. The baseline.
+//   BM_FrameStateCache  the same quads through the framework's GL layer
+//                       alone: matrix stack, program with its uniform cache
+//                       and the GL state cache, as every view's draw asks.
+//   BM_FrameViews       the same quads as the window and its 200 coloured
+//                       views: one main-loop pass with a redraw requested.
+//   BM_FrameViewsOverRawGL  the raw and the view frame alternated, with
+//                       their ratio (views / raw) in real and CPU time.
+//   BM_IdleTick         a main-loop pass with nothing to redraw. It must make
+//                       no GL call at all; GL calls are counted by wrappers
+//                       around the GL entry points (below), and the run fails
+//                       when one is made.
+//
+// The raw loop uses the views' own texture and blend function and a program
+// built from the same sources as theirs. Every frame ends with glFinish, so
+// the real time includes the rasteriser's threads; the CPU time is this
+// thread's. The set-up checks that the three frames draw the same pixels
+// (counter pixel_mismatches).
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "CAKit/basics/CAColor.h"
+#include "CAKit/basics/CAGeometry.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAGL.h"
+#include "CAKit/drawing/CAGLProgram.h"
+#include "CAKit/drawing/CAGLStateCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAShaderCache.h"
+#include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/math/kmMatrixStack.h"
+#include "CAKit/platform/linux/CACapturedFrame.h"
+#include "CAKit/platform/linux/CAHeadlessSurface.h"
+
+// ---------------------------------------------------------------------------
+// GL call counting. The definitions below take the place of the GL library's
+// entry points for every call made from this program (the framework's static
+// libraries included) and forward to the library's own. They cover every GL
+// function the frame path, the state cache and the uniform cache use.
+
+namespace {
+std::uint64_t s_glCalls = 0;
+} // namespace
+
+#define ZJ_COUNTED_GL(ret, name, params, args)                                                                   \
+    extern "C" GL_APICALL ret GL_APIENTRY name params                                                            \
+    {                                                                                                            \
+        ++s_glCalls;                                                                                             \
+        typedef ret(GL_APIENTRY * Real) params;                                                                  \
+        static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, #name));                                      \
+        return real args;                                                                                        \
+    }
+
+ZJ_COUNTED_GL(void, glClear, (GLbitfield mask), (mask))
+ZJ_COUNTED_GL(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))
+ZJ_COUNTED_GL(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
+ZJ_COUNTED_GL(void, glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
+ZJ_COUNTED_GL(void, glEnable, (GLenum cap), (cap))
+ZJ_COUNTED_GL(void, glDisable, (GLenum cap), (cap))
+ZJ_COUNTED_GL(GLboolean, glIsEnabled, (GLenum cap), (cap))
+ZJ_COUNTED_GL(void, glGetFloatv, (GLenum pname, GLfloat* data), (pname, data))
+ZJ_COUNTED_GL(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))
+ZJ_COUNTED_GL(GLenum, glGetError, (void), ())
+ZJ_COUNTED_GL(void, glUseProgram, (GLuint program), (program))
+ZJ_COUNTED_GL(void, glUniform1i, (GLint location, GLint v0), (location, v0))
+ZJ_COUNTED_GL(void, glUniform1f, (GLint location, GLfloat v0), (location, v0))
+ZJ_COUNTED_GL(void, glUniform4f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3),
+              (location, v0, v1, v2, v3))
+ZJ_COUNTED_GL(void, glUniform4fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))
+ZJ_COUNTED_GL(void, glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),
+              (location, count, transpose, value))
+ZJ_COUNTED_GL(void, glBlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor))
+ZJ_COUNTED_GL(void, glActiveTexture, (GLenum texture), (texture))
+ZJ_COUNTED_GL(void, glBindTexture, (GLenum target, GLuint texture), (target, texture))
+ZJ_COUNTED_GL(void, glTexImage2D,
+              (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+               GLenum format, GLenum type, const void* pixels),
+              (target, level, internalformat, width, height, border, format, type, pixels))
+ZJ_COUNTED_GL(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))
+ZJ_COUNTED_GL(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))
+ZJ_COUNTED_GL(void, glEnableVertexAttribArray, (GLuint index), (index))
+ZJ_COUNTED_GL(void, glDisableVertexAttribArray, (GLuint index), (index))
+ZJ_COUNTED_GL(void, glVertexAttribPointer,
+              (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),
+              (index, size, type, normalized, stride, pointer))
+ZJ_COUNTED_GL(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
+ZJ_COUNTED_GL(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),
+              (mode, count, type, indices))
+ZJ_COUNTED_GL(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer))
+ZJ_COUNTED_GL(void, glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage),
+              (target, size, data, usage))
+ZJ_COUNTED_GL(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),
+              (target, offset, size, data))
+ZJ_COUNTED_GL(void, glBindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))
+ZJ_COUNTED_GL(void, glReadPixels,
+              (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),
+              (x, y, width, height, format, type, pixels))
+ZJ_COUNTED_GL(void, glFlush, (void), ())
+ZJ_COUNTED_GL(void, glFinish, (void), ())
+
+#undef ZJ_COUNTED_GL
+
+using namespace CAKit;
+
+namespace {
+
+constexpr int kWidth = 640; // units, one pixel each at screen scale 2
+constexpr int kHeight = 1136;
+constexpr int kColumns = 10;
+constexpr int kRows = 20;
+constexpr int kQuads = kColumns * kRows;
+constexpr std::int64_t kTickMicros = 16667;
+
+// The 24-byte vertex the views send: position, colour bytes, texture coordinates.
+struct Vertex {
+    float x, y, z;
+    std::uint8_t r, g, b, a;
+    float u, v;
+};
+static_assert(sizeof(Vertex) == 24, "the views' vertex layout");
+
+struct Quad {
+    Vertex v[4]; // top-left, bottom-left, top-right, bottom-right
+};
+
+std::int64_t s_nowMicros = 1000000;
+
+int virtualTimeOfDay(struct timeval* now)
+{
+    now->tv_sec = static_cast<time_t>(s_nowMicros / 1000000);
+    now->tv_usec = static_cast<suseconds_t>(s_nowMicros % 1000000);
+    return 0;
+}
+
+class BenchGLView : public CAGLViewHost
+{
+public:
+    explicit BenchGLView(CAHeadlessSurface* surface)
+        : m_pSurface(surface)
+    {
+    }
+    DExtent getDesignSize() override { return DExtent(kWidth, kHeight); }
+    void applyViewport(float x, float y, float w, float h) override
+    {
+        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    }
+    void checkContext() override
+    {
+        if (!m_pSurface->isCurrent())
+        {
+            m_pSurface->makeCurrent();
+        }
+    }
+    void swapBuffers() override
+    {
+        ++swaps;
+        m_pSurface->present();
+    }
+    void end() override {}
+
+    std::uint64_t swaps = 0;
+
+private:
+    CAHeadlessSurface* m_pSurface;
+};
+
+class BenchHost : public CAApplicationHost
+{
+public:
+    void setAnimationInterval(double) override {}
+    void setStatusBarStyle(int) override {}
+};
+
+DRect quadFrame(int index)
+{
+    const int column = index % kColumns;
+    const int row = index / kColumns;
+    return DRect(static_cast<float>(column * 64 + 2), static_cast<float>(row * 56 + 2), 60.0f, 52.0f);
+}
+
+CAColorRGBA8 quadColor(int index)
+{
+    return makeColorRGBA8(static_cast<std::uint8_t>(40 + (index * 37) % 200),
+                          static_cast<std::uint8_t>(30 + (index * 53) % 210),
+                          static_cast<std::uint8_t>(20 + (index * 71) % 220), 255);
+}
+
+// Everything the benchmarks share, made once. It is never torn down: the
+// process ends right after the runs.
+struct Scene {
+    bool ready = false;
+    const char* error = "no scene";
+    CAHeadlessSurface* surface = nullptr;
+    BenchGLView* view = nullptr;
+    BenchHost host;
+    CAApplication* app = nullptr;
+    CAWindow* window = nullptr;
+
+    // The views' program (from the shader cache), blend function and texture.
+    CAGLProgram* program = nullptr;
+    GLenum blendSrc = GL_ONE;
+    GLenum blendDst = GL_ONE_MINUS_SRC_ALPHA;
+    GLuint texture = 0;
+    // The raw loop's own program from the same sources: the framework's
+    // uniform cache must not see its program changed behind its back.
+    CAGLProgram* rawWrapper = nullptr;
+    GLuint rawProgram = 0;
+    GLint rawMVP = -1;
+    kmMat4 worldMVP; // projection x the window's model-view
+    std::vector<Quad> worldQuads;  // in window GL space, for the raw loop
+    std::vector<Quad> localQuads;  // in each quad's own space, for the state-cache loop
+    std::vector<DPoint> origins;   // each quad's bottom-left corner in window GL space
+
+    int pixelMismatches = -1;
+};
+
+void tick(Scene& scene)
+{
+    s_nowMicros += kTickMicros;
+    scene.app->mainLoop();
+}
+
+Quad makeQuad(float left, float bottom, float w, float h, const CAColorRGBA8& c)
+{
+    Quad q;
+    const float xs[4] = {left, left, left + w, left + w};
+    const float ys[4] = {bottom + h, bottom, bottom + h, bottom};
+    const float us[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float vs[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        q.v[i] = Vertex{xs[i], ys[i], 0.0f, c.r, c.g, c.b, c.a, us[i], vs[i]};
+    }
+    return q;
+}
+
+void setQuadPointers(const Quad& quad)
+{
+    const char* base = reinterpret_cast<const char*>(quad.v);
+    glVertexAttribPointer(kCAVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base);
+    glVertexAttribPointer(kCAVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, u));
+    glVertexAttribPointer(kCAVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          base + offsetof(Vertex, r));
+}
+
+// The baseline: plain GL, state set once per frame.
+void drawRawFrame(Scene& scene)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(scene.rawProgram);
+    glUniformMatrix4fv(scene.rawMVP, 1, GL_FALSE, scene.worldMVP.mat);
+    glEnable(GL_BLEND);
+    glBlendFunc(scene.blendSrc, scene.blendDst);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.texture);
+    glEnableVertexAttribArray(kCAVertexAttrib_Position);
+    glEnableVertexAttribArray(kCAVertexAttrib_Color);
+    glEnableVertexAttribArray(kCAVertexAttrib_TexCoords);
+    for (const Quad& quad : scene.worldQuads)
+    {
+        setQuadPointers(quad);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glFinish();
+    // The state cache did not see any of this.
+    glStateForgetGLState();
+}
+
+// The framework's GL layer without the view tree: what each view's draw asks
+// for, quad by quad, under the window's matrix.
+void drawStateCacheFrame(Scene& scene)
+{
+    CAGLProgram* program = scene.program;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    kmGLPushMatrix();
+    kmGLTranslatef(-0.5f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < scene.localQuads.size(); ++i)
+    {
+        kmGLPushMatrix();
+        kmGLTranslatef(scene.origins[i].x, scene.origins[i].y, 0.0f);
+        program->use();
+        program->setUniformsForBuiltins();
+        glStateBlendFunc(scene.blendSrc, scene.blendDst);
+        glStateBindTexture2D(scene.texture);
+        glStateEnableVertexAttribs(kCAVertexAttribFlag_PosColorTex);
+        setQuadPointers(scene.localQuads[i]);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        kmGLPopMatrix();
+    }
+    kmGLPopMatrix();
+    glFinish();
+}
+
+void drawViewFrame(Scene& scene)
+{
+    scene.app->requestRedraw();
+    tick(scene);
+    glFinish();
+}
+
+int countMismatches(const CACapturedFrame& a, const CACapturedFrame& b)
+{
+    if (a.width != b.width || a.height != b.height)
+    {
+        return a.width * a.height;
+    }
+    int mismatches = 0;
+    for (int y = 0; y < a.height; ++y)
+    {
+        for (int x = 0; x < a.width; ++x)
+        {
+            const CAColorRGBA8 p = a.pixelAt(x, y);
+            const CAColorRGBA8 q = b.pixelAt(x, y);
+            if (std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2 ||
+                std::abs(p.a - q.a) > 2)
+            {
+                ++mismatches;
+            }
+        }
+    }
+    return mismatches;
+}
+
+bool setUpScene(Scene& scene)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
+    if (!surface)
+    {
+        scene.error = "no headless GL surface";
+        return false;
+    }
+    scene.surface = surface.release();
+    scene.view = new BenchGLView(scene.surface);
+
+    CAApplication::setTimeSource(&virtualTimeOfDay);
+    CAApplication::setApplicationHost(&scene.host);
+    scene.app = CAApplication::getApplication();
+    scene.app->setEGLView(scene.view);
+    scene.window = CAWindow::create();
+    if (scene.window == nullptr)
+    {
+        scene.error = "no root window";
+        return false;
+    }
+    scene.window->retain();
+    scene.app->startWithRootWindow(scene.window);
+    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
+    {
+        tick(scene);
+    }
+    if (!scene.window->isRunning())
+    {
+        scene.error = "the root window never entered";
+        return false;
+    }
+    CAView* first = nullptr;
+    for (int i = 0; i < kQuads; ++i)
+    {
+        CAView* view = CAView::createWithFrameAndColor(quadFrame(i), quadColor(i));
+        if (view == nullptr)
+        {
+            scene.error = "no view";
+            return false;
+        }
+        scene.window->addSubview(view);
+        first = first != nullptr ? first : view;
+    }
+
+    // The raw loop draws what the views draw: their image's texture, their
+    // blend function, and a program of its own built from the same sources
+    // as theirs.
+    scene.program = first->getShaderProgram();
+    scene.blendSrc = first->getBlendFunc().src;
+    scene.blendDst = first->getBlendFunc().dst;
+    CAImage* image = first->getImage();
+    if (scene.program == nullptr || image == nullptr)
+    {
+        scene.error = "a coloured view has no program or no image";
+        return false;
+    }
+    scene.texture = image->getTextureName();
+    int type = 0;
+    while (type < CAShaderCache::kShaderType_MAX &&
+           CAShaderCache::getInstance()->programForKey(CAShaderCache::keyForType(type)) != scene.program)
+    {
+        ++type;
+    }
+    scene.rawWrapper = new CAGLProgram();
+    const bool built = type < CAShaderCache::kShaderType_MAX &&
+                       CAShaderCache::getInstance()->loadDefaultShader(scene.rawWrapper, type);
+    scene.rawProgram = scene.rawWrapper->getProgram();
+    scene.rawMVP = glGetUniformLocation(scene.rawProgram, kCCUniformMVPMatrix_s);
+    if (!built || scene.rawMVP < 0)
+    {
+        scene.error = "the raw program did not build";
+        return false;
+    }
+    glStateForgetGLState();
+
+    // The window's space as the application sets it up: projection x look-at,
+    // moved by half a unit.
+    kmMat4 projection;
+    kmMat4 modelView;
+    kmMat4 shift;
+    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+    kmMat4Translation(&shift, -0.5f, 0.0f, 0.0f);
+    kmMat4Multiply(&modelView, &modelView, &shift);
+    kmMat4Multiply(&scene.worldMVP, &projection, &modelView);
+    // The window is a coloured view too: its quad comes first.
+    for (int i = -1; i < kQuads; ++i)
+    {
+        const DRect frame = i < 0 ? DRect(0.0f, 0.0f, kWidth, kHeight) : quadFrame(i);
+        const CAColorRGBA8 color = i < 0 ? scene.window->getColor() : quadColor(i);
+        const float left = frame.origin.x;
+        const float bottom = kHeight - frame.origin.y - frame.size.height;
+        scene.worldQuads.push_back(makeQuad(left, bottom, frame.size.width, frame.size.height, color));
+        scene.localQuads.push_back(makeQuad(0.0f, 0.0f, frame.size.width, frame.size.height, color));
+        scene.origins.push_back(DPoint(left, bottom));
+    }
+
+    // The three frames must draw the same picture.
+    CACapturedFrame viewsFrame;
+    CACapturedFrame rawFrame;
+    CACapturedFrame cacheFrame;
+    drawViewFrame(scene);
+    scene.surface->captureToMemory(viewsFrame);
+    drawRawFrame(scene);
+    scene.surface->captureToMemory(rawFrame);
+    drawStateCacheFrame(scene);
+    scene.surface->captureToMemory(cacheFrame);
+    scene.pixelMismatches = countMismatches(viewsFrame, rawFrame) + countMismatches(cacheFrame, rawFrame);
+    if (scene.pixelMismatches != 0)
+    {
+        std::fprintf(stderr, "bench_draw: the frames differ in %d pixels\n", scene.pixelMismatches);
+    }
+    glStateForgetGLState();
+    scene.ready = true;
+    return true;
+}
+
+Scene& scene()
+{
+    static Scene* s_scene = [] {
+        Scene* made = new Scene();
+        setUpScene(*made);
+        return made;
+    }();
+    return *s_scene;
+}
+
+bool requireScene(benchmark::State& state)
+{
+    if (!scene().ready)
+    {
+        state.SkipWithError(scene().error);
+        return false;
+    }
+    return true;
+}
+
+void reportFrame(benchmark::State& state, std::uint64_t glCallsBefore)
+{
+    state.counters["gl_calls"] =
+        benchmark::Counter(static_cast<double>(s_glCalls - glCallsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["quads"] = static_cast<double>(scene().worldQuads.size());
+    state.counters["pixel_mismatches"] = scene().pixelMismatches;
+}
+
+void BM_FrameRawGL(benchmark::State& state)
+{
+    if (!requireScene(state))
+    {
+        return;
+    }
+    Scene& s = scene();
+    const std::uint64_t before = s_glCalls;
+    for (auto _ : state)
+    {
+        drawRawFrame(s);
+    }
+    reportFrame(state, before);
+}
+BENCHMARK(BM_FrameRawGL)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameStateCache(benchmark::State& state)
+{
+    if (!requireScene(state))
+    {
+        return;
+    }
+    Scene& s = scene();
+    glStateForgetGLState();
+    const std::uint64_t before = s_glCalls;
+    for (auto _ : state)
+    {
+        drawStateCacheFrame(s);
+    }
+    reportFrame(state, before);
+}
+BENCHMARK(BM_FrameStateCache)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameViews(benchmark::State& state)
+{
+    if (!requireScene(state))
+    {
+        return;
+    }
+    Scene& s = scene();
+    glStateForgetGLState();
+    const std::uint64_t before = s_glCalls;
+    const std::uint64_t swapsBefore = s.view->swaps;
+    for (auto _ : state)
+    {
+        drawViewFrame(s);
+    }
+    reportFrame(state, before);
+    state.counters["views_drawn"] = static_cast<double>(s.app->getDrawCount());
+    state.counters["swaps"] =
+        benchmark::Counter(static_cast<double>(s.view->swaps - swapsBefore), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameViews)->Unit(benchmark::kMicrosecond);
+
+// The two frames alternated, so that a change of machine load hits both:
+// the ratio of views to raw GL, in real time and in this thread's CPU time.
+void BM_FrameViewsOverRawGL(benchmark::State& state)
+{
+    if (!requireScene(state))
+    {
+        return;
+    }
+    Scene& s = scene();
+    double rawReal = 0.0;
+    double rawCpu = 0.0;
+    double viewsReal = 0.0;
+    double viewsCpu = 0.0;
+    auto threadCpu = [] {
+        struct timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
+    auto real = [] {
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    for (auto _ : state)
+    {
+        double r0 = real();
+        double c0 = threadCpu();
+        drawRawFrame(s);
+        double r1 = real();
+        double c1 = threadCpu();
+        rawReal += r1 - r0;
+        rawCpu += c1 - c0;
+        glStateForgetGLState();
+        drawViewFrame(s);
+        viewsReal += real() - r1;
+        viewsCpu += threadCpu() - c1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["raw_us"] = rawReal / n;
+    state.counters["views_us"] = viewsReal / n;
+    state.counters["ratio_real"] = rawReal > 0.0 ? viewsReal / rawReal : 0.0;
+    state.counters["ratio_cpu"] = rawCpu > 0.0 ? viewsCpu / rawCpu : 0.0;
+}
+BENCHMARK(BM_FrameViewsOverRawGL)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleTick(benchmark::State& state)
+{
+    if (!requireScene(state))
+    {
+        return;
+    }
+    Scene& s = scene();
+    // Let the redraw counter run out.
+    for (int i = 0; i < 200 && s.app->getRedrawCounter() > 0; ++i)
+    {
+        tick(s);
+    }
+    if (s.app->getRedrawCounter() > 0)
+    {
+        state.SkipWithError("the redraw counter never runs out");
+        return;
+    }
+    const std::uint64_t before = s_glCalls;
+    const std::uint64_t cacheBefore = glStateGetCallCount();
+    const std::uint64_t swapsBefore = s.view->swaps;
+    for (auto _ : state)
+    {
+        tick(s);
+    }
+    const std::uint64_t glCalls = s_glCalls - before;
+    state.counters["gl_calls_total"] = static_cast<double>(glCalls);
+    state.counters["state_cache_calls_total"] = static_cast<double>(glStateGetCallCount() - cacheBefore);
+    state.counters["swaps_total"] = static_cast<double>(s.view->swaps - swapsBefore);
+    if (glCalls != 0 || s.view->swaps != swapsBefore)
+    {
+        state.SkipWithError("an idle tick made GL calls");
+    }
+}
+BENCHMARK(BM_IdleTick)->Unit(benchmark::kNanosecond);
+
+} // namespace

@@ -1,0 +1,253 @@
+// Views drawn on the headless surface: colours at known points, z order,
+// alpha over the background, visibility, clipping of children by scissor
+// (nested, disjoint, flipped) and the window's own clip.
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/drawing/CAGL.h"
+#include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "tests/support/TestKit.h"
+#include "tests/support/TestKitApp.h"
+
+using namespace CAKit;
+
+namespace {
+
+const CAColorRGBA8 kWhite{255, 255, 255, 255};
+const CAColorRGBA8 kRed{255, 0, 0, 255};
+const CAColorRGBA8 kBlue{0, 0, 255, 255};
+const CAColorRGBA8 kGreen{0, 255, 0, 255};
+
+// The window (white, 640 x 1136 units, one pixel a unit) with views on it.
+class ViewDrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start());
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+    }
+    void TearDown() override
+    {
+        for (CAView* v : owned)
+        {
+            v->removeFromSuperview();
+            v->release();
+        }
+        app.finish();
+    }
+
+    CAView* make(const DRect& frame, const CAColorRGBA8& color, CAView* parent = nullptr)
+    {
+        CAView* v = CAView::createWithFrameAndColor(frame, color);
+        v->retain();
+        owned.push_back(v);
+        (parent ? parent : app.window())->addSubview(v);
+        return v;
+    }
+
+    // Draws one frame and reads it back.
+    CACapturedFrame frame()
+    {
+        app.app()->requestRedraw();
+        app.tick();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        CACapturedFrame out;
+        EXPECT_TRUE(app.capture(out));
+        return out;
+    }
+
+    TestKit::HeadlessApp app;
+    std::vector<CAView*> owned;
+};
+
+} // namespace
+
+TEST_F(ViewDrawingTest, ColouredViewsLandAtTheirFramesInZOrder)
+{
+    CAView* red = make(DRect(100, 100, 200, 150), kRed);
+    make(DRect(200, 200, 200, 200), kBlue);
+    CACapturedFrame f = frame();
+    ASSERT_EQ(f.width, 640);
+    ASSERT_EQ(f.height, 1136);
+    EXPECT_TRUE(TestKit::colorNear(f, 50, 50, kWhite));
+    EXPECT_TRUE(TestKit::colorNear(f, 150, 150, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 350, 350, kBlue));
+    EXPECT_TRUE(TestKit::colorNear(f, 250, 225, kBlue)); // the later sibling is on top
+    EXPECT_TRUE(TestKit::colorNear(f, 104, 104, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 96, 96, kWhite));
+    EXPECT_TRUE(TestKit::colorNear(f, 296, 190, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 304, 180, kWhite));
+
+    red->setZOrder(1);
+    f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 250, 225, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 350, 350, kBlue));
+
+    // A child sits in its parent's coordinates; z order -1 goes under the
+    // parent's own quad.
+    CAView* under = make(DRect(10, 10, 30, 30), kGreen, red);
+    make(DRect(60, 10, 30, 30), kGreen, red);
+    under->setZOrder(-1);
+    f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 125, 125, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 175, 125, kGreen));
+}
+
+// The colour seen on screen (the framebuffer's own alpha is not shown).
+::testing::AssertionResult shows(const CACapturedFrame& f, int x, int y, int r, int g, int b)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const CAColorRGBA8 c = f.pixelAt(x + dx, y + dy);
+            if (std::abs(c.r - r) <= 8 && std::abs(c.g - g) <= 8 && std::abs(c.b - b) <= 8)
+            {
+                return ::testing::AssertionSuccess();
+            }
+        }
+    }
+    const CAColorRGBA8 c = f.pixelAt(x, y);
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows rgb(" << int(c.r) << ", " << int(c.g)
+                                         << ", " << int(c.b) << ")";
+}
+
+TEST_F(ViewDrawingTest, AlphaCascadesAndBlendsOverTheBackground)
+{
+    CAView* parent = make(DRect(100, 100, 300, 300), kRed);
+    make(DRect(50, 50, 100, 100), kBlue, parent);
+    parent->setAlpha(0.5f);
+    CACapturedFrame f = frame();
+    // Half red over white, and the child half blue over half red on white.
+    EXPECT_TRUE(shows(f, 350, 350, 255, 128, 128));
+    EXPECT_TRUE(shows(f, 200, 200, 128, 64, 191));
+
+    parent->setAlpha(0.0f);
+    f = frame();
+    EXPECT_TRUE(shows(f, 200, 200, 255, 255, 255));
+}
+
+TEST_F(ViewDrawingTest, HiddenViewsAndTheirSubtreesAreNotDrawn)
+{
+    CAView* parent = make(DRect(100, 100, 200, 200), kRed);
+    make(DRect(50, 50, 50, 50), kBlue, parent);
+    parent->setVisible(false);
+    CACapturedFrame f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 120, 120, kWhite));
+    EXPECT_TRUE(TestKit::colorNear(f, 175, 175, kWhite));
+    parent->setVisible(true);
+    f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 120, 120, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 175, 175, kBlue));
+}
+
+TEST_F(ViewDrawingTest, AClippingViewCutsItsChildrenAtItsBounds)
+{
+    CAView* parent = make(DRect(100, 300, 200, 200), kRed);
+    make(DRect(150, 50, 200, 100), kBlue, parent); // reaches 150 units past the parent
+    CAView* after = make(DRect(400, 600, 50, 50), kGreen); // drawn after the clipped subtree
+
+    CACapturedFrame f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 400, 400, kBlue)); // not clipped yet
+
+    parent->setDisplayOutsideBounds(false);
+    f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 270, 400, kBlue));
+    EXPECT_TRUE(TestKit::colorNear(f, 400, 400, kWhite));
+    EXPECT_TRUE(TestKit::colorNear(f, 150, 450, kRed));
+    // The window's box is back for the views drawn afterwards.
+    EXPECT_TRUE(TestKit::colorNear(f, 425, 625, kGreen));
+    (void)after;
+}
+
+TEST_F(ViewDrawingTest, NestedClipsIntersectAndDisjointOnesDrawNothing)
+{
+    CAView* outer = make(DRect(100, 100, 300, 300), kRed);
+    outer->setDisplayOutsideBounds(false);
+    CAView* inner = make(DRect(200, 200, 200, 200), kBlue, outer); // half outside outer
+    inner->setDisplayOutsideBounds(false);
+    make(DRect(-100, -100, 400, 400), kGreen, inner); // covers inner and beyond
+    CAView* far = make(DRect(400, 0, 100, 100), kBlue, outer); // wholly outside outer
+    far->setDisplayOutsideBounds(false);
+    make(DRect(0, 0, 100, 100), kGreen, far);
+    CAView* sibling = make(DRect(450, 450, 50, 50), kBlue, outer); // outside outer: clipped
+    (void)sibling;
+
+    CACapturedFrame f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 350, 350, kGreen)); // inside both boxes
+    EXPECT_TRUE(TestKit::colorNear(f, 250, 250, kRed));   // inside outer only
+    EXPECT_TRUE(TestKit::colorNear(f, 450, 350, kWhite)); // inside inner only
+    EXPECT_TRUE(TestKit::colorNear(f, 550, 150, kWhite)); // the disjoint box
+    EXPECT_TRUE(TestKit::colorNear(f, 575, 575, kWhite));
+}
+
+TEST_F(ViewDrawingTest, AFlippedClippingViewStillClips)
+{
+    // Scaled by -1 the view spans its clip rectangle downwards: the box is
+    // normalised instead of reaching GL with a negative height.
+    CAView* parent = make(DRect(100, 600, 200, 200), kRed);
+    make(DRect(-50, -50, 300, 300), kBlue, parent);
+    parent->setDisplayOutsideBounds(false);
+    parent->setScaleY(-1.0f);
+    CACapturedFrame f = frame(); // no GL error either
+    EXPECT_TRUE(TestKit::colorNear(f, 200, 700, kBlue));
+    EXPECT_TRUE(TestKit::colorNear(f, 80, 700, kWhite));
+    EXPECT_TRUE(TestKit::colorNear(f, 200, 580, kWhite));
+    EXPECT_TRUE(TestKit::colorNear(f, 200, 820, kWhite));
+
+    parent->setScaleX(-1.0f);
+    f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 200, 700, kBlue));
+    EXPECT_TRUE(TestKit::colorNear(f, 320, 700, kWhite));
+}
+
+TEST_F(ViewDrawingTest, TheWindowClipKeepsItsLastColumn)
+{
+    // The frame is drawn half a unit to the left; the window's clip box must
+    // still reach the last pixel column.
+    make(DRect(600, 0, 40, 100), kRed);
+    CACapturedFrame f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 639, 50, kRed, 8, 0));
+}
+
+TEST(ViewScissorBox, NormalisedIntersectedAndClamped)
+{
+    struct Case {
+        GLfloat clip[4];
+        bool enclosed;
+        GLint enclosing[4];
+        GLint expected[4];
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        // Each value truncated on its own.
+        {{-0.5f, 0.0f, 640.0f, 1136.0f}, false, {0, 0, 0, 0}, {0, 0, 640, 1136}},
+        {{10.7f, 20.2f, 30.9f, 40.5f}, false, {0, 0, 0, 0}, {10, 20, 30, 40}},
+        // Intersection with the enclosing box.
+        {{50, 50, 100, 100}, true, {0, 0, 100, 80}, {50, 50, 50, 30}},
+        // Disjoint boxes: zero size, never negative.
+        {{200, 200, 50, 50}, true, {0, 0, 100, 100}, {200, 200, 0, 0}},
+        // Nonsense in, a harmless box out.
+        {{nan, nan, nan, nan}, false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{-1e20f, 0, 2e20f, 1e20f}, false, {0, 0, 0, 0}, {-1073741824, 0, 1073741824, 1073741824}},
+    };
+    for (const Case& c : cases)
+    {
+        GLint out[4];
+        CAView::scissorBoxFor(c.clip, c.enclosed ? c.enclosing : nullptr, out);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(out[i], c.expected[i]) << "value " << i << " of clip " << c.clip[0] << "," << c.clip[1] << ","
+                                             << c.clip[2] << "," << c.clip[3];
+        }
+    }
+}

@@ -1,0 +1,369 @@
+// The Linux host: language and platform codes, command-line options, tick
+// sources, the frame driver and the application object's run loop.
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/platform/linux/CAApplicationCaller.h"
+#include "CAKit/platform/linux/CAManualTickSource.h"
+#include "CAKit/platform/linux/CAPacedTickSource.h"
+#include "CAKit/platform/linux/CAPlatformLocale.h"
+#include "CAKit/platform/linux/CCApplication.h"
+#include "CAKit/platform/linux/CCEGLView.h"
+#include "tests/support/TestKit.h"
+
+using namespace CAKit;
+
+namespace {
+
+// Sets (or, for null, unsets) environment variables for one scope.
+class ScopedEnv
+{
+public:
+    void set(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        m_saved.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        if (value != nullptr)
+        {
+            ::setenv(name, value, 1);
+        }
+        else
+        {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+        {
+            if (it->had)
+            {
+                ::setenv(it->name.c_str(), it->value.c_str(), 1);
+            }
+            else
+            {
+                ::unsetenv(it->name.c_str());
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+// An app's application class: the launch hook is a function of the test.
+class TestApplication : public CCApplication
+{
+public:
+    std::function<bool()> launch;
+    int launches = 0;
+    bool applicationDidFinishLaunching() override
+    {
+        ++launches;
+        return launch ? launch() : true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// Installs the GL view and starts a root window with one red view.
+bool startRedWindow()
+{
+    CAApplication* application = CAApplication::getApplication();
+    application->setEGLView(CCEGLView::sharedEGLView());
+    CAWindow* window = CAWindow::create();
+    window->setColor(CAColorRGBA8{0, 0, 64, 255});
+    CAView* red = CAView::createWithColor(CAColorRGBA8{255, 0, 0, 255});
+    red->setFrame(DRect(0, 0, 100, 100));
+    window->addSubview(red);
+    application->startWithRootWindow(window);
+    return true;
+}
+
+// Runs fn at the start of the n-th scheduler update from now.
+void afterUpdates(int n, std::function<void()> fn)
+{
+    auto left = std::make_shared<int>(n);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [left, fn, step]() {
+        if (--*left <= 0)
+        {
+            fn();
+            *step = nullptr; // breaks the cycle
+        }
+        else
+        {
+            CAScheduler::performInMainThread(*step);
+        }
+    };
+    CAScheduler::performInMainThread(*step);
+}
+
+CAHostOptions headlessOptions()
+{
+    CAHostOptions options;
+    const char* argv[] = {"zjmall", "--headless", "--size=160x120", "--scale=2"};
+    std::string error;
+    EXPECT_TRUE(options.parseArguments(4, argv, &error)) << error;
+    return options;
+}
+
+} // namespace
+
+TEST(HostLocale, LanguageCodeFromTheFirstSetVariable)
+{
+    struct Case {
+        const char* language;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        int expected;
+    } cases[] = {
+        {"zh_CN:en_US", "en_US.UTF-8", nullptr, nullptr, 1},
+        {nullptr, "en_GB.UTF-8", "zh_CN", "zh_CN", 0},
+        {"", "", "pt_BR.UTF-8", "en", 11},
+        {nullptr, nullptr, nullptr, "sv_SE.UTF-8", 0},
+        {nullptr, nullptr, nullptr, "fr_FR@euro", 2},
+        {nullptr, nullptr, nullptr, "de", 4},
+        {nullptr, nullptr, nullptr, "ES_es", 5},
+        {nullptr, nullptr, nullptr, "ja-JP", 9},
+        {nullptr, nullptr, nullptr, "ar_EG", 12},
+        {nullptr, nullptr, nullptr, "C", 0},
+        {nullptr, nullptr, nullptr, "zho", 0},
+        {nullptr, nullptr, nullptr, nullptr, 0},
+    };
+    TestApplication app;
+    for (const Case& c : cases)
+    {
+        ScopedEnv env;
+        env.set("LANGUAGE", c.language);
+        env.set("LC_ALL", c.lcAll);
+        env.set("LC_MESSAGES", c.lcMessages);
+        env.set("LANG", c.lang);
+        EXPECT_EQ(app.getLanguage(), c.expected) << (c.language ? c.language : "-") << " "
+                                                 << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
+    }
+    EXPECT_EQ(app.getPlatform(), 3);
+}
+
+TEST(HostApplication, StatusBarStyleKeepsOnlyKnownStyles)
+{
+    TestApplication app;
+    EXPECT_EQ(CCApplication::sharedApplication(), &app);
+    EXPECT_EQ(CAApplication::getApplicationHost(), &app);
+    app.setStatusBarStyle(1);
+    app.setStatusBarStyle(2);
+    EXPECT_EQ(app.getStatusBarStyle(), 1);
+    app.setStatusBarStyle(0);
+    EXPECT_EQ(app.getStatusBarStyle(), 0);
+}
+
+TEST(HostApplicationDeathTest, ASecondApplicationObjectIsAProgrammingError)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    TestApplication first;
+    EXPECT_DEATH({ TestApplication second; }, "sm_pSharedApplication");
+}
+
+TEST(HostApplication, ClearCachesBeforeTheApplicationDoesNothing)
+{
+    ASSERT_EQ(CAApplication::peekApplication(), nullptr);
+    CAApplication::clearCaches();
+    EXPECT_EQ(CAApplication::peekApplication(), nullptr);
+}
+
+TEST(HostOptions, ArgumentsAreCheckedAndAppliedWhole)
+{
+    CAHostOptions options;
+    const char* good[] = {"zjmall", "--headless", "--size=375x667", "--scale=3", "--rgb565", "--ticks=90",
+                          "--capture=/tmp/x.png"};
+    std::string error;
+    ASSERT_TRUE(options.parseArguments(7, good, &error)) << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.virtualClock);
+    EXPECT_EQ(options.pixelWidth(), 1125);
+    EXPECT_EQ(options.pixelHeight(), 2001);
+    EXPECT_EQ(options.colorFormat, static_cast<GLenum>(GL_RGB565));
+    EXPECT_EQ(options.maxTicks, 90u);
+    EXPECT_EQ(options.capturePath, "/tmp/x.png");
+
+    const char* bad[] = {"--size=0x100", "--size=100", "--size=100x-5", "--size=1x99999", "--scale=nan",
+                         "--scale=9",    "--scale=",   "--ticks=0",     "--ticks=12abc", "--ticks=-3",
+                         "--capture=",   "--fullscreen"};
+    for (const char* arg : bad)
+    {
+        CAHostOptions before = options;
+        const char* argv[] = {"zjmall", "--window", arg};
+        std::string message;
+        EXPECT_FALSE(options.parseArguments(3, argv, &message)) << arg;
+        EXPECT_FALSE(message.empty()) << arg;
+        EXPECT_TRUE(options.headless) << arg; // unchanged, --window not applied
+        EXPECT_EQ(options.maxTicks, before.maxTicks);
+    }
+}
+
+TEST(HostTicks, FrameIntervalIsTheWholePartOfSecondsTimesSixty)
+{
+    struct Case {
+        double seconds;
+        int interval;
+        std::int64_t tickMicros;
+    } cases[] = {
+        {0.25, 15, 15 * 16667}, {1.0 / 60.0, 1, 16667}, {0.01, 0, 16667},
+        {0.0, 0, 16667},        {-1.0, 0, 16667},       {0.05, 3, 3 * 16667},
+    };
+    for (const Case& c : cases)
+    {
+        CAManualTickSource source;
+        source.setFrameInterval(CATickSource::frameIntervalForSeconds(c.seconds));
+        EXPECT_EQ(source.getFrameInterval(), c.interval) << c.seconds;
+        EXPECT_EQ(source.getTickMicros(), c.tickMicros) << c.seconds;
+        ASSERT_TRUE(source.waitForNextTick());
+        EXPECT_EQ(source.nowMicros(), c.tickMicros);
+    }
+}
+
+TEST(HostTicks, PacedSourceSleepsOnceATickAndNeverBursts)
+{
+    std::int64_t now = 5000000;
+    std::vector<std::int64_t> sleeps;
+    CAPacedTickSource source([&] { return now; }, [&](std::int64_t us) {
+        sleeps.push_back(us);
+        now += us;
+    });
+
+    ASSERT_TRUE(source.waitForNextTick()); // the first is due at once
+    EXPECT_TRUE(sleeps.empty());
+    now += 4000; // a frame of 4 ms
+    ASSERT_TRUE(source.waitForNextTick());
+    EXPECT_EQ(sleeps, (std::vector<std::int64_t>{16667 - 4000}));
+    EXPECT_EQ(now, 5000000 + 16667);
+
+    // A 100 ms frame: the next tick comes at once, and the pace restarts
+    // from there instead of catching up with a burst.
+    now += 100000;
+    sleeps.clear();
+    ASSERT_TRUE(source.waitForNextTick());
+    EXPECT_TRUE(sleeps.empty());
+    const std::int64_t after = now;
+    ASSERT_TRUE(source.waitForNextTick());
+    EXPECT_EQ(sleeps, (std::vector<std::int64_t>{16667}));
+    EXPECT_EQ(now, after + 16667);
+
+    source.stop();
+    EXPECT_FALSE(source.waitForNextTick());
+}
+
+TEST(HostCaller, IntervalChangesTheVirtualTickLength)
+{
+    CAApplicationCaller* caller = CAApplicationCaller::sharedApplicationCaller();
+    caller->setTickSource(std::unique_ptr<CATickSource>(new CAManualTickSource(0)));
+    caller->setAnimationInterval(0.25);
+    EXPECT_EQ(caller->getInterval(), 15);
+    EXPECT_TRUE(caller->isStarted());
+    ASSERT_TRUE(CAApplicationCaller::runFrame());
+    EXPECT_EQ(caller->getTickSource()->nowMicros(), 15 * 16667);
+    caller->setAnimationInterval(0.01);
+    ASSERT_TRUE(CAApplicationCaller::runFrame());
+    EXPECT_EQ(caller->getTickSource()->nowMicros(), 16 * 16667);
+    EXPECT_EQ(caller->getFrameCount(), 2u);
+    CAApplicationCaller::destroy();
+    EXPECT_EQ(CAApplicationCaller::peekApplicationCaller(), nullptr);
+    EXPECT_FALSE(CAApplicationCaller::runFrame());
+}
+
+TEST(HostRun, ALaunchHookReturningFalseRunsNoFrame)
+{
+    TestApplication app;
+    const CAHostOptions options = headlessOptions();
+    app.setHostOptions(options);
+    // A surface opened before run() stays open after it.
+    CCEGLView* view = CCEGLView::sharedEGLView();
+    ASSERT_TRUE(view->open(options)) << "no headless GL context";
+    app.launch = [] {
+        startRedWindow();
+        return false;
+    };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.launches, 1);
+    EXPECT_EQ(CAApplicationCaller::peekApplicationCaller(), nullptr);
+    EXPECT_TRUE(view->isOpenGLReady());
+    EXPECT_EQ(view->getSurface()->getPresentCount(), 0u);
+
+    // No frame ran: the window never entered and nothing was drawn.
+    CAApplication* application = CAApplication::peekApplication();
+    ASSERT_NE(application, nullptr);
+    EXPECT_FALSE(application->getRootWindow()->isRunning());
+    EXPECT_EQ(application->getRedrawCounter(), 30);
+    application->requestPurge();
+    application->mainLoop();
+    EXPECT_EQ(CAApplication::peekApplication(), nullptr);
+    view->closeSurface();
+}
+
+TEST(HostRun, APurgeRequestEndsTheLoopCleanly)
+{
+    TestApplication app;
+    app.setHostOptions(headlessOptions());
+    int updates = 0;
+    app.launch = [&] {
+        startRedWindow();
+        std::function<void()> count = [&] { ++updates; };
+        afterUpdates(1, count);
+        afterUpdates(2, count);
+        afterUpdates(5, [] { CAApplication::getApplication()->requestPurge(); });
+        return true;
+    };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(CAApplication::peekApplication(), nullptr);
+    EXPECT_EQ(CAApplicationCaller::peekApplicationCaller(), nullptr);
+    EXPECT_TRUE(CCEGLView::sharedEGLView()->isEnded());
+    EXPECT_FALSE(CCEGLView::sharedEGLView()->isOpenGLReady());
+}
+
+TEST(HostRun, HeadlessRunCapturesTheLastFrameAtTheTickLimit)
+{
+    const std::string path = TestKit::tempPath("host-run.png");
+    TestApplication app;
+    CAHostOptions options = headlessOptions();
+    options.maxTicks = 4;
+    options.capturePath = path;
+    app.setHostOptions(options);
+    app.launch = startRedWindow;
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(CAApplication::peekApplication(), nullptr);
+
+    CACapturedFrame frame;
+    ASSERT_TRUE(frame.readPNG(path));
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 240);
+    // 100 x 100 units at the top left; a unit is one pixel at scale 2.
+    EXPECT_TRUE(TestKit::colorInRect(frame, 0, 0, 100, 100, CAColorRGBA8{255, 0, 0, 255}));
+    EXPECT_TRUE(TestKit::colorInRect(frame, 100, 100, 220, 140, CAColorRGBA8{0, 0, 64, 255}));
+}
+
+TEST(HostRun, AHeadlessLaunchThatMakesNoApplicationEndsInsteadOfSpinning)
+{
+    TestApplication app;
+    app.setHostOptions(headlessOptions());
+    app.launch = [] { return true; };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(CAApplicationCaller::peekApplicationCaller(), nullptr);
+    EXPECT_FALSE(CCEGLView::sharedEGLView()->isOpenGLReady());
+}

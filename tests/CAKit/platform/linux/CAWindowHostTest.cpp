@@ -1,0 +1,396 @@
+// The window host under a real X server: the test starts its own Xvfb (and
+// skips when none can be started), then the host opens an SDL window with a
+// GL ES 2.0 context, draws, takes mouse input as a touch, and ends when the
+// tick limit is reached or the window is closed.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/basics/CCSet.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CATouch.h"
+#include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/drawing/CCEGLTouchDelegate.h"
+#include "CAKit/platform/linux/CASDLWindowSurface.h"
+#include "CAKit/platform/linux/CCApplication.h"
+#include "CAKit/platform/linux/CCEGLView.h"
+#include "CAKit/support/CADevice.h"
+#include "tests/support/TestKit.h"
+
+extern char** environ;
+
+using namespace CAKit;
+
+namespace {
+
+// An Xvfb of our own on a free display, stopped (by its pid) at the end.
+class XvfbServer
+{
+public:
+    ~XvfbServer() { stop(); }
+
+    // Starts the server and points DISPLAY at it; false with a reason.
+    bool start(std::string* reason)
+    {
+        const std::string binary = findXvfb();
+        if (binary.empty())
+        {
+            *reason = "Xvfb is not installed";
+            return false;
+        }
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+        {
+            *reason = "no pipe";
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The server writes its display number to descriptor 3 once ready.
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {binary.c_str(), "-displayfd", "3", "-screen", "0", "1024x768x24",
+                              "-nolisten", "tcp", nullptr};
+        const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv),
+                                   environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0)
+        {
+            ::close(fds[0]);
+            m_pid = -1;
+            *reason = "Xvfb could not be run";
+            return false;
+        }
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+            {
+                continue;
+            }
+            char buffer[16];
+            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+            if (n <= 0)
+            {
+                break; // the server ended
+            }
+            number.append(buffer, static_cast<std::size_t>(n));
+            if (number.find('\n') != std::string::npos)
+            {
+                break;
+            }
+        }
+        ::close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
+        {
+            number.pop_back();
+        }
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        {
+            stop();
+            *reason = "Xvfb did not start";
+            return false;
+        }
+        m_display = ":" + number;
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+        // The tests' surfaceless default must not steer the window's EGL.
+        ::unsetenv("EGL_PLATFORM");
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    static std::string findXvfb()
+    {
+        const char* path = std::getenv("PATH");
+        const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+        std::size_t start = 0;
+        while (start <= dirs.size())
+        {
+            const std::size_t end = dirs.find(':', start);
+            const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!dir.empty())
+            {
+                const std::string candidate = dir + "/Xvfb";
+                if (::access(candidate.c_str(), X_OK) == 0)
+                {
+                    return candidate;
+                }
+            }
+            if (end == std::string::npos)
+            {
+                break;
+            }
+            start = end + 1;
+        }
+        return std::string();
+    }
+
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+// SDL loads the X libraries itself and unloads them at its end; kept
+// loaded, whatever they leave behind can still be attributed to them.
+void keepXLibrariesLoaded()
+{
+    static const char* const kLibraries[] = {"libX11.so.6", "libX11-xcb.so.1", "libxcb.so.1", "libXext.so.6",
+                                             "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2", "libXss.so.1",
+                                             "libXfixes.so.3", "libxkbcommon.so.0", "libdbus-1.so.3", "libEGL_mesa.so.0",
+                                             "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
+    for (const char* name : kLibraries)
+    {
+        dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+}
+
+class TestApplication : public CCApplication
+{
+public:
+    std::function<bool()> launch;
+    std::vector<std::string> hooks;
+    bool applicationDidFinishLaunching() override { return launch(); }
+    void applicationDidEnterBackground() override { hooks.push_back("background"); }
+    void applicationWillEnterForeground() override { hooks.push_back("foreground"); }
+};
+
+void pushWindowEvent(SDL_WindowEventID what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+
+class TouchLog : public CCEGLTouchDelegate
+{
+public:
+    void touchesBegan(CCSet* t, CAEvent*) override { add("began", t); }
+    void touchesMoved(CCSet* t, CAEvent*) override { add("moved", t); }
+    void touchesEnded(CCSet* t, CAEvent*) override { add("ended", t); }
+    std::vector<std::string> phases;
+    std::vector<DPoint> points;
+    std::vector<int> slots;
+
+private:
+    void add(const char* phase, CCSet* touches)
+    {
+        for (CAObject* o : *touches)
+        {
+            phases.push_back(phase);
+            points.push_back(static_cast<CATouch*>(o)->getPoint());
+            slots.push_back(static_cast<CATouch*>(o)->getID());
+        }
+    }
+};
+
+// Runs fn at the start of the n-th scheduler update from now.
+void afterUpdates(int n, std::function<void()> fn)
+{
+    auto left = std::make_shared<int>(n);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [left, fn, step]() {
+        if (--*left <= 0)
+        {
+            fn();
+            *step = nullptr;
+        }
+        else
+        {
+            CAScheduler::performInMainThread(*step);
+        }
+    };
+    CAScheduler::performInMainThread(*step);
+}
+
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x; // fractions of the window
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+void pushMouse(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION)
+    {
+        e.motion.which = 0;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    }
+    else
+    {
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+bool startRedWindow()
+{
+    CAApplication* application = CAApplication::getApplication();
+    application->setEGLView(CCEGLView::sharedEGLView());
+    CAWindow* window = CAWindow::create();
+    window->setColor(CAColorRGBA8{0, 0, 64, 255});
+    CAView* red = CAView::createWithColor(CAColorRGBA8{255, 0, 0, 255});
+    red->setFrame(DRect(0, 0, 100, 100));
+    window->addSubview(red);
+    application->startWithRootWindow(window);
+    return true;
+}
+
+CAHostOptions windowOptions()
+{
+    CAHostOptions options;
+    options.headless = false;
+    options.widthPoints = 160;
+    options.heightPoints = 120;
+    options.scale = 1.0f; // 160 x 120 pixels, 320 x 240 units
+    options.title = "host test";
+    return options;
+}
+
+} // namespace
+
+class WindowHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        keepXLibrariesLoaded();
+        if (!xvfb.start(&reason))
+        {
+            GTEST_SKIP() << "window host not tested: no X server could be started (" << reason << ")";
+        }
+    }
+    XvfbServer xvfb;
+};
+
+TEST_F(WindowHost, OpensDrawsTakesTheMouseAsATouchAndEndsAtTheTickLimit)
+{
+    const CADeviceConfiguration savedDevice = getDeviceConfiguration();
+    const std::string path = TestKit::tempPath("window.png");
+    TouchLog touches;
+    std::string clipboard;
+    TestApplication app;
+    CAHostOptions options = windowOptions();
+    options.maxTicks = 30;
+    options.capturePath = path;
+    app.setHostOptions(options);
+    app.launch = [&] {
+        startRedWindow();
+        CCEGLView::sharedEGLView()->setTouchDelegate(&touches);
+        afterUpdates(3, [] {
+            pushMouse(SDL_MOUSEMOTION, 5, 5); // no button down: no touch
+            pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+            pushMouse(SDL_MOUSEMOTION, 30, 20);
+            pushMouse(SDL_MOUSEBUTTONUP, 30, 25);
+            pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+            pushFinger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);
+            pushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+            pushFinger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+        });
+        afterUpdates(4, [&] {
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+            // The window backs the device clipboard with the desktop's.
+            setClipboardText("复制 text");
+            clipboard = getClipboardText();
+        });
+        return true;
+    };
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(CAApplication::peekApplication(), nullptr);
+    EXPECT_FALSE(CCEGLView::sharedEGLView()->isOpenGLReady());
+
+    EXPECT_EQ(touches.phases,
+              (std::vector<std::string>{"began", "moved", "ended", "began", "began", "ended", "ended"}));
+    ASSERT_EQ(touches.points.size(), 7u);
+    EXPECT_EQ(touches.points[0], DPoint(20, 40)); // a pixel is two units at scale 1
+    EXPECT_EQ(touches.points[2], DPoint(60, 50));
+    EXPECT_EQ(touches.points[3], DPoint(160, 60));
+    EXPECT_EQ(touches.points[5], DPoint(160, 120));
+    EXPECT_EQ(touches.slots, (std::vector<int>{0, 0, 0, 0, 1, 0, 1})); // the mouse's slot is free again
+    EXPECT_EQ(clipboard, "复制 text");
+    EXPECT_EQ(app.hooks, (std::vector<std::string>{"background", "foreground"}));
+
+    CACapturedFrame frame;
+    ASSERT_TRUE(frame.readPNG(path));
+    ASSERT_EQ(frame.width, 160);
+    ASSERT_EQ(frame.height, 120);
+    EXPECT_TRUE(TestKit::colorInRect(frame, 0, 0, 50, 50, CAColorRGBA8{255, 0, 0, 255}));
+    EXPECT_TRUE(TestKit::colorInRect(frame, 60, 60, 100, 60, CAColorRGBA8{0, 0, 64, 255}));
+    setDeviceConfiguration(savedDevice);
+}
+
+TEST_F(WindowHost, ClosingTheWindowEndsTheLoop)
+{
+    const CADeviceConfiguration savedDevice = getDeviceConfiguration();
+    TestApplication app;
+    app.setHostOptions(windowOptions()); // no tick limit
+    int updates = 0;
+    app.launch = [&] {
+        startRedWindow();
+        std::function<void()> count = [&] { ++updates; };
+        for (int i = 1; i <= 5; ++i)
+        {
+            afterUpdates(i, count);
+        }
+        afterUpdates(5, [] {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+        return true;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(updates, 5);
+    EXPECT_EQ(CAApplication::peekApplication(), nullptr);
+    setDeviceConfiguration(savedDevice);
+}

@@ -1,0 +1,214 @@
+#include "tests/support/TestKit.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "CAKit/drawing/CADrawPrimitives.h"
+#include "CAKit/drawing/CAGLStateCache.h"
+#include "CAKit/drawing/CAShaderCache.h"
+#include "CAKit/math/kmMatrixStack.h"
+#include "CAKit/platform/linux/CCEGLView.h"
+
+namespace CAKit {
+namespace TestKit {
+
+namespace {
+
+std::string& scratchDir()
+{
+    static std::string s_dir;
+    return s_dir;
+}
+
+std::unique_ptr<CAHeadlessSurface>& holder()
+{
+    static std::unique_ptr<CAHeadlessSurface> s_surface;
+    return s_surface;
+}
+
+// Tears the GL side down after the last test, while GoogleTest still runs.
+class GLEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        shutdown();
+        if (!scratchDir().empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchDir(), ignored);
+        }
+    }
+};
+
+const bool s_registered = [] {
+    ::testing::AddGlobalTestEnvironment(new GLEnvironment());
+    return true;
+}();
+
+} // namespace
+
+CAHeadlessSurface* surface()
+{
+    (void)s_registered;
+    std::unique_ptr<CAHeadlessSurface>& s = holder();
+    if (!s)
+    {
+        s = CAHeadlessSurface::create(kDefaultWidth, kDefaultHeight);
+        if (!s)
+        {
+            return nullptr;
+        }
+    }
+    if (!s->makeCurrent())
+    {
+        return nullptr;
+    }
+    s->bindDefaultFramebuffer();
+    return s.get();
+}
+
+CAHeadlessSurface* surface(int width, int height)
+{
+    CAHeadlessSurface* s = surface();
+    if (s == nullptr)
+    {
+        return nullptr;
+    }
+    if (s->getFramebufferWidth() != width || s->getFramebufferHeight() != height)
+    {
+        if (!s->resize(width, height))
+        {
+            return nullptr;
+        }
+    }
+    s->applyFullViewport();
+    return s;
+}
+
+void shutdown()
+{
+    std::unique_ptr<CAHeadlessSurface>& s = holder();
+    if (!s)
+    {
+        return;
+    }
+    CCEGLView* view = CCEGLView::sharedEGLView();
+    if (view->getSurface() == s.get())
+    {
+        view->closeSurface();
+    }
+    s->makeCurrent();
+    drawPrimitivesFree();
+    CAShaderCache::destroyInstance();
+    glStateInvalidateCache();
+    s.reset();
+}
+
+bool captureFrame(CACapturedFrame& out)
+{
+    CAHeadlessSurface* s = holder().get();
+    return s != nullptr && s->captureToMemory(out);
+}
+
+bool captureFramePNG(const std::string& path)
+{
+    CAHeadlessSurface* s = holder().get();
+    return s != nullptr && s->captureToPNG(path);
+}
+
+::testing::AssertionResult colorNear(const CACapturedFrame& frame, int x, int y, const CAColorRGBA8& expected,
+                                     int tolerance, int radius)
+{
+    auto within = [&](const CAColorRGBA8& c) {
+        return std::abs(c.r - expected.r) <= tolerance && std::abs(c.g - expected.g) <= tolerance &&
+               std::abs(c.b - expected.b) <= tolerance && std::abs(c.a - expected.a) <= tolerance;
+    };
+    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+    {
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") lies outside the " << frame.width << "x" << frame.height << " frame";
+    }
+    for (int dy = -radius; dy <= radius; ++dy)
+    {
+        for (int dx = -radius; dx <= radius; ++dx)
+        {
+            const int px = x + dx;
+            const int py = y + dy;
+            if (px < 0 || py < 0 || px >= frame.width || py >= frame.height)
+            {
+                continue;
+            }
+            if (within(frame.pixelAt(px, py)))
+            {
+                return ::testing::AssertionSuccess();
+            }
+        }
+    }
+    const CAColorRGBA8 c = frame.pixelAt(x, y);
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is rgba(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", "
+           << int(c.a) << "), expected rgba(" << int(expected.r) << ", " << int(expected.g) << ", "
+           << int(expected.b) << ", " << int(expected.a) << ") within " << tolerance << " (radius " << radius << ")";
+}
+
+::testing::AssertionResult colorInRect(const CACapturedFrame& frame, int x, int y, int w, int h,
+                                       const CAColorRGBA8& expected, int tolerance, int inset)
+{
+    const int left = x + inset;
+    const int top = y + inset;
+    const int right = x + w - 1 - inset;
+    const int bottom = y + h - 1 - inset;
+    if (right < left || bottom < top)
+    {
+        return ::testing::AssertionFailure() << "rectangle " << w << "x" << h << " is empty after an inset of "
+                                             << inset;
+    }
+    const int points[5][2] = {
+        {(left + right) / 2, (top + bottom) / 2}, {left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    for (const auto& p : points)
+    {
+        ::testing::AssertionResult r = colorNear(frame, p[0], p[1], expected, tolerance, 0);
+        if (!r)
+        {
+            return ::testing::AssertionFailure() << "in rectangle (" << x << ", " << y << ", " << w << ", " << h
+                                                 << "): " << r.message();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void usePixelProjection(int width, int height)
+{
+    kmMat4 ortho;
+    kmMat4OrthographicProjection(&ortho, 0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height),
+                                 -1.0f, 1.0f);
+    kmGLMatrixMode(KM_GL_PROJECTION);
+    kmGLLoadIdentity();
+    kmGLMultMatrix(&ortho);
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLLoadIdentity();
+}
+
+std::string tempPath(const std::string& name)
+{
+    std::string& s_dir = scratchDir();
+    if (s_dir.empty())
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::ostringstream dir;
+        dir << (base != nullptr && *base != '\0' ? base : "/tmp") << "/zj_testkit_" << ::getpid();
+        s_dir = dir.str();
+        ::mkdir(s_dir.c_str(), 0700);
+    }
+    return s_dir + "/" + name;
+}
+
+} // namespace TestKit
+} // namespace CAKit

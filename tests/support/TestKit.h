@@ -1,0 +1,119 @@
+#ifndef ZJ_TESTS_SUPPORT_TESTKIT_H
+#define ZJ_TESTS_SUPPORT_TESTKIT_H
+
+// The shared test kit: headless GL and a headless application for the
+// tests of every folder. Link zj_testkit.
+//
+// GL without an application (TestKit.h)
+//   TestKit::surface()                the binary's one headless surface (EGL
+//                                     surfaceless, a framebuffer object with
+//                                     RGBA8 colour and D24S8 depth-stencil as
+//                                     the default framebuffer), made on first
+//                                     use, current, framebuffer bound; null
+//                                     without GL (ASSERT_NE it)
+//   TestKit::surface(w, h)            the same resized to w x h pixels
+//   TestKit::usePixelProjection(w, h) y-up orthographic projection in pixels
+//   TestKit::captureFrame(frame)      the default framebuffer, rows top first
+//   TestKit::captureFramePNG(path)    the same written as PNG
+//   TestKit::tempPath(name)           a path in the binary's scratch folder,
+//                                     removed after the last test
+//   TestKit::ManualTickSource         the virtual-clock tick source
+//
+// Pixel probes (both tolerate the projection's sub-pixel offsets)
+//   EXPECT_TRUE(TestKit::colorNear(frame, x, y, rgba, tolerance = 8,
+//                                  radius = 1))
+//       some pixel within radius of (x, y) (y from the top) matches rgba
+//       within tolerance on every channel
+//   EXPECT_TRUE(TestKit::colorInRect(frame, x, y, w, h, rgba,
+//                                    tolerance = 8, inset = 2))
+//       the rectangle's centre and its four corners, inset by inset
+//       pixels, all match
+//
+// The headless application (TestKitApp.h): the real host pieces (the GL
+// view CCEGLView, a CCApplication, the frame driver CAApplicationCaller) on
+// the binary's surface, with the frame loop on a virtual clock.
+//   TestKit::HeadlessApp app;
+//   ASSERT_TRUE(app.start());          // 640 x 1136 units at scale 2 (one
+//                                      // pixel a unit); AppOptions sets
+//                                      // widthUnits, heightUnits, scale and
+//                                      // startWindow; the root window has
+//                                      // entered when start returns
+//   app.window()->addSubview(view);
+//   app.tick(n);                       // n frames, 16667 us apart (times
+//                                      // the frame interval)
+//   app.runUntil([&] { return ...; }, maxTicks);   // false on timeout
+//   app.advance(us); app.nowMicros();  // the virtual clock
+//   app.touchDown(id, DPoint(x, y));   // platform touches at window points
+//                                      // (framework units, origin top left)
+//   app.touchMove(id, p); app.touchUp(id, p); app.touchCancel(id, p);
+//   app.inject(TouchPhase::Began, {{1, p1}, {2, p2}});  // one event
+//   app.capture(frame);                // the frame drawn last
+//   app.capturePNG(path);
+//   app.toPixelX(ux), app.toPixelY(uy) // window units to frame pixels
+//   app.app(), app.view(), app.host()  // CAApplication, CCEGLView and the
+//                                      // KitApplication (records intervals
+//                                      // and status-bar styles)
+//   app.finish();                      // purge; the destructor does it too
+// Drawing only happens while the application's redraw counter lasts (60
+// frames after start, 30 after each visible change): change something or
+// call app.app()->requestRedraw() before the tick whose frame you capture.
+// Injected touches take the window's path: the GL view's touch intake (five
+// slots) and then its touch delegate, the application's touch dispatcher.
+// Taps, drags and view lookup on top of this: TestKitViews.h.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/basics/CAColor.h"
+#include "CAKit/platform/linux/CACapturedFrame.h"
+#include "CAKit/platform/linux/CAHeadlessSurface.h"
+#include "CAKit/platform/linux/CAManualTickSource.h"
+
+namespace CAKit {
+namespace TestKit {
+
+// 640 x 1136 units at scale 2 comes to this many pixels for now.
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 1136;
+
+// Virtual-clock ticks (16667 us each by default); never sleeps.
+typedef CAManualTickSource ManualTickSource;
+
+// The headless surface, made at the default size on first use and made
+// current. Null when no GL is available (the caller should fail or skip;
+// the reason is on the console).
+CAHeadlessSurface* surface();
+// The surface resized to width x height pixels (contents are lost).
+CAHeadlessSurface* surface(int width, int height);
+// Tears the surface down now: draw primitives, shader cache, GL state cache,
+// then the context. The next surface() makes a new one.
+void shutdown();
+
+// Reads the current surface's default framebuffer (rows top first).
+bool captureFrame(CACapturedFrame& out);
+// Writes it as a PNG file.
+bool captureFramePNG(const std::string& path);
+
+// Passes when some pixel within radius of (x, y) (y from the top) matches
+// expected within tolerance on every channel; the message names the pixel
+// found at (x, y) otherwise.
+::testing::AssertionResult colorNear(const CACapturedFrame& frame, int x, int y, const CAColorRGBA8& expected,
+                                     int tolerance = 8, int radius = 1);
+
+// Projection = orthographic over (0, width) x (0, height) in pixels, y up;
+// model-view = identity. For drawing GL tests directly in pixels.
+void usePixelProjection(int width, int height);
+
+// Passes when the centre and the four inset corners of the pixel rectangle
+// (x, y, w, h), y from the top, all match expected within tolerance.
+::testing::AssertionResult colorInRect(const CACapturedFrame& frame, int x, int y, int w, int h,
+                                       const CAColorRGBA8& expected, int tolerance = 8, int inset = 2);
+
+// A path for name inside a scratch folder of this test binary.
+std::string tempPath(const std::string& name);
+
+} // namespace TestKit
+} // namespace CAKit
+
+#endif // ZJ_TESTS_SUPPORT_TESTKIT_H
