@@ -486,54 +486,45 @@ void reportFrame(benchmark::State& state, std::uint64_t glCallsBefore)
     state.counters["pixel_mismatches"] = scene().pixelMismatches;
 }
 
-void BM_FrameRawGL(benchmark::State& state)
+// Draws one kind of frame per iteration and reports the GL calls it costs.
+// False when there is no scene to draw.
+bool runFrames(benchmark::State& state, void (*drawFrame)(Scene&))
 {
     if (!requireScene(state))
     {
-        return;
+        return false;
     }
     Scene& s = scene();
+    glStateForgetGLState();
     const std::uint64_t before = s_glCalls;
     for (auto _ : state)
     {
-        drawRawFrame(s);
+        drawFrame(s);
     }
     reportFrame(state, before);
+    return true;
+}
+
+void BM_FrameRawGL(benchmark::State& state)
+{
+    runFrames(state, drawRawFrame);
 }
 BENCHMARK(BM_FrameRawGL)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameStateCache(benchmark::State& state)
 {
-    if (!requireScene(state))
-    {
-        return;
-    }
-    Scene& s = scene();
-    glStateForgetGLState();
-    const std::uint64_t before = s_glCalls;
-    for (auto _ : state)
-    {
-        drawStateCacheFrame(s);
-    }
-    reportFrame(state, before);
+    runFrames(state, drawStateCacheFrame);
 }
 BENCHMARK(BM_FrameStateCache)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameViews(benchmark::State& state)
 {
-    if (!requireScene(state))
+    const std::uint64_t swapsBefore = scene().view != nullptr ? scene().view->swaps : 0;
+    if (!runFrames(state, drawViewFrame))
     {
         return;
     }
     Scene& s = scene();
-    glStateForgetGLState();
-    const std::uint64_t before = s_glCalls;
-    const std::uint64_t swapsBefore = s.view->swaps;
-    for (auto _ : state)
-    {
-        drawViewFrame(s);
-    }
-    reportFrame(state, before);
     state.counters["views_drawn"] = static_cast<double>(s.app->getDrawCount());
     state.counters["swaps"] =
         benchmark::Counter(static_cast<double>(s.view->swaps - swapsBefore), benchmark::Counter::kAvgIterations);

@@ -85,21 +85,32 @@ DirectFace& directFace()
     return s_face;
 }
 
-void BM_FreeTypeLoadAdvances(benchmark::State& state)
+// The baseline face, or null with the benchmark marked skipped.
+DirectFace* directFaceOrSkip(benchmark::State& state)
 {
     DirectFace& f = directFace();
     if (f.face == nullptr)
     {
         state.SkipWithError("font missing");
+        return nullptr;
+    }
+    return &f;
+}
+
+void BM_FreeTypeLoadAdvances(benchmark::State& state)
+{
+    DirectFace* f = directFaceOrSkip(state);
+    if (f == nullptr)
+    {
         return;
     }
     for (auto _ : state)
     {
         long pen = 0;
-        for (char32_t c : f.codes)
+        for (char32_t c : f->codes)
         {
-            FT_Load_Glyph(f.face, FT_Get_Char_Index(f.face, c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-            pen += (f.face->glyph->advance.x >> 6) + 2;
+            FT_Load_Glyph(f->face, FT_Get_Char_Index(f->face, c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+            pen += (f->face->glyph->advance.x >> 6) + 2;
         }
         benchmark::DoNotOptimize(pen);
     }
@@ -124,20 +135,19 @@ BENCHMARK(BM_MeasureLine);
 
 void BM_FreeTypeLoadAndRender(benchmark::State& state)
 {
-    DirectFace& f = directFace();
-    if (f.face == nullptr)
+    DirectFace* f = directFaceOrSkip(state);
+    if (f == nullptr)
     {
-        state.SkipWithError("font missing");
         return;
     }
     for (auto _ : state)
     {
         unsigned long ink = 0;
-        for (char32_t c : f.codes)
+        for (char32_t c : f->codes)
         {
-            FT_Load_Glyph(f.face, FT_Get_Char_Index(f.face, c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-            FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_NORMAL);
-            ink += f.face->glyph->bitmap.rows;
+            FT_Load_Glyph(f->face, FT_Get_Char_Index(f->face, c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+            FT_Render_Glyph(f->face->glyph, FT_RENDER_MODE_NORMAL);
+            ink += f->face->glyph->bitmap.rows;
         }
         benchmark::DoNotOptimize(ink);
     }
@@ -161,6 +171,51 @@ void BM_RenderLineToPixels(benchmark::State& state)
     state.counters["height"] = h;
 }
 BENCHMARK(BM_RenderLineToPixels);
+
+// A reply text far longer than its label: the text repeated range(0) times,
+// measured over 300 pixels and drawn into two lines of them. Measuring grows
+// with the text; drawing stays with the two lines.
+std::string repeatedLine(int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+    {
+        text += kLine;
+    }
+    return text;
+}
+
+void BM_MeasureLongText(benchmark::State& state)
+{
+    bundleDir();
+    const std::string text = repeatedLine(static_cast<int>(state.range(0)));
+    CAFTFontCache* cache = CAFTFontCache::getInstance();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(cache->getStringHeight("", kFontSize, text, 300, 0, false));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 30);
+}
+BENCHMARK(BM_MeasureLongText)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_RenderLongTextInTwoLines(benchmark::State& state)
+{
+    bundleDir();
+    const std::string text = repeatedLine(static_cast<int>(state.range(0)));
+    CAFreeTypeFont* font = CAFTFontCache::getInstance()->getFont("", kFontSize);
+    const int height = 2 * CAFTFontCache::getInstance()->getStringHeight("", kFontSize, "x", 0, 0, false);
+    std::vector<unsigned char> pixels;
+    int w = 0;
+    int h = 0;
+    for (auto _ : state)
+    {
+        font->renderToBuffer(text, kBlack, kFontSize, 300, height, CATextAlignmentLeft, CAVerticalTextAlignmentTop,
+                             false, 0, false, false, false, nullptr, pixels, w, h);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["glyphs_loaded"] = static_cast<double>(font->getGlyphLoadCount());
+}
+BENCHMARK(BM_RenderLongTextInTwoLines)->Arg(10)->Arg(100)->Arg(1000);
 
 // The whole label image: pixels plus the texture upload.
 void BM_RenderLineToImage(benchmark::State& state)

@@ -161,17 +161,66 @@ void CABatchView::removeViewFromBatch(CAView* view)
             m_pImageAtlas->removeQuadAtIndex(static_cast<unsigned int>(index));
         }
         m_vDescendants.erase(m_vDescendants.begin() + index);
-        view->setBatchView(nullptr);
-        view->release();
     }
-    else
+    if (view->getBatchView() == this || view->getBatchView() == nullptr)
     {
-        view->setBatchView(nullptr);
+        view->setBatchView(nullptr); // not when another batch has taken it since
     }
     CAVector<CAView*> subviews(view->getSubviews());
     for (CAView* subview : subviews)
     {
         removeViewFromBatch(subview);
+    }
+    if (index >= 0)
+    {
+        view->release(); // last: the batch may have been its only owner
+    }
+}
+
+void CABatchView::addMissing(CAView* view)
+{
+    if (view->getBatchView() != this)
+    {
+        addViewToBatch(view); // with its subviews
+        return;
+    }
+    CAVector<CAView*> subviews(view->getSubviews());
+    for (CAView* subview : subviews)
+    {
+        addMissing(subview);
+    }
+}
+
+void CABatchView::syncDescendants()
+{
+    std::vector<CAView*> gone;
+    for (CAView* view : m_vDescendants)
+    {
+        CAView* ancestor = view->getSuperview();
+        while (ancestor != nullptr && ancestor != this)
+        {
+            ancestor = ancestor->getSuperview();
+        }
+        if (ancestor == nullptr)
+        {
+            gone.push_back(view);
+        }
+    }
+    for (CAView* view : gone)
+    {
+        if (atlasIndexOf(view) >= 0)
+        {
+            removeViewFromBatch(view);
+        }
+    }
+    if (m_pImageAtlas == nullptr)
+    {
+        return;
+    }
+    CAVector<CAView*> subviews(m_obSubviews);
+    for (CAView* subview : subviews)
+    {
+        addMissing(subview);
     }
 }
 
@@ -278,6 +327,7 @@ void CABatchView::visit()
         return;
     }
     kmGLPushMatrix();
+    syncDescendants();
     reorderBatch();
     applyTransform();
     draw();

@@ -53,6 +53,10 @@ public:
 private:
     void addViewToBatch(CAView* view);
     void removeViewFromBatch(CAView* view);
+    // Takes in views added below a batched view since the last visit and lets
+    // go of those that left the tree below this one.
+    void syncDescendants();
+    void addMissing(CAView* view);
     void walk(CAView* view, unsigned int& index);
     void place(CAView* view, unsigned int& index);
 

@@ -35,6 +35,18 @@ int CAClippingView::getCurrentLayer()
     return s_nLayer;
 }
 
+int CAClippingView::resetCurrentLayer()
+{
+    const int layer = s_nLayer;
+    s_nLayer = -1;
+    return layer;
+}
+
+void CAClippingView::restoreCurrentLayer(int layer)
+{
+    s_nLayer = layer;
+}
+
 CAClippingView* CAClippingView::create()
 {
     return create(nullptr);

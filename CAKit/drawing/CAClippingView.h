@@ -44,6 +44,11 @@ public:
     static int getStencilBits();
     // The stencil layer being drawn (-1 when none).
     static int getCurrentLayer();
+    // Drawing into another framebuffer starts its own stack of layers (its
+    // stencil buffer holds none of the enclosing ones): returns the current
+    // layer and makes it -1; restoreCurrentLayer puts the saved one back.
+    static int resetCurrentLayer();
+    static void restoreCurrentLayer(int layer);
 
 private:
     CADrawView* m_pStencil;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 #include FT_OUTLINE_H
@@ -28,6 +29,24 @@ const int kUnboundedWidth = 16777215;
 // Largest pixel size a face is set to: glyph bitmaps stay within what a
 // texture can hold.
 const int kMaxFontSize = 2048;
+
+// Extra distance between lines is kept within this, so that line steps and
+// heights stay far from the int limit.
+const int kMaxLineSpacing = 1 << 20;
+
+int clampLineSpacing(int spacing)
+{
+    return std::max(-kMaxLineSpacing, std::min(spacing, kMaxLineSpacing));
+}
+
+// Pixel distances of very long texts, kept clear of the int limit so that
+// a coordinate plus a bitmap size cannot overflow; far off the image either
+// way.
+int toPixels(long long value)
+{
+    const long long limit = INT_MAX / 4;
+    return static_cast<int>(std::max(-limit, std::min(value, limit)));
+}
 
 // The last resort when the bundle has no usable font: Debian's own fonts.
 struct SystemFont {
@@ -193,6 +212,11 @@ CAFreeTypeFont::CAFreeTypeFont()
     , m_bItalics(false)
     , m_bUnderLine(false)
     , m_bImageCut(false)
+    , m_bKeepGlyphImages(true)
+    , m_layoutLimit(0)
+    , m_maxTextureSide(0)
+    , m_wordGlyphCap(0)
+    , m_glyphLoads(0)
     , m_hAlignment(CATextAlignmentLeft)
     , m_vAlignment(CAVerticalTextAlignmentTop)
 {
@@ -361,19 +385,22 @@ int CAFreeTypeFont::getStringWidth(const std::string& text, bool bold, bool ital
     m_bBold = false;
     m_bItalics = false;
     m_bUnderLine = false;
-    return result < 0 ? 0 : static_cast<int>(pen.x);
+    return result < 0 ? 0 : toPixels(pen.x);
 }
 
 int CAFreeTypeFont::getStringHeight(const std::string& text, int width, int lineSpacing, bool wordWrap)
 {
     m_inWidth = std::max(width, 0);
     m_inHeight = 0;
-    m_lineSpacing = lineSpacing;
+    m_lineSpacing = clampLineSpacing(lineSpacing);
     m_bWordWrap = wordWrap;
     m_bBold = false;
     m_bItalics = false;
     m_bUnderLine = false;
+    // Only the boxes are wanted: no glyph image is kept while measuring.
+    m_bKeepGlyphImages = false;
     layoutText(text);
+    m_bKeepGlyphImages = true;
     const int height = m_textHeight;
     destroyAllLines();
     m_lineSpacing = 0;
@@ -407,6 +434,7 @@ bool CAFreeTypeFont::renderToBuffer(const std::string& text, const CAColorRGBA8&
     outWidth = 0;
     outHeight = 0;
     m_bImageCut = false;
+    m_glyphLoads = 0;
     if (lineInfos != nullptr)
     {
         lineInfos->clear();
@@ -426,7 +454,7 @@ bool CAFreeTypeFont::renderToBuffer(const std::string& text, const CAColorRGBA8&
     m_hAlignment = hAlignment;
     m_vAlignment = vAlignment;
     m_bWordWrap = wordWrap;
-    m_lineSpacing = lineSpacing;
+    m_lineSpacing = clampLineSpacing(lineSpacing);
     m_bBold = bold;
     m_bItalics = italics;
     m_bUnderLine = underline;
@@ -435,6 +463,7 @@ bool CAFreeTypeFont::renderToBuffer(const std::string& text, const CAColorRGBA8&
     m_textColor[2] = color.b;
     m_textColor[3] = color.a;
 
+    const int maxSide = CAImage::getMaxTextureSize();
     if (lineInfos != nullptr)
     {
         layoutText(text);
@@ -442,14 +471,29 @@ bool CAFreeTypeFont::renderToBuffer(const std::string& text, const CAColorRGBA8&
     }
     else
     {
+        // Text from outside may be far longer than the area shows: the
+        // layout stops once the lines below the area can no longer change
+        // what is drawn, and no single word loads more glyphs than the area
+        // could hold.
+        m_maxTextureSide = maxSide;
+        m_layoutLimit = m_inHeight > 0 ? m_inHeight : std::max(maxSide, 0);
+        const int lineWidth = m_inWidth > 0 ? m_inWidth : std::max(maxSide, 0);
+        if (m_layoutLimit > 0 && lineWidth > 0)
+        {
+            const int step = std::max(getFontHeight() + getFontHeight() / 4 + m_lineSpacing, 1);
+            m_wordGlyphCap = (static_cast<std::size_t>(m_layoutLimit / step) + 2) *
+                             (static_cast<std::size_t>(lineWidth) + 2);
+        }
         shortenText(text);
+        m_layoutLimit = 0;
+        m_maxTextureSide = 0;
+        m_wordGlyphCap = 0;
     }
 
     m_width = m_inWidth != 0 ? m_inWidth : m_maxLineWidth;
     m_height = m_inHeight != 0 ? m_inHeight : m_textHeight;
 
     // A texture cannot be larger than the GL limit: keep the top part and say so.
-    const int maxSide = CAImage::getMaxTextureSize();
     if (maxSide > 0 && m_height > maxSide)
     {
         logMessage("text image cut from %d to %d pixels high (largest texture side)", m_height, maxSide);
@@ -576,6 +620,10 @@ void CAFreeTypeFont::layoutText(const std::string& text)
         const std::string piece =
             text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 
+        if (layoutIsFull())
+        {
+            break;
+        }
         newLine();
         if (!piece.empty())
         {
@@ -619,6 +667,28 @@ void CAFreeTypeFont::layoutText(const std::string& text)
     }
 }
 
+bool CAFreeTypeFont::layoutIsFull() const
+{
+    if (m_layoutLimit <= 0)
+    {
+        return false;
+    }
+    const long long step = std::max(m_lineHeight, 1);
+    if (static_cast<long long>(m_lines.size()) * step <= m_layoutLimit)
+    {
+        return false;
+    }
+    // Past the area the lines only decide that the text is shortened, and
+    // shortening lays the kept lines out again. Only a text drawn as laid
+    // out (no line fits) with no width asked for takes its image width from
+    // every line, up to the largest texture side.
+    if (m_inWidth > 0 || (m_inHeight > 0 && m_inHeight / step > 0))
+    {
+        return true;
+    }
+    return m_maxTextureSide > 0 && m_maxLineWidth >= m_maxTextureSide;
+}
+
 void CAFreeTypeFont::newLine()
 {
     m_currentLine = new FTLineInfo();
@@ -640,13 +710,17 @@ void CAFreeTypeFont::endLine()
     }
     m_lines.push_back(m_currentLine);
     m_maxLineWidth =
-        std::max(m_maxLineWidth, static_cast<int>(m_currentLine->bbox.xMax - m_currentLine->bbox.xMin));
-    m_textHeight += m_lineHeight;
+        std::max(m_maxLineWidth, toPixels(m_currentLine->bbox.xMax - m_currentLine->bbox.xMin));
+    m_textHeight = toPixels(static_cast<long long>(m_textHeight) + m_lineHeight);
     m_currentLine = nullptr;
 }
 
 void CAFreeTypeFont::addWord(const std::string& text)
 {
+    if (m_currentLine == nullptr || layoutIsFull())
+    {
+        return;
+    }
     const std::string word = text.empty() ? std::string(" ") : text;
     const int limit = m_inWidth != 0 ? m_inWidth : kUnboundedWidth;
 
@@ -688,7 +762,7 @@ void CAFreeTypeFont::addWord(const std::string& text)
         m_currentLine->bbox = box;
         m_currentLine->pen = pen;
     }
-    m_currentLine->width = static_cast<int>(m_currentLine->bbox.xMax - m_currentLine->bbox.xMin);
+    m_currentLine->width = toPixels(m_currentLine->bbox.xMax - m_currentLine->bbox.xMin);
 }
 
 void CAFreeTypeFont::breakWord(std::vector<TGlyph_>& glyphs)
@@ -697,6 +771,11 @@ void CAFreeTypeFont::breakWord(std::vector<TGlyph_>& glyphs)
     const FT_Pos ascender = m_face != nullptr ? (m_face->size->metrics.ascender >> 6) : 0;
     const FT_Pos descender = m_face != nullptr ? (m_face->size->metrics.descender >> 6) : 0;
 
+    // Each line starts at the first glyph it takes: the glyphs are placed by
+    // their distance from it as they are taken, so a long word costs one
+    // pass however many lines it fills.
+    std::size_t first = 0;
+    FT_Pos shift = 0;
     while (true)
     {
         FT_BBox lineBox;
@@ -705,10 +784,12 @@ void CAFreeTypeFont::breakWord(std::vector<TGlyph_>& glyphs)
         lineBox.yMin = descender;
         lineBox.yMax = ascender;
 
-        std::size_t taken = 0;
-        for (; taken < glyphs.size(); ++taken)
+        std::size_t next = first;
+        for (; next < glyphs.size(); ++next)
         {
-            const FT_BBox box = glyphBox(glyphs[taken]);
+            TGlyph_ glyph = glyphs[next];
+            glyph.pos.x -= shift;
+            const FT_BBox box = glyphBox(glyph);
             if (box.xMax > limit || lineBox.xMax - lineBox.xMin > limit)
             {
                 break;
@@ -717,29 +798,30 @@ void CAFreeTypeFont::breakWord(std::vector<TGlyph_>& glyphs)
             lineBox.xMax = std::max(lineBox.xMax, box.xMax);
             lineBox.yMin = std::min(lineBox.yMin, box.yMin);
             lineBox.yMax = std::max(lineBox.yMax, box.yMax);
-            m_currentLine->glyphs.push_back(glyphs[taken]);
+            m_currentLine->glyphs.push_back(glyph);
         }
-        if (taken == 0)
+        if (next != first)
         {
-            // Not even one character fits the width: the rest is dropped.
+            m_currentLine->bbox = lineBox;
+            m_currentLine->width = toPixels(lineBox.xMax - lineBox.xMin);
+            m_currentLine->pen.x = lineBox.xMax;
+            m_currentLine->pen.y = 0;
+        }
+        bool dropRest = next == first; // not even one character fits the width
+        first = next;
+        if (!dropRest && first < glyphs.size())
+        {
+            endLine();
+            newLine();
+            shift = glyphs[first].pos.x;
+            dropRest = layoutIsFull();
+        }
+        if (dropRest || first >= glyphs.size())
+        {
+            // The lines own the glyphs taken; what was not taken goes.
+            glyphs.erase(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(first));
             releaseGlyphs(glyphs);
             return;
-        }
-        glyphs.erase(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(taken));
-        m_currentLine->bbox = lineBox;
-        m_currentLine->width = static_cast<int>(lineBox.xMax - lineBox.xMin);
-        m_currentLine->pen.x = lineBox.xMax;
-        m_currentLine->pen.y = 0;
-        if (glyphs.empty())
-        {
-            return;
-        }
-        endLine();
-        newLine();
-        const FT_Pos shift = glyphs.front().pos.x;
-        for (TGlyph_& glyph : glyphs)
-        {
-            glyph.pos.x -= shift;
         }
     }
 }
@@ -767,6 +849,11 @@ int CAFreeTypeFont::loadGlyphs(const std::string& text, std::vector<TGlyph_>& gl
     FT_UInt previous = 0;
     for (char32_t c : codes)
     {
+        if (m_wordGlyphCap != 0 && glyphs.size() >= m_wordGlyphCap)
+        {
+            // More than the area could show: the rest of the word is left out.
+            break;
+        }
         if (c == U'\n' || c == U'\r')
         {
             continue;
@@ -790,7 +877,12 @@ int CAFreeTypeFont::loadGlyphs(const std::string& text, std::vector<TGlyph_>& gl
             glyph.c = c;
             glyph.isEmoji = true;
             glyph.advance = m_inFontSize;
+            glyph.cbox.xMin = 0;
+            glyph.cbox.yMin = 0;
+            glyph.cbox.xMax = m_inFontSize;
+            glyph.cbox.yMax = 0;
             glyphs.push_back(glyph);
+            ++m_glyphLoads;
             pen.x += m_inFontSize;
             previous = 0;
             continue;
@@ -814,6 +906,7 @@ int CAFreeTypeFont::loadGlyphs(const std::string& text, std::vector<TGlyph_>& gl
         glyph.image = nullptr;
         glyph.c = c;
         glyph.isEmoji = false;
+        glyph.cbox.xMin = glyph.cbox.yMin = glyph.cbox.xMax = glyph.cbox.yMax = 0;
 
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
         {
@@ -834,29 +927,27 @@ int CAFreeTypeFont::loadGlyphs(const std::string& text, std::vector<TGlyph_>& gl
             {
                 FT_Glyph_Transform(glyph.image, &m_ItalicMatrix, nullptr);
             }
+            FT_Glyph_Get_CBox(glyph.image, FT_GLYPH_BBOX_PIXELS, &glyph.cbox);
+            if (!m_bKeepGlyphImages)
+            {
+                FT_Done_Glyph(glyph.image);
+                glyph.image = nullptr;
+            }
         }
         glyph.advance = static_cast<int>(face->glyph->advance.x >> 6);
         pen.x += glyph.advance + italicExtra + 2;
         previous = face == m_face ? index : 0;
         glyphs.push_back(glyph);
+        ++m_glyphLoads;
     }
     return 0;
 }
 
 FT_BBox CAFreeTypeFont::glyphBox(const TGlyph_& glyph) const
 {
-    FT_BBox box;
-    if (glyph.isEmoji || glyph.image == nullptr)
-    {
-        box.xMin = 0;
-        box.yMin = 0;
-        box.xMax = glyph.isEmoji ? m_inFontSize : 0;
-        box.yMax = 0;
-    }
-    else
-    {
-        FT_Glyph_Get_CBox(glyph.image, FT_GLYPH_BBOX_PIXELS, &box);
-    }
+    // The box of the glyph as loaded (drawing later turns the image into a
+    // bitmap, whose box is not quite the same).
+    FT_BBox box = glyph.cbox;
     if (box.xMin == box.xMax)
     {
         // A blank (a space) still takes its advance.
@@ -941,13 +1032,14 @@ FT_Vector CAFreeTypeFont::getPenForAlignment(FTLineInfo* line, int lineNumber)
     switch (knownVertical ? m_vAlignment : CAVerticalTextAlignmentTop)
     {
     case CAVerticalTextAlignmentBottom:
-        pen.y = line->bbox.yMin + m_height - m_lineHeight * (lineCount - 1 - lineNumber);
+        pen.y = line->bbox.yMin + m_height - static_cast<FT_Pos>(m_lineHeight) * (lineCount - 1 - lineNumber);
         break;
     case CAVerticalTextAlignmentCenter:
-        pen.y = line->bbox.yMax + lineNumber * m_lineHeight + (m_height - m_textHeight) / 2 + m_layoutSpacing / 2;
+        pen.y = line->bbox.yMax + static_cast<FT_Pos>(lineNumber) * m_lineHeight + (m_height - m_textHeight) / 2 +
+                m_layoutSpacing / 2;
         break;
     default:
-        pen.y = line->bbox.yMax + lineNumber * m_lineHeight;
+        pen.y = line->bbox.yMax + static_cast<FT_Pos>(lineNumber) * m_lineHeight;
         break;
     }
     return pen;
@@ -961,7 +1053,7 @@ void CAFreeTypeFont::drawText(FTLineInfo* line, unsigned char* pixels, FT_Vector
         TGlyph_& glyph = *it;
         if (glyph.isEmoji)
         {
-            drawEmoji(glyph.c, pixels, static_cast<int>(pen.x + glyph.pos.x), static_cast<int>(pen.y));
+            drawEmoji(glyph.c, pixels, toPixels(pen.x + glyph.pos.x), toPixels(pen.y));
             continue;
         }
         if (glyph.image == nullptr)
@@ -974,8 +1066,8 @@ void CAFreeTypeFont::drawText(FTLineInfo* line, unsigned char* pixels, FT_Vector
         }
         FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph.image);
         const int nudge = (oldSystemFont && glyph.c <= 128) ? m_lineHeight / 12 : 0;
-        drawGlyph(glyph.image, pixels, static_cast<int>(pen.x + glyph.pos.x + bitmap->left),
-                  static_cast<int>(pen.y - bitmap->top + nudge));
+        drawGlyph(glyph.image, pixels, toPixels(pen.x + glyph.pos.x + bitmap->left),
+                  toPixels(pen.y - bitmap->top + nudge));
     }
 }
 
@@ -1072,13 +1164,13 @@ void CAFreeTypeFont::drawEmoji(char32_t code, unsigned char* pixels, int x, int 
 
 void CAFreeTypeFont::drawUnderline(FTLineInfo* line, unsigned char* pixels, FT_Vector pen)
 {
-    const int y = static_cast<int>(pen.y);
+    const int y = toPixels(pen.y);
     if (y < 0 || y >= m_height)
     {
         return;
     }
-    const int from = std::max(0, static_cast<int>(pen.x));
-    const int to = std::min(m_width - 1, static_cast<int>(pen.x) + line->width + 3);
+    const int from = std::max(0, toPixels(pen.x));
+    const int to = std::min(m_width - 1, toPixels(pen.x) + line->width + 3);
     for (int x = from; x <= to; ++x)
     {
         unsigned char* out = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + x) * 4;

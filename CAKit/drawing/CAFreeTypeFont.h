@@ -64,6 +64,7 @@ struct TGlyph_ {
     char32_t c;         // the character
     bool isEmoji;
     int advance;        // horizontal advance of the glyph in pixels
+    FT_BBox cbox;       // control box in whole pixels, taken when loaded
 };
 
 // One line of a layout: its glyphs and box (pixels, y up from the baseline).
@@ -129,6 +130,10 @@ public:
     std::u32string getLineText(int index) const;
     // True when the last drawing was cut to the largest texture side.
     bool wasLastImageCut() const { return m_bImageCut; }
+    // Glyphs loaded since the last drawing began, all its layouts and
+    // shortening steps together. Laying out stops once the area is full, so
+    // this follows the area drawn and not the length of the text.
+    unsigned long getGlyphLoadCount() const { return m_glyphLoads; }
 
     // Drops every cached font file; faces already open keep their bytes.
     static void purgeFontBuffers();
@@ -141,6 +146,9 @@ protected:
     void releaseFace();
     void layoutText(const std::string& text);
     void shortenText(const std::string& text);
+    // The layout has more lines than the area can show: what follows
+    // changes nothing that is drawn, so laying out may stop.
+    bool layoutIsFull() const;
     void newLine();
     void endLine();
     void addWord(const std::string& word);
@@ -183,6 +191,15 @@ protected:
     bool m_bItalics;
     bool m_bUnderLine;
     bool m_bImageCut;
+    // Glyph images are kept for drawing; measuring needs only the boxes.
+    bool m_bKeepGlyphImages;
+    // Bounds of the layout being drawn (0 = lay out everything): the height
+    // past which lines stop mattering, the largest texture side, and the
+    // most glyphs one word may load.
+    int m_layoutLimit;
+    int m_maxTextureSide;
+    std::size_t m_wordGlyphCap;
+    unsigned long m_glyphLoads;
     CATextAlignment m_hAlignment;
     CAVerticalTextAlignment m_vAlignment;
     unsigned char m_textColor[4];

@@ -43,32 +43,20 @@ float applicationTime()
                               application->getAnimationInterval());
 }
 
-std::string shaderInfoLog(GLuint shader)
+// The info log of a shader or a program, read with the matching pair of GL
+// getters.
+std::string infoLog(GLuint object, void (*getInteger)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*))
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getInteger(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0)
     {
         return std::string();
     }
     std::string log(static_cast<std::size_t>(length), '\0');
     GLsizei written = 0;
-    glGetShaderInfoLog(shader, length, &written, &log[0]);
-    log.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-    return log;
-}
-
-std::string programInfoLog(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-    {
-        return std::string();
-    }
-    std::string log(static_cast<std::size_t>(length), '\0');
-    GLsizei written = 0;
-    glGetProgramInfoLog(program, length, &written, &log[0]);
+    getLog(object, length, &written, &log[0]);
     log.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return log;
 }
@@ -90,14 +78,8 @@ CAGLProgram::CAGLProgram()
 
 CAGLProgram::~CAGLProgram()
 {
-    if (m_uVertShader != 0)
-    {
-        glDeleteShader(m_uVertShader);
-    }
-    if (m_uFragShader != 0)
-    {
-        glDeleteShader(m_uFragShader);
-    }
+    dropShader(&m_uVertShader);
+    dropShader(&m_uFragShader);
     if (m_uProgram != 0)
     {
         glStateDeleteProgram(m_uProgram);
@@ -158,13 +140,26 @@ bool CAGLProgram::compileShader(GLenum type, const char* source)
     return false;
 }
 
+void CAGLProgram::dropShader(GLuint* shader)
+{
+    if (*shader == 0)
+    {
+        return;
+    }
+    // A deleted shader lives on while it is attached, and GL attaches only
+    // one shader of each type: detach it so that the program can take a new
+    // one when it is built again.
+    if (m_uProgram != 0)
+    {
+        glDetachShader(m_uProgram, *shader);
+    }
+    glDeleteShader(*shader);
+    *shader = 0;
+}
+
 bool CAGLProgram::compileInto(GLuint* shader, GLenum type, const char* source)
 {
-    if (*shader != 0)
-    {
-        glDeleteShader(*shader);
-        *shader = 0;
-    }
+    dropShader(shader);
     if (source == nullptr)
     {
         return false;
@@ -188,7 +183,7 @@ bool CAGLProgram::compileInto(GLuint* shader, GLenum type, const char* source)
     glGetShaderiv(name, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE)
     {
-        m_sLastError = shaderInfoLog(name);
+        m_sLastError = infoLog(name, glGetShaderiv, glGetShaderInfoLog);
         logMessage("ERROR: Failed to compile %s shader:\n%s",
                    type == GL_VERTEX_SHADER ? "vertex" : "fragment", m_sLastError.c_str());
         glDeleteShader(name);
@@ -218,16 +213,8 @@ bool CAGLProgram::link()
     {
         glLinkProgram(m_uProgram);
     }
-    if (m_uVertShader != 0)
-    {
-        glDeleteShader(m_uVertShader);
-    }
-    if (m_uFragShader != 0)
-    {
-        glDeleteShader(m_uFragShader);
-    }
-    m_uVertShader = 0;
-    m_uFragShader = 0;
+    dropShader(&m_uVertShader);
+    dropShader(&m_uFragShader);
     if (!haveShaders)
     {
         m_sLastError = "program has no compiled shaders";
@@ -239,7 +226,7 @@ bool CAGLProgram::link()
     glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);
     if (status != GL_TRUE)
     {
-        m_sLastError = programInfoLog(m_uProgram);
+        m_sLastError = infoLog(m_uProgram, glGetProgramiv, glGetProgramInfoLog);
         logMessage("ERROR: Failed to link program %u:\n%s", m_uProgram, m_sLastError.c_str());
         return false;
     }
@@ -307,9 +294,21 @@ bool CAGLProgram::updateUniformLocation(GLint location, const void* data, std::s
     return true;
 }
 
+bool CAGLProgram::prepareUniform(GLint location, const void* data, std::size_t bytes)
+{
+    if (!m_bLinked || !updateUniformLocation(location, data, bytes))
+    {
+        return false;
+    }
+    // glUniform* writes to the current program. Sent anywhere else, the value
+    // would miss this program while its cache took it as sent.
+    glStateUseProgram(m_uProgram);
+    return true;
+}
+
 void CAGLProgram::setUniformInt(GLint location, GLint value)
 {
-    if (updateUniformLocation(location, &value, sizeof(value)))
+    if (prepareUniform(location, &value, sizeof(value)))
     {
         glUniform1i(location, value);
         glStateRecordCalls();
@@ -318,7 +317,7 @@ void CAGLProgram::setUniformInt(GLint location, GLint value)
 
 void CAGLProgram::setUniformFloat(GLint location, GLfloat value)
 {
-    if (updateUniformLocation(location, &value, sizeof(value)))
+    if (prepareUniform(location, &value, sizeof(value)))
     {
         glUniform1f(location, value);
         glStateRecordCalls();
@@ -328,7 +327,7 @@ void CAGLProgram::setUniformFloat(GLint location, GLfloat value)
 void CAGLProgram::setUniformFloat4(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4)
 {
     const GLfloat values[4] = {f1, f2, f3, f4};
-    if (updateUniformLocation(location, values, sizeof(values)))
+    if (prepareUniform(location, values, sizeof(values)))
     {
         glUniform4f(location, f1, f2, f3, f4);
         glStateRecordCalls();
@@ -341,7 +340,7 @@ void CAGLProgram::setUniformFloat4v(GLint location, const GLfloat* values, unsig
     {
         return;
     }
-    if (updateUniformLocation(location, values, sizeof(GLfloat) * 4 * count))
+    if (prepareUniform(location, values, sizeof(GLfloat) * 4 * count))
     {
         glUniform4fv(location, static_cast<GLsizei>(count), values);
         glStateRecordCalls();
@@ -354,7 +353,7 @@ void CAGLProgram::setUniformMatrix4v(GLint location, const GLfloat* matrices, un
     {
         return;
     }
-    if (updateUniformLocation(location, matrices, sizeof(GLfloat) * 16 * count))
+    if (prepareUniform(location, matrices, sizeof(GLfloat) * 16 * count))
     {
         glUniformMatrix4fv(location, static_cast<GLsizei>(count), GL_FALSE, matrices);
         glStateRecordCalls();

@@ -58,7 +58,8 @@ public:
     bool compileShader(GLenum type, const char* source);
     // Binds an attribute name to an index; call before link().
     void addAttribute(const char* name, GLuint index);
-    // Links, deletes the shaders and reads the link status.
+    // Links, detaches and deletes the shaders and reads the link status. The
+    // program can be built again afterwards (initWithSources, link).
     bool link();
     // Looks the built-in uniforms up, makes the program current and points
     // "CC_Texture0" at texture unit 0.
@@ -69,7 +70,9 @@ public:
     // stacks, and the time and random uniforms when the program has them.
     void setUniformsForBuiltins();
 
-    // Setters through the uniform cache. A location below 0 sends nothing.
+    // Setters through the uniform cache. A location below 0, or a program
+    // that is not linked, sends nothing. A value that is sent makes the
+    // program current first (glUniform* writes to the current program).
     void setUniformInt(GLint location, GLint value);
     void setUniformFloat(GLint location, GLfloat value);
     void setUniformFloat4(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4);
@@ -96,6 +99,11 @@ public:
 
 private:
     bool compileInto(GLuint* shader, GLenum type, const char* source);
+    // The cache step of every setter: true when the value must be sent, the
+    // program then being current.
+    bool prepareUniform(GLint location, const void* data, std::size_t bytes);
+    // Detaches and deletes a compiled shader, and zeroes its name.
+    void dropShader(GLuint* shader);
 
     GLuint m_uProgram;
     GLuint m_uVertShader;

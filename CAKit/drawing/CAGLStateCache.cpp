@@ -7,14 +7,23 @@ namespace CAKit {
 
 namespace {
 
+// State of a vertex attribute array as last set. Unknown after the cache is
+// forgotten: GL may still have the array enabled from earlier draws, so the
+// next request sets it either way.
+enum AttribState : signed char {
+    kAttribUnknown = -1,
+    kAttribOff = 0,
+    kAttribOn = 1,
+};
+
 struct StateCache {
     long long program = -1;
     long long texture[kCAMaxActiveTexture];
     long long blendSrc = -1;
     long long blendDst = -1;
-    bool attribPosition = false;
-    bool attribColor = false;
-    bool attribTexCoords = false;
+    AttribState attribPosition = kAttribUnknown;
+    AttribState attribColor = kAttribUnknown;
+    AttribState attribTexCoords = kAttribUnknown;
     GLuint vao = 0;
 
     StateCache() { reset(); }
@@ -28,9 +37,9 @@ struct StateCache {
         }
         blendSrc = -1;
         blendDst = -1;
-        attribPosition = false;
-        attribColor = false;
-        attribTexCoords = false;
+        attribPosition = kAttribUnknown;
+        attribColor = kAttribUnknown;
+        attribTexCoords = kAttribUnknown;
         vao = 0;
     }
 };
@@ -38,13 +47,14 @@ struct StateCache {
 StateCache s_cache;
 std::uint64_t s_callCount = 0;
 
-void setAttribArray(GLuint index, bool enable, bool& cached)
+void setAttribArray(GLuint index, bool enable, AttribState& cached)
 {
-    if (enable == cached)
+    const AttribState wanted = enable ? kAttribOn : kAttribOff;
+    if (wanted == cached)
     {
         return;
     }
-    cached = enable;
+    cached = wanted;
     if (enable)
     {
         glEnableVertexAttribArray(index);

@@ -34,7 +34,9 @@ enum {
 constexpr GLuint kCAMaxActiveTexture = 16;
 
 // Frees the matrix stacks and forgets every cached value, so the next request
-// of each state issues its GL call again. The application's purge calls it.
+// of each state issues its GL call again (the attribute arrays included: each
+// is enabled or disabled as asked, whatever GL was left with). The
+// application's purge calls it.
 void glStateInvalidateCache();
 // Forgets every cached GL value but leaves the matrix stacks alone. A surface
 // calls it when it makes a different context current.

@@ -710,7 +710,7 @@ bool decodeTiff(const unsigned char* data, unsigned long length, CAImage::Decode
     bool ok = false;
     if (bytes != 0)
     {
-        uint32_t* raster = new (std::nothrow) uint32_t[bytes / 4];
+        uint32_t* raster = new (std::nothrow) uint32_t[bytes / 4](); // no stale heap bytes in a damaged strip
         if (raster != nullptr)
         {
             if (TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, 0) == 1)
@@ -1320,16 +1320,23 @@ void CAImage::uploadTexture()
         glStateDeleteTexture(m_uName);
         m_uName = 0;
     }
-    glGenTextures(1, &m_uName);
-    glStateBindTexture2D(m_uName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_uName = createTextureName();
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.format), static_cast<GLsizei>(m_uPixelsWide),
                  static_cast<GLsizei>(m_uPixelsHigh), 0, info.format, info.type, m_pData);
 
     setShaderProgram(CAShaderCache::getInstance()->programForKey(kCCShader_PositionTexture));
+}
+
+GLuint CAImage::createTextureName()
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glStateBindTexture2D(name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
 }
 
 void CAImage::setShaderProgram(CAGLProgram* program)
@@ -1506,23 +1513,41 @@ bool CAImage::saveToJPEG(const std::string& path)
 bool CAImage::saveToPNG(const std::string& path, bool toRGB)
 {
     if ((m_ePixelFormat != CAImagePixelFormat_RGBA8888 && m_ePixelFormat != CAImagePixelFormat_RGB888) ||
-        m_pData == nullptr || path.empty())
+        m_pData == nullptr)
     {
         return false;
     }
-    const bool alpha = m_ePixelFormat == CAImagePixelFormat_RGBA8888;
-    std::vector<png_bytep> rows(m_uPixelsHigh);
-    std::vector<unsigned char> rgb;
-    if (alpha && toRGB)
+    return writePNGFile(path, m_pData, m_uPixelsWide, m_uPixelsHigh, m_ePixelFormat == CAImagePixelFormat_RGBA8888,
+                        toRGB);
+}
+
+bool CAImage::writePNGFile(const std::string& path, const unsigned char* pixels, unsigned int width,
+                           unsigned int height, bool alpha, bool toRGB)
+{
+    if (path.empty() || pixels == nullptr || width == 0 || height == 0)
     {
-        rgb.resize(static_cast<std::size_t>(m_uPixelsWide) * 3 * m_uPixelsHigh);
+        return false;
+    }
+    std::vector<png_bytep> rows;
+    std::vector<unsigned char> rgb;
+    try
+    {
+        rows.resize(height);
+        if (alpha && toRGB)
+        {
+            rgb.resize(static_cast<std::size_t>(width) * 3 * height);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
     }
     AtomicFile file(path);
     if (file.get() == nullptr)
     {
         return false;
     }
-    if (!writePng(file.get(), m_pData, m_uPixelsWide, m_uPixelsHigh, alpha, toRGB, rows.data(), rgb.data()))
+    if (!writePng(file.get(), pixels, width, height, alpha, toRGB, rows.data(), rgb.data()))
     {
         return false;
     }

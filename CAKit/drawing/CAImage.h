@@ -109,6 +109,9 @@ public:
                          unsigned int width, unsigned int height);
     // Makes the texture from the pixel bytes; runs once. Main thread only.
     void uploadTexture();
+    // A new texture name, bound through the GL state cache, with linear
+    // filtering and edges clamped (no storage yet). Main thread only.
+    static GLuint createTextureName();
 
     // A plain copy (below a diagonal of 2895 pixels) or a copy halved with a
     // 2 x 2 box filter (RGB888 and RGBA8888 only; null for other formats).
@@ -122,6 +125,11 @@ public:
     bool saveToFile(const std::string& path, bool toRGB = false);
     bool saveToPNG(const std::string& path, bool toRGB = false);
     bool saveToJPEG(const std::string& path);
+    // Writes width x height pixels (rows top first, tightly packed; RGBA when
+    // alpha, else RGB) as a PNG file, beside path first and then renamed into
+    // place; toRGB drops the alpha of RGBA rows. False when anything fails.
+    static bool writePNGFile(const std::string& path, const unsigned char* pixels, unsigned int width,
+                             unsigned int height, bool alpha, bool toRGB = false);
 
     // A new autoreleased image with its own pixel bytes and its own texture.
     virtual CAObject* copy() override;

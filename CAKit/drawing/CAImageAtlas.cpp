@@ -313,7 +313,8 @@ void CAImageAtlas::drawNumberOfQuads(unsigned int count, unsigned int start)
     }
     else
     {
-        glStateBindVAO(0);
+        // Through the state cache, so that it knows which arrays are on.
+        glStateEnableVertexAttribs(kCAVertexAttribFlag_PosColorTex);
         bindAttributes();
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,

@@ -118,7 +118,10 @@ void CAImageView::setImage(CAImage* image)
     if (image != nullptr)
     {
         const DExtent& size = image->getContentSize();
-        storeImageRect(DRect(0, 0, size.width, size.height));
+        const DRect whole(0, 0, size.width, size.height);
+        storeImageRect(whole);
+        m_obSourceRect = whole;
+        m_obFittedRect = whole;
         updateByImageViewScaleType();
     }
 }
@@ -200,7 +203,12 @@ void CAImageView::updateByImageViewScaleType()
 
     const float w = m_obContentSize.width;
     const float h = m_obContentSize.height;
-    DRect rect = getImageRect();
+    // An image rect other than the last fit was set from outside: fit that.
+    if (!getImageRect().equals(m_obFittedRect))
+    {
+        m_obSourceRect = getImageRect();
+    }
+    DRect rect = m_obSourceRect;
     const float iw = rect.size.width;
     const float ih = rect.size.height;
     if (iw <= 0.0f || ih <= 0.0f)
@@ -252,6 +260,7 @@ void CAImageView::updateByImageViewScaleType()
             rect.origin.y = (ih - iw / v) * 0.5f;
         }
     }
+    m_obFittedRect = rect;
     setImageRect(rect);
 
     if (!DExtent(W, H).equals(m_obContentSize))
@@ -280,9 +289,11 @@ void CAImageView::update(float dt)
     {
         return;
     }
-    m_nElapsed = static_cast<int>(m_nElapsed + static_cast<double>(dt) * 10000.0);
+    const double elapsed = static_cast<double>(m_nElapsed) + static_cast<double>(dt) * 10000.0;
+    m_nElapsed = elapsed > 0.0 && elapsed < 9.0e18 ? static_cast<long long>(elapsed) : 0;
     const double frameTime = static_cast<double>(m_fAnimationDuration) * 10000.0;
-    const long long f = frameTime > 0.0 ? static_cast<long long>(m_nElapsed / frameTime) : 0;
+    const double frames = frameTime > 0.0 ? static_cast<double>(m_nElapsed) / frameTime : 0.0;
+    const long long f = frames < 9.0e18 ? static_cast<long long>(frames) : 0;
     long long index;
     if (m_uAnimationRepeatCount == 0 || f < static_cast<long long>(n) * m_uAnimationRepeatCount)
     {

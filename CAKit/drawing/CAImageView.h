@@ -80,7 +80,14 @@ protected:
     float m_fRight;
     float m_fBottom;
     float m_fTop;
-    int m_nElapsed;
+    long long m_nElapsed; // ten-thousandths of a second; an int would overflow after 59 hours
+
+private:
+    // The part of the image the scale type fits (the whole image after
+    // setImage), and the image rect the last fit produced from it: a crop is
+    // always cut from the source, never from the previous crop.
+    DRect m_obSourceRect;
+    DRect m_obFittedRect;
 };
 
 } // namespace CAKit

@@ -13,6 +13,10 @@ namespace {
 const CAColorRGBA8 kBlack = {0, 0, 0, 255};
 const CAColorRGBA8 kOpaqueWhite = {255, 255, 255, 255};
 
+// The text area never asks for more than this many pixels a side (the image
+// is cut to the largest texture side anyway).
+const double kMaxAreaSide = 1 << 24;
+
 CALabel::CopyMenuPresenter& copyMenuPresenter()
 {
     static CALabel::CopyMenuPresenter s_presenter;
@@ -85,6 +89,15 @@ void CALabel::markForUpdate()
     requestRedraw();
 }
 
+void CALabel::markIfText()
+{
+    // A label without text shows nothing, whatever its font and layout.
+    if (!m_nText.empty())
+    {
+        markForUpdate();
+    }
+}
+
 void CALabel::didEnter()
 {
     CAView::didEnter();
@@ -112,8 +125,10 @@ void CALabel::updateImage()
     const int lineHeight = fontHeight + fontHeight / 4;
     const DExtent bounds = getBounds().size;
 
-    // Lines that fit the bounds (one font height each).
-    unsigned int lines = fontHeight > 0 ? static_cast<unsigned int>(static_cast<int>(bounds.height) / fontHeight) : 0;
+    // Lines that fit the bounds (one font height each); bounds lower than
+    // one line (or below zero) hold none.
+    const int fitting = fontHeight > 0 ? static_cast<int>(bounds.height) / fontHeight : 0;
+    unsigned int lines = fitting > 0 ? static_cast<unsigned int>(fitting) : 0;
     DExtent area = bounds;
     if (lines > 0)
     {
@@ -121,7 +136,9 @@ void CALabel::updateImage()
         {
             lines = m_nNumberOfLine;
         }
-        area = DExtent(bounds.width, static_cast<float>((lineHeight + m_iLineSpacing) * static_cast<int>(lines)));
+        // Worked out wide: a line spacing near the int limit must not wrap.
+        const double height = (static_cast<double>(lineHeight) + m_iLineSpacing) * lines;
+        area = DExtent(bounds.width, static_cast<float>(std::max(-kMaxAreaSide, std::min(height, kMaxAreaSide))));
     }
 
     CAImage* image = cache->createImageWithString(
@@ -249,10 +266,7 @@ int CALabel::getFontSize()
 void CALabel::setFontSize(int fontSize)
 {
     m_nFontSize = fontSize;
-    if (!m_nText.empty())
-    {
-        markForUpdate();
-    }
+    markIfText();
 }
 
 bool CALabel::isWordWrap()
@@ -322,10 +336,7 @@ const std::string& CALabel::getFontName()
 void CALabel::setFontName(const std::string& fontName)
 {
     m_nfontName = fontName;
-    if (!m_nText.empty())
-    {
-        markForUpdate();
-    }
+    markIfText();
 }
 
 CAVerticalTextAlignment CALabel::getVerticalTextAlignment()
@@ -336,10 +347,7 @@ CAVerticalTextAlignment CALabel::getVerticalTextAlignment()
 void CALabel::setVerticalTextAlignment(CAVerticalTextAlignment alignment)
 {
     m_nVerticalTextAlignmet = alignment;
-    if (!m_nText.empty())
-    {
-        markForUpdate();
-    }
+    markIfText();
 }
 
 CATextAlignment CALabel::getTextAlignment()
@@ -350,10 +358,7 @@ CATextAlignment CALabel::getTextAlignment()
 void CALabel::setTextAlignment(CATextAlignment alignment)
 {
     m_nTextAlignment = alignment;
-    if (!m_nText.empty())
-    {
-        markForUpdate();
-    }
+    markIfText();
 }
 
 const DExtent& CALabel::getDimensions()
@@ -364,10 +369,7 @@ const DExtent& CALabel::getDimensions()
 void CALabel::setDimensions(const DExtent& dimensions)
 {
     m_nDimensions = dimensions;
-    if (!m_nText.empty())
-    {
-        markForUpdate();
-    }
+    markIfText();
 }
 
 unsigned int CALabel::getNumberOfLine()
@@ -378,10 +380,7 @@ unsigned int CALabel::getNumberOfLine()
 void CALabel::setNumberOfLine(unsigned int numberOfLine)
 {
     m_nNumberOfLine = numberOfLine;
-    if (!m_nText.empty())
-    {
-        markForUpdate();
-    }
+    markIfText();
 }
 
 bool CALabel::isEnableCopy()

@@ -85,6 +85,8 @@ public:
 
 protected:
     void markForUpdate();
+    // Marks only when there is a text to render again.
+    void markIfText();
     void updateImage();
 
     std::string m_nText;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAClippingView.h"
 #include "CAKit/drawing/CAGLExtensions.h"
 #include "CAKit/drawing/CAGLStateCache.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -42,6 +43,7 @@ CARenderImage::CARenderImage()
     , m_aOldViewport{0, 0, 0, 0}
     , m_bScissorWasOn(false)
     , m_bStencilWasOn(false)
+    , m_nSavedStencilLayer(-1)
     , m_bRendering(false)
 {
 }
@@ -99,12 +101,7 @@ bool CARenderImage::initWithWidthAndHeight(unsigned int width, unsigned int heig
     m_uPixelsHigh = height;
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
-    glGenTextures(1, &m_uTexture);
-    glStateBindTexture2D(m_uTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_uTexture = CAImage::createTextureName();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, zeros.data());
 
@@ -204,6 +201,7 @@ void CARenderImage::begin()
     m_bStencilWasOn = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    m_nSavedStencilLayer = CAClippingView::resetCurrentLayer();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
 }
@@ -276,6 +274,7 @@ void CARenderImage::end()
     {
         glEnable(GL_STENCIL_TEST);
     }
+    CAClippingView::restoreCurrentLayer(m_nSavedStencilLayer);
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLPopMatrix();
     kmGLMatrixMode(KM_GL_MODELVIEW);

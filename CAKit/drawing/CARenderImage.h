@@ -15,8 +15,9 @@ class CAImageView;
 //
 // Between begin and end every draw goes into the texture; end must follow
 // each begin. begin draws from the window's base camera, whatever model-view
-// is current, and turns the scissor and stencil tests off until end, so a
-// render made inside a visit is neither offset nor clipped by its ancestors.
+// is current, and turns the scissor and stencil tests off until end (clipping
+// views inside start again from the first stencil layer), so a render made
+// inside a visit is neither offset nor clipped by its ancestors.
 class CARenderImage : public CAView
 {
 public:
@@ -82,6 +83,7 @@ protected:
     GLint m_aOldViewport[4];
     bool m_bScissorWasOn;
     bool m_bStencilWasOn;
+    int m_nSavedStencilLayer;
     bool m_bRendering;
 };
 

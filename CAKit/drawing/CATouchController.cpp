@@ -68,6 +68,7 @@ CAView* hitSubview(CAView* parent, CATouch* touch)
 CATouchController::CATouchController()
     : m_pTouch(nullptr)
     , m_pEvent(nullptr)
+    , m_pOutsideTaker(nullptr)
     , m_bTravelled(false)
 {
 }
@@ -77,6 +78,7 @@ CATouchController::~CATouchController()
     m_vDragTakers.clear();
     m_vScrollCandidates.clear();
     m_vHolders.clear();
+    CC_SAFE_RELEASE(m_pOutsideTaker);
     CC_SAFE_RELEASE(m_pTouch);
     CC_SAFE_RELEASE(m_pEvent);
 }
@@ -260,7 +262,13 @@ void CATouchController::deliverTouchBegan(float)
     retain();
     if (CAView* f = outsideFirstResponder())
     {
-        offerTouchBegan(f);
+        f->retain();
+        if (offerTouchBegan(f) && m_pOutsideTaker == nullptr)
+        {
+            m_pOutsideTaker = f;
+            m_pOutsideTaker->retain();
+        }
+        f->release();
     }
     if (!m_vHolders.empty())
     {
@@ -442,12 +450,23 @@ void CATouchController::touchEnded()
     {
         deliverTouchBegan();
     }
-    if (CAView* f = outsideFirstResponder())
+    CAView* f = outsideFirstResponder();
+    if (f != nullptr)
     {
         f->retain();
         f->touchEnded(m_pTouch, m_pEvent);
         dropTouch(f, m_pTouch);
         f->release();
+    }
+    // The first responder that took the touch and has resigned since (say,
+    // at the end of another touch) still holds it: it hears this end too,
+    // or its touch list would keep a dead touch and its per-touch state
+    // (a pending long press) would never be disarmed.
+    if (m_pOutsideTaker != nullptr && m_pOutsideTaker != f && !m_vHolders.contains(m_pOutsideTaker) &&
+        m_pOutsideTaker->getTouches().contains(m_pTouch))
+    {
+        m_pOutsideTaker->touchEnded(m_pTouch, m_pEvent);
+        dropTouch(m_pOutsideTaker, m_pTouch);
     }
     CAVector<CAResponder*> holders(m_vHolders);
     for (CAResponder* h : holders)

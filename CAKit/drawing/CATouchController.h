@@ -70,6 +70,9 @@ private:
     CAVector<CAResponder*> m_vDragTakers;
     CAVector<CAResponder*> m_vScrollCandidates;
     CAVector<CAResponder*> m_vHolders;
+    // The first responder that took the touch from outside its first point
+    // (retained): it hears the touch's end even when it resigned meanwhile.
+    CAResponder* m_pOutsideTaker;
     DPoint m_tFirstPoint;
     bool m_bTravelled;
 };

@@ -61,33 +61,42 @@ CATouchController* CATouchDispatcher::getTouchController(int touchId) const
 
 namespace {
 
-// The touches of a set, retained for the walk (responders may change
-// anything while they are called).
-std::vector<CATouch*> touchesOf(CCSet* touches)
+// Runs fn on each touch of the set, in the set's order. The touches and the
+// dispatcher are retained for the walk: responders may change anything while
+// they are called.
+template <class Fn>
+void forEachTouch(CATouchDispatcher* dispatcher, CCSet* touches, Fn fn)
 {
-    std::vector<CATouch*> result;
-    if (touches == nullptr)
+    std::vector<CATouch*> list;
+    if (touches != nullptr)
     {
-        return result;
-    }
-    for (CAObject* obj : *touches)
-    {
-        if (CATouch* touch = dynamic_cast<CATouch*>(obj))
+        for (CAObject* obj : *touches)
         {
-            touch->retain();
-            result.push_back(touch);
+            if (CATouch* touch = dynamic_cast<CATouch*>(obj))
+            {
+                touch->retain();
+                list.push_back(touch);
+            }
         }
     }
-    return result;
-}
-
-void releaseAll(std::vector<CATouch*>& touches)
-{
-    for (CATouch* touch : touches)
+    dispatcher->retain();
+    for (CATouch* touch : list)
+    {
+        fn(touch);
+    }
+    for (CATouch* touch : list)
     {
         touch->release();
     }
-    touches.clear();
+    dispatcher->release();
+}
+
+// The controller of a live touch, or null when the touch has none (it
+// began while dispatch was suspended, or its slot went to a newer touch).
+CATouchController* controllerOf(const CATouchDispatcher* dispatcher, CATouch* touch)
+{
+    CATouchController* controller = dispatcher->getTouchController(touch->getID());
+    return controller != nullptr && controller->getTouch() == touch ? controller : nullptr;
 }
 
 } // namespace
@@ -98,10 +107,7 @@ void CATouchDispatcher::touchesBegan(CCSet* touches, CAEvent* event)
     {
         return;
     }
-    retain();
-    std::vector<CATouch*> list = touchesOf(touches);
-    for (CATouch* touch : list)
-    {
+    forEachTouch(this, touches, [this, event](CATouch* touch) {
         // A slot that still has a controller lost its end; the new touch
         // replaces it.
         auto old = m_mTouchControllers.find(touch->getID());
@@ -118,43 +124,32 @@ void CATouchDispatcher::touchesBegan(CCSet* touches, CAEvent* event)
         controller->retain();
         controller->touchBegan();
         controller->release();
-    }
-    releaseAll(list);
-    release();
+    });
 }
 
 void CATouchDispatcher::touchesMoved(CCSet* touches, CAEvent*)
 {
-    retain();
-    std::vector<CATouch*> list = touchesOf(touches);
-    for (CATouch* touch : list)
-    {
-        CATouchController* controller = getTouchController(touch->getID());
-        if (controller == nullptr || controller->getTouch() != touch)
+    forEachTouch(this, touches, [this](CATouch* touch) {
+        CATouchController* controller = controllerOf(this, touch);
+        if (controller == nullptr)
         {
-            continue;
+            return;
         }
         controller->retain();
         controller->touchMoved();
         controller->release();
-    }
-    releaseAll(list);
-    release();
+    });
 }
 
 void CATouchDispatcher::touchesEnded(CCSet* touches, CAEvent*)
 {
-    retain();
-    std::vector<CATouch*> list = touchesOf(touches);
-    for (CATouch* touch : list)
-    {
-        auto it = m_mTouchControllers.find(touch->getID());
-        if (it == m_mTouchControllers.end() || it->second->getTouch() != touch)
+    forEachTouch(this, touches, [this](CATouch* touch) {
+        CATouchController* controller = controllerOf(this, touch);
+        if (controller == nullptr)
         {
-            continue;
+            return;
         }
         // The touch still counts as live while its responders hear its end.
-        CATouchController* controller = it->second;
         controller->retain();
         controller->touchEnded();
         auto still = m_mTouchControllers.find(touch->getID());
@@ -164,9 +159,7 @@ void CATouchDispatcher::touchesEnded(CCSet* touches, CAEvent*)
             controller->release();
         }
         controller->release();
-    }
-    releaseAll(list);
-    release();
+    });
 }
 
 void CATouchDispatcher::touchesCancelled(CCSet* touches, CAEvent* event)

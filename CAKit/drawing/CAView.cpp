@@ -35,6 +35,34 @@ bool isRecordingAnimation()
     return CAViewAnimation::areAnimationsEnabled() && CAViewAnimation::areBeginAnimations();
 }
 
+// The hook every animatable setter starts with: inside an open block the
+// value goes to the engine's record operation and the setter must leave the
+// view alone (true).
+template <class Arg, class Value>
+bool recordInOpenBlock(void (*record)(Arg, CAView*), const Value& value, CAView* view)
+{
+    if (!isRecordingAnimation())
+    {
+        return false;
+    }
+    record(value, view);
+    return true;
+}
+
+// A plain animatable property: recorded inside a block; outside one a value
+// equal to the stored one changes nothing, any other is stored. True when
+// the field changed and the setter has its own follow-up to run.
+template <class T, class Arg>
+bool storeAnimatable(T& field, const T& value, void (*record)(Arg, CAView*), CAView* view)
+{
+    if (recordInOpenBlock(record, value, view) || value == field)
+    {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
 // Hands out insertion orders; every insertion and reorder takes the next one.
 unsigned int s_globalOrderOfArrival = 1;
 
@@ -145,6 +173,7 @@ CAView::CAView()
     , m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}
     , m_pobImage(nullptr)
     , m_bExiting(false)
+    , m_bToldExit(false)
 {
     std::memset(&m_sQuad, 0, sizeof(m_sQuad));
     ccV3F_C4B_T2F* vertices[4] = {&m_sQuad.tl, &m_sQuad.bl, &m_sQuad.tr, &m_sQuad.br};
@@ -256,9 +285,8 @@ void CAView::touchCancelled(CATouch*, CAEvent*) {}
 
 void CAView::setZOrder(int z)
 {
-    if (isRecordingAnimation())
+    if (recordInOpenBlock(&CAViewAnimation::setZOrder, z, this))
     {
-        CAViewAnimation::setZOrder(z, this);
         return;
     }
     if (m_pSuperview)
@@ -283,18 +311,11 @@ int CAView::getZOrder()
 
 void CAView::setZPosition(float z)
 {
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fZPosition, z, &CAViewAnimation::setZPosition, this))
     {
-        CAViewAnimation::setZPosition(z, this);
-        return;
+        updateVertexRect();
+        requestRedraw();
     }
-    if (z == m_fZPosition)
-    {
-        return;
-    }
-    m_fZPosition = z;
-    updateVertexRect();
-    requestRedraw();
 }
 
 float CAView::getZPosition()
@@ -304,19 +325,12 @@ float CAView::getZPosition()
 
 void CAView::setScaleX(float scaleX)
 {
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fScaleX, scaleX, &CAViewAnimation::setScaleX, this))
     {
-        CAViewAnimation::setScaleX(scaleX, this);
-        return;
+        m_obFrameRect.size.width = m_obContentSize.width * scaleX;
+        m_obFrameRect.origin.x = m_obAnchorPosition.x - m_obAnchorPointInPoints.x * scaleX;
+        requestRedraw();
     }
-    if (scaleX == m_fScaleX)
-    {
-        return;
-    }
-    m_fScaleX = scaleX;
-    m_obFrameRect.size.width = m_obContentSize.width * scaleX;
-    m_obFrameRect.origin.x = m_obAnchorPosition.x - m_obAnchorPointInPoints.x * scaleX;
-    requestRedraw();
 }
 
 float CAView::getScaleX()
@@ -326,19 +340,12 @@ float CAView::getScaleX()
 
 void CAView::setScaleY(float scaleY)
 {
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fScaleY, scaleY, &CAViewAnimation::setScaleY, this))
     {
-        CAViewAnimation::setScaleY(scaleY, this);
-        return;
+        m_obFrameRect.size.height = m_obContentSize.height * scaleY;
+        m_obFrameRect.origin.y = m_obAnchorPosition.y - m_obAnchorPointInPoints.y * scaleY;
+        requestRedraw();
     }
-    if (scaleY == m_fScaleY)
-    {
-        return;
-    }
-    m_fScaleY = scaleY;
-    m_obFrameRect.size.height = m_obContentSize.height * scaleY;
-    m_obFrameRect.origin.y = m_obAnchorPosition.y - m_obAnchorPointInPoints.y * scaleY;
-    requestRedraw();
 }
 
 float CAView::getScaleY()
@@ -364,17 +371,10 @@ void CAView::setScaleXY(float scaleX, float scaleY)
 
 void CAView::setSkewX(float skewX)
 {
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fSkewX, skewX, &CAViewAnimation::setSkewX, this))
     {
-        CAViewAnimation::setSkewX(skewX, this);
-        return;
+        requestRedraw();
     }
-    if (skewX == m_fSkewX)
-    {
-        return;
-    }
-    m_fSkewX = skewX;
-    requestRedraw();
 }
 
 float CAView::getSkewX()
@@ -384,17 +384,10 @@ float CAView::getSkewX()
 
 void CAView::setSkewY(float skewY)
 {
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fSkewY, skewY, &CAViewAnimation::setSkewY, this))
     {
-        CAViewAnimation::setSkewY(skewY, this);
-        return;
+        requestRedraw();
     }
-    if (skewY == m_fSkewY)
-    {
-        return;
-    }
-    m_fSkewY = skewY;
-    requestRedraw();
 }
 
 float CAView::getSkewY()
@@ -415,17 +408,10 @@ float CAView::getRotation()
 
 void CAView::setRotationX(float rotationX)
 {
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fRotationX, rotationX, &CAViewAnimation::setRotationX, this))
     {
-        CAViewAnimation::setRotationX(rotationX, this);
-        return;
+        requestRedraw();
     }
-    if (rotationX == m_fRotationX)
-    {
-        return;
-    }
-    m_fRotationX = rotationX;
-    requestRedraw();
 }
 
 float CAView::getRotationX()
@@ -435,17 +421,10 @@ float CAView::getRotationX()
 
 void CAView::setRotationY(float rotationY)
 {
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fRotationY, rotationY, &CAViewAnimation::setRotationY, this))
     {
-        CAViewAnimation::setRotationY(rotationY, this);
-        return;
+        requestRedraw();
     }
-    if (rotationY == m_fRotationY)
-    {
-        return;
-    }
-    m_fRotationY = rotationY;
-    requestRedraw();
 }
 
 float CAView::getRotationY()
@@ -477,9 +456,8 @@ void CAView::setAnchorPosition(const DPoint& point)
 
 void CAView::setContentSize(const DExtent& size)
 {
-    if (isRecordingAnimation())
+    if (recordInOpenBlock(&CAViewAnimation::setContentSize, size, this))
     {
-        CAViewAnimation::setContentSize(size, this);
         return;
     }
     if (size.equals(m_obContentSize))
@@ -502,11 +480,7 @@ void CAView::setFrameOrigin(const DPoint& point)
 {
     DPoint anchor(point.x + m_obAnchorPointInPoints.x * m_fScaleX,
                   point.y + m_obAnchorPointInPoints.y * m_fScaleY);
-    if (isRecordingAnimation())
-    {
-        CAViewAnimation::setAnchorPosition(anchor, this);
-    }
-    else
+    if (!recordInOpenBlock(&CAViewAnimation::setAnchorPosition, anchor, this))
     {
         setAnchorPosition(anchor);
     }
@@ -523,13 +497,10 @@ void CAView::setCenterOrigin(const DPoint& point)
     DPoint half(m_obContentSize.width / 2.0f, m_obContentSize.height / 2.0f);
     DPoint fromAnchor = half - m_obAnchorPointInPoints;
     DPoint offset(fromAnchor.x * m_fScaleX, fromAnchor.y * m_fScaleY);
-    if (isRecordingAnimation())
+    const DPoint anchor = point - offset;
+    if (!recordInOpenBlock(&CAViewAnimation::setAnchorPosition, anchor, this))
     {
-        CAViewAnimation::setAnchorPosition(point - offset, this);
-    }
-    else
-    {
-        setAnchorPosition(point - offset);
+        setAnchorPosition(anchor);
     }
     m_bFrame = false;
 }
@@ -539,32 +510,31 @@ DPoint CAView::getCenterOrigin()
     return getCenter().origin;
 }
 
-void CAView::applyFrameGeometry(const DExtent& size)
-{
-    setContentSize(size);
-}
-
-void CAView::setFrame(const DRect& rect)
+void CAView::setSizeAndPlace(const DRect& rect, void (CAView::*place)(const DPoint&))
 {
     DExtent size(rect.size.width / m_fScaleX, rect.size.height / m_fScaleY);
-    if (isRecordingAnimation())
+    if (recordInOpenBlock(&CAViewAnimation::setContentSize, size, this))
     {
-        // Record the target size, then the origin as it would be with that
-        // size; the view itself keeps its geometry until the block runs.
-        CAViewAnimation::setContentSize(size, this);
+        // The origin is recorded as it would be with the target size; the
+        // view itself keeps its geometry until the block runs.
         const DExtent oldSize = m_obContentSize;
         const DPoint oldAnchorInPoints = m_obAnchorPointInPoints;
         m_obContentSize.width = size.width;
         m_obContentSize.height = size.height;
         m_obAnchorPointInPoints.x = size.width * m_obAnchorPoint.x;
         m_obAnchorPointInPoints.y = size.height * m_obAnchorPoint.y;
-        setFrameOrigin(rect.origin);
+        (this->*place)(rect.origin);
         m_obContentSize = oldSize;
         m_obAnchorPointInPoints = oldAnchorInPoints;
         return;
     }
-    applyFrameGeometry(size);
-    setFrameOrigin(rect.origin);
+    setContentSize(size);
+    (this->*place)(rect.origin);
+}
+
+void CAView::setFrame(const DRect& rect)
+{
+    setSizeAndPlace(rect, &CAView::setFrameOrigin);
 }
 
 const DRect& CAView::getFrame()
@@ -574,25 +544,7 @@ const DRect& CAView::getFrame()
 
 void CAView::setCenter(const DRect& rect)
 {
-    DExtent size(rect.size.width / m_fScaleX, rect.size.height / m_fScaleY);
-    if (isRecordingAnimation())
-    {
-        // Record the target size, then the origin as it would be with that
-        // size; the view itself keeps its geometry until the block runs.
-        CAViewAnimation::setContentSize(size, this);
-        const DExtent oldSize = m_obContentSize;
-        const DPoint oldAnchorInPoints = m_obAnchorPointInPoints;
-        m_obContentSize.width = size.width;
-        m_obContentSize.height = size.height;
-        m_obAnchorPointInPoints.x = size.width * m_obAnchorPoint.x;
-        m_obAnchorPointInPoints.y = size.height * m_obAnchorPoint.y;
-        setCenterOrigin(rect.origin);
-        m_obContentSize = oldSize;
-        m_obAnchorPointInPoints = oldAnchorInPoints;
-        return;
-    }
-    applyFrameGeometry(size);
-    setCenterOrigin(rect.origin);
+    setSizeAndPlace(rect, &CAView::setCenterOrigin);
 }
 
 DRect CAView::getCenter()
@@ -822,8 +774,18 @@ void CAView::detachSubview(CAView* subview)
     subview->retain();
     if (m_bRunning)
     {
-        subview->willExit();
-        subview->onExit();
+        // A view already told it leaves (its parent's exit walk reached it
+        // before a hook emptied the parent) is not told again.
+        if (!subview->m_bToldExit)
+        {
+            subview->willExit();
+        }
+        // Its exit hooks may have removed it already (it was told then) or
+        // moved it into another running tree, where it must stay running.
+        if (subview->m_pSuperview == this)
+        {
+            subview->onExit();
+        }
     }
     // The exit calls may already have moved the view elsewhere.
     if (subview->m_pSuperview == this)
@@ -857,8 +819,14 @@ void CAView::removeAllSubviews()
         {
             if (subview->m_pSuperview == this)
             {
-                subview->willExit();
-                subview->onExit();
+                if (!subview->m_bToldExit)
+                {
+                    subview->willExit();
+                }
+                if (subview->m_pSuperview == this)
+                {
+                    subview->onExit();
+                }
             }
         }
     }
@@ -939,6 +907,7 @@ bool CAView::isRunning()
 
 void CAView::onEnter()
 {
+    m_bToldExit = false;
     walkSubviewsCopy(&CAView::onEnter);
     m_bRunning = true;
 }
@@ -957,11 +926,12 @@ void CAView::willExit()
 {
     // A delegate that removes this view again while it is being told (say,
     // by emptying its superview) must not start the exit a second time.
-    if (m_bExiting)
+    if (m_bExiting || m_bToldExit)
     {
         return;
     }
     m_bExiting = true;
+    m_bToldExit = true;
     retain();
     CAViewAnimation::removeAnimationsWithView(this);
     walkSubviewsCopy(&CAView::willExit);
@@ -1121,17 +1091,10 @@ float CAView::getAlpha()
 void CAView::setAlpha(float alpha)
 {
     alpha = std::max(0.0f, std::min(1.0f, alpha));
-    if (isRecordingAnimation())
+    if (storeAnimatable(m_fRealAlpha, alpha, &CAViewAnimation::setAlpha, this))
     {
-        CAViewAnimation::setAlpha(alpha, this);
-        return;
+        updateDisplayedAlpha(m_pSuperview ? m_pSuperview->getDisplayedAlpha() : 1.0f);
     }
-    if (alpha == m_fRealAlpha)
-    {
-        return;
-    }
-    m_fRealAlpha = alpha;
-    updateDisplayedAlpha(m_pSuperview ? m_pSuperview->getDisplayedAlpha() : 1.0f);
 }
 
 float CAView::getDisplayedAlpha()
@@ -1161,9 +1124,8 @@ const CAColorRGBA8& CAView::getDisplayedColor()
 
 void CAView::setColor(const CAColorRGBA8& color)
 {
-    if (isRecordingAnimation())
+    if (recordInOpenBlock(&CAViewAnimation::setColor, color, this))
     {
-        CAViewAnimation::setColor(color, this);
         return;
     }
     m_sRealColor = color;
@@ -1247,9 +1209,8 @@ CAImage* CAView::getImage()
 
 void CAView::setImageRect(const DRect& rect)
 {
-    if (isRecordingAnimation())
+    if (recordInOpenBlock(&CAViewAnimation::setImageRect, rect, this))
     {
-        CAViewAnimation::setImageRect(rect, this);
         return;
     }
     storeImageRect(rect);
@@ -1262,6 +1223,9 @@ void CAView::setImageRect(const DRect& rect)
     {
         updateVertexRect();
     }
+    // Another part of the image (or a flip) shows: an idle screen must draw
+    // it.
+    requestRedraw();
 }
 
 void CAView::storeImageRect(const DRect& rect)
@@ -1307,17 +1271,7 @@ void CAView::setImageCoords(const DRect& rect)
 
 void CAView::setFlipX(bool flipX)
 {
-    if (isRecordingAnimation())
-    {
-        CAViewAnimation::setFlipX(flipX, this);
-        return;
-    }
-    if (flipX == m_bFlipX)
-    {
-        return;
-    }
-    m_bFlipX = flipX;
-    if (m_pobImage)
+    if (storeAnimatable(m_bFlipX, flipX, &CAViewAnimation::setFlipX, this) && m_pobImage)
     {
         setImageRect(m_obRect);
     }
@@ -1325,17 +1279,7 @@ void CAView::setFlipX(bool flipX)
 
 void CAView::setFlipY(bool flipY)
 {
-    if (isRecordingAnimation())
-    {
-        CAViewAnimation::setFlipY(flipY, this);
-        return;
-    }
-    if (flipY == m_bFlipY)
-    {
-        return;
-    }
-    m_bFlipY = flipY;
-    if (m_pobImage)
+    if (storeAnimatable(m_bFlipY, flipY, &CAViewAnimation::setFlipY, this) && m_pobImage)
     {
         setImageRect(m_obRect);
     }

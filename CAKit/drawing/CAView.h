@@ -251,7 +251,9 @@ public:
     static void scissorBoxFor(const GLfloat clip[4], const GLint* enclosing, GLint out[4]);
 
 protected:
-    void applyFrameGeometry(const DExtent& size);
+    // setFrame and setCenter: the content size from the rect's size, then
+    // the rect's origin placed by `place` (recorded in an open block).
+    void setSizeAndPlace(const DRect& rect, void (CAView::*place)(const DPoint&));
     void walkSubviewsCopy(void (CAView::*op)());
 
     CAViewDelegate* m_pViewDelegate;
@@ -302,6 +304,8 @@ protected:
     CAImage* m_pobImage;
     // willExit is under way (guards against a second, nested exit).
     bool m_bExiting;
+    // willExit has run since the last onEnter: the view knows it leaves.
+    bool m_bToldExit;
 };
 
 } // namespace CAKit

@@ -400,9 +400,11 @@ void CAViewAnimation::update(float dt)
 
         if (cycles >= module->getRepeatCount() && module->getRepeatCount() < kRepeatForever)
         {
+            // Finished before its did-stop runs: the callback sees the block
+            // as no longer animating.
+            module->markRemoved();
             module->fireDidStop();
             module->clearModels();
-            module->markRemoved();
         }
         else if (!module->isRemoved())
         {

@@ -1,5 +1,8 @@
 #include "CAKit/drawing/CAViewModel.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "CAKit/drawing/CAView.h"
 
 namespace CAKit {
@@ -26,6 +29,28 @@ void prepareScalar(CAViewModel::Track<T>& track, T current)
     {
         track.delta = track.end - track.start;
     }
+}
+
+// The z order's delta is kept in range (the two ends may lie anywhere in
+// the int range, so end - start can exceed it); the values in between are
+// computed in double from the two ends.
+void prepareScalar(CAViewModel::Track<int>& track, int current)
+{
+    track.start = current;
+    if (track.changed)
+    {
+        const long long delta = static_cast<long long>(track.end) - static_cast<long long>(track.start);
+        track.delta = static_cast<int>(std::max<long long>(std::numeric_limits<int>::min(),
+                                                           std::min<long long>(std::numeric_limits<int>::max(), delta)));
+    }
+}
+
+int zOrderAt(const CAViewModel::Track<int>& track, float k)
+{
+    const double start = static_cast<double>(track.start);
+    double z = start + static_cast<double>(k) * (static_cast<double>(track.end) - start);
+    z = std::max<double>(std::numeric_limits<int>::min(), std::min<double>(std::numeric_limits<int>::max(), z));
+    return static_cast<int>(z);
 }
 
 std::uint8_t channelAt(std::uint8_t start, std::int16_t delta, float k)
@@ -115,7 +140,7 @@ void CAViewModel::apply(float k, bool finished)
     }
     if (zOrder.changed)
     {
-        v->setZOrder(static_cast<int>(zOrder.start + k * zOrder.delta));
+        v->setZOrder(zOrderAt(zOrder, k));
     }
     if (zPosition.changed)
     {

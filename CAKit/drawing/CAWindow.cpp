@@ -129,6 +129,12 @@ CAViewController* CAWindow::getRootViewController()
 
 void CAWindow::setRootViewController(CAViewController* controller)
 {
+    // The new root is held before the old one is let go: setting the root
+    // that is already set must not free it on the way.
+    if (controller)
+    {
+        retainController(controller);
+    }
     if (m_pRootViewController)
     {
         CAViewController* old = m_pRootViewController;
@@ -140,7 +146,6 @@ void CAWindow::setRootViewController(CAViewController* controller)
     {
         return;
     }
-    retainController(controller);
     m_pRootViewController = controller;
     addControllerView(controller, this, 0);
 }
@@ -183,7 +188,9 @@ void CAWindow::presentModalViewController(CAViewController* controller, bool ani
 
 void CAWindow::presentEnd()
 {
-    if (m_pRootViewController)
+    // A dismiss that began before the present slide ended has told the root
+    // it appears again (and may already have taken the modal away).
+    if (m_pRootViewController && m_pModalViewController && !m_bModalDismissing)
     {
         controllerDidDisappear(m_pRootViewController);
     }

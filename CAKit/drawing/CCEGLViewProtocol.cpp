@@ -52,15 +52,44 @@ void releaseIndex(int index)
     }
 }
 
-bool hasTouches(int count, const std::intptr_t ids[], const float xs[], const float ys[])
+// The number of touches of one event that are looked at: none for null
+// arrays, at most kCAMaxTouchesPerEvent.
+int touchesToRead(int count, const std::intptr_t ids[], const float xs[], const float ys[])
 {
-    return count > 0 && ids != nullptr && xs != nullptr && ys != nullptr;
+    if (count <= 0 || ids == nullptr || xs == nullptr || ys == nullptr)
+    {
+        return 0;
+    }
+    return count > kCAMaxTouchesPerEvent ? kCAMaxTouchesPerEvent : count;
 }
 
-// The number of touches of one event that are looked at.
-int boundedCount(int count)
+// The record of a live platform touch id, with its slot. For an unmapped id
+// the slot is -1; for a mapped id whose table entry is empty (the table lost
+// the record) the result is null.
+CATouch* mappedTouch(std::intptr_t id, int* slot)
 {
-    return count > kCAMaxTouchesPerEvent ? kCAMaxTouchesPerEvent : count;
+    const std::map<std::intptr_t, int>& idMap = touchIdMap();
+    const auto found = idMap.find(id);
+    if (found == idMap.end())
+    {
+        *slot = -1;
+        return nullptr;
+    }
+    *slot = found->second;
+    return s_pTouches[found->second];
+}
+
+typedef void (CCEGLTouchDelegate::*TouchPhase)(CCSet*, CAEvent*);
+
+// Hands the set to the delegate's phase (an empty one only when
+// evenWhenEmpty), then lets the set go.
+void deliverSet(CCEGLTouchDelegate* delegate, TouchPhase phase, CCSet* set, CAEvent* event, bool evenWhenEmpty)
+{
+    if (delegate != nullptr && (evenWhenEmpty || set->count() > 0))
+    {
+        (delegate->*phase)(set, event);
+    }
+    set->release();
 }
 
 } // namespace
@@ -197,11 +226,7 @@ void CCEGLViewProtocol::releaseAllTouches()
 void CCEGLViewProtocol::onTouchesBegan(int count, const std::intptr_t ids[], const float xs[],
                                        const float ys[], CAEvent* event)
 {
-    if (!hasTouches(count, ids, xs, ys))
-    {
-        return;
-    }
-    count = boundedCount(count);
+    count = touchesToRead(count, ids, xs, ys);
     std::map<std::intptr_t, int>& idMap = touchIdMap();
     CCSet* set = new CCSet();
     for (int i = 0; i < count; ++i)
@@ -223,32 +248,22 @@ void CCEGLViewProtocol::onTouchesBegan(int count, const std::intptr_t ids[], con
         idMap[ids[i]] = slot;
         set->addObject(touch);
     }
-    if (set->count() > 0 && m_pDelegate != nullptr)
-    {
-        m_pDelegate->touchesBegan(set, event);
-    }
-    set->release();
+    deliverSet(m_pDelegate, &CCEGLTouchDelegate::touchesBegan, set, event, false);
 }
 
 void CCEGLViewProtocol::onTouchesMoved(int count, const std::intptr_t ids[], const float xs[],
                                        const float ys[], CAEvent* event)
 {
-    if (!hasTouches(count, ids, xs, ys))
-    {
-        return;
-    }
-    count = boundedCount(count);
-    std::map<std::intptr_t, int>& idMap = touchIdMap();
+    count = touchesToRead(count, ids, xs, ys);
     CCSet* set = new CCSet();
     for (int i = 0; i < count; ++i)
     {
-        const auto found = idMap.find(ids[i]);
-        if (found == idMap.end())
+        int slot = -1;
+        CATouch* touch = mappedTouch(ids[i], &slot);
+        if (slot < 0)
         {
             continue;
         }
-        const int slot = found->second;
-        CATouch* touch = s_pTouches[slot];
         if (touch == nullptr)
         {
             // The table lost this touch: drop the whole move.
@@ -259,31 +274,21 @@ void CCEGLViewProtocol::onTouchesMoved(int count, const std::intptr_t ids[], con
         touch->updatePoint(slot, p.x, p.y);
         set->addObject(touch);
     }
-    if (set->count() > 0 && m_pDelegate != nullptr)
-    {
-        m_pDelegate->touchesMoved(set, event);
-    }
-    set->release();
+    deliverSet(m_pDelegate, &CCEGLTouchDelegate::touchesMoved, set, event, false);
 }
 
 void CCEGLViewProtocol::collectEndedTouches(CCSet* set, int count, const std::intptr_t ids[], const float xs[],
                                             const float ys[])
 {
-    if (!hasTouches(count, ids, xs, ys))
-    {
-        return;
-    }
-    count = boundedCount(count);
-    std::map<std::intptr_t, int>& idMap = touchIdMap();
+    count = touchesToRead(count, ids, xs, ys);
     for (int i = 0; i < count; ++i)
     {
-        const auto found = idMap.find(ids[i]);
-        if (found == idMap.end())
+        int slot = -1;
+        CATouch* touch = mappedTouch(ids[i], &slot);
+        if (slot < 0)
         {
             continue;
         }
-        const int slot = found->second;
-        CATouch* touch = s_pTouches[slot];
         if (touch == nullptr)
         {
             return;
@@ -295,7 +300,7 @@ void CCEGLViewProtocol::collectEndedTouches(CCSet* set, int count, const std::in
         touch->release();
         s_pTouches[slot] = nullptr;
         releaseIndex(slot);
-        idMap.erase(found);
+        touchIdMap().erase(ids[i]);
     }
 }
 
@@ -304,11 +309,7 @@ void CCEGLViewProtocol::onTouchesEnded(int count, const std::intptr_t ids[], con
 {
     CCSet* set = new CCSet();
     collectEndedTouches(set, count, ids, xs, ys);
-    if (m_pDelegate != nullptr)
-    {
-        m_pDelegate->touchesEnded(set, event);
-    }
-    set->release();
+    deliverSet(m_pDelegate, &CCEGLTouchDelegate::touchesEnded, set, event, true);
 }
 
 void CCEGLViewProtocol::onTouchesCancelled(int count, const std::intptr_t ids[], const float xs[],
@@ -316,11 +317,7 @@ void CCEGLViewProtocol::onTouchesCancelled(int count, const std::intptr_t ids[],
 {
     CCSet* set = new CCSet();
     collectEndedTouches(set, count, ids, xs, ys);
-    if (m_pDelegate != nullptr)
-    {
-        m_pDelegate->touchesCancelled(set, event);
-    }
-    set->release();
+    deliverSet(m_pDelegate, &CCEGLTouchDelegate::touchesCancelled, set, event, true);
 }
 
 namespace {

@@ -102,7 +102,14 @@ kmMat4* kmMat4Assign(kmMat4* out, const kmMat4* in)
 {
     if (out == in)
     {
-        kmFatal("You have tried to self-assign!!");
+        // Nothing to copy: report the slip once and carry on.
+        static bool s_reported = false;
+        if (!s_reported)
+        {
+            s_reported = true;
+            logMessage("You have tried to self-assign!!");
+        }
+        return out;
     }
     std::memcpy(out->mat, in->mat, sizeof(out->mat));
     return out;

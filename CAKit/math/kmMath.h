@@ -31,8 +31,8 @@ struct kmMat4 {
     kmScalar mat[16];
 };
 
-// Stops the process with "CAKit: <message>" on standard error. Misuse of the
-// maths and of the matrix stacks is a programming error.
+// Stops the process with "CAKit: <message>" on standard error; for the
+// matrix stacks running out of memory.
 [[noreturn]] void kmFatal(const char* message);
 
 inline kmScalar kmSQR(kmScalar s) { return s * s; }
@@ -55,7 +55,8 @@ kmVec4* kmVec4Transform(kmVec4* out, const kmVec4* v, const kmMat4* m);
 
 // Matrices.
 kmMat4* kmMat4Identity(kmMat4* out);
-// Copies in to out; out == in is a fatal error ("You have tried to self-assign!!").
+// Copies in to out. out == in copies nothing; the slip is logged once
+// ("You have tried to self-assign!!").
 kmMat4* kmMat4Assign(kmMat4* out, const kmMat4* in);
 // out = a x b; out may be a or b.
 kmMat4* kmMat4Multiply(kmMat4* out, const kmMat4* a, const kmMat4* b);

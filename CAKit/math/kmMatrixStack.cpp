@@ -4,7 +4,33 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "CAKit/basics/CALog.h"
+
 namespace CAKit {
+
+namespace {
+
+// Misuse of the stacks is a programming slip. It is reported once (until the
+// stacks are freed) and the stacks stay usable: drawing goes on with the
+// matrices that are left instead of the whole application stopping.
+struct MisuseReports {
+    bool emptyStackPop = false;
+    bool emptyMatrixStackPop = false;
+    bool invalidMode = false;
+};
+
+MisuseReports s_reported;
+
+void reportMisuse(bool& reported, const char* message)
+{
+    if (!reported)
+    {
+        reported = true;
+        logMessage("%s", message);
+    }
+}
+
+} // namespace
 
 void km_mat4_stack_initialize(km_mat4_stack* stack)
 {
@@ -49,7 +75,8 @@ void km_mat4_stack_pop(km_mat4_stack* stack)
 {
     if (stack->item_count <= 0)
     {
-        kmFatal("Cannot pop an empty stack");
+        reportMisuse(s_reported.emptyStackPop, "Cannot pop an empty stack");
+        return;
     }
     --stack->item_count;
     stack->top = stack->item_count > 0 ? &stack->stack[stack->item_count - 1] : nullptr;
@@ -116,7 +143,8 @@ void kmGLMatrixMode(unsigned int mode)
     km_mat4_stack* stack = stackForMode(mode);
     if (stack == nullptr)
     {
-        kmFatal("Invalid matrix mode specified");
+        reportMisuse(s_reported.invalidMode, "Invalid matrix mode specified");
+        return;
     }
     s_stacks.current = stack;
 }
@@ -129,9 +157,11 @@ void kmGLPushMatrix()
 
 void kmGLPopMatrix()
 {
+    // The base matrix is never popped, so every stack keeps a top.
     if (!s_stacks.initialised || s_stacks.current == nullptr || s_stacks.current->item_count <= 1)
     {
-        kmFatal("Cannot Pop empty matrix stack");
+        reportMisuse(s_reported.emptyMatrixStackPop, "Cannot Pop empty matrix stack");
+        return;
     }
     km_mat4_stack_pop(s_stacks.current);
 }
@@ -173,6 +203,7 @@ void kmGLFreeAll()
     km_mat4_stack_release(&s_stacks.texture);
     s_stacks.initialised = false;
     s_stacks.current = nullptr;
+    s_reported = MisuseReports();
 }
 
 const km_mat4_stack* kmGLGetStack(unsigned int mode)

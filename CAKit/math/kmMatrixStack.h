@@ -26,7 +26,8 @@ constexpr int kKmStackInitialCapacity = 30;
 void km_mat4_stack_initialize(km_mat4_stack* stack);
 // Copies m on top; grows the storage by 50 matrices when full.
 void km_mat4_stack_push(km_mat4_stack* stack, const kmMat4* m);
-// Drops the top. An empty stack is a fatal error ("Cannot pop an empty stack").
+// Drops the top. An empty stack is left as it is; the slip is logged once
+// ("Cannot pop an empty stack").
 void km_mat4_stack_pop(km_mat4_stack* stack);
 // Frees the storage; capacity and count 0, no top.
 void km_mat4_stack_release(km_mat4_stack* stack);
@@ -40,14 +41,14 @@ constexpr unsigned int KM_GL_TEXTURE = 0x1702;
 // stacks up when needed: each gets one identity matrix and the model-view
 // stack becomes current.
 
-// Makes the stack of mode current; another value is a fatal error
-// ("Invalid matrix mode specified").
+// Makes the stack of mode current. Another value keeps the current stack and
+// is logged once ("Invalid matrix mode specified").
 void kmGLMatrixMode(unsigned int mode);
 // Pushes a copy of the current top.
 void kmGLPushMatrix();
 // Pops the current stack. Before the stacks exist, or when only the base
-// matrix is left (an unbalanced pop), this is a fatal error
-// ("Cannot Pop empty matrix stack").
+// matrix is left (an unbalanced pop), nothing is popped and the slip is
+// logged once ("Cannot Pop empty matrix stack"); the base matrix stays.
 void kmGLPopMatrix();
 void kmGLLoadIdentity();
 // top = top x m.
@@ -56,7 +57,8 @@ void kmGLMultMatrix(const kmMat4* m);
 void kmGLTranslatef(float x, float y, float z);
 // Copies the top of the stack of mode to out; other modes copy nothing.
 void kmGLGetMatrix(unsigned int mode, kmMat4* out);
-// Releases the three stacks; the next call sets them up afresh.
+// Releases the three stacks; the next call sets them up afresh. Misuse is
+// logged again after it.
 void kmGLFreeAll();
 
 // For tests: the stack behind a mode (null for another mode or before the

@@ -10,16 +10,6 @@ namespace TestKit {
 
 namespace {
 
-LabelTextReader& labelTextReader()
-{
-    static LabelTextReader reader;
-    return reader;
-}
-
-} // namespace
-
-namespace {
-
 // The view's top-left corner in window units, summed exactly up the tree
 // when no view on the way is scaled, rotated or skewed; false otherwise.
 bool plainOriginInWindow(CAView* view, DPoint* out)
@@ -158,22 +148,12 @@ CAView* findViewByTextTag(CAView* root, const std::string& textTag)
     return findView(root, [&textTag](CAView* v) { return v->getTextTag() == textTag; });
 }
 
-void setLabelTextReader(LabelTextReader reader)
+CALabel* findViewByLabelText(CAView* root, const std::string& text)
 {
-    labelTextReader() = std::move(reader);
-}
-
-CAView* findViewByLabelText(CAView* root, const std::string& text)
-{
-    const LabelTextReader& reader = labelTextReader();
-    if (!reader)
-    {
-        return nullptr;
-    }
-    return findView(root, [&](CAView* v) {
-        std::string shown;
-        return reader(v, &shown) && shown == text;
-    });
+    return static_cast<CALabel*>(findView(root, [&text](CAView* v) {
+        CALabel* label = dynamic_cast<CALabel*>(v);
+        return label != nullptr && label->getText() == text;
+    }));
 }
 
 bool isVisibleInWindow(CAView* view)

@@ -18,10 +18,7 @@
 //   findViewByClass<CAButton>(root)         // first match, depth first (the
 //   findAllViewsByClass<CAButton>(root)     // root included), in subview order
 //   findViewByTag(root, 7), findViewByTextTag(root, "alertviewshowtexttag")
-//   findViewByLabelText(root, "确定")        // needs a label-text reader:
-//   setLabelTextReader([](CAView* v, std::string* out) { ... return true; });
-//                                           // (the label lives in another
-//                                           // library; its tests install one)
+//   findViewByLabelText(root, "确定")        // first CALabel showing the text
 //   isVisibleInWindow(view)                 // visible up the ancestor chain to
 //                                           // the application's root window,
 //                                           // displayed alpha above 0, and its
@@ -35,6 +32,7 @@
 #include <vector>
 
 #include "CAKit/basics/CAGeometry.h"
+#include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "tests/support/TestKitApp.h"
 
@@ -89,12 +87,9 @@ std::vector<T*> findAllViewsByClass(CAView* root)
 CAView* findViewByTag(CAView* root, int tag);
 CAView* findViewByTextTag(CAView* root, const std::string& textTag);
 
-// Reads a view's label text into *out and returns true, or returns false
-// for views that show no label text.
-typedef std::function<bool(CAView*, std::string*)> LabelTextReader;
-void setLabelTextReader(LabelTextReader reader);
-// The first view whose label text equals text; null without a reader.
-CAView* findViewByLabelText(CAView* root, const std::string& text);
+// The first label (CALabel, depth first, the root included) whose text
+// equals text byte for byte; null when none does.
+CALabel* findViewByLabelText(CAView* root, const std::string& text);
 
 bool isVisibleInWindow(CAView* view);
 

@@ -78,8 +78,14 @@ bool CAApplicationCaller::runFrame()
     {
         return false;
     }
+    if (s_retiredCaller && !s_retiredCaller->m_bInFrame)
+    {
+        // Ended in a frame run outside this loop (doCaller): that frame is
+        // over, and it has nothing to do with the caller now ticking.
+        s_retiredCaller.reset();
+    }
     const bool ran = caller->tickOnce();
-    if (s_retiredCaller)
+    if (s_retiredCaller.get() == caller)
     {
         // Destroyed during the frame: free it now that the frame is over.
         s_retiredCaller.reset();

@@ -8,6 +8,7 @@
 
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAGL.h"
+#include "CAKit/drawing/CAImage.h"
 
 namespace CAKit {
 
@@ -78,42 +79,12 @@ bool CACapturedFrame::writePNG(const std::string& path) const
         logMessage("nothing to write to %s", path.c_str());
         return false;
     }
-    FileCloser file{std::fopen(path.c_str(), "wb")};
-    if (file.file == nullptr)
+    if (!CAImage::writePNGFile(path, pixels.data(), static_cast<unsigned int>(width),
+                               static_cast<unsigned int>(height), true))
     {
-        logMessage("cannot open %s for writing", path.c_str());
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-    {
-        rows[y] = const_cast<png_bytep>(&pixels[static_cast<std::size_t>(y) * width * 4]);
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
-    if (png == nullptr)
-    {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
         logMessage("failed to write PNG %s", path.c_str());
         return false;
     }
-    png_init_io(png, file.file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "CAKit/platform/linux/CAGLSurface.h"
 
+#include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAGLStateCache.h"
 
 namespace CAKit {
@@ -40,7 +41,10 @@ void CAGLSurface::present()
     {
         const std::string path = m_sPendingCapture;
         m_sPendingCapture.clear();
-        captureToPNG(path);
+        if (!captureToPNG(path))
+        {
+            logMessage("could not capture the frame to %s", path.c_str());
+        }
     }
     swapFrame();
     ++m_uPresentCount;

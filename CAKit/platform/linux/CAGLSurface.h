@@ -46,7 +46,8 @@ public:
     // Ends a frame: writes the pending capture, if one was asked for, then
     // shows the frame (a window swaps; a headless surface does nothing more).
     void present();
-    // The next present() also writes the frame as a PNG file at path.
+    // The next present() also writes the frame as a PNG file at path (an
+    // empty path cancels the request).
     void requestCapture(const std::string& path);
     bool hasPendingCapture() const { return !m_sPendingCapture.empty(); }
     // Number of present() calls so far.

@@ -70,7 +70,7 @@ bool CAHostOptions::parseArguments(int argc, const char* const argv[], std::stri
 {
     CAHostOptions next = *this;
     bool realTime = false;
-    bool headlessSet = false;
+    bool modeSet = false;
     for (int i = 1; i < argc; ++i)
     {
         if (argv[i] == nullptr)
@@ -82,11 +82,12 @@ bool CAHostOptions::parseArguments(int argc, const char* const argv[], std::stri
         if (arg == "--headless")
         {
             next.headless = true;
-            headlessSet = true;
+            modeSet = true;
         }
         else if (arg == "--window")
         {
             next.headless = false;
+            modeSet = true;
         }
         else if (arg == "--rgb565")
         {
@@ -160,13 +161,11 @@ bool CAHostOptions::parseArguments(int argc, const char* const argv[], std::stri
             return false;
         }
     }
-    if (headlessSet)
+    // Only a headless run goes on the virtual clock; a window always waits
+    // for its ticks in real time (on the virtual clock it would spin).
+    if (modeSet || realTime)
     {
-        next.virtualClock = !realTime;
-    }
-    else if (realTime)
-    {
-        next.virtualClock = false;
+        next.virtualClock = next.headless && !realTime;
     }
     *this = next;
     return true;

@@ -31,8 +31,8 @@ struct CAHostOptions
     // purges the application and ends; 0 runs until the application ends
     // or the window is closed.
     std::uint64_t maxTicks = 0;
-    // Where the last drawn frame is written as PNG when the run ends
-    // through maxTicks; empty: nowhere.
+    // Where the last frame is written as PNG when the run ends through
+    // maxTicks (that frame is drawn even on an idle screen); empty: nowhere.
     std::string capturePath;
 
     // The framebuffer size in pixels: points x scale, truncated.

@@ -14,15 +14,21 @@ std::string preferredLocaleName()
         {
             continue;
         }
-        std::string name(value);
-        const std::size_t colon = name.find(':');
-        if (colon != std::string::npos)
+        // LANGUAGE is a colon list whose empty entries count for nothing.
+        const std::string list(value);
+        std::size_t start = 0;
+        while (start < list.size())
         {
-            name.resize(colon);
-        }
-        if (!name.empty())
-        {
-            return name;
+            std::size_t end = list.find(':', start);
+            if (end == std::string::npos)
+            {
+                end = list.size();
+            }
+            if (end > start)
+            {
+                return list.substr(start, end - start);
+            }
+            start = end + 1;
         }
     }
     return std::string();

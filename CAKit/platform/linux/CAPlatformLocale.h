@@ -29,7 +29,8 @@ enum CAPlatformCode {
 };
 
 // The user's first preferred locale name: the first non-empty of LANGUAGE
-// (its first entry; it is a colon list), LC_ALL, LC_MESSAGES and LANG.
+// (its first non-empty entry; it is a colon list), LC_ALL, LC_MESSAGES and
+// LANG.
 // Empty when none is set.
 std::string preferredLocaleName();
 

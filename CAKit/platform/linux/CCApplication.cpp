@@ -87,20 +87,44 @@ int CCApplication::run()
     {
         caller = CAApplicationCaller::sharedApplicationCaller();
         caller->startMainLoop();
+        const std::string& capturePath = m_options.capturePath;
         std::uint64_t frames = 0;
-        while (CAApplicationCaller::runFrame())
+        for (;;)
         {
+            const bool lastFrame = m_options.maxTicks != 0 && frames + 1 >= m_options.maxTicks;
+            if (lastFrame && !capturePath.empty())
+            {
+                // The last frame is drawn and written as it is presented: once
+                // a window has swapped, its back buffer holds nothing defined.
+                if (CAApplication* application = CAApplication::peekApplication())
+                {
+                    application->requestRedraw();
+                }
+                view->requestCapture(capturePath);
+            }
+            if (!CAApplicationCaller::runFrame())
+            {
+                break;
+            }
+            ++frames;
             if (virtualClock && CAApplication::peekApplication() == nullptr)
             {
                 // Nothing to run: a virtual clock would only spin.
                 logMessage("the launch made no application object to run");
                 break;
             }
-            if (m_options.maxTicks != 0 && ++frames >= m_options.maxTicks)
+            if (lastFrame)
             {
-                if (!m_options.capturePath.empty() && !view->captureToPNG(m_options.capturePath))
+                CAGLSurface* surface = view->getSurface();
+                if (!capturePath.empty() && surface != nullptr && surface->hasPendingCapture())
                 {
-                    logMessage("could not write the last frame to %s", m_options.capturePath.c_str());
+                    // Nothing was drawn (a paused or stopped application):
+                    // the framebuffer still holds the frame drawn last.
+                    view->requestCapture(std::string());
+                    if (!view->captureToPNG(capturePath))
+                    {
+                        logMessage("could not write the last frame to %s", capturePath.c_str());
+                    }
                 }
                 if (CAApplication* application = CAApplication::peekApplication())
                 {
@@ -110,6 +134,11 @@ int CCApplication::run()
                 }
                 break;
             }
+        }
+        if (view->getSurface() != nullptr)
+        {
+            // A capture asked for a frame that never came is not left behind.
+            view->requestCapture(std::string());
         }
     }
     CAApplicationCaller::destroy();

@@ -20,10 +20,7 @@ typedef void (CCEGLViewProtocol::*TouchIntake)(int, const std::intptr_t[], const
 void deliverTouches(CCEGLView* view, TouchIntake intake, int count, std::intptr_t ids[], float xs[],
                     float ys[])
 {
-    if (count > kCAMaxTouchesPerEvent)
-    {
-        count = kCAMaxTouchesPerEvent;
-    }
+    // Touch intake itself looks at no more than kCAMaxTouchesPerEvent.
     CAEvent* event = new CAEvent(kCAEventTouch);
     (view->*intake)(count, ids, xs, ys, event);
     event->release();
@@ -164,6 +161,9 @@ void CCEGLView::closeSurface()
 void CCEGLView::end()
 {
     m_bEnded = true;
+    // The touch delegate is the ending application's dispatcher, which goes
+    // with it: the view takes no more touches to anyone.
+    setTouchDelegate(nullptr);
     CAApplicationCaller::destroy();
     if (m_pWindow != nullptr && m_pWindow->getWindow() != nullptr)
     {

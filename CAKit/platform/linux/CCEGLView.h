@@ -48,8 +48,10 @@ public:
     // The window surface, or null when headless.
     CASDLWindowSurface* getWindowSurface() const { return m_pWindow; }
 
-    // Stops the frame ticks and hides the window. The surface stays until
-    // closeSurface(), so GL objects can still be freed after the purge.
+    // Stops the frame ticks, hides the window and forgets the touch
+    // delegate (the application's dispatcher, which the purge frees). The
+    // surface stays until closeSurface(), so GL objects can still be freed
+    // after the purge.
     virtual void end() override;
     // A ready surface is attached.
     virtual bool isOpenGLReady() override;
@@ -72,7 +74,8 @@ public:
     int getKeyboardType() const { return m_iKeyboardType; }
     int getReturnKeyType() const { return m_iReturnKeyType; }
 
-    // The next presented frame is also written to path as PNG.
+    // The next presented frame is also written to path as PNG (an empty
+    // path cancels the request).
     void requestCapture(const std::string& path);
     // Writes the frame drawn last (the framebuffer as it is) to path now.
     bool captureToPNG(const std::string& path);

@@ -155,6 +155,44 @@ TEST_F(CAGLProgramTest, CompileAndLinkFailuresAreLoggedAndLeaveTheProcessRunning
     }
 }
 
+TEST_F(CAGLProgramTest, BuildingAProgramAgainTakesTheNewSources)
+{
+    constexpr int kSize = 16;
+    ASSERT_NE(TestKit::surface(kSize, kSize), nullptr);
+    glStateInvalidateCache();
+    glStateBlendFunc(GL_ONE, GL_ZERO);
+    const char* vertex = "attribute vec4 a_position;\nvoid main() { gl_Position = a_position; }\n";
+    const GLfloat corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    auto build = [&](CAGLProgram* program, const char* fragment) {
+        EXPECT_TRUE(program->initWithSources(vertex, fragment));
+        program->addAttribute("a_position", kCAVertexAttrib_Position);
+        EXPECT_TRUE(program->link());
+        program->updateUniforms();
+        GLint attached = -1;
+        glGetProgramiv(program->getProgram(), GL_ATTACHED_SHADERS, &attached);
+        EXPECT_EQ(attached, 0) << "shaders stay attached after the link";
+    };
+    auto drawAndProbe = [&](CAGLProgram* program) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        program->use();
+        glStateEnableVertexAttribs(kCAVertexAttribFlag_Position);
+        glVertexAttribPointer(kCAVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, corners);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        CACapturedFrame frame;
+        EXPECT_TRUE(TestKit::captureFrame(frame));
+        return frame.width > 0 ? frame.pixelAt(kSize / 2, kSize / 2) : makeColorRGBA8(0, 0, 0, 0);
+    };
+
+    CAGLProgram* program = new CAGLProgram();
+    build(program, "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+    EXPECT_EQ(drawAndProbe(program), makeColorRGBA8(255, 0, 0, 255));
+    build(program, "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+    EXPECT_EQ(drawAndProbe(program), makeColorRGBA8(0, 255, 0, 255)) << "the first sources are still drawn";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    program->release();
+}
+
 TEST_F(CAGLProgramTest, UniformCacheSkipsEqualValuesAndComparesSizesFirst)
 {
     CAGLProgram* program = CAShaderCache::getInstance()->programForKey("ShaderPositionTexture_uColor");
@@ -189,6 +227,40 @@ TEST_F(CAGLProgramTest, UniformCacheSkipsEqualValuesAndComparesSizesFirst)
     EXPECT_TRUE(program->updateUniformLocation(9999, &probe, sizeof(probe)));
     EXPECT_FALSE(program->updateUniformLocation(9999, &probe, sizeof(probe)));
     EXPECT_FALSE(program->updateUniformLocation(-1, &probe, sizeof(probe)));
+}
+
+TEST_F(CAGLProgramTest, UniformsReachTheirProgramWhateverProgramIsCurrent)
+{
+    // Two programs with a u_color each; the value set on one while the other
+    // is current must land in the one it was set on, and its cache must not
+    // take a value as sent that never reached it.
+    CAGLProgram* target = CAShaderCache::getInstance()->programForKey("ShaderPositionTexture_uColor");
+    CAGLProgram* other = CAShaderCache::getInstance()->programForKey("ShaderPosition_uColor");
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(other, nullptr);
+    const GLint location = target->getUniformLocationForName("u_color");
+    ASSERT_NE(location, -1);
+    other->use();
+    target->setUniformFloat4(location, 0.125f, 0.25f, 0.375f, 0.5f);
+    target->use();
+    target->setUniformFloat4(location, 0.125f, 0.25f, 0.375f, 0.5f);
+    GLfloat sent[4] = {0, 0, 0, 0};
+    glGetUniformfv(target->getProgram(), location, sent);
+    EXPECT_FLOAT_EQ(sent[0], 0.125f);
+    EXPECT_FLOAT_EQ(sent[3], 0.5f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A program that did not link takes and sends nothing.
+    ::testing::internal::CaptureStdout();
+    CAGLProgram* broken = new CAGLProgram();
+    broken->initWithSources("void main() { gl_Position = vec4(1.0) }\n", nullptr);
+    broken->link();
+    ::testing::internal::GetCapturedStdout();
+    const std::uint64_t before = glStateGetCallCount();
+    broken->setUniformFloat(0, 1.0f);
+    EXPECT_EQ(glStateGetCallCount(), before);
+    EXPECT_EQ(glStateGetCurrentProgram(), static_cast<long long>(target->getProgram()));
+    broken->release();
 }
 
 TEST_F(CAGLProgramTest, BuiltinMatricesAreSentOnlyWhenTheStacksChange)

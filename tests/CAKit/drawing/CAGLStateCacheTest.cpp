@@ -184,10 +184,41 @@ TEST_F(CAGLStateCacheTest, InvalidateReissuesEverythingAndResetsTheStacks)
     EXPECT_EQ(m.mat[12], 0.0f);
     mark();
     requestFrameState();
-    // Everything but the attribute arrays (cached as off again, the two
-    // wanted ones are re-enabled) goes out again.
+    // Everything goes out again, as on the first request.
     EXPECT_EQ(calls(), first);
     glStateDeleteTexture(texture);
+}
+
+TEST_F(CAGLStateCacheTest, ForgottenCacheStillDisablesArraysGLKeptEnabled)
+{
+    // Every view draw leaves all three arrays enabled. Once the cache is
+    // forgotten (the purge, another context made current), a draw that wants
+    // fewer arrays must still switch the others off.
+    struct Case {
+        const char* name;
+        void (*forget)();
+    };
+    const Case cases[] = {
+        {"glStateInvalidateCache", glStateInvalidateCache},
+        {"glStateForgetGLState", glStateForgetGLState},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        glStateEnableVertexAttribs(kCAVertexAttribFlag_PosColorTex);
+        c.forget();
+        glStateEnableVertexAttribs(kCAVertexAttribFlag_Position);
+        for (GLuint index : {kCAVertexAttrib_Position, kCAVertexAttrib_Color, kCAVertexAttrib_TexCoords})
+        {
+            GLint enabled = -1;
+            glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            EXPECT_EQ(enabled, index == kCAVertexAttrib_Position ? GL_TRUE : GL_FALSE) << "array " << index;
+        }
+        // Known again: a repeat costs nothing.
+        mark();
+        glStateEnableVertexAttribs(kCAVertexAttribFlag_Position);
+        EXPECT_EQ(calls(), 0u);
+    }
 }
 
 namespace {
@@ -211,7 +242,7 @@ TEST_F(CAGLStateCacheTest, MissingExtensionEntryPointsFallBackQuietly)
     glStateDeleteVAO(3);
     glStateEnableVertexAttribs(kCAVertexAttribFlag_Position);
     EXPECT_EQ(glStateGetBoundVAO(), 0u);
-    EXPECT_EQ(calls(), 1u); // the position array only
+    EXPECT_EQ(calls(), 3u); // the three arrays set, no vertex-array call
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     CAGLExtensions::load(TestKit::surface()->getProcLoader());

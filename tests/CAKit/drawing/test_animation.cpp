@@ -2,6 +2,7 @@
 // callbacks of CAAnimation.
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     void willStart() { m_rec->log("willStart", m_name); }
     void didStop() { m_rec->log("didStop", m_name); }
     void removeOther() { CAViewAnimation::removeAnimations(other); }
+    void askAnimating() { m_rec->log(CAViewAnimation::isAnimating(other) ? "animating" : "idle", m_name); }
     void onStep(float step, float elapsed, float total)
     {
         steps.push_back(step);
@@ -174,6 +176,23 @@ TEST_F(AnimationTest, DurationDelayAndDidStopInTheFinishingUpdate)
     EXPECT_FALSE(CAViewAnimation::isAnimating("move"));
     step(0.1f);
     EXPECT_EQ(m_rec.count("listener.didStop"), 1);
+    target->release();
+}
+
+TEST_F(AnimationTest, ABlockIsNoLongerAnimatingWhenItsDidStopRuns)
+{
+    // A did-stop callback that starts the next step only when nothing of its
+    // kind runs any more must see its own block as finished; its will-start
+    // callback sees it running.
+    Listener* target = new Listener(&m_rec);
+    target->other = "move";
+    beginMove(0.1f);
+    CAViewAnimation::setAnimationWillStartSelector(target, callfunc_selector(Listener::askAnimating));
+    CAViewAnimation::setAnimationDidStopSelector(target, callfunc_selector(Listener::askAnimating));
+    m_view->setFrameOrigin(DPoint(100, 0));
+    CAViewAnimation::commitAnimations();
+    step(0.1f);
+    EXPECT_EQ(m_rec.joined(), "listener.animating,listener.idle");
     target->release();
 }
 
@@ -418,6 +437,36 @@ TEST_F(AnimationTest, EveryAnimatablePropertyReachesItsTarget)
     // view's frame says so.
     EXPECT_NEAR(m_view->getFrame().origin.x, 10.0f, 0.01f);
     EXPECT_NEAR(m_view->getFrame().size.width, 200.0f, 0.01f);
+}
+
+TEST_F(AnimationTest, ZOrderMovesThroughTheWholeIntegerRange)
+{
+    // "Bring to front" values at the ends of the int range animate without
+    // overflowing: half way is the true middle, the end is the target.
+    struct Case {
+        int from;
+        int to;
+        int half;
+    } cases[] = {
+        {0, 10, 5},
+        {10, -10, 0},
+        {0, std::numeric_limits<int>::max(), 1073741823},
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_view->setZOrder(c.from);
+        beginMove(0.2f);
+        m_view->setZOrder(c.to);
+        CAViewAnimation::commitAnimations();
+        step(0.1f);
+        EXPECT_NEAR(static_cast<double>(m_view->getZOrder()), static_cast<double>(c.half), 256.0)
+            << c.from << " -> " << c.to;
+        step(0.1f);
+        EXPECT_EQ(m_view->getZOrder(), c.to) << c.from << " -> " << c.to;
+        EXPECT_FALSE(CAViewAnimation::isAnimating("move"));
+    }
 }
 
 TEST_F(AnimationTest, DidStopComesOnTheFrameThatPassesTheDuration)

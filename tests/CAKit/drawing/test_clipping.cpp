@@ -156,9 +156,12 @@ TEST_F(ClippingTest, NestingPastTheStencilBitsDrawsTheExcessUnclipped)
     const int bits = CAClippingView::getStencilBits() > 0 ? CAClippingView::getStencilBits() : 8;
     CAView* parent = app.window();
     std::vector<CAClippingView*> chain;
+    // The outermost keeps the lower half; the excess one would keep only a
+    // small corner if it clipped.
     for (int i = 0; i <= bits; ++i)
     {
-        CAClippingView* c = CAClippingView::create(square(0, 200, 200));
+        const float side = i == 0 ? 100.0f : (i == bits ? 50.0f : 200.0f);
+        CAClippingView* c = CAClippingView::create(square(0, side, 200));
         c->setFrame(DRect(0, 0, 200, 200));
         if (i == 0)
         {
@@ -172,7 +175,8 @@ TEST_F(ClippingTest, NestingPastTheStencilBitsDrawsTheExcessUnclipped)
     }
     parent->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, 200, 200), kRed));
     CACapturedFrame f = frame();
-    EXPECT_TRUE(TestKit::colorNear(f, 200, 200, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 100 + 75, 300 - 75, kRed));    // outside the excess shape
+    EXPECT_TRUE(TestKit::colorNear(f, 100 + 75, 300 - 150, kWhite)); // outside the outermost shape
     EXPECT_EQ(CAClippingView::getCurrentLayer(), -1);
 }
 

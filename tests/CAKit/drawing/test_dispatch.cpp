@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAView.h"
 #include "tests/support/TestKitApp.h"
@@ -81,6 +82,27 @@ public:
     bool atRight = false;
     bool atTop = false;
     bool atBottom = false;
+};
+
+// Like a text field: takes every touch, and gives up the first responder
+// role at the end of a touch that began outside it.
+class ResigningView : public RecView
+{
+public:
+    static ResigningView* make(Recorder* rec, const std::string& name, const DRect& frame)
+    {
+        ResigningView* v = new ResigningView();
+        v->initWithFrame(frame);
+        v->autorelease();
+        v->m_rec = rec;
+        v->m_name = name;
+        return v;
+    }
+    void touchEnded(CATouch* touch, CAEvent* event) override
+    {
+        RecView::touchEnded(touch, event);
+        resignFirstResponder();
+    }
 };
 
 class DispatchTest : public ::testing::Test
@@ -341,6 +363,34 @@ TEST_F(DispatchTest, TheFirstResponderOutsideTheTouchHearsItFromTheRealFirstPoin
     EXPECT_EQ(field->retainCount(), held - 1);
 }
 
+TEST_F(DispatchTest, AFirstResponderThatResignsHearsTheEndOfEveryTouchItTook)
+{
+    // Two fingers down outside the editing field, which takes both; the end
+    // of the first makes it resign. It still hears the second one end and
+    // holds no touch afterwards.
+    ResigningView* field = ResigningView::make(&m_rec, "field", DRect(0, 0, 100, 100));
+    window()->addSubview(field);
+    RecView* button = RecView::make(&m_rec, "button", DRect(100, 900, 300, 100));
+    window()->addSubview(button);
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    m_app.touchDown(1, DPoint(150, 950));
+    m_app.touchDown(2, DPoint(250, 950));
+    EXPECT_EQ(field->getTouches().size(), 2u);
+    m_app.touchUp(1, DPoint(150, 950));
+    EXPECT_FALSE(field->isFirstResponder());
+    m_app.touchUp(2, DPoint(250, 950));
+    EXPECT_EQ(m_rec.count("field.touchEnded"), 2) << m_rec.joined();
+    EXPECT_EQ(m_rec.count("button.touchEnded"), 2);
+    EXPECT_EQ(field->getTouches().size(), 0u);
+    EXPECT_EQ(button->getTouches().size(), 0u);
+
+    // Once it has resigned, a new touch elsewhere leaves it alone.
+    m_rec.clear();
+    CAKit::TestKit::tapAt(m_app, DPoint(150, 950), 0);
+    EXPECT_EQ(m_rec.joined(), "button.touchBegan,button.touchEnded");
+}
+
 TEST_F(DispatchTest, TheDisableCounterNeverGoesBelowZero)
 {
     CATouchDispatcher* d = dispatcher();
@@ -435,17 +485,14 @@ TEST_F(DispatchTest, TheTestKitDragsAlongAPathAndFindsViews)
     EXPECT_EQ(CAKit::TestKit::findViewByClass<RecScroller>(window()), m_scroller);
     EXPECT_EQ(CAKit::TestKit::findAllViewsByClass<RecView>(window()).size(), 2u);
     EXPECT_EQ(CAKit::TestKit::findViewByTag(window(), 8), nullptr);
-    EXPECT_EQ(CAKit::TestKit::findViewByLabelText(window(), "x"), nullptr); // no reader installed
-    CAKit::TestKit::setLabelTextReader([this](CAView* v, std::string* out) {
-        if (v != m_cell)
-        {
-            return false;
-        }
-        *out = "确定";
-        return true;
-    });
-    EXPECT_EQ(CAKit::TestKit::findViewByLabelText(window(), "确定"), m_cell);
-    CAKit::TestKit::setLabelTextReader(nullptr);
+    // Labels are found by the text they show, wherever they lie in the tree.
+    CALabel* caption = CALabel::createWithFrame(DRect(0, 1000, 200, 40));
+    caption->setText("确定");
+    window()->addSubview(caption);
+    EXPECT_EQ(CAKit::TestKit::findViewByLabelText(window(), "确定"), caption);
+    EXPECT_EQ(CAKit::TestKit::findViewByLabelText(window(), "确"), nullptr);
+    EXPECT_EQ(CAKit::TestKit::findViewByLabelText(m_scroller, "确定"), nullptr);
+    caption->removeFromSuperview();
 
     EXPECT_NEAR(CAKit::TestKit::centerInWindow(m_cell).x, kCellCentre.x, 0.01f);
     EXPECT_NEAR(CAKit::TestKit::centerInWindow(m_cell).y, kCellCentre.y, 0.01f);

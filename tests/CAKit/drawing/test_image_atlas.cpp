@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/basics/CAAutoreleasePool.h"
+#include "CAKit/drawing/CAGLExtensions.h"
 #include "CAKit/drawing/CAGLStateCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageAtlas.h"
@@ -103,5 +104,31 @@ TEST_F(ImageAtlasTest, DrawingNoQuadsBindsNothing)
     atlas->drawQuads();
     EXPECT_EQ(glStateGetBoundTexture(0), static_cast<long long>(image->getTextureName()));
     EXPECT_FALSE(atlas->isDirty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// On a GL without vertex-array objects the atlas sets up the shared attribute
+// arrays itself; the state cache must learn of it, or the next draw that
+// wants fewer arrays leaves the colour array enabled on the atlas's buffer.
+TEST_F(ImageAtlasTest, WithoutVertexArrayObjectsTheAttributeCacheStaysTrue)
+{
+    struct NoVertexArrays {
+        PFNGLGENVERTEXARRAYSOESPROC gen = CAGLExtensions::genVertexArraysOES;
+        NoVertexArrays() { CAGLExtensions::genVertexArraysOES = nullptr; }
+        ~NoVertexArrays() { CAGLExtensions::genVertexArraysOES = gen; }
+    } noVertexArrays;
+    CAImageAtlas* plain = new CAImageAtlas();
+    ASSERT_TRUE(plain->initWithImage(image, 2));
+    const ccV3F_C4B_T2F_Quad a = quadNamed(1);
+    plain->insertQuad(&a, 0);
+    TestKit::usePixelProjection(64, 64);
+    glStateEnableVertexAttribs(kCAVertexAttribFlag_Position);
+    plain->drawQuads();
+    glStateEnableVertexAttribs(kCAVertexAttribFlag_Position | kCAVertexAttribFlag_TexCoords);
+    GLint colourOn = 1;
+    glGetVertexAttribiv(kCAVertexAttrib_Color, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &colourOn);
+    EXPECT_EQ(colourOn, 0);
+    glStateEnableVertexAttribs(0);
+    plain->release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

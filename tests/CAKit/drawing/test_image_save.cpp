@@ -152,6 +152,22 @@ TEST_F(ImageGLTest, SaveChoosesTheFormatByNameAndRoundTrips)
     ASSERT_TRUE(rgb->decodeImageData(rgbFile.data(), rgbFile.size()));
     EXPECT_EQ(rgb->getPixelFormat(), CAImagePixelFormat_RGB888);
     rgb->release();
+
+    // The PNG writer on its own (for pixels that are not an image): rows top
+    // first, alpha kept.
+    const unsigned char rows[2 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    const std::string rowsPath = ImageFixtures::scratch("rows.png");
+    ASSERT_TRUE(CAImage::writePNGFile(rowsPath, rows, 2, 2, true));
+    const Bytes rowsFile = ImageFixtures::readFile(rowsPath);
+    CAImage* rowsBack = new CAImage();
+    ASSERT_TRUE(rowsBack->decodeImageData(rowsFile.data(), rowsFile.size()));
+    ASSERT_EQ(rowsBack->getPixelFormat(), CAImagePixelFormat_RGBA8888);
+    EXPECT_EQ(std::vector<unsigned char>(rowsBack->getData(), rowsBack->getData() + 16),
+              std::vector<unsigned char>(rows, rows + 16));
+    rowsBack->release();
+    EXPECT_FALSE(CAImage::writePNGFile(rowsPath, nullptr, 2, 2, true));
+    EXPECT_FALSE(CAImage::writePNGFile(rowsPath, rows, 0, 2, true));
+    EXPECT_FALSE(CAImage::writePNGFile(ImageFixtures::scratch("missing/dir/rows.png"), rows, 2, 2, true));
 }
 
 TEST_F(ImageGLTest, SaveRefusesAndReportsFailureWithoutLeavingFiles)

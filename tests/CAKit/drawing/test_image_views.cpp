@@ -172,6 +172,35 @@ TEST_F(ImageViewTest, FitViewTypesResizeTheView)
     EXPECT_FLOAT_EQ(byHeight->getDrawnRight(), 200.0f);
 }
 
+// The crop is taken from the picture as set, not from the previous crop: a
+// view resized or switched to another scale type shows the whole image again.
+TEST_F(ImageViewTest, CropFillRefitsFromTheWholeImage)
+{
+    CAImageView* view = keep(CAImageView::createWithFrame(DRect(0, 100, 100, 100)));
+    view->setImageViewScaleType(CAImageViewScaleType_CropFill);
+    view->setImage(bands());
+    EXPECT_TRUE(view->getImageRect().equals(DRect(50, 0, 100, 100)));
+
+    view->setFrame(DRect(0, 100, 200, 100)); // the image's own aspect
+    EXPECT_TRUE(view->getImageRect().equals(DRect(0, 0, 200, 100)));
+    view->setFrame(DRect(0, 100, 100, 100));
+    EXPECT_TRUE(view->getImageRect().equals(DRect(50, 0, 100, 100)));
+    view->setImageViewScaleType(CAImageViewScaleType_Stretch);
+    EXPECT_TRUE(view->getImageRect().equals(DRect(0, 0, 200, 100)));
+    view->setImageViewScaleType(CAImageViewScaleType_CropFill);
+    view->setFrame(DRect(0, 100, 200, 100));
+
+    CACapturedFrame f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 10, 150, kGreen));
+    EXPECT_TRUE(TestKit::colorNear(f, 100, 150, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 190, 150, kBlue));
+
+    // A part of the image chosen by the caller is what later fits crop.
+    view->setImageRect(DRect(0, 0, 100, 100));
+    view->setFrame(DRect(0, 100, 50, 100));
+    EXPECT_TRUE(view->getImageRect().equals(DRect(25, 0, 50, 100)));
+}
+
 TEST_F(ImageViewTest, FrameAnimationShowsEachImageInTurn)
 {
     CAImageView* view = keep(CAImageView::createWithFrame(DRect(0, 0, 10, 10)), false);
@@ -189,6 +218,10 @@ TEST_F(ImageViewTest, FrameAnimationShowsEachImageInTurn)
         view->update(step == 0 ? 0.05f : 0.1f); // at 0.05, 0.15, 0.25, ...
         EXPECT_EQ(view->getImage(), images.at(static_cast<unsigned long>(expected[step]))) << "step " << step;
     }
+    // Long after the end (past 2^31 ten-thousandths of a second) it still
+    // rests on the last image.
+    view->update(250000.0f);
+    EXPECT_EQ(view->getImage(), images.at(2));
 }
 
 TEST_F(ImageViewTest, AsyncImageArrivesAndAFailedOneKeepsTheOldImage)
@@ -373,4 +406,36 @@ TEST_F(ImageViewTest, BatchViewGrowsKeepsIndicesAndOrdersByZ)
     CABatchView* emptyBatch = keep(CABatchView::create(image, 0));
     emptyBatch->setFrame(DRect(0, 400, 10, 10));
     frame();
+}
+
+// Views added below a batched view after it joined the batch are drawn by the
+// batch; views taken out of it leave the batch and are let go.
+TEST_F(ImageViewTest, BatchFollowsViewsAddedAndRemovedBelowItsSubviews)
+{
+    CAImage* image = paintedImage(4, 4, [](unsigned, unsigned) { return kRed; });
+    CABatchView* batch = keep(CABatchView::create(image, 0));
+    batch->setFrame(DRect(0, 300, 200, 100));
+    CAImageView* parent = CAImageView::createWithImage(image);
+    parent->setFrame(DRect(0, 0, 20, 20));
+    batch->addSubview(parent);
+    CAImageView* child = CAImageView::createWithImage(image);
+    child->setFrame(DRect(50, 0, 20, 20));
+    child->retain();
+    parent->addSubview(child);
+
+    CACapturedFrame f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 10, 310, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 60, 310, kRed));
+    EXPECT_EQ(child->getBatchView(), batch);
+    EXPECT_EQ(batch->getImageAtlas()->getTotalQuads(), 2u);
+
+    child->removeFromSuperview();
+    CACapturedFrame g = frame();
+    EXPECT_TRUE(TestKit::colorNear(g, 10, 310, kRed));
+    EXPECT_TRUE(TestKit::colorNear(g, 60, 310, kWhite));
+    EXPECT_EQ(child->getBatchView(), nullptr);
+    EXPECT_EQ(batch->atlasIndexOf(child), -1);
+    EXPECT_EQ(batch->getImageAtlas()->getTotalQuads(), 1u);
+    EXPECT_EQ(child->retainCount(), 1u);
+    child->release();
 }

@@ -3,6 +3,7 @@
 // of Chinese text and an emoji inside nested, scrolled and clipped views.
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -226,6 +227,39 @@ TEST_F(LabelTest, TextAreaFollowsBoundsLineLimitAndAlignment)
     low->setContentSize(DExtent(5, 5));
     EXPECT_FLOAT_EQ(24.0f, low->getContentSize().width);
     EXPECT_FLOAT_EQ(24.0f, low->getContentSize().height);
+}
+
+// Settings far out of range render without overflow: the text area and
+// the image stay within what can be drawn.
+TEST_F(LabelTest, AbsurdSettingsRenderSafely)
+{
+    struct Case {
+        int fontSize;
+        int lineSpacing;
+        unsigned int lines;
+    };
+    const Case cases[] = {
+        {24, INT_MAX, 0},  {24, INT_MIN, 0}, {24, INT_MAX / 2, 3}, {0, 0, 0},
+        {-8, 0, 0},        {24, 0, UINT_MAX}, {-8, INT_MAX, UINT_MAX},
+    };
+    const int maxSide = CAImage::getMaxTextureSize();
+    for (const Case& c : cases)
+    {
+        CALabel* l = label(DRect(0, 0, 200, 120), app.window());
+        l->setFontSize(c.fontSize);
+        l->setLineSpacing(c.lineSpacing);
+        l->setNumberOfLine(c.lines);
+        l->setWordWrap(true);
+        l->setText("多行 文本 \xF0\x9F\x98\x80 many words here");
+        app.tick();
+        EXPECT_FALSE(l->isUpdatePending());
+        if (CAImage* image = l->getImage())
+        {
+            EXPECT_LE(image->getPixelsWide(), static_cast<unsigned int>(maxSide)) << c.fontSize << " " << c.lineSpacing;
+            EXPECT_LE(image->getPixelsHigh(), static_cast<unsigned int>(maxSide)) << c.fontSize << " " << c.lineSpacing;
+        }
+        l->removeFromSuperview();
+    }
 }
 
 TEST_F(LabelTest, ColourIsTheTextColourAndNeverTintsTheViewTwice)

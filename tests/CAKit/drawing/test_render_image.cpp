@@ -226,3 +226,48 @@ TEST_F(RenderImageTest, AutoDrawRendersTheSubviewsEveryVisit)
     r->removeFromSuperview();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A render image drawn inside a clipping view: its own framebuffer holds none
+// of the enclosing stencil layers, so a clipping view rendered into it starts
+// from the first layer again and still shows its subviews inside its shape.
+TEST_F(RenderImageTest, ClippingInsideARenderImageInsideAClippingView)
+{
+    if (!CAGLExtensions::hasPackedDepthStencil())
+    {
+        GTEST_SKIP() << "no packed depth-stencil buffers on this GL";
+    }
+    auto squareStencil = [](float a, float b, float height) {
+        CADrawView* shape = CADrawView::create();
+        shape->setFrameOrigin(DPoint(0, height));
+        const DPoint corners[4] = {DPoint(a, a), DPoint(b, a), DPoint(b, b), DPoint(a, b)};
+        shape->drawPolygon(corners, 4, CAColorRGBAF{1, 1, 1, 1}, 0.0f, CAColorRGBAF{0, 0, 0, 0});
+        return shape;
+    };
+    CAClippingView* outer = CAClippingView::create(squareStencil(0, 200, 200));
+    outer->setFrame(DRect(0, 0, 200, 200));
+    outer->retain();
+    owned.push_back(outer);
+
+    CAClippingView* inner = CAClippingView::create(squareStencil(10, 30, 40));
+    inner->setFrame(DRect(0, 0, 40, 40));
+    inner->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, 40, 40), kRed));
+    CARenderImage* r = render(40, 40);
+    ASSERT_NE(r, nullptr);
+    r->addSubview(inner);
+    r->setAutoDraw(true);
+    r->setClearFlags(GL_COLOR_BUFFER_BIT);
+    r->setClearColor(CAColorRGBAF{0.0f, 0.0f, 1.0f, 1.0f});
+    r->setFrame(DRect(0, 0, 40, 40));
+    outer->addSubview(r);
+    app.window()->addSubview(outer);
+    app.app()->requestRedraw();
+    app.tick();
+
+    CAImage* image = r->getOutputImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(near(pixel(image, 20, 20), kRed));
+    EXPECT_TRUE(near(pixel(image, 3, 3), kBlue));
+    EXPECT_EQ(CAClippingView::getCurrentLayer(), -1);
+    outer->removeFromSuperview();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

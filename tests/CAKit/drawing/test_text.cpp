@@ -1,6 +1,7 @@
 // Text measurement, layout and rasterising, checked against the metrics of
 // the shipped font read straight from FreeType.
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -514,6 +515,125 @@ TEST_F(TextTest, TallTextIsCutToTheTextureLimit)
 
     r = render("x", 16, 0);
     EXPECT_FALSE(font()->wasLastImageCut());
+}
+
+// Reply texts of any length are shown in labels: drawing one into two
+// lines costs what the two lines show, and looks the same whatever follows.
+TEST_F(TextTest, LongTextDrawsWithWorkBoundedByTheArea)
+{
+    struct Case {
+        const char* unit;
+        bool wordWrap;
+    };
+    const Case cases[] = {
+        {"中", false},  // one unbroken run, broken by characters
+        {"ab ", true},  // many short words
+        {"x\n", true}, // many lines
+        {"\xF0\x9F\x98\x80", false},
+    };
+    const int height = 2 * ref.step();
+    for (const Case& c : cases)
+    {
+        std::string shorter;
+        for (int i = 0; i < 3000; ++i)
+        {
+            shorter += c.unit;
+        }
+        std::string longer;
+        for (int i = 0; i < 30; ++i)
+        {
+            longer += shorter;
+        }
+        const Rendered a = render(shorter, 300, height, CATextAlignmentLeft, CAVerticalTextAlignmentTop, c.wordWrap);
+        const unsigned long loadsShorter = font()->getGlyphLoadCount();
+        const Rendered b = render(longer, 300, height, CATextAlignmentLeft, CAVerticalTextAlignmentTop, c.wordWrap);
+        const unsigned long loadsLonger = font()->getGlyphLoadCount();
+        ASSERT_TRUE(a.ok && b.ok) << c.unit;
+        EXPECT_GT(b.ink(), 0) << c.unit;
+        EXPECT_TRUE(a.pixels == b.pixels) << c.unit;
+        EXPECT_EQ(loadsShorter, loadsLonger) << c.unit;
+        // The last line shown says that there is more.
+        const std::u32string last = font()->getLineText(font()->getLineCount() - 1);
+        ASSERT_GE(last.size(), 3u) << c.unit;
+        EXPECT_EQ(U"...", last.substr(last.size() - 3)) << c.unit;
+    }
+}
+
+// Sizes, spacings and areas out of any sensible range draw or refuse
+// cleanly: no overflow, no image past the largest texture side.
+TEST_F(TextTest, AbsurdSizesAndSpacingsAreSafe)
+{
+    const int maxSide = CAImage::getMaxTextureSize();
+    const int fontSizes[] = {0, -5, 1, 90};
+    const int widths[] = {0, -10, 300};
+    const int heights[] = {0, -10, 100};
+    const int spacings[] = {0, -1000, INT_MAX / 2, INT_MIN / 2, INT_MAX};
+    const char* texts[] = {"a b\nc", "\xF0\x9F\x98\x80\n\n\n", "\xFF"};
+    int round = 0;
+    for (int fontSize : fontSizes)
+    {
+        CAFreeTypeFont* f = CAFTFontCache::getInstance()->getFont("", fontSize);
+        for (int width : widths)
+        {
+            for (int height : heights)
+            {
+                for (int spacing : spacings)
+                {
+                    for (const char* text : texts)
+                    {
+                        // Every alignment in turn, and one value past them.
+                        const int align = round++ % 4;
+                        std::vector<unsigned char> pixels;
+                        int w = -1;
+                        int h = -1;
+                        const bool ok = f->renderToBuffer(
+                            text, kRed, fontSize, width, height, static_cast<CATextAlignment>(align),
+                            static_cast<CAVerticalTextAlignment>(align), true, spacing, false, true, true, nullptr,
+                            pixels, w, h);
+                        if (ok)
+                        {
+                            EXPECT_GT(w, 0);
+                            EXPECT_GT(h, 0);
+                            EXPECT_LE(w, maxSide);
+                            EXPECT_LE(h, maxSide);
+                            EXPECT_EQ(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, pixels.size());
+                        }
+                        CAFTFontCache::getInstance()->getStringHeight("", fontSize, text, width, spacing, true);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A word far wider than the width fills line after line with the same
+// number of characters, and measuring it agrees.
+TEST_F(TextTest, LongWordBreaksEvenlyOverManyLines)
+{
+    std::string word;
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+    {
+        word += "中";
+    }
+    const int width = 5 * ref.penAfter(U"中") + 3;
+    std::vector<_TextViewLineInfo> lines;
+    ASSERT_TRUE(render(word, width, 0, CATextAlignmentLeft, CAVerticalTextAlignmentTop, false, 0, false, false, false,
+                       &lines)
+                    .ok);
+    ASSERT_GT(lines.size(), 2u);
+    const std::size_t perLine = lines[0].TextAttrVect.size();
+    ASSERT_GT(perLine, 0u);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        EXPECT_EQ(perLine, lines[i].TextAttrVect.size()) << "line " << i;
+        EXPECT_EQ(lines[i].iEndCharLocation, lines[i + 1].iStartCharLocation);
+    }
+    EXPECT_EQ(static_cast<unsigned int>(3 * count), lines.back().iEndCharLocation);
+    const int expectedLines = static_cast<int>((count + perLine - 1) / perLine);
+    EXPECT_EQ(static_cast<int>(lines.size()), expectedLines);
+    EXPECT_EQ(expectedLines * ref.step(),
+              CAFTFontCache::getInstance()->getStringHeight("", kSize, word, width, 0, false));
 }
 
 // Making the image itself needs GL.

@@ -2,6 +2,7 @@
 // visibility, redraw requests, transforms and coordinate conversion.
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAViewAnimation.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "tests/support/TestKitApp.h"
 
@@ -145,6 +147,71 @@ TEST_F(ViewTest, CenterStaysWhenAnchorMovesAfterSetCenter)
     v->setAnchorPoint(DPoint(1, 1));
     EXPECT_EQ(v->getCenterOrigin(), DPoint(200, 300));
     EXPECT_EQ(v->getAnchorPosition(), DPoint(240, 330));
+}
+
+namespace {
+
+// Everything an animatable setter may change, for comparison.
+std::vector<float> snapshot(CAView* v)
+{
+    const DRect& f = v->getFrame();
+    const DRect& r = v->getImageRect();
+    const CAColorRGBA8& c = v->getColor();
+    const ccV3F_C4B_T2F_Quad& q = v->getQuad();
+    return {f.origin.x, f.origin.y, f.size.width, f.size.height,
+            v->getContentSize().width, v->getContentSize().height,
+            v->getAnchorPosition().x, v->getAnchorPosition().y,
+            float(v->getZOrder()), v->getZPosition(), v->getScaleX(), v->getScaleY(),
+            v->getSkewX(), v->getSkewY(), v->getRotationX(), v->getRotationY(),
+            v->getAlpha(), float(c.r), float(c.g), float(c.b), float(c.a),
+            r.origin.x, r.origin.y, r.size.width, r.size.height,
+            float(v->isFlipX()), float(v->isFlipY()), q.tr.texCoords.u, q.tr.texCoords.v, q.tr.vertices.z};
+}
+
+} // namespace
+
+TEST_F(ViewTest, AnimatableSettersOnlyRecordInsideAnOpenBlock)
+{
+    CAView* parent = make(DRect(0, 0, 400, 400));
+    DRect centre(150, 160, 30, 40);
+    centre.setIsCenter(true);
+    const std::pair<const char*, std::function<void(CAView*)>> setters[] = {
+        {"setZOrder", [](CAView* v) { v->setZOrder(3); }},
+        {"setZPosition", [](CAView* v) { v->setZPosition(2); }},
+        {"setScaleX", [](CAView* v) { v->setScaleX(2); }},
+        {"setScaleY", [](CAView* v) { v->setScaleY(3); }},
+        {"setSkewX", [](CAView* v) { v->setSkewX(10); }},
+        {"setSkewY", [](CAView* v) { v->setSkewY(20); }},
+        {"setRotationX", [](CAView* v) { v->setRotationX(30); }},
+        {"setRotationY", [](CAView* v) { v->setRotationY(40); }},
+        {"setContentSize", [](CAView* v) { v->setContentSize(DExtent(70, 80)); }},
+        {"setFrame", [](CAView* v) { v->setFrame(DRect(5, 6, 70, 80)); }},
+        {"setFrameOrigin", [](CAView* v) { v->setFrameOrigin(DPoint(5, 6)); }},
+        {"setCenter", [centre](CAView* v) { v->setCenter(centre); }},
+        {"setCenterOrigin", [](CAView* v) { v->setCenterOrigin(DPoint(150, 160)); }},
+        {"setAlpha", [](CAView* v) { v->setAlpha(0.5f); }},
+        {"setColor", [](CAView* v) { v->setColor(kRed); }},
+        {"setImageRect", [](CAView* v) { v->setImageRect(DRect(0, 0, 1, 1)); }},
+        {"setFlipX", [](CAView* v) { v->setFlipX(true); }},
+        {"setFlipY", [](CAView* v) { v->setFlipY(true); }},
+    };
+    for (const auto& setter : setters)
+    {
+        CAView* v = make(DRect(10, 20, 100, 50));
+        parent->addSubview(v);
+        v->setImageRect(DRect(0, 0, 2, 2));
+        const std::vector<float> before = snapshot(v);
+
+        CAViewAnimation::beginAnimations("recorded", nullptr);
+        setter.second(v);
+        EXPECT_EQ(snapshot(v), before) << setter.first << " changed the view inside a block";
+        CAViewAnimation::removeAnimations("recorded");
+        CAViewAnimation::commitAnimations();
+
+        setter.second(v);
+        EXPECT_NE(snapshot(v), before) << setter.first << " did not apply outside a block";
+        v->removeFromSuperview();
+    }
 }
 
 TEST_F(ViewTest, BoundsChangeOnlyTheSize)
@@ -366,6 +433,116 @@ TEST_F(ViewTest, LifecycleWalksSurviveTreeChangesFromDelegates)
     EXPECT_EQ(newcomer->getSuperview(), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"third.willExit"}));
     // first, second and third are gone with the tree's references.
+}
+
+namespace {
+
+// Moves its view into another tree while the view is told it leaves.
+class MovingDelegate : public CAViewDelegate
+{
+public:
+    CAView* view = nullptr;
+    CAView* target = nullptr;
+    void viewWillExit() override
+    {
+        if (target)
+        {
+            CAView* to = target;
+            target = nullptr;
+            to->addSubview(view);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ViewTest, AViewMovedByItsExitHookStaysRunningInItsNewTree)
+{
+    CAView* from = make(DRect(0, 0, 100, 100));
+    CAView* to = make(DRect(0, 0, 100, 100));
+    app.window()->addSubview(from);
+    app.window()->addSubview(to);
+    CAView* child = make(DRect(0, 0, 10, 10));
+    CAView* grandchild = make(DRect(0, 0, 5, 5));
+    child->addSubview(grandchild);
+    from->addSubview(child);
+    MovingDelegate delegate;
+    delegate.view = child;
+    child->setViewDelegate(&delegate);
+
+    // Removed one by one and removed with all its siblings: either way the
+    // hook's move wins, and the moved subtree runs in its new tree.
+    delegate.target = to;
+    from->removeSubview(child);
+    EXPECT_EQ(child->getSuperview(), to);
+    EXPECT_EQ(from->getSubviewsCount(), 0u);
+    EXPECT_TRUE(child->isRunning());
+    EXPECT_TRUE(grandchild->isRunning());
+
+    delegate.target = from;
+    to->removeAllSubviews();
+    EXPECT_EQ(child->getSuperview(), from);
+    EXPECT_EQ(to->getSubviewsCount(), 0u);
+    EXPECT_TRUE(child->isRunning());
+    EXPECT_TRUE(grandchild->isRunning());
+
+    // Without a move it exits as usual.
+    from->removeSubview(child);
+    EXPECT_EQ(child->getSuperview(), nullptr);
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_FALSE(grandchild->isRunning());
+    child->setViewDelegate(nullptr);
+    from->removeFromSuperview();
+    to->removeFromSuperview();
+}
+
+namespace {
+
+// Empties its view when told it leaves, as a controller unloading its screen.
+class EmptyingDelegate : public CAViewDelegate
+{
+public:
+    CAView* view = nullptr;
+    void viewWillExit() override { view->removeAllSubviews(); }
+};
+
+} // namespace
+
+TEST_F(ViewTest, EmptyingAViewAsItLeavesTellsEachSubviewOnce)
+{
+    std::vector<std::string> log;
+    LoggingDelegate childLog(&log, "child");
+    LoggingDelegate grandchildLog(&log, "grandchild");
+    EmptyingDelegate emptying;
+    CAView* parent = make(DRect(0, 0, 100, 100));
+    CAView* child = make(DRect(0, 0, 10, 10));
+    CAView* grandchild = make(DRect(0, 0, 5, 5));
+    child->addSubview(grandchild);
+    parent->addSubview(child);
+    app.window()->addSubview(parent);
+    emptying.view = parent;
+    parent->setViewDelegate(&emptying);
+    child->setViewDelegate(&childLog);
+    grandchild->setViewDelegate(&grandchildLog);
+
+    // The exit walk tells the child first; the emptying must not tell it
+    // (or its subtree) again, yet leaves it detached and stopped.
+    parent->removeFromSuperview();
+    EXPECT_EQ(log, (std::vector<std::string>{"grandchild.willExit", "child.willExit"}));
+    EXPECT_EQ(parent->getSubviewsCount(), 0u);
+    EXPECT_EQ(child->getSuperview(), nullptr);
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_FALSE(grandchild->isRunning());
+
+    // Entering again resets it: the next exit is heard again.
+    log.clear();
+    parent->setViewDelegate(nullptr);
+    app.window()->addSubview(child);
+    child->removeFromSuperview();
+    EXPECT_EQ(log, (std::vector<std::string>{"grandchild.layout", "grandchild.didEnter", "child.layout",
+                                             "child.didEnter", "grandchild.willExit", "child.willExit"}));
+    child->setViewDelegate(nullptr);
+    grandchild->setViewDelegate(nullptr);
 }
 
 TEST_F(ViewTest, RemoveAllSubviewsExitsEachAndDetaches)

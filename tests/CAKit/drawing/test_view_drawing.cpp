@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/drawing/CAGL.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "tests/support/TestKit.h"
@@ -217,6 +218,35 @@ TEST_F(ViewDrawingTest, TheWindowClipKeepsItsLastColumn)
     make(DRect(600, 0, 40, 100), kRed);
     CACapturedFrame f = frame();
     EXPECT_TRUE(TestKit::colorNear(f, 639, 50, kRed, 8, 0));
+}
+
+TEST_F(ViewDrawingTest, ImageRectAndFlipChangesShowOnAnIdleScreen)
+{
+    // Two pixels: red on the left, blue on the right.
+    const unsigned char pixels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    CAView* v = make(DRect(100, 100, 200, 100), kWhite);
+    v->setImage(CAImage::createWithRawData(pixels, CAImagePixelFormat_RGBA8888, 2, 1));
+    v->setImageRect(DRect(0, 0, 2, 1));
+    CACapturedFrame f = frame();
+    EXPECT_TRUE(TestKit::colorNear(f, 120, 150, kRed));
+    EXPECT_TRUE(TestKit::colorNear(f, 280, 150, kBlue));
+
+    // Once nothing has changed for a while the loop stops drawing; a flip
+    // alone must bring the next frame.
+    app.tick(40);
+    ASSERT_EQ(app.app()->getRedrawCounter(), 0);
+    v->setFlipX(true);
+    app.tick();
+    ASSERT_TRUE(app.capture(f));
+    EXPECT_TRUE(TestKit::colorNear(f, 120, 150, kBlue));
+    EXPECT_TRUE(TestKit::colorNear(f, 280, 150, kRed));
+
+    // So must a new image rect: the left pixel alone.
+    app.tick(40);
+    v->setImageRect(DRect(0, 0, 1, 1));
+    app.tick();
+    ASSERT_TRUE(app.capture(f));
+    EXPECT_TRUE(TestKit::colorNear(f, 280, 150, kRed));
 }
 
 TEST(ViewScissorBox, NormalisedIntersectedAndClamped)

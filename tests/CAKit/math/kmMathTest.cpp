@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace CAKit;
 
@@ -158,9 +159,18 @@ TEST(kmMath, VectorsOfKnownValues)
     EXPECT_FLOAT_EQ(kmDegreesToRadians(180.0f), 180.0f * 0.017453f);
 }
 
-TEST(kmMathDeathTest, SelfAssignmentStops)
+TEST(kmMath, SelfAssignmentCopiesNothingAndIsLogged)
 {
     kmMat4 m;
-    kmMat4Identity(&m);
-    EXPECT_DEATH(kmMat4Assign(&m, &m), "You have tried to self-assign!!");
+    kmMat4Translation(&m, 1.0f, 2.0f, 3.0f);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(kmMat4Assign(&m, &m), &m);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("CAKit: You have tried to self-assign!!"), std::string::npos) << output;
+    expectMat4Near(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, 0.0f);
+
+    kmMat4 copy;
+    kmMat4Identity(&copy);
+    EXPECT_EQ(kmMat4Assign(&copy, &m), &copy);
+    expectMat4Near(copy, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, 0.0f);
 }

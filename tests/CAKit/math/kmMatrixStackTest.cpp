@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace CAKit;
 
 namespace {
@@ -133,20 +135,78 @@ TEST_F(kmMatrixStackTest, RawStackPushPopRelease)
     EXPECT_EQ(s.stack, nullptr);
 }
 
-using kmMatrixStackDeathTest = kmMatrixStackTest;
+namespace {
 
-TEST_F(kmMatrixStackDeathTest, MisuseStops)
+// Occurrences of text in the captured console output.
+int countOf(const std::string& output, const std::string& text)
 {
-    EXPECT_DEATH(kmGLPopMatrix(), "Cannot Pop empty matrix stack");
-    EXPECT_DEATH(kmGLMatrixMode(0x1703), "Invalid matrix mode specified");
-    // Popping the base matrix would leave the stack without a top.
+    int count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(kmMatrixStackTest, MisuseIsLoggedOnceAndLeavesUsableStacks)
+{
+    ::testing::internal::CaptureStdout();
+
+    // A pop before anything set the stacks up pops nothing; the stacks come
+    // up as usual afterwards.
+    kmGLPopMatrix();
+    EXPECT_EQ(kmGLGetStack(KM_GL_MODELVIEW), nullptr);
+    kmMat4 m;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m);
+    EXPECT_TRUE(isIdentity(m));
+
+    // Unbalanced pops keep the base matrix as it is, on the current stack.
+    kmGLTranslatef(4.0f, 5.0f, 0.0f);
+    kmGLPushMatrix();
+    kmGLTranslatef(1.0f, 0.0f, 0.0f);
+    kmGLPopMatrix();
+    kmGLPopMatrix();
+    kmGLPopMatrix();
+    EXPECT_EQ(kmGLGetStack(KM_GL_MODELVIEW)->item_count, 1);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m);
+    EXPECT_EQ(m.mat[12], 4.0f);
+    EXPECT_EQ(m.mat[13], 5.0f);
+    kmGLPushMatrix(); // the stack works on
+    kmGLTranslatef(1.0f, 0.0f, 0.0f);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m);
+    EXPECT_EQ(m.mat[12], 5.0f);
+    kmGLPopMatrix();
+
+    // An unknown mode keeps the current stack.
+    kmGLMatrixMode(KM_GL_PROJECTION);
+    kmGLMatrixMode(0x1703);
+    kmGLTranslatef(0.0f, 0.0f, 9.0f);
+    kmGLGetMatrix(KM_GL_PROJECTION, &m);
+    EXPECT_EQ(m.mat[14], 9.0f);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m);
+    EXPECT_EQ(m.mat[14], 0.0f);
+
+    // A bare stack that is empty stays empty.
+    km_mat4_stack s;
+    km_mat4_stack_initialize(&s);
+    km_mat4_stack_pop(&s);
+    km_mat4_stack_pop(&s);
+    EXPECT_EQ(s.item_count, 0);
+    EXPECT_EQ(s.top, nullptr);
+    km_mat4_stack_release(&s);
+
+    std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(output, "CAKit: Cannot Pop empty matrix stack"), 1) << output;
+    EXPECT_EQ(countOf(output, "CAKit: Invalid matrix mode specified"), 1) << output;
+    EXPECT_EQ(countOf(output, "CAKit: Cannot pop an empty stack"), 1) << output;
+
+    // Once the stacks are freed (the purge), a new slip is reported again.
+    ::testing::internal::CaptureStdout();
+    kmGLFreeAll();
     kmGLLoadIdentity();
-    EXPECT_DEATH(kmGLPopMatrix(), "Cannot Pop empty matrix stack");
-    EXPECT_DEATH(
-        {
-            km_mat4_stack s;
-            km_mat4_stack_initialize(&s);
-            km_mat4_stack_pop(&s);
-        },
-        "Cannot pop an empty stack");
+    kmGLPopMatrix();
+    output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(output, "CAKit: Cannot Pop empty matrix stack"), 1) << output;
 }

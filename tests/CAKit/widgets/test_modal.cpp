@@ -229,6 +229,28 @@ TEST_F(ModalTest, RemovingTheUnnamedAnimationsCannotStrandTouches)
     EXPECT_TRUE(dispatcher()->isDispatchEnabled());
 }
 
+TEST_F(ModalTest, DismissingDuringThePresentSlideLeavesTheRootShown)
+{
+    // The modal is closed (by code: touches are suspended) before its
+    // present slide has ended. The root, told it appears again, must not be
+    // told it disappeared when the abandoned slide ends; touches come back
+    // once both slides are over.
+    for (bool animatedDismiss : {false, true})
+    {
+        m_rec.clear();
+        window()->presentModalViewController(m_modal, true);
+        m_app.tick(5);
+        window()->dismissModalViewController(animatedDismiss);
+        m_app.tick(60);
+        EXPECT_EQ(window()->getModalViewController(), nullptr) << "animated " << animatedDismiss;
+        EXPECT_FALSE(m_rec.contains("root.viewDidDisappear")) << m_rec.joined();
+        EXPECT_EQ(m_rec.calls().back(), "modal.viewDidUnload") << m_rec.joined();
+        EXPECT_TRUE(dispatcher()->isDispatchEnabled()) << "animated " << animatedDismiss;
+        EXPECT_EQ(dispatcher()->getDisableCount(), 0);
+        EXPECT_FALSE(CAViewAnimation::isAnimating(window()->getObjectIdText()));
+    }
+}
+
 TEST_F(ModalTest, TheSlidingModalIsVisibleInTheWindowOnlyOnceItIsIn)
 {
     window()->presentModalViewController(m_modal, true);

@@ -91,6 +91,41 @@ TEST_F(ViewControllerTest, RemovingWhileRunningUnloadsAndEmptiesTheView)
     c->release();
 }
 
+TEST_F(ViewControllerTest, UnloadingTellsEachSubviewOnceThatItLeaves)
+{
+    // The screen's content leaves the tree with its root view; emptying the
+    // view on unload must not tell it a second time.
+    class ExitCounter : public CAView
+    {
+    public:
+        void willExit() override
+        {
+            ++willExits;
+            CAView::willExit();
+        }
+        void onExit() override
+        {
+            ++onExits;
+            CAView::onExit();
+        }
+        int willExits = 0;
+        int onExits = 0;
+    };
+    RecordingController* c = make();
+    c->retain();
+    c->addViewToSuperview(window());
+    ExitCounter* content = new ExitCounter();
+    content->init();
+    c->getView()->addSubview(content);
+    c->removeViewFromSuperview();
+    EXPECT_EQ(content->getSuperview(), nullptr);
+    EXPECT_FALSE(content->isRunning());
+    EXPECT_EQ(content->willExits, 1);
+    EXPECT_EQ(content->onExits, 1);
+    content->release();
+    c->release();
+}
+
 TEST_F(ViewControllerTest, EntryAndExitThroughAnAncestorDoNotLoadOrUnload)
 {
     RecordingController* c = make();
@@ -163,17 +198,58 @@ TEST_F(ViewControllerTest, TheWindowsRootControllerFillsItAndIsReleasedWhenRepla
     EXPECT_EQ(m_rec.joined(), "root.viewDidUnload,root.destroyed");
 }
 
-TEST_F(ViewControllerTest, TouchesThatTheControllerRefusesPassOnToTheWindow)
+TEST_F(ViewControllerTest, SettingTheSameRootControllerAgainKeepsItAlive)
 {
+    RecordingController* root = make("root");
+    window()->setRootViewController(root);
+    m_app.tick(); // drains the pool: the window holds the only reference
+    m_rec.clear();
+    window()->setRootViewController(window()->getRootViewController());
+    EXPECT_EQ(window()->getRootViewController(), root);
+    EXPECT_EQ(m_rec.joined(), "root.viewDidUnload,root.layoutViewInRect,root.viewDidLoad");
+    EXPECT_EQ(root->getView()->getSuperview(), window());
+    m_rec.clear();
+    window()->setRootViewController(nullptr);
+    EXPECT_EQ(m_rec.joined(), "root.viewDidUnload,root.destroyed");
+}
+
+TEST_F(ViewControllerTest, TouchesThatTheControllerRefusesPassOnToTheViewsSuperview)
+{
+    // A container that takes touches, holding the controller's view.
+    class Catcher : public CAView
+    {
+    public:
+        explicit Catcher(Recorder* rec)
+            : m_rec(rec)
+        {
+        }
+        bool touchBegan(CATouch*, CAEvent*) override
+        {
+            m_rec->log("touchBegan", "container");
+            return true;
+        }
+        void touchEnded(CATouch*, CAEvent*) override { m_rec->log("touchEnded", "container"); }
+
+    private:
+        Recorder* m_rec;
+    };
+    Catcher* container = new Catcher(&m_rec);
+    container->initWithFrame(windowBounds());
+    window()->addSubview(container);
     RecordingController* c = make();
-    c->addViewToSuperview(window());
-    // The controller lies in the chain between its view and the window, and
-    // refuses like the plain views around it: the touch ends with no holder.
+    c->addViewToSuperview(container);
+    m_rec.clear();
+
+    // The controller lies in the chain between its view and the container,
+    // refuses like the plain view below it, and the touch passes on.
     m_app.touchDown(1, DPoint(300, 300));
     EXPECT_EQ(m_app.app()->getTouchDispatcher()->getTouchCount(), 1);
     m_app.touchUp(1, DPoint(300, 300));
     EXPECT_EQ(m_app.app()->getTouchDispatcher()->getTouchCount(), 0);
+    EXPECT_EQ(m_rec.joined(), "container.touchBegan,container.touchEnded");
     c->removeViewFromSuperview();
+    container->removeFromSuperview();
+    container->release();
 }
 
 } // namespace

@@ -179,3 +179,56 @@ TEST(HeadlessSurface, BadPNGFilesAreRefusedWithoutHarm)
     ASSERT_TRUE(read.readPNG(good));
     EXPECT_EQ(read.pixels, frame.pixels);
 }
+
+namespace {
+
+// A 20 x 20 frame, transparent black, with an opaque red square of side 10
+// whose top left corner is at (x, y).
+CACapturedFrame frameWithSquareAt(int x, int y)
+{
+    CACapturedFrame frame;
+    frame.width = 20;
+    frame.height = 20;
+    frame.pixels.assign(20 * 20 * 4, 0);
+    for (int row = y; row < y + 10; ++row)
+    {
+        for (int col = x; col < x + 10; ++col)
+        {
+            std::uint8_t* p = &frame.pixels[(row * 20 + col) * 4];
+            p[0] = 255;
+            p[3] = 255;
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+TEST(PixelProbes, TolerateAPixelOfOffsetButNotABlankOrMisplacedFrame)
+{
+    const CAColorRGBA8 red{255, 0, 0, 255};
+    struct Case {
+        const char* what;
+        CACapturedFrame frame;
+        bool rectPasses;
+        bool edgePasses;
+    } cases[] = {
+        {"in place", frameWithSquareAt(5, 5), true, true},
+        {"one pixel right and down", frameWithSquareAt(6, 6), true, true},
+        {"one pixel left and up", frameWithSquareAt(4, 4), true, true},
+        {"three pixels off", frameWithSquareAt(8, 8), false, false},
+        {"blank", CACapturedFrame{20, 20, std::vector<std::uint8_t>(20 * 20 * 4, 0)}, false, false},
+        {"nothing read", CACapturedFrame{}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(static_cast<bool>(TestKit::colorInRect(c.frame, 5, 5, 10, 10, red)), c.rectPasses);
+        // The square's left edge, probed on the expected first column.
+        EXPECT_EQ(static_cast<bool>(TestKit::colorNear(c.frame, 5, 10, red)), c.edgePasses);
+    }
+    const CACapturedFrame frame = frameWithSquareAt(5, 5);
+    EXPECT_FALSE(TestKit::colorInRect(frame, 5, 5, 3, 3, red)) << "nothing left inside the inset";
+    EXPECT_FALSE(TestKit::colorNear(frame, 25, 10, red)) << "outside the frame";
+    EXPECT_FALSE(TestKit::colorNear(frame, 5, 10, CAColorRGBA8{255, 0, 0, 128})) << "alpha counts";
+}

@@ -135,6 +135,8 @@ TEST(HostLocale, LanguageCodeFromTheFirstSetVariable)
         int expected;
     } cases[] = {
         {"zh_CN:en_US", "en_US.UTF-8", nullptr, nullptr, 1},
+        {":de_DE::en", "en_US.UTF-8", nullptr, nullptr, 4}, // empty list entries are skipped
+        {"::", "ko_KR.UTF-8", nullptr, nullptr, 8},
         {nullptr, "en_GB.UTF-8", "zh_CN", "zh_CN", 0},
         {"", "", "pt_BR.UTF-8", "en", 11},
         {nullptr, nullptr, nullptr, "sv_SE.UTF-8", 0},
@@ -217,6 +219,38 @@ TEST(HostOptions, ArgumentsAreCheckedAndAppliedWhole)
     }
 }
 
+TEST(HostOptions, TheLastModeWinsAndAWindowIsAlwaysPacedInRealTime)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool headless;
+        bool virtualClock;
+    } cases[] = {
+        {{"--headless"}, true, true},
+        {{"--headless", "--real-time"}, true, false},
+        {{"--window", "--headless"}, true, true},
+        // A window on the virtual clock would never sleep between ticks.
+        {{"--headless", "--window"}, false, false},
+        {{"--real-time", "--headless", "--window"}, false, false},
+        {{"--window"}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<const char*> argv{"zjmall"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        CAHostOptions options;
+        std::string error;
+        ASSERT_TRUE(options.parseArguments(static_cast<int>(argv.size()), argv.data(), &error)) << error;
+        std::string joined;
+        for (const char* a : c.args)
+        {
+            joined += std::string(a) + " ";
+        }
+        EXPECT_EQ(options.headless, c.headless) << joined;
+        EXPECT_EQ(options.virtualClock, c.virtualClock) << joined;
+    }
+}
+
 TEST(HostTicks, FrameIntervalIsTheWholePartOfSecondsTimesSixty)
 {
     struct Case {
@@ -287,6 +321,31 @@ TEST(HostCaller, IntervalChangesTheVirtualTickLength)
     EXPECT_FALSE(CAApplicationCaller::runFrame());
 }
 
+TEST(HostCaller, ACallerEndedInAFrameOfItsOwnLeavesTheNextCallerRunning)
+{
+    ASSERT_NE(TestKit::surface(), nullptr) << "no headless GL context";
+    CCEGLView* view = CCEGLView::sharedEGLView();
+    view->attachSurface(TestKit::surface());
+    CAApplicationCaller* first = CAApplicationCaller::sharedApplicationCaller();
+    first->setTickSource(std::unique_ptr<CATickSource>(new CAManualTickSource(0)));
+    first->startMainLoop();
+    // A frame run directly, outside runFrame: the closed window (and no
+    // application to purge) ends the ticks from inside it.
+    view->platformWindowCloseRequested();
+    first->doCaller();
+    EXPECT_EQ(CAApplicationCaller::peekApplicationCaller(), nullptr);
+
+    view->attachSurface(TestKit::surface()); // opened again: no close pending
+    CAApplicationCaller* second = CAApplicationCaller::sharedApplicationCaller();
+    second->setTickSource(std::unique_ptr<CATickSource>(new CAManualTickSource(0)));
+    second->startMainLoop();
+    EXPECT_TRUE(CAApplicationCaller::runFrame());
+    EXPECT_TRUE(CAApplicationCaller::runFrame());
+    EXPECT_EQ(second->getFrameCount(), 2u);
+    CAApplicationCaller::destroy();
+    view->closeSurface();
+}
+
 TEST(HostRun, ALaunchHookReturningFalseRunsNoFrame)
 {
     TestApplication app;
@@ -335,6 +394,16 @@ TEST(HostRun, APurgeRequestEndsTheLoopCleanly)
     EXPECT_EQ(CAApplicationCaller::peekApplicationCaller(), nullptr);
     EXPECT_TRUE(CCEGLView::sharedEGLView()->isEnded());
     EXPECT_FALSE(CCEGLView::sharedEGLView()->isOpenGLReady());
+
+    // The touch dispatcher went with the application: a touch that still
+    // reaches the ended view goes nowhere.
+    CCEGLView* view = CCEGLView::sharedEGLView();
+    EXPECT_EQ(view->getTouchDelegate(), nullptr);
+    std::intptr_t id = 3;
+    float x = 10.0f, y = 10.0f;
+    view->platformTouchesBegan(1, &id, &x, &y);
+    view->platformTouchesEnded(1, &id, &x, &y);
+    EXPECT_EQ(CCEGLViewProtocol::getUsedSlotMask(), 0u);
 }
 
 TEST(HostRun, HeadlessRunCapturesTheLastFrameAtTheTickLimit)
@@ -354,6 +423,34 @@ TEST(HostRun, HeadlessRunCapturesTheLastFrameAtTheTickLimit)
     ASSERT_EQ(frame.width, 320);
     ASSERT_EQ(frame.height, 240);
     // 100 x 100 units at the top left; a unit is one pixel at scale 2.
+    EXPECT_TRUE(TestKit::colorInRect(frame, 0, 0, 100, 100, CAColorRGBA8{255, 0, 0, 255}));
+    EXPECT_TRUE(TestKit::colorInRect(frame, 100, 100, 220, 140, CAColorRGBA8{0, 0, 64, 255}));
+}
+
+TEST(HostRun, TheTickLimitCaptureIsTheLastFramePresentedNotTheBufferLeftBehind)
+{
+    // Long after the redraw counter ran out, the buffer holds something
+    // else (a window's back buffer is undefined once it was swapped); the
+    // capture must still show the tree.
+    const std::string path = TestKit::tempPath("host-run-idle.png");
+    TestApplication app;
+    CAHostOptions options = headlessOptions();
+    options.maxTicks = 50;
+    options.capturePath = path;
+    app.setHostOptions(options);
+    app.launch = [] {
+        startRedWindow();
+        afterUpdates(45, [] {
+            EXPECT_EQ(CAApplication::getApplication()->getRedrawCounter(), 0);
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        });
+        return true;
+    };
+    ASSERT_EQ(app.run(), 0);
+
+    CACapturedFrame frame;
+    ASSERT_TRUE(frame.readPNG(path));
     EXPECT_TRUE(TestKit::colorInRect(frame, 0, 0, 100, 100, CAColorRGBA8{255, 0, 0, 255}));
     EXPECT_TRUE(TestKit::colorInRect(frame, 100, 100, 220, 140, CAColorRGBA8{0, 0, 64, 255}));
 }
