@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include <sys/stat.h>
@@ -179,8 +180,13 @@ public:
             return false;
         }
         // A body announced larger than the limit fails before it is read;
-        // the write callback enforces the limit for the rest.
-        if (!setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(plan.maxResponseSize)))
+        // the write callback enforces the limit for the rest. libcurl refuses
+        // a size past its own range, so a larger limit is held at that range.
+        const curl_off_t maxFileSize =
+            plan.maxResponseSize > static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())
+                ? std::numeric_limits<curl_off_t>::max()
+                : static_cast<curl_off_t>(plan.maxResponseSize);
+        if (!setOption(CURLOPT_MAXFILESIZE_LARGE, maxFileSize))
         {
             return false;
         }
@@ -291,6 +297,16 @@ void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::Transf
     {
         setError(result, "the request has no request type");
         return;
+    }
+    // A line break inside a header line would start a header (or a request)
+    // of its own: such a request is not sent.
+    for (const std::string& line : plan.headers)
+    {
+        if (line.find_first_of("\r\n") != std::string::npos)
+        {
+            setError(result, "a header line holds a line break");
+            return;
+        }
     }
 
     char errorBuffer[CURL_ERROR_SIZE] = {};

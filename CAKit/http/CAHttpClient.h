@@ -26,8 +26,9 @@ namespace CAKit {
 //
 // Transfers are limited to http and https (redirects too, at most 10), TLS
 // peers and host names are verified (against the system's CA store, or the
-// configured CA file), and a body larger than the maximum response size
-// fails the transfer.
+// configured CA file), a body larger than the maximum response size
+// fails the transfer, and a request whose header lines hold a line break is
+// not sent.
 //
 // Threads: everything here is called on the main thread. The worker touches
 // no framework object: send() takes a copy of what the transfer needs, and

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -252,6 +253,13 @@ TEST_F(HttpClientTest, StatusTable)
         EXPECT_EQ(d.clientIndex, 0);
     }
     EXPECT_NE(receiver->find("post redirect not followed")->header.find("Location: "), std::string::npos);
+    // Refused by the client before any connection is made (an ftp transfer
+    // against this server would fail as well, but only by talking to it).
+    for (const char* tag : {"redirect to ftp refused", "file url refused"})
+    {
+        EXPECT_NE(receiver->find(tag)->error.find("not supported or disabled"), std::string::npos)
+            << tag << ": " << receiver->find(tag)->error;
+    }
     EXPECT_EQ(client->getRequestCount(), 0);
 
     // What reached the server: the redirect loop was cut after 10 redirects,
@@ -534,7 +542,12 @@ TEST_F(HttpClientTest, BodyLargerThanTheCapFails)
     CAHttpClient* big = CAHttpClient::getInstance(6);
     big->send(request(CAHttpRequest::HttpRequestGet, server.url("/huge"), "huge"));
     big->send(request(CAHttpRequest::HttpRequestGet, server.url("/limit"), "limit"));
-    ASSERT_TRUE(pumpUntilDelivered(5, 60s));
+
+    // A cap beyond what libcurl can express still lets bodies through.
+    CAHttpClient* uncapped = CAHttpClient::getInstance(11);
+    uncapped->setMaxResponseSize(std::numeric_limits<std::size_t>::max());
+    uncapped->send(request(CAHttpRequest::HttpRequestGet, server.url("/exact"), "uncapped"));
+    ASSERT_TRUE(pumpUntilDelivered(6, 60s));
 
     for (const char* tag : {"sized", "chunked", "huge"})
     {
@@ -551,6 +564,44 @@ TEST_F(HttpClientTest, BodyLargerThanTheCapFails)
     EXPECT_EQ(receiver->find("exact")->body.size(), mib);
     EXPECT_TRUE(receiver->find("limit")->succeed);
     EXPECT_EQ(receiver->find("limit")->body.size(), 64 * mib);
+    EXPECT_TRUE(receiver->find("uncapped")->succeed) << receiver->find("uncapped")->error;
+    EXPECT_EQ(receiver->find("uncapped")->body.size(), mib);
+}
+
+TEST_F(HttpClientTest, HeaderLineWithALineBreakIsNotSent)
+{
+    // Header text that carries a line break would add headers of its own
+    // choosing (or a second request) to what goes over the wire.
+    const std::vector<std::string> smuggled = {
+        "X-Token: a\r\nX-Injected: 1",
+        "X-Token: a\nX-Injected: 1",
+        "X-Token: a\r",
+    };
+    CAHttpClient* client = CAHttpClient::getInstance(14);
+    for (std::size_t i = 0; i < smuggled.size(); ++i)
+    {
+        CAHttpRequest* r = request(CAHttpRequest::HttpRequestGet, server.url("/app/ok.do"), std::to_string(i));
+        r->setHeaders({"X-Clean: 1", smuggled[i]});
+        client->send(r);
+    }
+    CAHttpRequest* clean = request(CAHttpRequest::HttpRequestGet, server.url("/app/ok.do"), "clean");
+    clean->setHeaders({"X-Token: a"});
+    client->send(clean);
+    ASSERT_TRUE(pumpUntilDelivered(smuggled.size() + 1));
+
+    for (std::size_t i = 0; i < smuggled.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const Delivery& d = receiver->got[i];
+        EXPECT_FALSE(d.succeed);
+        EXPECT_EQ(d.code, -1);
+        EXPECT_EQ(d.error, "a header line holds a line break");
+    }
+    EXPECT_TRUE(receiver->find("clean")->succeed);
+    std::vector<TestServer::Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("X-Token"), "a");
+    EXPECT_FALSE(seen[0].hasHeader("X-Injected"));
 }
 
 TEST_F(HttpClientTest, DestroyJoinsTheWorkerAndDropsWhatIsPending)

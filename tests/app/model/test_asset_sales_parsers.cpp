@@ -150,6 +150,7 @@ TEST(SalesParsers, PagedListsFromFixtures)
     EXPECT_EQ(members.errorCode, "y");
     EXPECT_FALSE(members.pageInfo.hasNext);
     EXPECT_EQ(members.pageInfo.pageNo, 1);
+    EXPECT_EQ(members.pageInfo.totalCount, 2); // the two above are the defaults too
     ASSERT_EQ(members.reeMemberList.size(), 2u);
     const ZJMySalesRecMember& m = members.reeMemberList[0];
     EXPECT_EQ(m.memberLv, "普通会员");

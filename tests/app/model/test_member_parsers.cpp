@@ -255,7 +255,7 @@ TEST(AccountParsers, MineInfoFromFixtureAndAbsentCounts)
     parseMineInfoData(replyFixture("mine_info.json").c_str(), &info);
     EXPECT_EQ(info.errorCode, "y");
     EXPECT_EQ(info.jfcount, 120);
-    EXPECT_EQ(info.waitPay, 1);
+    EXPECT_EQ(info.waitPay, 5);
     EXPECT_EQ(info.waitDelivery, 2);
     EXPECT_EQ(info.waitReceipt, 3);
     EXPECT_EQ(info.waitEvaluate, 4);

@@ -62,6 +62,8 @@ TEST(HomeParsers, FlashSaleAndMeetingsFromFixtures)
     EXPECT_EQ(m.leftTimeStr, "剩余3天");
     EXPECT_FLOAT_EQ(m.lowdiscount, 0.5f);
     EXPECT_FLOAT_EQ(meetings.meetingList[1].lowdiscount, 0.75f);
+    EXPECT_EQ(meetings.meetingList[1].usePlace, 2); // the first has usePlace == status
+    EXPECT_EQ(meetings.meetingList[1].status, 1);
 
     // A meeting's times are numbers: a text time is malformed.
     ZJHomeActivityListData record = meetings;
@@ -84,6 +86,8 @@ TEST(HomeParsers, FloorsKeepTheirGoodsInOrder)
     EXPECT_EQ(f.catNameS, "奶粉");
     ASSERT_EQ(f.goodsList.size(), 3u);
     EXPECT_TRUE(floors.floorList[1].goodsList.empty());
+    EXPECT_EQ(floors.floorList[1].id, 2); // the first floor has id == status
+    EXPECT_EQ(floors.floorList[1].status, 1);
 
     const ZJSingleGoodsData& g = f.goodsList[0];
     EXPECT_EQ(g.goodsId, 1001);
@@ -104,6 +108,8 @@ TEST(HomeParsers, FloorsKeepTheirGoodsInOrder)
     EXPECT_EQ(g.indexGoodsId, 9001);
     EXPECT_EQ(g.indexImage, "/upload/index/9001.jpg");
     EXPECT_EQ(f.goodsList[1].goodsId, 1002);
+    EXPECT_EQ(f.goodsList[1].goodsType, 1); // both 0 in the first goods
+    EXPECT_EQ(f.goodsList[1].activityGoodsId, 77);
     EXPECT_EQ(f.goodsList[2].goodsId, 1003);
 
     // A floor without "goodsList" has no goods; a list key sent as "" or 0
@@ -288,6 +294,12 @@ TEST(GoodsDetailParser, FullReply)
     EXPECT_EQ(detail.recommendGoods[1].name, "有机米粉");
     EXPECT_EQ(detail.recommendGoods[1].middlePic, "/upload/goods/1005_m.jpg");
     EXPECT_EQ(detail.recommendGoods[0].label, "");
+    EXPECT_EQ(detail.recommendGoods[0].openSpec, 0); // both 1 in "goods"
+    EXPECT_EQ(detail.recommendGoods[0].status, 1);
+    EXPECT_EQ(detail.recommendGoods[1].catId, 12);
+    EXPECT_EQ(detail.recommendGoods[1].typeId, 4);
+    EXPECT_EQ(detail.recommendGoods[1].brandId, 9);
+    EXPECT_EQ(detail.recommendGoods[1].goodSuperior, "宝宝辅食");
     EXPECT_FLOAT_EQ(detail.recommendGoods[0].price, 208.0f);
     EXPECT_FLOAT_EQ(detail.recommendGoods[1].mktprice, 39.9f);
 
@@ -357,9 +369,9 @@ TEST(SearchParsers, ResultPageWithPaging)
     EXPECT_EQ(g.goodsId, 3003);
     EXPECT_EQ(g.productId, 60003);
     EXPECT_EQ(g.goodsImage, "/upload/goods/3003.jpg");
-    EXPECT_EQ(g.goodsType, 0);
-    EXPECT_EQ(g.activityGoodsId, 0);
-    EXPECT_EQ(g.activityprice, 0.0f);
+    EXPECT_EQ(g.goodsType, 1);
+    EXPECT_EQ(g.activityGoodsId, 88);
+    EXPECT_FLOAT_EQ(g.activityprice, 9.9f);
     EXPECT_EQ(g.status, 1);
     EXPECT_EQ(g.goodName, "婴儿湿巾 80抽 第4款");
     EXPECT_EQ(g.goodSuperior, "无香配方");
@@ -367,7 +379,7 @@ TEST(SearchParsers, ResultPageWithPaging)
     EXPECT_FLOAT_EQ(g.mktprice, 23.0f);
     EXPECT_EQ(g.saleCount, 21);
     EXPECT_FLOAT_EQ(g.discount, 0.8f);
-    EXPECT_EQ(g.overplusTime, 0);
+    EXPECT_EQ(g.overplusTime, 5400);
     EXPECT_EQ(page.data[19].goodsId, 3019);
 
     EXPECT_EQ(page.pageInfo.first, 1);
@@ -480,6 +492,8 @@ TEST(SearchParsers, EvaluationsWithTheirPaging)
     EXPECT_EQ(c.isReply, 1);
     EXPECT_EQ(c.replyContent, "感谢您的支持！");
     EXPECT_EQ(list.items[1].score, 3);
+    EXPECT_EQ(list.items[1].status, 1); // the first has status == isReply
+    EXPECT_EQ(list.items[1].isReply, 0);
 
     const auto page3 = parsed<ZJGoodsCommentListData>(
         "{\"errorCode\":\"y\",\"evaluateList\":{\"page\":3,\"nextPage\":4,\"hasNextPage\":1,\"items\":[]}}",

@@ -349,24 +349,26 @@ TEST(ZJPageInfoRead, DefaultsAndBothForms)
     EXPECT_EQ(fresh.first, 1);
     EXPECT_EQ(fresh.totalPages, 0);
 
+    // Nine different values, so that no two keys can trade places unseen.
     Json::Value root;
     ASSERT_TRUE(ZJJsonReader::parseBody(
-        "{\"pageInfo\":{\"first\":1,\"hasNext\":true,\"hasPre\":1,\"nextPage\":3,\"pageNo\":2,"
-        "\"pageSize\":20,\"prePage\":1,\"totalCount\":45,\"totalPages\":3}}",
+        "{\"pageInfo\":{\"first\":4,\"hasNext\":false,\"hasPre\":1,\"nextPage\":3,\"pageNo\":2,"
+        "\"pageSize\":20,\"prePage\":1,\"totalCount\":45,\"totalPages\":5}}",
         &root));
     bool sound = true;
     ZJPageInfo page;
+    page.hasNext = true;
     readPageInfo(ZJJsonReader(&root, &sound), &page);
     EXPECT_TRUE(sound);
-    EXPECT_EQ(page.first, 1);
-    EXPECT_TRUE(page.hasNext);
+    EXPECT_EQ(page.first, 4);
+    EXPECT_FALSE(page.hasNext);
     EXPECT_TRUE(page.hasPre);
     EXPECT_EQ(page.nextPage, 3);
     EXPECT_EQ(page.pageNo, 2);
     EXPECT_EQ(page.pageSize, 20);
     EXPECT_EQ(page.prePage, 1);
     EXPECT_EQ(page.totalCount, 45);
-    EXPECT_EQ(page.totalPages, 3);
+    EXPECT_EQ(page.totalPages, 5);
 
     // Absent: every field is assigned its absent value, not the default.
     ASSERT_TRUE(ZJJsonReader::parseBody("{}", &root));
