@@ -36,8 +36,8 @@ ZJProductSpecMap makeProductSpecMap(const ZJSingleProductData& product)
 {
     ZJProductSpecMap map;
     map.product = product;
-    for (const ZJProductSpecData& spec : product.specValues)
-        map.specMap.insert(std::make_pair(spec.specId, spec.specValueId));
+    for (const ZJProductSpecData& option : product.specValues)
+        map.specMap.insert(std::make_pair(option.specId, option.specValueId));
     return map;
 }
 
@@ -78,10 +78,10 @@ void parseGoodsDetailData(const char* json, ZJGoodsDetailData* out)
             product.mktprice = entry.readFloat("mktprice");
             product.store = entry.readInt("store");
             entry.forEach("specValues", [&product](const ZJJsonReader& specEntry) {
-                ZJProductSpecData spec;
-                spec.specId = specEntry.readInt("specId");
-                spec.specValueId = specEntry.readInt("specValueId");
-                product.specValues.push_back(spec);
+                ZJProductSpecData option;
+                option.specId = specEntry.readInt("specId");
+                option.specValueId = specEntry.readInt("specValueId");
+                product.specValues.push_back(option);
             });
             data.productBeanList.push_back(std::move(product));
         });

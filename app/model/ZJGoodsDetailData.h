@@ -7,8 +7,8 @@
 #include "app/model/ZJDataStructure.h"
 
 // Records of the goods detail reply.
-// The chooser's record of a specification group with its value buttons is
-// kept by the specification chooser, which owns those buttons.
+// The record of an option group together with its value buttons is kept by
+// the option chooser of the goods page, which owns those buttons.
 
 // One goods: the goods of the page, or one of its recommended goods.
 // price and mktprice feed the price lines of the recommended goods cells.
@@ -33,7 +33,7 @@ struct ZJGoodsData
     float mktprice = 0.0f;
 };
 
-// One value of a specification group; its ids are texts here.
+// One value of an option group (a colour, a size); its ids are texts here.
 struct ZJSpecValueData
 {
     std::string specValueId;
@@ -41,7 +41,7 @@ struct ZJSpecValueData
     std::string specImage;
 };
 
-// One specification group (colour, size, ...).
+// One option group of a goods item (colour, size, ...).
 struct ZJSpecListData
 {
     std::string specId;
@@ -49,7 +49,7 @@ struct ZJSpecListData
     std::vector<ZJSpecValueData> specValues;
 };
 
-// The value that a product has in one specification group; numbers here.
+// The value that a product has in one option group; numbers here.
 struct ZJProductSpecData
 {
     int specId = 0;
@@ -93,8 +93,8 @@ struct ZJGoodsDetailData : public ZJDataStructure
     std::string shareUrl;
 };
 
-// One product with its specification values as a map from specId to
-// specValueId; built by the specification chooser.
+// One product with its option values as a map from specId to specValueId;
+// built by the option chooser.
 struct ZJProductSpecMap
 {
     ZJSingleProductData product;

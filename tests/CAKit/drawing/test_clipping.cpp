@@ -14,6 +14,7 @@
 #include "CAKit/drawing/CAView.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitWindowTest.h"
 
 using namespace CAKit;
 
@@ -24,36 +25,9 @@ const CAColorRGBA8 kRed{255, 0, 0, 255};
 const CAColorRGBAF kOpaque{1.0f, 1.0f, 1.0f, 1.0f};
 const CAColorRGBAF kNone{0.0f, 0.0f, 0.0f, 0.0f};
 
-class ClippingTest : public ::testing::Test
+class ClippingTest : public TestKit::WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start());
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
-    }
-    void TearDown() override
-    {
-        for (CAView* v : owned)
-        {
-            v->removeFromSuperview();
-            v->release();
-        }
-        app.finish();
-    }
-
-    CACapturedFrame frame()
-    {
-        app.app()->requestRedraw();
-        app.tick();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        CACapturedFrame out;
-        EXPECT_TRUE(app.capture(out));
-        return out;
-    }
-
     // A square stencil from (a, a) to (b, b) in the clip view's GL space
     // (origin at its bottom-left corner, y up).
     CADrawView* square(float a, float b, float clipHeight)
@@ -71,14 +45,8 @@ protected:
         CAClippingView* view = CAClippingView::create(stencil);
         view->setFrame(DRect(x, y, 200, 200));
         view->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, 200, 200), kRed));
-        view->retain();
-        owned.push_back(view);
-        (parent ? parent : app.window())->addSubview(view);
-        return view;
+        return keep(view, parent ? parent : app.window());
     }
-
-    TestKit::HeadlessApp app;
-    std::vector<CAView*> owned;
 };
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/CAKit/drawing/test_image_fixtures.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitWindowTest.h"
 
 using namespace CAKit;
 
@@ -48,56 +49,14 @@ CAImage* paintedImage(unsigned w, unsigned h, const std::function<CAColorRGBA8(u
     return CAImage::createWithRawData(pixels.data(), CAImagePixelFormat_RGBA8888, w, h);
 }
 
-class ImageViewTest : public ::testing::Test
+class ImageViewTest : public TestKit::WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start());
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
-    }
-    void TearDown() override
-    {
-        for (CAView* v : owned)
-        {
-            v->removeFromSuperview();
-            v->release();
-        }
-        owned.clear();
-        app.finish();
-    }
-
-    template <class T> T* keep(T* view, bool onWindow = true)
-    {
-        view->retain();
-        owned.push_back(view);
-        if (onWindow)
-        {
-            app.window()->addSubview(view);
-        }
-        return view;
-    }
-
-    CACapturedFrame frame()
-    {
-        app.app()->requestRedraw();
-        app.tick();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        CACapturedFrame out;
-        EXPECT_TRUE(app.capture(out));
-        return out;
-    }
-
     // 200 x 100: green for x < 50, red for 50 <= x < 150, blue beyond.
     CAImage* bands()
     {
         return paintedImage(200, 100, [](unsigned x, unsigned) { return x < 50 ? kGreen : (x < 150 ? kRed : kBlue); });
     }
-
-    TestKit::HeadlessApp app;
-    std::vector<CAView*> owned;
 };
 
 } // namespace
@@ -203,7 +162,7 @@ TEST_F(ImageViewTest, CropFillRefitsFromTheWholeImage)
 
 TEST_F(ImageViewTest, FrameAnimationShowsEachImageInTurn)
 {
-    CAImageView* view = keep(CAImageView::createWithFrame(DRect(0, 0, 10, 10)), false);
+    CAImageView* view = keep(CAImageView::createWithFrame(DRect(0, 0, 10, 10)), nullptr);
     CAVector<CAImage*> images;
     for (int i = 0; i < 3; ++i)
     {
@@ -370,7 +329,7 @@ TEST_F(ImageViewTest, BatchViewGrowsKeepsIndicesAndOrdersByZ)
     EXPECT_EQ(batch->getImageAtlas()->getTotalQuads(), 29u);
 
     // A subview with a negative z order goes before its parent in the atlas.
-    CABatchView* ordered = keep(CABatchView::create(image, 0), false);
+    CABatchView* ordered = keep(CABatchView::create(image, 0), nullptr);
     CAImageView* parent = CAImageView::createWithImage(image);
     CAImageView* below = CAImageView::createWithImage(image);
     CAImageView* above = CAImageView::createWithImage(image);
@@ -382,7 +341,7 @@ TEST_F(ImageViewTest, BatchViewGrowsKeepsIndicesAndOrdersByZ)
     EXPECT_GT(ordered->atlasIndexOf(above), ordered->atlasIndexOf(parent));
 
     // A straight-alpha image switches the blend function.
-    CABatchView* plain = keep(CABatchView::create(image, 0), false);
+    CABatchView* plain = keep(CABatchView::create(image, 0), nullptr);
     EXPECT_EQ(plain->getBlendFunc().src, static_cast<GLenum>(GL_ONE));
     CAImage* straight = new CAImage();
     const ImageFixtures::Bytes gif = ImageFixtures::gif(1, 1, {0, 0, 0, 9, 9, 9}, {[] {

@@ -20,6 +20,7 @@
 #include "CAKit/support/CADevice.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitWindowTest.h"
 
 using namespace CAKit;
 
@@ -47,37 +48,24 @@ int lineStep(int size)
     return fontHeight(size) + fontHeight(size) / 4;
 }
 
-class LabelTest : public ::testing::Test
+class LabelTest : public TestKit::WindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.start());
+        TestKit::WindowTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         ASSERT_GT(fontHeight(24), 0) << "the default font is not in place";
     }
     void TearDown() override
     {
-        for (CAView* v : owned)
-        {
-            v->removeFromSuperview();
-            v->release();
-        }
-        owned.clear();
         CALabel::setCopyMenuPresenter(nullptr);
-        app.finish();
+        TestKit::WindowTest::TearDown();
     }
 
-    template <class T>
-    T* keep(T* view, CAView* parent)
-    {
-        view->retain();
-        owned.push_back(view);
-        if (parent != nullptr)
-        {
-            parent->addSubview(view);
-        }
-        return view;
-    }
     CALabel* label(const DRect& frame, CAView* parent = nullptr)
     {
         return keep(CALabel::createWithFrame(frame), parent);
@@ -86,18 +74,6 @@ protected:
     {
         return keep(CAView::createWithFrameAndColor(frame, color), parent);
     }
-    CACapturedFrame frame()
-    {
-        app.app()->requestRedraw();
-        app.tick();
-        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
-        CACapturedFrame out;
-        EXPECT_TRUE(app.capture(out));
-        return out;
-    }
-
-    TestKit::HeadlessApp app;
-    std::vector<CAView*> owned;
 };
 
 TEST_F(LabelTest, RendersLazilyOncePerBatchOfChanges)

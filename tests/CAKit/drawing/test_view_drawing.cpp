@@ -15,6 +15,7 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitWindowTest.h"
 
 using namespace CAKit;
 
@@ -26,48 +27,13 @@ const CAColorRGBA8 kBlue{0, 0, 255, 255};
 const CAColorRGBA8 kGreen{0, 255, 0, 255};
 
 // The window (white, 640 x 1136 units, one pixel a unit) with views on it.
-class ViewDrawingTest : public ::testing::Test
+class ViewDrawingTest : public TestKit::WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start());
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
-    }
-    void TearDown() override
-    {
-        for (CAView* v : owned)
-        {
-            v->removeFromSuperview();
-            v->release();
-        }
-        app.finish();
-    }
-
     CAView* make(const DRect& frame, const CAColorRGBA8& color, CAView* parent = nullptr)
     {
-        CAView* v = CAView::createWithFrameAndColor(frame, color);
-        v->retain();
-        owned.push_back(v);
-        (parent ? parent : app.window())->addSubview(v);
-        return v;
+        return keep(CAView::createWithFrameAndColor(frame, color), parent ? parent : app.window());
     }
-
-    // Draws one frame and reads it back.
-    CACapturedFrame frame()
-    {
-        app.app()->requestRedraw();
-        app.tick();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        CACapturedFrame out;
-        EXPECT_TRUE(app.capture(out));
-        return out;
-    }
-
-    TestKit::HeadlessApp app;
-    std::vector<CAView*> owned;
 };
 
 } // namespace

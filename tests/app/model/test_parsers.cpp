@@ -258,7 +258,7 @@ TEST(GoodsDetailParser, FullReply)
     EXPECT_FLOAT_EQ(g.mktprice, 258.5f);
     EXPECT_EQ(detail.isFocus, 1);
 
-    // Specification ids: texts in the groups, numbers in the products.
+    // Option ids: texts in the groups, numbers in the products.
     ASSERT_EQ(detail.specBeanList.size(), 2u);
     EXPECT_EQ(detail.specBeanList[0].specId, "3");
     EXPECT_EQ(detail.specBeanList[0].specName, "规格");
