@@ -177,53 +177,6 @@ void CABatchView::removeViewFromBatch(CAView* view)
     }
 }
 
-void CABatchView::addMissing(CAView* view)
-{
-    if (view->getBatchView() != this)
-    {
-        addViewToBatch(view); // with its subviews
-        return;
-    }
-    CAVector<CAView*> subviews(view->getSubviews());
-    for (CAView* subview : subviews)
-    {
-        addMissing(subview);
-    }
-}
-
-void CABatchView::syncDescendants()
-{
-    std::vector<CAView*> gone;
-    for (CAView* view : m_vDescendants)
-    {
-        CAView* ancestor = view->getSuperview();
-        while (ancestor != nullptr && ancestor != this)
-        {
-            ancestor = ancestor->getSuperview();
-        }
-        if (ancestor == nullptr)
-        {
-            gone.push_back(view);
-        }
-    }
-    for (CAView* view : gone)
-    {
-        if (atlasIndexOf(view) >= 0)
-        {
-            removeViewFromBatch(view);
-        }
-    }
-    if (m_pImageAtlas == nullptr)
-    {
-        return;
-    }
-    CAVector<CAView*> subviews(m_obSubviews);
-    for (CAView* subview : subviews)
-    {
-        addMissing(subview);
-    }
-}
-
 void CABatchView::removeSubview(CAView* subview)
 {
     if (subview == nullptr || subview->getSuperview() != this)
@@ -327,7 +280,6 @@ void CABatchView::visit()
         return;
     }
     kmGLPushMatrix();
-    syncDescendants();
     reorderBatch();
     applyTransform();
     draw();

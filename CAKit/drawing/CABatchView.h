@@ -50,13 +50,12 @@ public:
     // -1 when the view is not in this batch.
     int atlasIndexOf(CAView* view) const;
 
-private:
+    // Takes a view and its subviews into the atlas, or lets them go; the
+    // views below a batched view call these as their subviews come and go.
     void addViewToBatch(CAView* view);
     void removeViewFromBatch(CAView* view);
-    // Takes in views added below a batched view since the last visit and lets
-    // go of those that left the tree below this one.
-    void syncDescendants();
-    void addMissing(CAView* view);
+
+private:
     void walk(CAView* view, unsigned int& index);
     void place(CAView* view, unsigned int& index);
 

@@ -670,6 +670,11 @@ void CAView::insertSubview(CAView* subview, int z)
     subview->storeZOrder(z);
     subview->setSuperview(this);
     subview->setInsertionOrder(s_globalOrderOfArrival++);
+    // Below a batched view the newcomer draws from the same atlas.
+    if (m_pobBatchView != nullptr && m_pobBatchView->getImageAtlas() != nullptr)
+    {
+        m_pobBatchView->addViewToBatch(subview);
+    }
     if (subview->getDisplayedAlpha() != subview->getAlpha() * m_fDisplayedAlpha)
     {
         subview->updateDisplayedAlpha(m_fDisplayedAlpha);
@@ -790,6 +795,10 @@ void CAView::detachSubview(CAView* subview)
     // The exit calls may already have moved the view elsewhere.
     if (subview->m_pSuperview == this)
     {
+        if (m_pobBatchView != nullptr)
+        {
+            m_pobBatchView->removeViewFromBatch(subview);
+        }
         subview->setSuperview(nullptr);
     }
     if (m_obSubviews.contains(subview))
@@ -834,6 +843,10 @@ void CAView::removeAllSubviews()
     {
         if (subview->m_pSuperview == this)
         {
+            if (m_pobBatchView != nullptr)
+            {
+                m_pobBatchView->removeViewFromBatch(subview);
+            }
             subview->setSuperview(nullptr);
             m_obSubviews.eraseObject(subview);
         }
