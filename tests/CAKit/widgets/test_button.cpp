@@ -276,31 +276,61 @@ TEST_F(ButtonTest, BackgroundViewsSizeTheButtonAndFollowTheState)
     normal->release();
 }
 
-TEST_F(ButtonTest, BuiltInTypesUseTheFrameworkImages)
+TEST_F(ButtonTest, BuiltInTypesDrawTheFrameworkImages)
 {
     if (!TestKit::hasBuiltInImage("source_material/btn_square_normal.png") ||
         !TestKit::hasBuiltInImage("source_material/btn_rounded_normal.png"))
     {
         GTEST_SKIP() << "built-in button images are not drawn yet";
     }
-    const CAButtonType types[] = {CAButtonTypeSquareRect, CAButtonTypeRoundedRect};
-    for (CAButtonType type : types)
+    struct Case {
+        CAButtonType type;
+        const char* images[4];
+    };
+    const Case cases[] = {
+        {CAButtonTypeSquareRect,
+         {"source_material/btn_square_normal.png", "source_material/btn_square_highlighted.png",
+          "source_material/btn_square_disabled.png", "source_material/btn_square_selected.png"}},
+        {CAButtonTypeRoundedRect,
+         {"source_material/btn_rounded_normal.png", "source_material/btn_rounded_highlighted.png",
+          "source_material/btn_rounded_disabled.png", "source_material/btn_rounded_selected.png"}},
+    };
+    const CAColorRGBA8 kBlack = {0, 0, 0, 255};
+    app.window()->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, 640, 1136), kBlack));
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(type);
-        CAButton* button = CAButton::create(type);
+        SCOPED_TRACE(c.type);
+        CAButton* button = CAButton::createWithFrame(kFrame, c.type);
         ASSERT_NE(button, nullptr);
         for (int s = 0; s < 4; ++s)
         {
             CAScale9ImageView* bg = dynamic_cast<CAScale9ImageView*>(
                 button->getBackgroundViewForState(static_cast<CAControlState>(s)));
             ASSERT_NE(bg, nullptr);
-            EXPECT_NE(bg->getImage(), nullptr);
+            EXPECT_EQ(bg->getImage(), CAImage::create(c.images[s]));
+            EXPECT_EQ(bg->getFrame(), DRect(0, 0, 200, 80));
         }
-        // Without a frame the button takes the Normal background's size.
-        EXPECT_GT(button->getBounds().size.width, 0.0f);
         EXPECT_EQ(button->getTitleColorForState(CAControlStateNormal), (CAColorRGBA8{46, 192, 255, 255}));
         EXPECT_EQ(button->getTitleColorForState(CAControlStateHighlighted), kWhite);
+        EXPECT_EQ(button->getTitleColorForState(CAControlStateDisabled), kWhite);
         EXPECT_EQ(button->getTitleColorForState(CAControlStateSelected), kWhite);
+
+        // Drawn over the black backdrop, with another face while pressed.
+        app.window()->addSubview(button);
+        app.tick();
+        CACapturedFrame frame;
+        ASSERT_TRUE(app.capture(frame));
+        const CAColorRGBA8 normal = frame.pixelAt(app.toPixelX(kCentre.x), app.toPixelY(kCentre.y));
+        EXPECT_NE(normal, kBlack);
+        app.touchDown(1, kCentre);
+        app.tick();
+        ASSERT_TRUE(app.capture(frame));
+        const CAColorRGBA8 pressed = frame.pixelAt(app.toPixelX(kCentre.x), app.toPixelY(kCentre.y));
+        EXPECT_NE(pressed, kBlack);
+        EXPECT_NE(pressed, normal);
+        app.touchUp(1, kCentre);
+        app.tick();
+        button->removeFromSuperview();
     }
     CAButton* custom = CAButton::create(CAButtonTypeCustom);
     EXPECT_EQ(custom->getBackgroundViewForState(CAControlStateNormal), nullptr);
