@@ -144,6 +144,12 @@ CAScrollView::CAScrollView()
 
 CAScrollView::~CAScrollView()
 {
+    // A pending fade holds its indicator; the indicators go with the view.
+    if (m_pIndicatorHorizontal && m_pIndicatorVertical)
+    {
+        CAViewAnimation::removeAnimations(m_pIndicatorHorizontal->getObjectIdText());
+        CAViewAnimation::removeAnimations(m_pIndicatorVertical->getObjectIdText());
+    }
     CC_SAFE_RELEASE_NULL(m_pHeaderRefreshView);
     CC_SAFE_RELEASE_NULL(m_pFooterRefreshView);
     m_vOwnViews.clear();

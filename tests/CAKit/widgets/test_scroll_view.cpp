@@ -289,6 +289,22 @@ TEST_F(ScrollViewTest, SetContentOffsetAnimatedRunsLinearlyForAQuarterSecond)
     fingerUp(app, kInside);
 }
 
+TEST_F(ScrollViewTest, LeavingTheTreeCutsAnOffsetAnimationShortWithoutNotices)
+{
+    scroll->setContentOffset(DPoint(0, 500), true);
+    app.tick(4);
+    rec.clear();
+    scroll->retain();
+    scroll->removeFromSuperview();
+    // The animation no longer holds the view, and no delegate hears of it.
+    EXPECT_FALSE(scroll->isAnimatingOffset());
+    expectOffset(scroll->getContentOffset(), DPoint(0, 500), 0.0f, "placed at its target");
+    app.tick(20);
+    EXPECT_TRUE(rec.empty());
+    app.window()->addSubview(scroll);
+    scroll->release();
+}
+
 // ---------------------------------------------------------------------------
 // Two fingers
 
