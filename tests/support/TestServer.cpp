@@ -454,6 +454,14 @@ TestServer::Reply TestServer::Reply::fixtureReply(const std::string& name, int s
     return fixtureFile("replies/" + name + ".json", status);
 }
 
+TestServer::Reply TestServer::Reply::cutShort(const std::string& body, std::size_t sentBytes,
+                                              const std::string& contentType)
+{
+    Reply r = text(body, 200, contentType);
+    r.cutAfter = std::min(sentBytes, body.size());
+    return r;
+}
+
 TestServer::Reply TestServer::Reply::connectionReset()
 {
     Reply r;
@@ -701,7 +709,23 @@ struct TestServer::Impl
         {
             res.set_header(h.first, h.second);
         }
-        if (reply.streamedBytes > 0)
+        if (reply.cutAfter != std::string::npos)
+        {
+            // The head carries the whole length; the provider gives up once
+            // the cut is reached, and the library then closes the connection.
+            auto body = std::make_shared<std::string>(reply.body);
+            const std::size_t cut = reply.cutAfter;
+            res.set_content_provider(
+                body->size(), reply.contentType,
+                [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= cut)
+                    {
+                        return false;
+                    }
+                    return sink.write(body->data() + offset, std::min(length, cut - offset));
+                });
+        }
+        else if (reply.streamedBytes > 0)
         {
             const std::size_t total = reply.streamedBytes;
             const std::size_t block = reply.chunkSize;

@@ -19,6 +19,7 @@
 //   server.on("/old", TestServer::Reply::redirect(server.url("/new")));
 //   server.on("/app/list.do", TestServer::Reply::chunkedBody(text, 16));
 //   server.on("/app/cut.do", TestServer::Reply::connectionReset());
+//   server.on("/img/a.png", TestServer::Reply::cutShort(pngBytes, 100));  // 100 of its bytes
 //   server.on("/app/echo.do", [](const TestServer::Request& r) {
 //       return TestServer::Reply::json(r.field("page") == "2" ? page2 : page1);
 //   });
@@ -91,6 +92,7 @@ public:
         std::size_t chunkSize = 1024;      // bytes per chunk when chunked
         std::size_t streamedBytes = 0;     // when > 0: a generated body of this many 'x'
         bool resetConnection = false;      // drop the connection with a reset, no answer
+        std::size_t cutAfter = std::string::npos;  // close the connection after this many body bytes
 
         // JSON text (sent as it stands) or a JSON value (written compactly).
         static Reply json(const std::string& text, int status = 200);
@@ -109,6 +111,10 @@ public:
         static Reply streamed(std::size_t bytes, bool chunked = true);
         // The server drops the connection with a TCP reset, answering nothing.
         static Reply connectionReset();
+        // The head announces the whole body's Content-Length, but only its
+        // first `sentBytes` bytes go out before the connection is closed.
+        static Reply cutShort(const std::string& body, std::size_t sentBytes,
+                              const std::string& contentType = "application/octet-stream");
         // The bytes of a fixture file as a JSON body ("replies/cart.json"), and
         // the shop's canned reply tests/fixtures/replies/<name>.json by name.
         // Read at once; throw std::runtime_error when the file is unreadable.
