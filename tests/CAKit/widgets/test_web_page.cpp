@@ -135,7 +135,6 @@ TEST_F(WebPageTest, APageIsLaidOutToTheWidthAndDrawn)
     server.on("/pic.png", TestServer::Reply::text(solidPng(1200, 300, kGreen), 200, "image/png"));
     web->loadURL(server.url("/goods.html"));
     const CACapturedFrame shot = settledFrame();
-    app.capturePNG("/tmp/webpage.png");
     ASSERT_EQ(delegate.rec.joined(),
               "should:" + server.url("/goods.html") + ",finish:" + server.url("/goods.html"));
     ASSERT_EQ(server.requestCount(), 2u);
@@ -189,6 +188,76 @@ TEST_F(WebPageTest, APageIsLaidOutToTheWidthAndDrawn)
 
     // Heading text is larger than paragraph text.
     EXPECT_GT(heading.bounds.size.height, 1.5f * (intro.bounds.size.height / 4));
+}
+
+TEST_F(WebPageTest, BodiesThatAreNotHtmlInUtf8StillRead)
+{
+    server.on("/photo.png", TestServer::Reply::text(solidPng(100, 50, kGreen), 200, "image/png"));
+    // "商城说明" in GBK, the encoding of older Chinese pages.
+    server.on("/gbk.html", TestServer::Reply::text("<title>\xC9\xCC\xB3\xC7\xCB\xB5\xC3\xF7</title>", 200,
+                                                   "text/html; charset=GBK"));
+    server.on("/notes.txt", TestServer::Reply::text("<b>not bold</b> & more", 200, "text/plain"));
+    server.on("/broken.html", TestServer::Reply::text("<title>A\xFF\xFE" "B</title>", 200, "text/html"));
+    struct Case
+    {
+        const char* path;
+        const char* selector;
+        std::string text;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"/photo.png", "img", "", ""},
+        {"/gbk.html", "title", "商城说明", "商城说明"},
+        {"/notes.txt", "pre", "<b>not bold</b> & more", ""},
+        // Bytes that are neither UTF-8 nor GBK become replacement characters.
+        {"/broken.html", "title", "A\uFFFD\uFFFDB", "A\uFFFD\uFFFDB"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        delegate.rec.clear();
+        web->loadURL(server.url(c.path));
+        ASSERT_TRUE(probe.waitForLoad(app));
+        app.tick(2);
+        EXPECT_EQ(delegate.rec.joined(), "should:" + server.url(c.path) + ",finish:" + server.url(c.path));
+        const std::vector<CAHtmlDocument::ElementBox> boxes = probe.elements(c.selector);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(probe.title(), c.title);
+    }
+    // The picture page shows the picture fetched once, at its own size.
+    const std::vector<CAHtmlDocument::ElementBox> picture = (web->loadURL(server.url("/photo.png")),
+                                                              probe.waitForLoad(app), probe.elements("img"));
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_EQ(picture[0].bounds.size.width, 100.0f);
+    EXPECT_EQ(picture[0].bounds.size.height, 50.0f);
+}
+
+TEST_F(WebPageTest, AWidePageIsScaledToFitUnlessToldNotTo)
+{
+    const std::string wide = "<table width=640><tr><td>宽表格</td></tr></table>";
+    web->loadHTMLString(wide);
+    ASSERT_TRUE(probe.waitForLoad(app));
+    CAWebPageView* page = probe.wrapper()->getPageView();
+    // 648 CSS pixels (the table after the body's margin) shown in the
+    // view's 320 points.
+    EXPECT_EQ(probe.wrapper()->getPageWidth(), 648);
+    EXPECT_FLOAT_EQ(page->getUnitsPerCssPixel(), 2.0f * 320.0f / 648.0f);
+    EXPECT_LE(page->getFrame().size.width, 640.5f);
+
+    // Not scaled, it is wider than the view and scrolls sideways.
+    web->setScalesPageToFit(false);
+    app.tick(2);
+    EXPECT_FLOAT_EQ(page->getUnitsPerCssPixel(), 2.0f);
+    EXPECT_FLOAT_EQ(page->getFrame().size.width, 1296.0f);
+    drag(app, {DPoint(500, 500), DPoint(100, 500)}, 10);
+    EXPECT_NEAR(web->getContentOffset().x, 400.0f, 40.0f);
+    // A page that fits is never enlarged.
+    web->setScalesPageToFit(true);
+    web->loadHTMLString("<p>窄</p>");
+    ASSERT_TRUE(probe.waitForLoad(app));
+    EXPECT_FLOAT_EQ(page->getUnitsPerCssPixel(), 2.0f);
+    EXPECT_EQ(web->getContentOffset().x, 0.0f);
 }
 
 TEST_F(WebPageTest, PicturesComeOnlyFromTheWebOrThePagesOwnFolder)
