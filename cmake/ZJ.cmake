@@ -1,5 +1,9 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# The bundle: fonts copied at configure time (cmake/ZJFonts.cmake), images
+# drawn at build time (target zj_images, scripts/imagegen/).
+set(ZJ_RESOURCES_DIR "${PROJECT_SOURCE_DIR}/resources")
+
 # zj_library(<target> [DEPS <targets...>])
 # A static library from every .cpp (and .c) in the calling folder.
 function(zj_library target)
@@ -27,6 +31,8 @@ function(zj_test target)
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Tests read the bundle (ZJ_BUNDLE_DIR): its images come first.
+  add_dependencies(${target} zj_images)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120)
@@ -49,4 +55,16 @@ function(zj_bench target)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${target}*.cpp)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  add_dependencies(${target} zj_images)
+endfunction()
+
+# zj_bundle(<executable>)
+# The executable finds its bundle as resources/ beside itself: a link to the
+# source tree's resources/ folder, made after each link of the program, and
+# the images drawn before it.
+function(zj_bundle target)
+  add_dependencies(${target} zj_images)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${ZJ_RESOURCES_DIR} $<TARGET_FILE_DIR:${target}>/resources
+    VERBATIM)
 endfunction()

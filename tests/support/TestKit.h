@@ -47,6 +47,19 @@
 //                                      // (framework units, origin top left)
 //   app.touchMove(id, p); app.touchUp(id, p); app.touchCancel(id, p);
 //   app.inject(TouchPhase::Began, {{1, p1}, {2, p2}});  // one event
+//   app.typeText("你好");               // keyboard input through the GL
+//   app.setMarkedText("ni");           // view's keyboard bridge, as the
+//   app.unmarkText();                  // window hands it on: committed
+//   app.pressBackspace();              // text, the composition (the same
+//   app.pressReturn();                 // text twice passes once), its
+//                                      // commit, the delete key, the
+//                                      // return key ("\n")
+//   app.keyboardNotice(CAKeyboardNotice::WillShow, begin, end, duration);
+//                                      // a keyboard notice, frames in
+//                                      // points (y down); the bridge
+//                                      // converts them to units and, for
+//                                      // will-show, first passes on the
+//                                      // height in pixels (points x scale)
 //   app.capture(frame);                // the frame drawn last
 //   app.capturePNG(path);
 //   app.toPixelX(ux), app.toPixelY(uy) // window units to frame pixels
@@ -59,6 +72,9 @@
 // call app.app()->requestRedraw() before the tick whose frame you capture.
 // Injected touches take the window's path: the GL view's touch intake (five
 // slots) and then its touch delegate, the application's touch dispatcher.
+// Keyboard input goes to the GL view's keyboard delegate, the keyboard input
+// dispatcher of the widgets once a text input exists; a headless keyboard
+// reports no notices of its own, only the injected ones.
 // Taps, drags and view lookup on top of this: TestKitViews.h.
 
 #include <string>

@@ -206,6 +206,55 @@ void HeadlessApp::inject(TouchPhase phase, const std::vector<TouchAt>& touches)
     }
 }
 
+void HeadlessApp::typeText(const std::string& text)
+{
+    if (m_bRunning)
+    {
+        CCEGLView::sharedEGLView()->getKeyboardBridge().insertText(text);
+    }
+}
+
+void HeadlessApp::setMarkedText(const std::string& text)
+{
+    if (m_bRunning)
+    {
+        CCEGLView::sharedEGLView()->getKeyboardBridge().setMarkedText(text);
+    }
+}
+
+void HeadlessApp::unmarkText()
+{
+    if (m_bRunning)
+    {
+        CCEGLView::sharedEGLView()->getKeyboardBridge().unmarkText();
+    }
+}
+
+void HeadlessApp::pressBackspace()
+{
+    if (m_bRunning)
+    {
+        CCEGLView::sharedEGLView()->getKeyboardBridge().deleteBackward();
+    }
+}
+
+void HeadlessApp::pressReturn()
+{
+    if (m_bRunning)
+    {
+        CCEGLView::sharedEGLView()->getKeyboardBridge().insertText("\n");
+    }
+}
+
+void HeadlessApp::keyboardNotice(CAKeyboardNotice kind, const DRect& beginPoints, const DRect& endPoints,
+                                 float duration)
+{
+    if (m_bRunning)
+    {
+        CCEGLView::sharedEGLView()->getKeyboardBridge().keyboardNotice(kind, beginPoints, endPoints, duration);
+    }
+}
+
 bool HeadlessApp::capture(CACapturedFrame& out)
 {
     CCEGLView::sharedEGLView()->checkContext();

@@ -14,6 +14,7 @@
 #include "CAKit/platform/linux/CACapturedFrame.h"
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/platform/linux/CCApplication.h"
+#include "CAKit/platform/linux/CCEGLKeyboardDelegate.h"
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/support/CADevice.h"
 #include "tests/support/TestKit.h"
@@ -105,6 +106,27 @@ public:
     void touchMove(std::intptr_t id, const DPoint& point) { inject(TouchPhase::Moved, {{id, point}}); }
     void touchUp(std::intptr_t id, const DPoint& point) { inject(TouchPhase::Ended, {{id, point}}); }
     void touchCancel(std::intptr_t id, const DPoint& point) { inject(TouchPhase::Cancelled, {{id, point}}); }
+
+    // Keyboard input through the GL view's keyboard bridge, as the window
+    // hands it on (whether or not a text input opened the keyboard); the
+    // bridge passes it to the keyboard delegate, the keyboard input
+    // dispatcher once a text input exists.
+    // Committed text, one insertion (UTF-8).
+    void typeText(const std::string& text);
+    // The input method's composition as it now stands; the same text twice
+    // is passed on once.
+    void setMarkedText(const std::string& text);
+    // Commits the composition: it is inserted as typed text.
+    void unmarkText();
+    void pressBackspace();
+    // The return key: the text "\n".
+    void pressReturn();
+    // A keyboard notice with the keyboard's frames in points (y down from
+    // the top of the screen), duration in seconds; the bridge converts the
+    // frames to framework units, and a will-show notice first passes on the
+    // keyboard's height in pixels.
+    void keyboardNotice(CAKeyboardNotice kind, const DRect& beginPoints, const DRect& endPoints,
+                        float duration = 0.25f);
 
     // The frame drawn last (rows top first), or written as PNG.
     bool capture(CACapturedFrame& out);

@@ -140,6 +140,19 @@ bool CAHostOptions::parseArguments(int argc, const char* const argv[], std::stri
             }
             next.maxTicks = static_cast<std::uint64_t>(n);
         }
+        else if (startsWith(arg, "--keyboard-height=", &value))
+        {
+            double h = 0.0;
+            if (!parseReal(value, 0.0, 4096.0, &h))
+            {
+                if (error != nullptr)
+                {
+                    *error = "--keyboard-height wants points from 0 to 4096: " + value;
+                }
+                return false;
+            }
+            next.keyboardHeight = static_cast<float>(h);
+        }
         else if (startsWith(arg, "--capture=", &value))
         {
             if (value.empty())

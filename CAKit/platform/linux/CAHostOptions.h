@@ -34,6 +34,10 @@ struct CAHostOptions
     // Where the last frame is written as PNG when the run ends through
     // maxTicks (that frame is drawn even on an idle screen); empty: nowhere.
     std::string capturePath;
+    // Height in points of the keyboard a window reports when a text input
+    // opens it (shown at the window's bottom; nothing is drawn there). A
+    // headless run reports no keyboard of its own.
+    float keyboardHeight = 0.0f;
 
     // The framebuffer size in pixels: points x scale, truncated.
     int pixelWidth() const;
@@ -48,6 +52,8 @@ struct CAHostOptions
     //   --ticks=N             end after N frames
     //   --capture=PATH        write the last frame there at the end
     //   --real-time           headless, but paced in real time
+    //   --keyboard-height=P   the window's keyboard height in points (0 to
+    //                         4096)
     // False with a message in error for anything unknown or out of range;
     // the options are then unchanged.
     bool parseArguments(int argc, const char* const argv[], std::string* error);

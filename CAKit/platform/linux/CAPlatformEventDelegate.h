@@ -13,7 +13,8 @@ constexpr int kCAMaxPlatformTouches = kCAMaxTouchesPerEvent;
 // What the window's event pump reports. Touch positions are in framebuffer
 // pixels from the top-left corner; each touch keeps its id for its whole
 // life (the mouse is one touch with id kCAMouseTouchId, fingers use their
-// platform finger ids). Every operation has an empty default.
+// platform finger ids). Keyboard text and keys come as text and key
+// events. Every operation has an empty default.
 class CAPlatformEventDelegate
 {
 public:
@@ -45,6 +46,14 @@ public:
     virtual void platformWindowShown() {}
     // The framebuffer has a new size in pixels.
     virtual void platformFramebufferResized(int width, int height) { (void)width, (void)height; }
+    // Text input, as UTF-8: committed text (typed, or chosen in the input
+    // method) and the input method's composition as it now stands (empty
+    // when it went away).
+    virtual void platformTextInput(const char* text) { (void)text; }
+    virtual void platformTextEditing(const char* text) { (void)text; }
+    // The delete and return keys, when no composition holds them.
+    virtual void platformDeleteBackward() {}
+    virtual void platformReturnKey() {}
 };
 
 } // namespace CAKit

@@ -28,6 +28,8 @@ std::unique_ptr<CASDLWindowSurface> CASDLWindowSurface::create(const std::string
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // Keep every context of the process on EGL, beside the headless ones.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Compositions longer than an editing event holds come whole.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         logMessage("SDL video start-up failed: %s", SDL_GetError());
@@ -66,6 +68,9 @@ std::unique_ptr<CASDLWindowSurface> CASDLWindowSurface::create(const std::string
         logMessage("SDL window creation failed: %s", SDL_GetError());
         return nullptr;
     }
+    // SDL turns text input on with its video; here it waits for the
+    // keyboard to open.
+    SDL_StopTextInput();
     surface->m_pContext = SDL_GL_CreateContext(surface->m_pWindow);
     if (surface->m_pContext == nullptr)
     {
@@ -91,6 +96,7 @@ CASDLWindowSurface::CASDLWindowSurface()
     , m_bMouseDown(false)
     , m_bMinimized(false)
     , m_bCloseRequested(false)
+    , m_bComposing(false)
 {
 }
 
@@ -181,8 +187,66 @@ bool CASDLWindowSurface::pumpEvents(CAPlatformEventDelegate* delegate)
     while (SDL_PollEvent(&event))
     {
         handleEvent(event, delegate);
+        if (event.type == SDL_TEXTEDITING_EXT)
+        {
+            SDL_free(event.editExt.text);
+        }
     }
     return !m_bCloseRequested;
+}
+
+void CASDLWindowSurface::startTextInput()
+{
+    m_bComposing = false;
+    SDL_StartTextInput();
+}
+
+void CASDLWindowSurface::stopTextInput()
+{
+    m_bComposing = false;
+    SDL_StopTextInput();
+}
+
+bool CASDLWindowSurface::isTextInputActive() const
+{
+    return SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+void CASDLWindowSurface::setTextInputRect(int x, int y, int width, int height)
+{
+    int windowW = 0;
+    int windowH = 0;
+    if (m_pWindow != nullptr)
+    {
+        SDL_GetWindowSize(m_pWindow, &windowW, &windowH);
+    }
+    const int pixelW = getFramebufferWidth();
+    const int pixelH = getFramebufferHeight();
+    // Framebuffer pixels to window points.
+    const float sx = pixelW > 0 ? static_cast<float>(windowW) / pixelW : 1.0f;
+    const float sy = pixelH > 0 ? static_cast<float>(windowH) / pixelH : 1.0f;
+    SDL_Rect rect;
+    rect.x = static_cast<int>(x * sx);
+    rect.y = static_cast<int>(y * sy);
+    rect.w = static_cast<int>(width * sx);
+    rect.h = static_cast<int>(height * sy);
+    SDL_SetTextInputRect(&rect);
+}
+
+void CASDLWindowSurface::handleTextEditing(const char* text, CAPlatformEventDelegate* delegate)
+{
+    const bool empty = text == nullptr || text[0] == '\0';
+    // An empty composition while none shows says nothing (SDL sends one
+    // when text input starts).
+    if (empty && !m_bComposing)
+    {
+        return;
+    }
+    m_bComposing = !empty;
+    if (delegate != nullptr)
+    {
+        delegate->platformTextEditing(empty ? "" : text);
+    }
 }
 
 void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDelegate* delegate)
@@ -302,6 +366,34 @@ void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDele
             {
                 delegate->platformTouchesEnded(1, &id, &x, &y);
             }
+        }
+        break;
+    case SDL_TEXTINPUT:
+        // Committed text ends the composition it came from.
+        m_bComposing = false;
+        if (delegate != nullptr)
+        {
+            delegate->platformTextInput(event.text.text);
+        }
+        break;
+    case SDL_TEXTEDITING:
+        handleTextEditing(event.edit.text, delegate);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        handleTextEditing(event.editExt.text, delegate);
+        break;
+    case SDL_KEYDOWN:
+        if (m_bComposing || delegate == nullptr)
+        {
+            break;
+        }
+        if (event.key.keysym.sym == SDLK_BACKSPACE)
+        {
+            delegate->platformDeleteBackward();
+        }
+        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+        {
+            delegate->platformReturnKey();
         }
         break;
     default:

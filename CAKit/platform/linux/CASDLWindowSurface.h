@@ -17,6 +17,12 @@ namespace CAKit {
 // The mouse is one touch, finger events are touches, and SDL's synthetic
 // mouse-from-touch and touch-from-mouse events are off. Minimising and
 // restoring the window are reported as hidden and shown.
+//
+// Text input runs only between startTextInput and stopTextInput (the
+// keyboard being open): text events are committed text, editing events the
+// input method's composition. Backspace is the delete key, Return and keypad
+// Enter the return key, except while a composition shows: the input method
+// owns those keys then.
 class CASDLWindowSurface : public CAGLSurface
 {
 public:
@@ -41,6 +47,16 @@ public:
     void handleEvent(const SDL_Event& event, CAPlatformEventDelegate* delegate);
     bool isCloseRequested() const { return m_bCloseRequested; }
 
+    // Text events on (the keyboard opens) or off (it closes; a composition
+    // still showing is forgotten).
+    void startTextInput();
+    void stopTextInput();
+    bool isTextInputActive() const;
+    // The input method's composition is showing.
+    bool isComposing() const { return m_bComposing; }
+    // Where the input method may put its candidates, in framebuffer pixels.
+    void setTextInputRect(int x, int y, int width, int height);
+
     SDL_Window* getWindow() const { return m_pWindow; }
 
 protected:
@@ -48,12 +64,14 @@ protected:
 
 private:
     CASDLWindowSurface();
+    void handleTextEditing(const char* text, CAPlatformEventDelegate* delegate);
 
     SDL_Window* m_pWindow;
     void* m_pContext;
     bool m_bMouseDown;
     bool m_bMinimized;
     bool m_bCloseRequested;
+    bool m_bComposing;
 };
 
 } // namespace CAKit

@@ -63,9 +63,8 @@ CCEGLView::CCEGLView()
     , m_pWindow(nullptr)
     , m_bCloseRequested(false)
     , m_bEnded(false)
-    , m_bKeyboardOpen(false)
-    , m_iKeyboardType(kKeyboardTypeDefault)
-    , m_iReturnKeyType(kReturnKeyDefault)
+    , m_keyboard(*this)
+    , m_fKeyboardHeight(0.0f)
 {
 }
 
@@ -114,6 +113,7 @@ bool CCEGLView::open(const CAHostOptions& options)
         return false;
     }
     m_pSurface = m_pOwnedSurface.get();
+    setWindowKeyboardHeight(options.keyboardHeight);
     if (m_pWindow != nullptr)
     {
         setClipboardHandlers(readSDLClipboard, writeSDLClipboard);
@@ -147,12 +147,13 @@ void CCEGLView::closeSurface()
     if (m_pWindow != nullptr)
     {
         setClipboardHandlers(nullptr, nullptr);
-        if (m_bKeyboardOpen)
+        if (m_keyboard.isOpen())
         {
-            SDL_StopTextInput();
+            m_pWindow->stopTextInput();
         }
     }
-    m_bKeyboardOpen = false;
+    m_keyboard.reset();
+    m_fKeyboardHeight = 0.0f;
     m_pWindow = nullptr;
     m_pSurface = nullptr;
     m_pOwnedSurface.reset();
@@ -194,57 +195,103 @@ void CCEGLView::checkContext()
 
 void CCEGLView::setKeyboardOpen(bool open)
 {
-    if (open == m_bKeyboardOpen)
+    const bool wasOpen = m_keyboard.isOpen();
+    if (open)
+    {
+        m_keyboard.open();
+    }
+    else
+    {
+        m_keyboard.close();
+    }
+    if (open == wasOpen || m_pWindow == nullptr)
     {
         return;
     }
-    m_bKeyboardOpen = open;
-    if (m_pWindow != nullptr)
+    if (open)
     {
-        if (open)
+        m_pWindow->startTextInput();
+    }
+    else
+    {
+        m_pWindow->stopTextInput();
+    }
+    reportWindowKeyboard(open);
+}
+
+void CCEGLView::reportWindowKeyboard(bool show)
+{
+    float w = 0.0f;
+    float h = 0.0f;
+    float scale = 1.0f;
+    m_keyboard.getViewSize(&w, &h, &scale);
+    const float k = m_fKeyboardHeight < h ? m_fKeyboardHeight : h;
+    const DRect below(0.0f, h, w, k);
+    const DRect raised(0.0f, h - k, w, k);
+    const float d = kKeyboardAnimationDuration;
+    // A receiver may close or reopen the keyboard from a notice; the
+    // sequence stops once the keyboard is no longer going that way.
+    if (show)
+    {
+        m_keyboard.keyboardNotice(CAKeyboardNotice::WillShow, below, raised, d);
+        if (!m_keyboard.isOpen())
         {
-            SDL_StartTextInput();
+            return;
         }
-        else
+        m_keyboard.keyboardNotice(CAKeyboardNotice::DidShow, below, raised, d);
+        if (m_pWindow != nullptr && m_keyboard.isKeyboardShown())
         {
-            SDL_StopTextInput();
+            const DRect& caret = m_keyboard.getCaretRect();
+            m_pWindow->setTextInputRect(static_cast<int>(caret.origin.x * scale),
+                                        static_cast<int>(caret.origin.y * scale),
+                                        static_cast<int>(caret.size.width * scale),
+                                        static_cast<int>(caret.size.height * scale));
         }
+    }
+    else
+    {
+        m_keyboard.keyboardNotice(CAKeyboardNotice::WillHide, raised, below, d);
+        if (m_keyboard.isOpen())
+        {
+            return;
+        }
+        m_keyboard.keyboardNotice(CAKeyboardNotice::DidHide, raised, below, d);
     }
 }
 
 void CCEGLView::setKeyboardTypeNumberPad()
 {
-    m_iKeyboardType = kKeyboardTypeNumberPad;
+    m_keyboard.setKeyboardType(kKeyboardTypeNumberPad);
 }
 
 void CCEGLView::setKeyboardTypeDefault()
 {
-    m_iKeyboardType = kKeyboardTypeDefault;
+    m_keyboard.setKeyboardType(kKeyboardTypeDefault);
 }
 
 void CCEGLView::setKeyboardTypeEmail()
 {
-    m_iKeyboardType = kKeyboardTypeEmail;
+    m_keyboard.setKeyboardType(kKeyboardTypeEmail);
 }
 
 void CCEGLView::setReturnKeySend()
 {
-    m_iReturnKeyType = kReturnKeySend;
+    m_keyboard.setReturnKeyType(kReturnKeySend);
 }
 
 void CCEGLView::setReturnKeySearch()
 {
-    m_iReturnKeyType = kReturnKeySearch;
+    m_keyboard.setReturnKeyType(kReturnKeySearch);
 }
 
 void CCEGLView::setReturnKeyDone()
 {
-    m_iReturnKeyType = kReturnKeyDone;
+    m_keyboard.setReturnKeyType(kReturnKeyDone);
 }
 
 void CCEGLView::setReturnKeyDefault()
 {
-    m_iReturnKeyType = kReturnKeyDefault;
+    m_keyboard.setReturnKeyType(kReturnKeyDefault);
 }
 
 void CCEGLView::requestCapture(const std::string& path)
@@ -320,6 +367,38 @@ void CCEGLView::platformFramebufferResized(int width, int height)
     // The design size (the application's window size) is fixed once the
     // application has it; only the pixel size is noted.
     logMessage("surface size: %dx%d", width, height);
+}
+
+void CCEGLView::platformTextInput(const char* text)
+{
+    if (m_keyboard.isOpen() && text != nullptr)
+    {
+        m_keyboard.insertText(text);
+    }
+}
+
+void CCEGLView::platformTextEditing(const char* text)
+{
+    if (m_keyboard.isOpen() && text != nullptr)
+    {
+        m_keyboard.setMarkedText(text);
+    }
+}
+
+void CCEGLView::platformDeleteBackward()
+{
+    if (m_keyboard.isOpen())
+    {
+        m_keyboard.deleteBackward();
+    }
+}
+
+void CCEGLView::platformReturnKey()
+{
+    if (m_keyboard.isOpen())
+    {
+        m_keyboard.insertText("\n");
+    }
 }
 
 } // namespace CAKit

@@ -7,6 +7,7 @@
 #include "CAKit/drawing/CCEGLViewProtocol.h"
 #include "CAKit/platform/linux/CAGLSurface.h"
 #include "CAKit/platform/linux/CAHostOptions.h"
+#include "CAKit/platform/linux/CAKeyboardBridge.h"
 #include "CAKit/platform/linux/CAPlatformEventDelegate.h"
 
 namespace CAKit {
@@ -16,7 +17,17 @@ class CASDLWindowSurface;
 // The framework's handle on the host's GL surface: the one GL view of the
 // process. It draws into a headless surface or an SDL window, presents
 // frames (capturing one to PNG when asked), takes the window's touches into
-// the touch table and holds the keyboard settings of the text inputs.
+// the touch table, and opens and closes the keyboard for the text inputs;
+// what the keyboard produces goes through the keyboard bridge to the
+// keyboard delegate.
+//
+// Keyboard: in a window, opening it turns SDL text input on and closing it
+// off, each reported as will/did show or will/did hide with the keyboard's
+// frame at the window's bottom, as high as the host options say (0 by
+// default). Text events insert, editing events set the composition, and the
+// delete and return keys (the return key is the text "\n") reach the bridge
+// while the keyboard is open. Headless, the keyboard reports nothing of its
+// own: tests feed the bridge.
 //
 // Surface sizes: the frame size is the surface's size in pixels; the design
 // size (the application's window size) is the frame size divided by the
@@ -24,6 +35,9 @@ class CASDLWindowSurface;
 class CCEGLView : public CCEGLViewProtocol, public CAPlatformEventDelegate
 {
 public:
+    // Duration reported for the window keyboard's show and hide, seconds.
+    static constexpr float kKeyboardAnimationDuration = 0.25f;
+
     // Keyboard and return-key types the text inputs ask for.
     enum { kKeyboardTypeDefault = 0, kKeyboardTypeNumberPad = 4, kKeyboardTypeEmail = 7 };
     enum { kReturnKeyDefault = 0, kReturnKeySearch = 6, kReturnKeySend = 7, kReturnKeyDone = 9 };
@@ -42,7 +56,8 @@ public:
     // closeSurface(); the frame size becomes its size in pixels.
     void attachSurface(CAGLSurface* surface);
     // Lets go of the surface (destroying it when this view opened it) and
-    // gives the clipboard back to the process.
+    // gives the clipboard back to the process. The keyboard is closed and
+    // the bridge forgets its state, quietly.
     void closeSurface();
     CAGLSurface* getSurface() const { return m_pSurface; }
     // The window surface, or null when headless.
@@ -58,6 +73,8 @@ public:
     // Presents the frame: writes the capture that was asked for, then shows
     // the frame (a window swaps; headless does nothing more).
     virtual void swapBuffers() override;
+    // Opens (true) or closes (false) the keyboard; see above. Opening drops
+    // a composition left in the bridge, also when already open.
     virtual void setKeyboardOpen(bool open) override;
     // Makes the surface's context current (and its default framebuffer
     // bound) when it is not.
@@ -70,9 +87,19 @@ public:
     virtual void setReturnKeyDone();
     virtual void setReturnKeyDefault();
 
-    bool isKeyboardOpen() const { return m_bKeyboardOpen; }
-    int getKeyboardType() const { return m_iKeyboardType; }
-    int getReturnKeyType() const { return m_iReturnKeyType; }
+    bool isKeyboardOpen() const { return m_keyboard.isOpen(); }
+    int getKeyboardType() const { return m_keyboard.getKeyboardType(); }
+    int getReturnKeyType() const { return m_keyboard.getReturnKeyType(); }
+
+    // The receiver of keyboard input (the keyboard input dispatcher installs
+    // itself); not owned, null drops the input.
+    void setKeyboardDelegate(CCEGLKeyboardDelegate* delegate) { m_keyboard.setDelegate(delegate); }
+    CCEGLKeyboardDelegate* getKeyboardDelegate() const { return m_keyboard.getDelegate(); }
+    // The view's text side, for the host's input and for tests.
+    CAKeyboardBridge& getKeyboardBridge() { return m_keyboard; }
+    // The height in points of the keyboard a window reports.
+    void setWindowKeyboardHeight(float points) { m_fKeyboardHeight = points > 0.0f ? points : 0.0f; }
+    float getWindowKeyboardHeight() const { return m_fKeyboardHeight; }
 
     // The next presented frame is also written to path as PNG (an empty
     // path cancels the request).
@@ -100,21 +127,28 @@ public:
     void platformWindowHidden() override;
     void platformWindowShown() override;
     void platformFramebufferResized(int width, int height) override;
+    // Keyboard input from the window, to the bridge while the keyboard is
+    // open; the return key is the text "\n".
+    void platformTextInput(const char* text) override;
+    void platformTextEditing(const char* text) override;
+    void platformDeleteBackward() override;
+    void platformReturnKey() override;
 
 private:
     CCEGLView();
     virtual ~CCEGLView();
 
     void didOpenSurface();
+    // The window keyboard's notices for opening (true) or closing (false).
+    void reportWindowKeyboard(bool show);
 
     CAGLSurface* m_pSurface;
     std::unique_ptr<CAGLSurface> m_pOwnedSurface;
     CASDLWindowSurface* m_pWindow;
     bool m_bCloseRequested;
     bool m_bEnded;
-    bool m_bKeyboardOpen;
-    int m_iKeyboardType;
-    int m_iReturnKeyType;
+    CAKeyboardBridge m_keyboard;
+    float m_fKeyboardHeight;
 };
 
 } // namespace CAKit

@@ -192,10 +192,11 @@ TEST(HostApplication, ClearCachesBeforeTheApplicationDoesNothing)
 TEST(HostOptions, ArgumentsAreCheckedAndAppliedWhole)
 {
     CAHostOptions options;
+    EXPECT_EQ(options.keyboardHeight, 0.0f); // no keyboard height unless asked
     const char* good[] = {"zjmall", "--headless", "--size=375x667", "--scale=3", "--rgb565", "--ticks=90",
-                          "--capture=/tmp/x.png"};
+                          "--capture=/tmp/x.png", "--keyboard-height=216"};
     std::string error;
-    ASSERT_TRUE(options.parseArguments(7, good, &error)) << error;
+    ASSERT_TRUE(options.parseArguments(8, good, &error)) << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.virtualClock);
     EXPECT_EQ(options.pixelWidth(), 1125);
@@ -203,10 +204,12 @@ TEST(HostOptions, ArgumentsAreCheckedAndAppliedWhole)
     EXPECT_EQ(options.colorFormat, static_cast<GLenum>(GL_RGB565));
     EXPECT_EQ(options.maxTicks, 90u);
     EXPECT_EQ(options.capturePath, "/tmp/x.png");
+    EXPECT_EQ(options.keyboardHeight, 216.0f);
 
     const char* bad[] = {"--size=0x100", "--size=100", "--size=100x-5", "--size=1x99999", "--scale=nan",
                          "--scale=9",    "--scale=",   "--ticks=0",     "--ticks=12abc", "--ticks=-3",
-                         "--capture=",   "--fullscreen"};
+                         "--capture=",   "--fullscreen", "--keyboard-height=-1", "--keyboard-height=5000",
+                         "--keyboard-height=tall"};
     for (const char* arg : bad)
     {
         CAHostOptions before = options;
@@ -216,6 +219,7 @@ TEST(HostOptions, ArgumentsAreCheckedAndAppliedWhole)
         EXPECT_FALSE(message.empty()) << arg;
         EXPECT_TRUE(options.headless) << arg; // unchanged, --window not applied
         EXPECT_EQ(options.maxTicks, before.maxTicks);
+        EXPECT_EQ(options.keyboardHeight, before.keyboardHeight);
     }
 }
 

@@ -1,7 +1,8 @@
 // The window host under a real X server: the test starts its own Xvfb (and
 // skips when none can be started), then the host opens an SDL window with a
-// GL ES 2.0 context, draws, takes mouse input as a touch, and ends when the
-// tick limit is reached or the window is closed.
+// GL ES 2.0 context, draws, takes mouse input as a touch, takes text, input
+// method and key events while the keyboard is open, and ends when the tick
+// limit is reached or the window is closed.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@
 #include "CAKit/platform/linux/CCApplication.h"
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/support/CADevice.h"
+#include "tests/CAKit/platform/linux/KeyboardLog.h"
 #include "tests/support/TestKit.h"
 
 extern char** environ;
@@ -268,6 +271,32 @@ void pushMouse(Uint32 type, int x, int y)
     SDL_PushEvent(&e);
 }
 
+void pushText(const char* text)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
+    SDL_PushEvent(&e);
+}
+
+void pushEditing(const char* text)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::strncpy(e.edit.text, text, sizeof(e.edit.text) - 1);
+    SDL_PushEvent(&e);
+}
+
+void pushKey(SDL_Keycode key)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
 bool startRedWindow()
 {
     CAApplication* application = CAApplication::getApplication();
@@ -392,5 +421,84 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheLoop)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_EQ(updates, 5);
     EXPECT_EQ(CAApplication::peekApplication(), nullptr);
+    setDeviceConfiguration(savedDevice);
+}
+
+TEST_F(WindowHost, TheOpenKeyboardTakesTextCompositionsAndKeysUnlessTheInputMethodHoldsThem)
+{
+    const CADeviceConfiguration savedDevice = getDeviceConfiguration();
+    TestApplication app;
+    CAHostOptions options = windowOptions(); // 160 x 120 points, 320 x 240 units
+    options.maxTicks = 20;
+    options.keyboardHeight = 40;
+    app.setHostOptions(options);
+    std::unique_ptr<TestKit::KeyboardLog> log;
+    bool activeWhileOpen = false;
+    bool activeAfterClose = true;
+    std::vector<std::string> beforeClose;
+    app.launch = [&] {
+        startRedWindow();
+        log.reset(new TestKit::KeyboardLog());
+        afterUpdates(2, [] {
+            // The keyboard is closed: no text input, no keys.
+            pushText("z");
+            pushKey(SDLK_RETURN);
+            pushKey(SDLK_BACKSPACE);
+        });
+        afterUpdates(3, [&] {
+            CCEGLView::sharedEGLView()->setKeyboardOpen(true);
+            activeWhileOpen = SDL_IsTextInputActive() == SDL_TRUE;
+            pushText("a好");
+            pushEditing("n");
+            pushEditing("ni");
+            pushEditing("ni");
+            // The input method shows a composition and owns these keys.
+            pushKey(SDLK_RETURN);
+            pushKey(SDLK_KP_ENTER);
+            pushKey(SDLK_BACKSPACE);
+            pushText("你"); // the candidate chosen: the composition is gone
+            pushKey(SDLK_RETURN);
+            pushKey(SDLK_KP_ENTER);
+            pushKey(SDLK_BACKSPACE);
+            pushEditing(""); // no composition shows: says nothing
+            pushEditing("hao");
+            pushEditing(""); // the composition cancelled
+            pushKey(SDLK_RETURN);
+        });
+        afterUpdates(5, [&] {
+            beforeClose = log->rec.calls();
+            log->rec.clear();
+            CCEGLView::sharedEGLView()->setKeyboardOpen(false);
+            activeAfterClose = SDL_IsTextInputActive() == SDL_TRUE;
+            pushText("b");
+            pushKey(SDLK_RETURN);
+        });
+        return true;
+    };
+    ASSERT_EQ(app.run(), 0);
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(activeWhileOpen);
+    EXPECT_FALSE(activeAfterClose);
+    // A keyboard 40 points high at the window's bottom: 80 units, 40 pixels.
+    EXPECT_EQ(beforeClose, (std::vector<std::string>{
+                               "height:40",
+                               "WillShow (0,-80,320,80)->(0,0,320,80) 0.25",
+                               "DidShow (0,-80,320,80)->(0,0,320,80) 0.25",
+                               "insert:a好",
+                               "marked:n",
+                               "marked:ni",
+                               "insert:你",
+                               "insert:\n",
+                               "insert:\n",
+                               "delete",
+                               "marked:hao",
+                               "marked:",
+                               "insert:\n",
+                           }));
+    EXPECT_EQ(log->rec.calls(), (std::vector<std::string>{
+                                    "WillHide (0,0,320,80)->(0,-80,320,80) 0.25",
+                                    "DidHide (0,0,320,80)->(0,-80,320,80) 0.25",
+                                }));
+    log.reset();
     setDeviceConfiguration(savedDevice);
 }
