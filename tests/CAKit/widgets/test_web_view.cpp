@@ -164,6 +164,8 @@ TEST_F(WebViewTest, FailuresNameTheRequestedUrlAndKeepThePage)
         {"404", [&] { web->loadURL(server.url("/missing.html")); }, server.url("/missing.html")},
         {"connection reset", [&] { web->loadURL(server.url("/reset.html")); }, server.url("/reset.html")},
         {"missing file", [&] { web->loadFile("/nonexistent/page.html"); }, "file:///nonexistent/page.html"},
+        // Found nowhere in the bundle: never read from the working folder.
+        {"relative file", [&] { web->loadFile("CTestTestfile.cmake"); }, "file://CTestTestfile.cmake"},
         // A file: URL is read only through loadFile.
         {"file URL", [&] { web->loadURL("file:///etc/hostname"); }, "file:///etc/hostname"},
         {"unsupported scheme", [&] { web->loadURL("ftp://127.0.0.1/x"); }, "ftp://127.0.0.1/x"},
@@ -182,6 +184,23 @@ TEST_F(WebViewTest, FailuresNameTheRequestedUrlAndKeepThePage)
         EXPECT_EQ(probe.title(), "母婴 商城 说明");
     }
     EXPECT_FALSE(web->canGoBack());
+}
+
+TEST_F(WebViewTest, SecurePagesNeedATrustedCertificate)
+{
+    TestServer secure{TestServer::Tls()};
+    secure.on("/shop.html", TestServer::Reply::text(kShopPage, 200, "text/html"));
+    const std::string url = secure.url("/shop.html");
+    web->loadURL(url);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + url + ",fail:" + url);
+
+    CAHttpClient::getInstance(UIWebViewWrapper::kHttpClientIndex)
+        ->setCAFile(TestServer::fixturePath("tls/ca.pem"));
+    delegate.rec.clear();
+    web->loadURL(url);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + url + ",finish:" + url + ",title:母婴 商城 说明");
 }
 
 TEST_F(WebViewTest, RefusedAndScriptSchemeNavigationsLoadNothing)
