@@ -237,11 +237,10 @@ CAImage* CAWebPageView::renderArea(const DRect& area)
     {
         return nullptr;
     }
-    // The target keeps its last image only until its next render.
+    // The target keeps its last image only until its next render (and a
+    // target of another size than the tiles' is replaced by the next tile).
     image->retain();
     image->autorelease();
-    // The tiles' target was replaced by one of this size; let the next tile
-    // make its own again.
     return image;
 }
 

@@ -97,6 +97,7 @@ protected:
         web->setWebViewDelegate(&delegate);
         probe = WebProbe::of(web);
         ASSERT_TRUE(probe);
+        EXPECT_EQ(WebProbe::findIn(app.window()).wrapper(), probe.wrapper());
         // The first frames push the view's size: pages are laid out for it.
         app.tick(2);
     }
@@ -188,6 +189,19 @@ TEST_F(WebPageTest, APageIsLaidOutToTheWidthAndDrawn)
 
     // Heading text is larger than paragraph text.
     EXPECT_GT(heading.bounds.size.height, 1.5f * (intro.bounds.size.height / 4));
+
+    // The page as an image: what the view shows, at its size.
+    CAImage* image = web->getWebViewImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getPixelsWide(), 640u);
+    EXPECT_EQ(image->getPixelsHigh(), 1136u);
+    const unsigned char* p = image->getData() + (static_cast<std::size_t>(picture.origin.y + picture.size.height / 2) *
+                                                     image->getPixelsWide() +
+                                                 static_cast<std::size_t>(picture.origin.x + picture.size.width / 2)) *
+                                                    4;
+    EXPECT_NEAR(p[0], kGreen.r, 8);
+    EXPECT_NEAR(p[1], kGreen.g, 8);
+    EXPECT_NEAR(p[2], kGreen.b, 8);
 }
 
 TEST_F(WebPageTest, BodiesThatAreNotHtmlInUtf8StillRead)
