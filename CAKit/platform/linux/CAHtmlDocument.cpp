@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 
 #include <litehtml/url.h>
 
@@ -123,6 +124,60 @@ std::string collapseSpaces(const std::string& text)
     return out;
 }
 
+// The path with its "." and ".." segments worked out (RFC 3986, 5.2.4).
+std::string removeDotSegments(const std::string& path)
+{
+    std::vector<std::string> out;
+    std::string::size_type start = 0;
+    const bool absolute = !path.empty() && path[0] == '/';
+    if (absolute)
+    {
+        start = 1;
+    }
+    bool trailingSlash = false;
+    while (start <= path.size())
+    {
+        std::string::size_type slash = path.find('/', start);
+        const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        trailingSlash = false;
+        if (segment == "..")
+        {
+            if (!out.empty())
+            {
+                out.pop_back();
+            }
+            trailingSlash = true;
+        }
+        else if (segment == ".")
+        {
+            trailingSlash = true;
+        }
+        else
+        {
+            out.push_back(segment);
+        }
+        if (slash == std::string::npos)
+        {
+            break;
+        }
+        start = slash + 1;
+    }
+    std::string result = absolute ? "/" : "";
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        if (i > 0)
+        {
+            result += '/';
+        }
+        result += out[i];
+    }
+    if (trailingSlash && !result.empty() && result.back() != '/')
+    {
+        result += '/';
+    }
+    return result;
+}
+
 bool sameColor(const CAColorRGBA8& a, const CAColorRGBA8& b)
 {
     return a == b;
@@ -161,11 +216,99 @@ void CAHtmlDocument::setMeasureScale(float pixelsPerCssPixel)
     }
 }
 
+bool CAHtmlDocument::exceedsNesting(const std::string& html)
+{
+    // Elements without content, and elements that the next of their kind
+    // closes: they never deepen the tree however they are written.
+    static const char* const kFlat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+                                        "meta", "param", "source", "track", "wbr", "keygen", "p", "li", "dt",
+                                        "dd", "tr", "td", "th", "option", "optgroup", "thead", "tbody", "tfoot",
+                                        "colgroup", "rb", "rt", "rp"};
+    static const char* const kRawText[] = {"script", "style", "textarea", "title", "xmp", "plaintext"};
+    int depth = 0;
+    std::string::size_type i = 0;
+    const std::string::size_type n = html.size();
+    while ((i = html.find('<', i)) != std::string::npos)
+    {
+        ++i;
+        if (i >= n)
+        {
+            break;
+        }
+        if (html[i] == '!')
+        {
+            const bool comment = html.compare(i, 3, "!--") == 0;
+            const std::string::size_type end = comment ? html.find("-->", i) : html.find('>', i);
+            if (end == std::string::npos)
+            {
+                break;
+            }
+            i = end + 1;
+            continue;
+        }
+        const bool closing = html[i] == '/';
+        std::string::size_type start = closing ? i + 1 : i;
+        std::string::size_type j = start;
+        while (j < n && ((html[j] >= 'a' && html[j] <= 'z') || (html[j] >= 'A' && html[j] <= 'Z') ||
+                         (j > start && html[j] >= '0' && html[j] <= '9')))
+        {
+            ++j;
+        }
+        if (j == start)
+        {
+            continue;
+        }
+        std::string name = html.substr(start, j - start);
+        for (char& c : name)
+        {
+            c = static_cast<char>(litehtml::t_tolower(c));
+        }
+        const std::string::size_type end = html.find('>', j);
+        if (end == std::string::npos)
+        {
+            break;
+        }
+        i = end + 1;
+        if (std::find_if(std::begin(kFlat), std::end(kFlat), [&](const char* t) { return name == t; }) !=
+            std::end(kFlat))
+        {
+            continue;
+        }
+        if (closing)
+        {
+            depth = std::max(depth - 1, 0);
+            continue;
+        }
+        if (html[end - 1] == '/')
+        {
+            continue;
+        }
+        if (std::find_if(std::begin(kRawText), std::end(kRawText), [&](const char* t) { return name == t; }) !=
+            std::end(kRawText))
+        {
+            // Its text is not markup: skip to its end tag.
+            const std::string::size_type close = html.find("</", i);
+            i = close == std::string::npos ? n : close;
+            continue;
+        }
+        if (++depth > kMaxNesting)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CAHtmlDocument::load(const std::string& html, const std::string& url)
 {
     clear();
     m_sUrl = url;
     m_sBaseUrl = url;
+    if (exceedsNesting(html))
+    {
+        logMessage("web page refused: elements nested deeper than %d", kMaxNesting);
+        return false;
+    }
     try
     {
         m_document = litehtml::document::createFromUTF8(html.c_str(), this, &sharedContext());
@@ -247,7 +390,14 @@ std::string CAHtmlDocument::resolveAgainst(const litehtml::tchar_t* reference, c
         {
             return target.string();
         }
-        return litehtml::resolve(litehtml::url(baseText), target).string();
+        const litehtml::url resolved = litehtml::resolve(litehtml::url(baseText), target);
+        if (resolved.path().find('.') == std::string::npos)
+        {
+            return resolved.string();
+        }
+        return litehtml::url(resolved.scheme(), resolved.authority(), removeDotSegments(resolved.path()),
+                             resolved.query(), resolved.fragment())
+            .string();
     }
     catch (const std::exception&)
     {

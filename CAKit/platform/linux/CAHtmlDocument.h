@@ -67,9 +67,16 @@ public:
     void setMeasureScale(float pixelsPerCssPixel);
     float getMeasureScale() const { return m_fMeasureScale; }
 
+    // Elements nested deeper than this are refused: the parser and the
+    // layout recurse once per level.
+    static const int kMaxNesting = 512;
+    // Whether the text nests elements deeper than kMaxNesting (counted
+    // roughly, as written: elements that close themselves are left out).
+    static bool exceedsNesting(const std::string& html);
+
     // Parses UTF-8 HTML; url is the document's own address (its base until
     // a <base> element says otherwise). False, with no document, when the
-    // text cannot be parsed.
+    // text cannot be parsed or nests too deep.
     bool load(const std::string& html, const std::string& url);
     // Drops the document.
     void clear();

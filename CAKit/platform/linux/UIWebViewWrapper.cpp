@@ -917,6 +917,17 @@ void UIWebViewWrapper::deliver()
         release();
         return;
     }
+    if (CAHtmlDocument::exceedsNesting(load.html))
+    {
+        // The page shown stays: this one cannot be laid out safely.
+        logMessage("web page %s refused: elements nested too deep", load.nav.url.c_str());
+        if (m_pDelegate != nullptr)
+        {
+            m_pDelegate->wrapperDidFailLoading(this, load.nav.url);
+        }
+        release();
+        return;
+    }
     m_load = load;
     commit();
     m_load = Load();

@@ -172,6 +172,17 @@ TEST_F(WebViewTest, FailuresNameTheRequestedUrlAndKeepThePage)
         // No URL can be made of it: still reported, with the text asked for.
         {"not a URL", [&] { web->loadURL("not a url"); }, "not a url"},
         {"empty", [&] { web->loadURL(""); }, ""},
+        // Deeper than the parser can recurse: refused, not crashed on.
+        {"nested too deep",
+         [&] {
+             std::string deep;
+             for (int i = 0; i < 100000; ++i)
+             {
+                 deep += "<div>";
+             }
+             web->loadHTMLString(deep, "https://shop.example.com/deep");
+         },
+         "https://shop.example.com/deep"},
     };
     for (const Case& c : cases)
     {
