@@ -4,10 +4,10 @@
 
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CATouch.h"
 #include "CAKit/platform/linux/CAWebPageView.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 #include "CAKit/support/CCFileUtils.h"
+#include "CAKit/widgets/CAActivityIndicatorView.h"
 #include "CAKit/widgets/CAWebViewImpl.h"
 
 namespace CAKit {
@@ -40,11 +40,8 @@ CAWebView::CAWebView()
     : m_pWebViewDelegate(nullptr)
     , m_pImpl(nullptr)
     , m_pLoadingView(nullptr)
-    , m_pPageHost(nullptr)
-    , m_obContentOffset(0, 0)
+    , m_pScrollView(nullptr)
     , m_bShowingActivity(false)
-    , m_pScrollTouch(nullptr)
-    , m_bTouchMoved(false)
 {
     m_pImpl = new CAWebViewImpl(this);
 }
@@ -63,23 +60,34 @@ bool CAWebView::init()
     }
     CAScheduler::scheduleForever(schedule_selector(CAWebView::update), this, 1.0f / 60.0f);
 
-    // The page: the platform's page view, inside a clipping host that
-    // scrolls it.
-    m_pPageHost = CAView::createWithColor(CAColorRGBA8{255, 255, 255, 0});
-    m_pPageHost->setFrame(getBounds());
-    addSubview(m_pPageHost);
+    // The page: the platform's page view, inside a scroll view.
+    m_pScrollView = CAScrollView::createWithFrame(getBounds());
+    m_pScrollView->setScrollViewDelegate(this);
+    addSubview(m_pScrollView);
     if (CAWebPageView* page = m_pImpl->getWrapper()->getPageView())
     {
         page->setFrameOrigin(DPoint(0, 0));
-        m_pPageHost->addSubview(page);
+        m_pScrollView->addSubview(page);
     }
 
-    // The loading indicator, in the middle, hidden until asked for.
-    m_pLoadingView = CAView::createWithColor(CAColorRGBA8{255, 255, 255, 0});
-    m_pLoadingView->setFrame(getBounds());
+    // The loading indicator, in the middle, dark, hidden until asked for.
+    m_pLoadingView = CAActivityIndicatorView::create();
+    const DRect bounds = getBounds();
+    m_pLoadingView->setCenterOrigin(DPoint(bounds.size.width / 2, bounds.size.height / 2));
+    m_pLoadingView->setStyle(1);
     m_pLoadingView->setVisible(false);
     addSubview(m_pLoadingView);
     return true;
+}
+
+void CAWebView::onEnter()
+{
+    CAView::onEnter();
+    if (!m_bShowingActivity && m_pLoadingView != nullptr)
+    {
+        m_pLoadingView->stopAnimating();
+        m_pLoadingView->setVisible(false);
+    }
 }
 
 void CAWebView::update(float dt)
@@ -107,7 +115,11 @@ void CAWebView::setContentSize(const DExtent& size)
     {
         m_pLoadingView->setFrame(getBounds());
     }
-    layoutPageHost();
+    if (m_pScrollView != nullptr)
+    {
+        m_pScrollView->setFrame(getBounds());
+        updateVisibleRect();
+    }
 }
 
 CAWebViewDelegate* CAWebView::getWebViewDelegate()
@@ -194,10 +206,12 @@ void CAWebView::showLoadingActivity(bool show)
     if (show)
     {
         m_pImpl->setVisible(false);
+        m_pLoadingView->startAnimating();
         m_pLoadingView->setVisible(true);
     }
     else
     {
+        m_pLoadingView->stopAnimating();
         m_pLoadingView->setVisible(false);
         m_pImpl->setVisible(true);
     }
@@ -205,96 +219,60 @@ void CAWebView::showLoadingActivity(bool show)
 
 // ---------------------------------------------------------------- scrolling
 
-void CAWebView::layoutPageHost()
+void CAWebView::updateVisibleRect()
 {
-    if (m_pPageHost == nullptr)
+    if (m_pScrollView == nullptr)
     {
         return;
     }
-    m_pPageHost->setFrame(getBounds());
-    clampOffset();
+    const DPoint offset = m_pScrollView->getContentOffset();
+    const DExtent size = getBounds().size;
+    m_pImpl->getWrapper()->setVisibleRect(DRect(offset.x, offset.y, size.width, size.height));
 }
 
-void CAWebView::clampOffset()
+DPoint CAWebView::getContentOffset() const
 {
-    CAWebPageView* page = m_pImpl->getWrapper()->getPageView();
-    if (page == nullptr)
-    {
-        return;
-    }
-    const DExtent bounds = getBounds().size;
-    const DExtent content = page->getFrame().size;
-    const float maxX = std::max(content.width - bounds.width, 0.0f);
-    const float maxY = std::max(content.height - bounds.height, 0.0f);
-    m_obContentOffset.x = std::min(std::max(m_obContentOffset.x, 0.0f), maxX);
-    m_obContentOffset.y = std::min(std::max(m_obContentOffset.y, 0.0f), maxY);
-    page->setFrameOrigin(DPoint(-m_obContentOffset.x, -m_obContentOffset.y));
-    m_pImpl->getWrapper()->setVisibleRect(
-        DRect(m_obContentOffset.x, m_obContentOffset.y, bounds.width, bounds.height));
+    return m_pScrollView != nullptr ? m_pScrollView->getContentOffset() : DPoint(0, 0);
 }
 
 void CAWebView::setContentOffset(const DPoint& offset)
 {
-    m_obContentOffset = offset;
-    clampOffset();
+    if (m_pScrollView != nullptr)
+    {
+        m_pScrollView->setContentOffset(offset, false);
+    }
 }
 
 void CAWebView::pageChanged(bool newPage)
 {
+    CAWebPageView* page = m_pImpl->getWrapper()->getPageView();
+    if (m_pScrollView == nullptr || page == nullptr)
+    {
+        return;
+    }
+    m_pScrollView->setScrollContentSize(page->getFrame().size);
     if (newPage)
     {
-        m_obContentOffset = DPoint(0, 0);
+        m_pScrollView->setContentOffset(DPoint(0, 0), false);
     }
-    clampOffset();
+    updateVisibleRect();
 }
 
-bool CAWebView::touchBegan(CATouch* touch, CAEvent* event)
+void CAWebView::scrollViewDidScroll(CAScrollView* view)
 {
-    (void)event;
-    if (m_pScrollTouch != nullptr || !isVisible())
-    {
-        return false;
-    }
-    m_pScrollTouch = touch;
-    m_bTouchMoved = false;
-    return true;
+    (void)view;
+    updateVisibleRect();
 }
 
-void CAWebView::touchMoved(CATouch* touch, CAEvent* event)
+void CAWebView::scrollViewDidTap(CAScrollView* view, const DPoint& point)
 {
-    (void)event;
-    if (touch != m_pScrollTouch)
+    (void)view;
+    if (m_bShowingActivity)
     {
         return;
     }
-    const DPoint now = touch->getPoint();
-    const DPoint before = touch->getPreviousPoint();
-    m_bTouchMoved = true;
-    setContentOffset(DPoint(m_obContentOffset.x - (now.x - before.x), m_obContentOffset.y - (now.y - before.y)));
-}
-
-void CAWebView::touchEnded(CATouch* touch, CAEvent* event)
-{
-    (void)event;
-    if (touch != m_pScrollTouch)
-    {
-        return;
-    }
-    m_pScrollTouch = nullptr;
-    if (!m_bTouchMoved && !m_bShowingActivity)
-    {
-        const DPoint p = convertTouchToViewSpace(touch);
-        m_pImpl->getWrapper()->tapPage(DPoint(p.x + m_obContentOffset.x, p.y + m_obContentOffset.y));
-    }
-}
-
-void CAWebView::touchCancelled(CATouch* touch, CAEvent* event)
-{
-    (void)event;
-    if (touch == m_pScrollTouch)
-    {
-        m_pScrollTouch = nullptr;
-    }
+    const DPoint offset = getContentOffset();
+    m_pImpl->getWrapper()->tapPage(DPoint(point.x + offset.x, point.y + offset.y));
 }
 
 } // namespace CAKit

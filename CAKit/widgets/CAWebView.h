@@ -4,9 +4,11 @@
 #include <string>
 
 #include "CAKit/drawing/CAView.h"
+#include "CAKit/widgets/CAScrollView.h"
 
 namespace CAKit {
 
+class CAActivityIndicatorView;
 class CAImage;
 class CAWebView;
 class CAWebViewImpl;
@@ -55,13 +57,14 @@ public:
 // A rectangle of the screen that shows web pages. The page itself comes
 // from the platform's web view (on this host our own page engine, see
 // UIWebViewWrapper), reached through the impl; the view keeps it on its
-// rectangle, hides and shows it with itself, scrolls it, and can cover it
-// with a loading indicator.
+// rectangle, hides and shows it with itself, scrolls it in a scroll view
+// (a tap follows the link under the finger), and can cover it with a
+// loading indicator.
 //
 // Every frame in which the screen is redrawn, the view's rectangle in
 // points is pushed to the platform view; while nothing is redrawn, nothing
 // is pushed.
-class CAWebView : public CAView
+class CAWebView : public CAView, public CAScrollViewDelegate
 {
 public:
     // An autoreleased web view; null when the init fails.
@@ -74,16 +77,13 @@ public:
     // Pushes the rectangle to the platform view when the screen is redrawn.
     virtual void update(float dt) override;
     virtual bool init() override;
+    // An indicator starts spinning when it enters the tree: the web view's
+    // stays stopped and hidden unless showLoadingActivity asked for it.
+    virtual void onEnter() override;
     virtual void setVisible(bool visible) override;
     virtual void setContentSize(const DExtent& size) override;
     virtual CAWebViewDelegate* getWebViewDelegate();
     virtual void setWebViewDelegate(CAWebViewDelegate* delegate);
-
-    // Drags scroll the page; a tap follows the link under it.
-    virtual bool touchBegan(CATouch* touch, CAEvent* event) override;
-    virtual void touchMoved(CATouch* touch, CAEvent* event) override;
-    virtual void touchEnded(CATouch* touch, CAEvent* event) override;
-    virtual void touchCancelled(CATouch* touch, CAEvent* event) override;
 
     void loadURL(const std::string& url);
     // file: a bundle file or a full path, resolved by the file utilities.
@@ -101,14 +101,15 @@ public:
     // An autoreleased image of the page as shown; null without a page.
     CAImage* getWebViewImage();
 
-    // true: hides the page and shows the spinning indicator; false: stops
+    // true: hides the page, starts the indicator and shows it; false: stops
     // and hides the indicator and shows the page again.
     void showLoadingActivity(bool show);
     bool isShowingLoadingActivity() const { return m_bShowingActivity; }
-    CAView* getLoadingIndicator() const { return m_pLoadingView; }
+    CAActivityIndicatorView* getLoadingIndicator() const { return m_pLoadingView; }
 
-    // How far the page is scrolled (units; y down).
-    const DPoint& getContentOffset() const { return m_obContentOffset; }
+    // The scroll view the page lies in, and how far it is scrolled.
+    CAScrollView* getScrollView() const { return m_pScrollView; }
+    DPoint getContentOffset() const;
     void setContentOffset(const DPoint& offset);
 
     CAWebViewImpl* getImpl() const { return m_pImpl; }
@@ -116,19 +117,19 @@ public:
     // For the impl: the page was laid out again (a new page starts at its top).
     void pageChanged(bool newPage);
 
+    // CAScrollViewDelegate
+    virtual void scrollViewDidScroll(CAScrollView* view) override;
+    virtual void scrollViewDidTap(CAScrollView* view, const DPoint& point) override;
+
 private:
-    void layoutPageHost();
-    void clampOffset();
+    // Tells the page which part of it is on the screen.
+    void updateVisibleRect();
 
     CAWebViewDelegate* m_pWebViewDelegate;
     CAWebViewImpl* m_pImpl;
-    CAView* m_pLoadingView;
-    CAView* m_pPageHost;
-    DPoint m_obContentOffset;
+    CAActivityIndicatorView* m_pLoadingView;
+    CAScrollView* m_pScrollView;
     bool m_bShowingActivity;
-    // The touch scrolling the page, if any, and whether it moved.
-    CATouch* m_pScrollTouch;
-    bool m_bTouchMoved;
 };
 
 } // namespace CAKit

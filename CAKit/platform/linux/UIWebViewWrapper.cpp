@@ -1,13 +1,11 @@
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 
 #include <iconv.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 
 #include "CAKit/basics/CALog.h"
 #include "CAKit/basics/CAScheduler.h"
@@ -18,6 +16,7 @@
 #include "CAKit/http/CAHttpResponse.h"
 #include "CAKit/platform/linux/CAWebPageView.h"
 #include "CAKit/support/CADevice.h"
+#include "CAKit/support/CAFileHelpers.h"
 
 namespace CAKit {
 
@@ -151,28 +150,6 @@ std::string realPathOf(const std::string& path)
         return std::string();
     }
     return std::string(buffer);
-}
-
-bool readRegularFile(const std::string& path, std::size_t limit, std::string& out)
-{
-    struct stat info;
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > limit)
-    {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        return false;
-    }
-    std::string data(static_cast<std::size_t>(info.st_size), '\0');
-    if (!data.empty() && !in.read(&data[0], static_cast<std::streamsize>(data.size())))
-    {
-        return false;
-    }
-    out.swap(data);
-    return true;
 }
 
 // Length of the valid UTF-8 sequence at text[i], 0 when there is none.
@@ -822,7 +799,8 @@ void UIWebViewWrapper::startLoad(const Navigation& nav, HistoryMove move, int hi
         // A relative path was found nowhere: it is not read from the
         // working directory.
         std::string text;
-        const bool ok = !nav.path.empty() && nav.path[0] == '/' && readRegularFile(nav.path, kMaxResourceSize, text);
+        const bool ok = !nav.path.empty() && nav.path[0] == '/' &&
+                        CAFileHelpers::readRegularFile(nav.path, &text, kMaxResourceSize);
         if (!ok)
         {
             finishLoad(false, std::string());
@@ -1161,7 +1139,7 @@ bool UIWebViewWrapper::htmlStyleSheet(const std::string& url, std::string& text)
         return false;
     }
     std::string sheet;
-    if (!readRegularFile(key, kMaxStyleSheetSize, sheet))
+    if (!CAFileHelpers::readRegularFile(key, &sheet, kMaxStyleSheetSize))
     {
         return false;
     }

@@ -19,6 +19,7 @@
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 #include "CAKit/widgets/CAWebView.h"
 #include "tests/support/TestKitRecorder.h"
+#include "tests/support/TestKitScroll.h"
 #include "tests/support/TestKitViews.h"
 #include "tests/support/TestKitWeb.h"
 #include "tests/support/TestKitWindowTest.h"
@@ -265,7 +266,9 @@ TEST_F(WebPageTest, AWidePageIsScaledToFitUnlessToldNotTo)
     EXPECT_FLOAT_EQ(page->getUnitsPerCssPixel(), 2.0f);
     EXPECT_FLOAT_EQ(page->getFrame().size.width, 1296.0f);
     drag(app, {DPoint(500, 500), DPoint(100, 500)}, 10);
-    EXPECT_NEAR(web->getContentOffset().x, 400.0f, 40.0f);
+    ASSERT_TRUE(settle(app, web->getScrollView()));
+    EXPECT_GT(web->getContentOffset().x, 300.0f);
+    EXPECT_LE(web->getContentOffset().x, 1296.0f - 640.0f);
     // A page that fits is never enlarged.
     web->setScalesPageToFit(true);
     web->loadHTMLString("<p>窄</p>");
@@ -328,9 +331,12 @@ TEST_F(WebPageTest, ATappedLinkIsFollowedAndADragScrolls)
     // Only tiles near the screen are drawn.
     EXPECT_LT(tiles * CAWebPageView::kTileHeight * page->getUnitsPerCssPixel(), page->getFrame().size.height);
 
-    // A drag up scrolls the page; lifting the finger follows no link.
+    // A drag up scrolls the page in its scroll view; lifting the finger
+    // follows no link.
     drag(app, {DPoint(320, 900), DPoint(320, 300)}, 10);
-    EXPECT_NEAR(web->getContentOffset().y, 600.0f, 40.0f);
+    ASSERT_TRUE(settle(app, web->getScrollView()));
+    EXPECT_GT(web->getContentOffset().y, 500.0f);
+    EXPECT_EQ(web->getScrollView()->getScrollContentSize().height, page->getFrame().size.height);
     app.tick(2);
     CACapturedFrame scrolled = frame();
     EXPECT_EQ(delegate.rec.count("should:" + server.url("/dir/next.html")), 0);

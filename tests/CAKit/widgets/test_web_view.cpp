@@ -15,6 +15,7 @@
 #include "CAKit/http/CAHttpClient.h"
 #include "CAKit/platform/linux/CAWebPageView.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
+#include "CAKit/widgets/CAActivityIndicatorView.h"
 #include "CAKit/widgets/CAWebView.h"
 #include "CAKit/widgets/CAWebViewImpl.h"
 #include "tests/support/TestKitRecorder.h"
@@ -349,6 +350,10 @@ TEST_F(WebViewTest, HidingTheViewOrShowingTheIndicatorHidesThePage)
     CAWebPageView* page = wrapper->getPageView();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(wrapper->isVisible());
+    // Entering the tree does not set the indicator spinning over the page.
+    app.tick(2);
+    EXPECT_FALSE(web->getLoadingIndicator()->isVisible());
+    EXPECT_FALSE(web->getLoadingIndicator()->isAnimating());
 
     web->setVisible(false);
     EXPECT_FALSE(wrapper->isVisible());
@@ -359,6 +364,9 @@ TEST_F(WebViewTest, HidingTheViewOrShowingTheIndicatorHidesThePage)
     web->showLoadingActivity(true);
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(web->getLoadingIndicator()->isVisible());
+    EXPECT_TRUE(web->getLoadingIndicator()->isAnimating());
+    // It spins in the middle of the view.
+    EXPECT_EQ(web->getLoadingIndicator()->getCenterOrigin(), DPoint(300, 500));
     // Showing the view again keeps the page under the indicator.
     web->setVisible(false);
     web->setVisible(true);
@@ -366,6 +374,7 @@ TEST_F(WebViewTest, HidingTheViewOrShowingTheIndicatorHidesThePage)
     web->showLoadingActivity(false);
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(web->getLoadingIndicator()->isVisible());
+    EXPECT_TRUE(web->getLoadingIndicator()->isStopRequested());
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)
