@@ -44,13 +44,19 @@ bool isViewController(CAResponder* responder)
 }
 
 // The topmost visible, touch-enabled subview of parent under the touch.
+// The search walks the views actually drawn under parent: a scroll view
+// lists its content's views as its subviews, but a touch passes through its
+// content view, which the scroll view makes untouchable while it moves.
 CAView* hitSubview(CAView* parent, CATouch* touch)
 {
     if (parent == nullptr)
     {
         return nullptr;
     }
-    const CAVector<CAView*>& subviews = parent->getSubviews();
+    // The drawing order settles at the next frame; a view added or moved in
+    // z since then must already be hit in the order it will be drawn.
+    parent->sortAllSubviews();
+    const CAVector<CAView*>& subviews = parent->CAView::getSubviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
     {
         CAView* subview = *it;

@@ -454,6 +454,12 @@ TestServer::Reply TestServer::Reply::fixtureReply(const std::string& name, int s
     return fixtureFile("replies/" + name + ".json", status);
 }
 
+TestServer::Reply TestServer::Reply::cutShort(const std::string& body, std::size_t sentBytes,
+                                              const std::string& contentType)
+{
+    return text(body, 200, contentType).cutShort(sentBytes);
+}
+
 TestServer::Reply TestServer::Reply::connectionReset()
 {
     Reply r;
@@ -574,6 +580,7 @@ struct TestServer::Impl
     mutable std::mutex mutex;
     mutable std::condition_variable changed;  // requests recorded, held count, release, stop
     std::map<std::string, Responder> routes;
+    Responder fallback;  // paths without a route; empty: 404
     std::vector<Request> requests;
     std::size_t heldNow = 0;
     unsigned long releaseGeneration = 0;
@@ -587,7 +594,7 @@ struct TestServer::Impl
         {
             it = routes.find(collapseSlashes(path));
         }
-        return it == routes.end() ? Responder() : it->second;
+        return it == routes.end() ? fallback : it->second;
     }
 
     void record(const Request& request)
@@ -701,6 +708,9 @@ struct TestServer::Impl
         {
             res.set_header(h.first, h.second);
         }
+        // A body cut short: the providers below stop at `limit` and report
+        // failure, upon which the library closes the connection.
+        const std::size_t limit = reply.cut ? reply.cutAt : static_cast<std::size_t>(-1);
         if (reply.streamedBytes > 0)
         {
             const std::size_t total = reply.streamedBytes;
@@ -708,13 +718,17 @@ struct TestServer::Impl
             if (reply.chunked)
             {
                 res.set_chunked_content_provider(
-                    reply.contentType, [total, block](std::size_t offset, httplib::DataSink& sink) {
+                    reply.contentType, [total, block, limit](std::size_t offset, httplib::DataSink& sink) {
                         if (offset >= total)
                         {
                             sink.done();
                             return true;
                         }
-                        std::string piece(std::min(block, total - offset), 'x');
+                        if (offset >= limit)
+                        {
+                            return false;
+                        }
+                        std::string piece(std::min({block, total - offset, limit - offset}), 'x');
                         return sink.write(piece.data(), piece.size());
                     });
             }
@@ -722,8 +736,12 @@ struct TestServer::Impl
             {
                 res.set_content_provider(
                     total, reply.contentType,
-                    [block](std::size_t, std::size_t length, httplib::DataSink& sink) {
-                        std::string piece(std::min(block, length), 'x');
+                    [block, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                        if (offset >= limit)
+                        {
+                            return false;
+                        }
+                        std::string piece(std::min({block, length, limit - offset}), 'x');
                         return sink.write(piece.data(), piece.size());
                     });
             }
@@ -733,14 +751,31 @@ struct TestServer::Impl
             auto body = std::make_shared<std::string>(reply.body);
             const std::size_t block = reply.chunkSize;
             res.set_chunked_content_provider(
-                reply.contentType, [body, block](std::size_t offset, httplib::DataSink& sink) {
+                reply.contentType, [body, block, limit](std::size_t offset, httplib::DataSink& sink) {
                     if (offset >= body->size())
                     {
                         sink.done();
                         return true;
                     }
-                    std::size_t n = std::min(block, body->size() - offset);
+                    if (offset >= limit)
+                    {
+                        return false;
+                    }
+                    std::size_t n = std::min({block, body->size() - offset, limit - offset});
                     return sink.write(body->data() + offset, n);
+                });
+        }
+        else if (reply.cut && reply.cutAt < reply.body.size())
+        {
+            auto body = std::make_shared<std::string>(reply.body);
+            res.set_content_provider(
+                body->size(), reply.contentType,
+                [body, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= limit)
+                    {
+                        return false;
+                    }
+                    return sink.write(body->data() + offset, std::min(length, limit - offset));
                 });
         }
         else if (!reply.body.empty() || !reply.contentType.empty())
@@ -790,10 +825,14 @@ struct TestServer::Impl
     }
 };
 
-TestServer::TestServer() : d(new Impl)
+TestServer::TestServer() : TestServer(0)
+{
+}
+
+TestServer::TestServer(int port) : d(new Impl)
 {
     d->server.reset(new TapServer());
-    start();
+    start(port);
 }
 
 TestServer::TestServer(const Tls& tls) : d(new Impl)
@@ -806,15 +845,21 @@ TestServer::TestServer(const Tls& tls) : d(new Impl)
         throw std::runtime_error("TestServer: cannot load the TLS certificate " + cert + " or key " + key);
     }
     d->tls = true;
-    start();
+    start(0);
 }
 
-void TestServer::start()
+void TestServer::start(int port)
 {
     Impl* impl = d.get();
     httplib::Server& s = *impl->server;
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };
     s.set_keep_alive_timeout(1);
+    // The library's default adds SO_REUSEPORT, with which a second server
+    // would quietly share a port that is taken; keep only SO_REUSEADDR.
+    s.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     s.set_expect_100_continue_handler([](const httplib::Request&, httplib::Response&) { return 100; });
     auto plain = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
     auto withBody = [impl](const httplib::Request& req, httplib::Response& res,
@@ -826,10 +871,18 @@ void TestServer::start()
     s.Patch(".*", withBody);
     s.Delete(".*", withBody);
 
-    impl->port = s.bind_to_any_port("127.0.0.1");
+    if (port > 0)
+    {
+        impl->port = s.bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    else
+    {
+        impl->port = s.bind_to_any_port("127.0.0.1");
+    }
     if (impl->port <= 0)
     {
-        throw std::runtime_error("TestServer: cannot listen on 127.0.0.1");
+        throw std::runtime_error("TestServer: cannot listen on 127.0.0.1"
+                                 + (port > 0 ? ":" + std::to_string(port) : std::string()));
     }
     impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
     // stop() only works once the accept loop runs; wait for it (bounded).
@@ -880,6 +933,12 @@ void TestServer::clearRoutes()
     d->routes.clear();
 }
 
+void TestServer::setFallback(Responder responder)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->fallback = std::move(responder);
+}
+
 std::vector<TestServer::Request> TestServer::requests() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -902,6 +961,13 @@ bool TestServer::waitForRequests(std::size_t count, std::chrono::milliseconds ti
 {
     std::unique_lock<std::mutex> lock(d->mutex);
     return d->changed.wait_for(lock, timeout, [&] { return d->requests.size() >= count; });
+}
+
+bool TestServer::waitUntil(const std::function<bool(const std::vector<Request>&)>& predicate,
+                           std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->changed.wait_for(lock, timeout, [&] { return predicate(d->requests); });
 }
 
 std::size_t TestServer::heldCount() const

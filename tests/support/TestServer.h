@@ -19,6 +19,9 @@
 //   server.on("/old", TestServer::Reply::redirect(server.url("/new")));
 //   server.on("/app/list.do", TestServer::Reply::chunkedBody(text, 16));
 //   server.on("/app/cut.do", TestServer::Reply::connectionReset());
+//   server.on("/app/short.do", TestServer::Reply::json(text).cutShort(10));
+//                                     // Content-Length of text, 10 bytes, then closed
+//   server.on("/img/a.png", TestServer::Reply::cutShort(pngBytes, 100, "image/png"));  // the same, any bytes
 //   server.on("/app/echo.do", [](const TestServer::Request& r) {
 //       return TestServer::Reply::json(r.field("page") == "2" ? page2 : page1);
 //   });
@@ -38,7 +41,8 @@
 // for any method. A path with doubled slashes ("//app/x.do") that has no
 // route of its own is answered by the route of its collapsed form
 // ("/app/x.do"); the recorded target keeps the slashes. Paths without a route
-// get 404 with the body "not found". A responder that throws gets 500.
+// get 404 with the body "not found", unless a fallback responder is set
+// (setFallback), which then answers them. A responder that throws gets 500.
 //
 // Requests are recorded when they arrive, before any delay or hold, in
 // arrival order, with the head exactly as it came over the socket (request
@@ -91,6 +95,8 @@ public:
         std::size_t chunkSize = 1024;      // bytes per chunk when chunked
         std::size_t streamedBytes = 0;     // when > 0: a generated body of this many 'x'
         bool resetConnection = false;      // drop the connection with a reset, no answer
+        bool cut = false;                  // close the connection after cutAt body bytes
+        std::size_t cutAt = 0;
 
         // JSON text (sent as it stands) or a JSON value (written compactly).
         static Reply json(const std::string& text, int status = 200);
@@ -109,6 +115,10 @@ public:
         static Reply streamed(std::size_t bytes, bool chunked = true);
         // The server drops the connection with a TCP reset, answering nothing.
         static Reply connectionReset();
+        // The head announces the whole body's Content-Length, but only its
+        // first `sentBytes` bytes go out before the connection is closed.
+        static Reply cutShort(const std::string& body, std::size_t sentBytes,
+                              const std::string& contentType = "application/octet-stream");
         // The bytes of a fixture file as a JSON body ("replies/cart.json"), and
         // the shop's canned reply tests/fixtures/replies/<name>.json by name.
         // Read at once; throw std::runtime_error when the file is unreadable.
@@ -117,6 +127,15 @@ public:
 
         Reply& after(std::chrono::milliseconds wait) { delay = wait; return *this; }
         Reply& hold() { held = true; return *this; }
+        // Sends the head as usual (with the Content-Length of the whole body
+        // unless chunked), then only the first `bytes` bytes of the body, and
+        // closes the connection: a body cut short of its length.
+        Reply& cutShort(std::size_t bytes)
+        {
+            cut = true;
+            cutAt = bytes;
+            return *this;
+        }
         Reply& header(const std::string& name, const std::string& value)
         {
             headers.emplace_back(name, value);
@@ -177,6 +196,8 @@ public:
 
     // Starts the server; throws std::runtime_error when it cannot listen.
     TestServer();
+    // The same on a given port of 127.0.0.1 (0: one the system picks).
+    explicit TestServer(int port);
     // The same over TLS: url() gives "https://127.0.0.1:<port>...".
     explicit TestServer(const Tls& tls);
     // Stops the server: parked and delayed replies are let go, every thread joined.
@@ -193,7 +214,11 @@ public:
     void on(const std::string& path, Reply reply);
     // Sets a function that makes the reply of a path from the request.
     void on(const std::string& path, Responder responder);
+    // Removes every route (the fallback stays).
     void clearRoutes();
+    // Answers the paths that have no route (instead of 404); an empty
+    // function restores the 404.
+    void setFallback(Responder responder);
 
     // The recorded requests, in arrival order.
     std::vector<Request> requests() const;
@@ -202,6 +227,10 @@ public:
     // Waits until at least `count` requests have been recorded.
     bool waitForRequests(std::size_t count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Waits until the predicate holds for the recorded requests. It is
+    // called under the server's lock: it must not call the server.
+    bool waitUntil(const std::function<bool(const std::vector<Request>&)>& predicate,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     // Replies parked by Reply::hold(): how many wait now, waiting for a count,
     // and letting all that wait now go.
@@ -221,7 +250,7 @@ public:
     static std::string decodeUrl(const std::string& text, bool plusAsSpace);
 
 private:
-    void start();
+    void start(int port);
 
     struct Impl;
     std::unique_ptr<Impl> d;

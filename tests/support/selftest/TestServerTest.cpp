@@ -411,6 +411,75 @@ TEST(TestServer, ConnectionResetSendsNoAnswer)
     EXPECT_EQ(statusOf(roundTrip(server.port(), get("/fine")).bytes), 200);
 }
 
+TEST(TestServer, BodiesCutShortOfTheirLength)
+{
+    TestServer server;
+    const std::string body = "{\"errorCode\":\"y\",\"list\":[1,2,3]}";
+    server.on("/short", TestServer::Reply::json(body).cutShort(7));
+    server.on("/whole", TestServer::Reply::json(body).cutShort(body.size()));
+    server.on("/chunks", TestServer::Reply::chunkedBody(body, 4).cutShort(10));
+    server.on("/stream", TestServer::Reply::streamed(100000, false).cutShort(5000));
+
+    struct Case
+    {
+        const char* target;
+        const char* lengthLine;  // the head promises the whole body
+        std::string received;    // what arrives before the connection closes
+    };
+    const Case cases[] = {
+        {"/short", "Content-Length: 32", body.substr(0, 7)},
+        {"/whole", "Content-Length: 32", body},
+        {"/chunks", "Transfer-Encoding: chunked", "4\r\n{\"er\r\n4\r\nrorC\r\n2\r\nod\r\n"},
+        {"/stream", "Content-Length: 100000", std::string(5000, 'x')},
+    };
+    ASSERT_EQ(body.size(), 32u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        Exchange ex = roundTrip(server.port(), get(c.target));
+        EXPECT_EQ(statusOf(ex.bytes), 200);
+        EXPECT_TRUE(hasHeaderLine(ex.bytes, c.lengthLine));
+        EXPECT_EQ(bodyOf(ex.bytes), c.received);
+        EXPECT_NE(ex.error, ETIMEDOUT);
+    }
+}
+
+TEST(TestServer, FallbackAnswersPathsWithoutARoute)
+{
+    TestServer server;
+    server.on("/routed", TestServer::Reply::text("routed"));
+    server.setFallback([](const TestServer::Request& r) { return TestServer::Reply::text("fallback " + r.path, 203); });
+    EXPECT_EQ(bodyOf(roundTrip(server.port(), get("/routed")).bytes), "routed");
+    Exchange other = roundTrip(server.port(), get("//some/where?x=1"));
+    EXPECT_EQ(statusOf(other.bytes), 203);
+    EXPECT_EQ(bodyOf(other.bytes), "fallback //some/where");
+
+    server.clearRoutes();  // the fallback stays
+    EXPECT_EQ(bodyOf(roundTrip(server.port(), get("/routed")).bytes), "fallback /routed");
+    server.setFallback(TestServer::Responder());
+    EXPECT_EQ(statusOf(roundTrip(server.port(), get("/routed")).bytes), 404);
+
+    // Waiting on the log with a condition of one's own.
+    EXPECT_TRUE(server.waitUntil([](const std::vector<TestServer::Request>& seen) {
+        return seen.size() == 4 && seen[1].queryField("x") == "1";
+    }, 1s));
+    EXPECT_FALSE(server.waitUntil([](const std::vector<TestServer::Request>& seen) { return seen.size() > 4; }, 20ms));
+}
+
+TEST(TestServer, CutShortReplyClosesBeforeItsLength)
+{
+    TestServer server;
+    const std::string body = "0123456789abcdefghij";
+    server.on("/cut", TestServer::Reply::cutShort(body, 7));
+    server.on("/whole", TestServer::Reply::cutShort(body, 500));
+    Exchange cut = roundTrip(server.port(), get("/cut"));
+    EXPECT_EQ(statusOf(cut.bytes), 200);
+    EXPECT_TRUE(hasHeaderLine(cut.bytes, "Content-Length: 20"));
+    EXPECT_EQ(bodyOf(cut.bytes), "0123456");
+    // A cut past the end sends the whole body.
+    EXPECT_EQ(bodyOf(roundTrip(server.port(), get("/whole")).bytes), body);
+}
+
 TEST(TestServer, HeldAndDelayedReplies)
 {
     TestServer server;
