@@ -59,11 +59,12 @@ std::vector<CATextToolBarView*> menusInWindow()
     return menus;
 }
 
-// The panel's rounded outline as the stencil draws it (the panel's own GL
-// space; the shape is symmetric, so y up or down makes no difference).
+// The panel's rounded outline as the stencil draws it, in the panel's GL
+// space (origin at its bottom-left corner, y up).
 CADrawView* roundedStencil(float width, float height)
 {
     CADrawView* stencil = CADrawView::create();
+    stencil->setFrameOrigin(DPoint(0.0f, height));
     const float r = std::min(kPanelRadius, std::min(width, height) / 2.0f);
     const DPoint centres[4] = {
         DPoint(width - r, height - r), DPoint(r, height - r), DPoint(r, r), DPoint(width - r, r)};

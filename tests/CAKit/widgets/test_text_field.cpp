@@ -6,6 +6,7 @@
 // and the pixels drawn.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -951,3 +952,47 @@ TEST_F(TextFieldTest, TypedTextAndPlaceholderAreDrawnInTheirColours)
 }
 
 } // namespace
+
+namespace {
+
+CATextField* s_pLateField = nullptr;
+
+// Runs after the GL view's static is gone: the attached field goes then and
+// must not close the keyboard of the dead view.
+void destroyLateField()
+{
+    const bool viewGone = CCEGLView::liveEGLView() == nullptr;
+    if (s_pLateField != nullptr)
+    {
+        s_pLateField->release();
+        s_pLateField = nullptr;
+    }
+    std::_Exit(viewGone ? 0 : 3);
+}
+
+} // namespace
+
+TEST(TextFieldDeathTest, AFieldAttachedAtExitNeverReachesTheDestroyedGLView)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a fresh process the exit handler is registered before the GL view
+    // is first made, so it runs after the view's static is destroyed.
+    EXPECT_EXIT(
+        {
+            std::atexit(destroyLateField);
+            HeadlessApp* app = new HeadlessApp();
+            if (!app->start())
+            {
+                std::_Exit(0);
+            }
+            s_pLateField = CATextField::createWithFrame(kFrame);
+            s_pLateField->retain();
+            s_pLateField->attachWithIME();
+            if (!app->view()->isKeyboardOpen())
+            {
+                std::_Exit(4);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

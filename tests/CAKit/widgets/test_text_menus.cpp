@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAClippingView.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -24,6 +25,7 @@
 #include "CAKit/widgets/CATextSelectView.h"
 #include "CAKit/widgets/CATextToolBarView.h"
 #include "tests/CAKit/widgets/test_text_support.h"
+#include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitRecorder.h"
 #include "tests/support/TestKitViews.h"
@@ -146,6 +148,19 @@ TEST_F(TextMenuTest, PanelHoldsOneButtonPerEntryWithSeparatorsBetween)
         }
         // The buttons' titles are the entries'.
         EXPECT_NE(findViewByLabelText(panel, "甲"), nullptr);
+
+        // Drawn: a white panel with rounded corners on the dimmed screen.
+        app.window()->setColor(CAColorRGBA8{255, 255, 255, 255});
+        app.app()->requestRedraw();
+        app.tick(2);
+        CACapturedFrame frame;
+        ASSERT_TRUE(app.capture(frame));
+        const DRect p = panel->getFrame();
+        const CAColorRGBA8 dimmed = {166, 166, 166, 207};
+        EXPECT_TRUE(colorNear(frame, app.toPixelX(320), app.toPixelY(1000), dimmed, 6));
+        EXPECT_TRUE(colorNear(frame, app.toPixelX(p.origin.x + 30), app.toPixelY(p.origin.y + 10),
+                              CAColorRGBA8{255, 255, 255, 255}, 6));
+        EXPECT_TRUE(colorNear(frame, app.toPixelX(p.origin.x + 1), app.toPixelY(p.origin.y + 1), dimmed, 6, 0));
         CATextToolBarView::hide();
         EXPECT_FALSE(CATextToolBarView::isShowing());
         app.tick();
