@@ -87,8 +87,8 @@ bool CATextArrowView::touchBegan(CATouch* touch, CAEvent* event)
     (void)event;
     const DPoint point = convertTouchToViewSpace(touch);
     const DRect frame = m_pArrowView->getFrame();
-    const DRect grabbable(frame.origin.x - kArrowSlop, frame.origin.y - kArrowSlop, frame.size.width + 2.0f * kArrowSlop,
-                          frame.size.height + 2.0f * kArrowSlop);
+    const DRect grabbable(frame.origin.x - kArrowSlop, frame.origin.y - kArrowSlop,
+                          frame.size.width + 2.0f * kArrowSlop, frame.size.height + 2.0f * kArrowSlop);
     if (m_pArrowView->isVisible() && grabbable.containsPoint(point))
     {
         m_bMoving = true;

@@ -73,8 +73,8 @@ CADrawView* roundedStencil(float width, float height)
     {
         for (int step = 0; step <= kCornerSteps; ++step)
         {
-            const float angle =
-                static_cast<float>(M_PI) * 0.5f * (static_cast<float>(corner) + static_cast<float>(step) / kCornerSteps);
+            const float angle = static_cast<float>(M_PI) * 0.5f *
+                                (static_cast<float>(corner) + static_cast<float>(step) / kCornerSteps);
             outline.push_back(DPoint(centres[corner].x + r * std::cos(angle), centres[corner].y + r * std::sin(angle)));
         }
     }
@@ -170,7 +170,8 @@ void CATextToolBarView::show(CAView* owner)
     addSubview(m_pPanel);
     setTextTag(kTextTag);
 
-    CAScale9ImageView* background = CAScale9ImageView::createWithImage(CAImage::create("source_material/alert_back.png"));
+    CAScale9ImageView* background =
+        CAScale9ImageView::createWithImage(CAImage::create("source_material/alert_back.png"));
     if (background != nullptr)
     {
         background->setFrame(DRect(0.0f, 0.0f, panelWidth, kPanelHeight));

@@ -52,7 +52,8 @@ int previousCharStart(const std::string& text, int end)
 int nextCharEnd(const std::string& text, int start)
 {
     int end = start + 1;
-    while (end < static_cast<int>(text.size()) && isContinuation(static_cast<unsigned char>(text[static_cast<size_t>(end)])))
+    while (end < static_cast<int>(text.size()) &&
+           isContinuation(static_cast<unsigned char>(text[static_cast<size_t>(end)])))
     {
         ++end;
     }
@@ -254,7 +255,8 @@ int CATextView::lineOf(int position) const
     for (size_t i = 0; i < m_vLinesText.size(); ++i)
     {
         const _TextViewLineInfo& line = m_vLinesText[i];
-        if (static_cast<int>(line.iStartCharLocation) <= position && position <= static_cast<int>(line.iEndCharLocation))
+        if (static_cast<int>(line.iStartCharLocation) <= position &&
+            position <= static_cast<int>(line.iEndCharLocation))
         {
             return static_cast<int>(i);
         }
@@ -314,11 +316,9 @@ void CATextView::locateCursor(const DPoint& viewPoint, int& line, float& x)
     line = 0;
     if (m_vLinesText.empty())
     {
-        x = xOfPosition(-1, m_iCurPos);
-        if (!m_szText.empty())
-        {
-            x = static_cast<float>(m_iHoriMargins) + static_cast<float>(stringWidth(m_szText.substr(0, static_cast<size_t>(m_iCurPos))));
-        }
+        // Nothing laid out: the cursor stays where it is.
+        x = static_cast<float>(m_iHoriMargins) +
+            static_cast<float>(stringWidth(m_szText.substr(0, static_cast<size_t>(m_iCurPos))));
         return;
     }
     // The point is taken relative to the text: the margins come off.
@@ -659,7 +659,8 @@ void CATextView::moveCursorUp()
     const DPoint c = m_pCursorMark->getCenterOrigin();
     const float offsetY = m_pContainerView->getContentOffset().y;
     // One line step up, in the view's coordinates.
-    const DPoint target(m_curPos.x, c.y - static_cast<float>(getLineStep()) - offsetY + static_cast<float>(m_iVertMargins));
+    const DPoint target(m_curPos.x,
+                        c.y - static_cast<float>(getLineStep()) - offsetY + static_cast<float>(m_iVertMargins));
     becomeFirstResponder();
     int line = 0;
     float x = 0.0f;
@@ -679,7 +680,8 @@ void CATextView::moveCursorDown()
     }
     const DPoint c = m_pCursorMark->getCenterOrigin();
     const float offsetY = m_pContainerView->getContentOffset().y;
-    const DPoint target(m_curPos.x, c.y + static_cast<float>(getLineStep()) - offsetY + static_cast<float>(m_iVertMargins));
+    const DPoint target(m_curPos.x,
+                        c.y + static_cast<float>(getLineStep()) - offsetY + static_cast<float>(m_iVertMargins));
     if (!getBounds().containsPoint(target))
     {
         return;
@@ -879,6 +881,11 @@ void CATextView::keyboardWillHide(CAIMEKeyboardNotificationInfo& info)
     (void)info;
     m_iSelStart = m_iSelEnd = m_iCurPos;
     deleteSelection();
+    // A composition's highlight must not outlive the keyboard.
+    if (m_pTextSelView)
+    {
+        m_pTextSelView->hide();
+    }
 }
 
 void CATextView::resetEditing()
