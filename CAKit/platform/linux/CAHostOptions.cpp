@@ -126,6 +126,7 @@ bool CAHostOptions::parseArguments(int argc, const char* const argv[], std::stri
                 return false;
             }
             next.scale = static_cast<float>(s);
+            next.scaleGiven = true;
         }
         else if (startsWith(arg, "--ticks=", &value))
         {
@@ -182,6 +183,18 @@ bool CAHostOptions::parseArguments(int argc, const char* const argv[], std::stri
     }
     *this = next;
     return true;
+}
+
+float CAHostOptions::largestFittingScale(float widthPoints, float heightPoints, int width, int height)
+{
+    for (float scale : {2.0f, 1.5f, 1.0f})
+    {
+        if (widthPoints * scale <= static_cast<float>(width) && heightPoints * scale <= static_cast<float>(height))
+        {
+            return scale;
+        }
+    }
+    return 1.0f;
 }
 
 } // namespace CAKit

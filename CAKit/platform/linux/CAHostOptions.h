@@ -39,6 +39,10 @@ struct CAHostOptions
     // headless run reports no keyboard of its own.
     float keyboardHeight = 0.0f;
 
+    // --scale was given (the window's scale is then not chosen for the
+    // display).
+    bool scaleGiven = false;
+
     // The framebuffer size in pixels: points x scale, truncated.
     int pixelWidth() const;
     int pixelHeight() const;
@@ -57,6 +61,11 @@ struct CAHostOptions
     // False with a message in error for anything unknown or out of range;
     // the options are then unchanged.
     bool parseArguments(int argc, const char* const argv[], std::string* error);
+
+    // The largest window scale of 2, 1.5 and 1 at which a screen of
+    // widthPoints x heightPoints fits in width x height pixels; 1 when none
+    // does.
+    static float largestFittingScale(float widthPoints, float heightPoints, int width, int height);
 };
 
 } // namespace CAKit

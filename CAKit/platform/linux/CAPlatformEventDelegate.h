@@ -14,7 +14,8 @@ constexpr int kCAMaxPlatformTouches = kCAMaxTouchesPerEvent;
 // pixels from the top-left corner; each touch keeps its id for its whole
 // life (the mouse is one touch with id kCAMouseTouchId, fingers use their
 // platform finger ids). Keyboard text and keys come as text and key
-// events. Every operation has an empty default.
+// events; the back and menu keys as key events of their own. Every
+// operation has an empty default.
 class CAPlatformEventDelegate
 {
 public:
@@ -54,6 +55,10 @@ public:
     // The delete and return keys, when no composition holds them.
     virtual void platformDeleteBackward() {}
     virtual void platformReturnKey() {}
+    // The device's back key (Escape, AC Back) and menu key, once per press
+    // (a held key does not repeat), when no composition holds them.
+    virtual void platformBackKey() {}
+    virtual void platformMenuKey() {}
 };
 
 } // namespace CAKit

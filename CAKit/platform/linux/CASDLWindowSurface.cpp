@@ -90,6 +90,30 @@ std::unique_ptr<CASDLWindowSurface> CASDLWindowSurface::create(const std::string
     return surface;
 }
 
+bool CASDLWindowSurface::usableDisplaySize(int* width, int* height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        return false;
+    }
+    SDL_Rect bounds;
+    const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!known || bounds.w <= 0 || bounds.h <= 0)
+    {
+        return false;
+    }
+    if (width != nullptr)
+    {
+        *width = bounds.w;
+    }
+    if (height != nullptr)
+    {
+        *height = bounds.h;
+    }
+    return true;
+}
+
 CASDLWindowSurface::CASDLWindowSurface()
     : m_pWindow(nullptr)
     , m_pContext(nullptr)
@@ -394,6 +418,18 @@ void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDele
         else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
         {
             delegate->platformReturnKey();
+        }
+        else if (event.key.repeat != 0)
+        {
+            // A held back key would otherwise press twice and end the app.
+        }
+        else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+        {
+            delegate->platformBackKey();
+        }
+        else if (event.key.keysym.sym == SDLK_MENU || event.key.keysym.sym == SDLK_APPLICATION)
+        {
+            delegate->platformMenuKey();
         }
         break;
     default:

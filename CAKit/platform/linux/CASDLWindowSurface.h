@@ -22,7 +22,9 @@ namespace CAKit {
 // keyboard being open): text events are committed text, editing events the
 // input method's composition. Backspace is the delete key, Return and keypad
 // Enter the return key, except while a composition shows: the input method
-// owns those keys then.
+// owns those keys then (and Escape). Escape and AC Back are the device's
+// back key, Menu (and the Application key) its menu key; a held key reports
+// its first press only.
 class CASDLWindowSurface : public CAGLSurface
 {
 public:
@@ -31,6 +33,10 @@ public:
     static std::unique_ptr<CASDLWindowSurface> create(const std::string& title, int width, int height,
                                                       GLenum colorFormat = GL_RGBA8_OES);
     ~CASDLWindowSurface() override;
+
+    // The pixels a window may take on the first display (its usable area:
+    // panels left out). False when there is no display.
+    static bool usableDisplaySize(int* width, int* height);
 
     bool isReady() const override { return m_pContext != nullptr; }
     bool makeCurrent() override;

@@ -30,6 +30,7 @@ CCApplication* sm_pSharedApplication = nullptr;
 
 CCApplication::CCApplication()
     : m_iStatusBarStyle(0)
+    , m_bOpenedSurface(false)
 {
     CC_HOST_ASSERT(!sm_pSharedApplication, "! sm_pSharedApplication");
     sm_pSharedApplication = this;
@@ -60,21 +61,20 @@ CCApplication* CCApplication::peekSharedApplication()
     return sm_pSharedApplication;
 }
 
-int CCApplication::run()
+CCApplication::LaunchResult CCApplication::launch()
 {
     CCEGLView* view = CCEGLView::sharedEGLView();
-    bool openedHere = false;
+    m_bOpenedSurface = false;
     if (!view->isOpenGLReady())
     {
         if (!view->open(m_options))
         {
-            return 1;
+            return LaunchNoSurface;
         }
-        openedHere = true;
+        m_bOpenedSurface = true;
     }
-    const bool virtualClock = m_options.virtualClock;
     CAApplicationCaller* caller = CAApplicationCaller::sharedApplicationCaller();
-    if (virtualClock)
+    if (m_options.virtualClock)
     {
         caller->setTickSource(std::unique_ptr<CATickSource>(new CAManualTickSource(1000000)));
     }
@@ -82,11 +82,25 @@ int CCApplication::run()
     {
         caller->setTickSource(std::unique_ptr<CATickSource>(new CAPacedTickSource()));
     }
-
-    if (applicationDidFinishLaunching())
+    if (!applicationDidFinishLaunching())
     {
-        caller = CAApplicationCaller::sharedApplicationCaller();
-        caller->startMainLoop();
+        return LaunchDeclined;
+    }
+    CAApplicationCaller::sharedApplicationCaller()->startMainLoop();
+    return Launched;
+}
+
+int CCApplication::run()
+{
+    const LaunchResult launched = launch();
+    if (launched == LaunchNoSurface)
+    {
+        return 1;
+    }
+    CCEGLView* view = CCEGLView::sharedEGLView();
+    if (launched == Launched)
+    {
+        const bool virtualClock = m_options.virtualClock;
         const std::string& capturePath = m_options.capturePath;
         std::uint64_t frames = 0;
         for (;;)
@@ -143,9 +157,10 @@ int CCApplication::run()
     }
     CAApplicationCaller::destroy();
     CCEGLViewProtocol::releaseAllTouches();
-    if (openedHere)
+    if (m_bOpenedSurface)
     {
         view->closeSurface();
+        m_bOpenedSurface = false;
     }
     return 0;
 }

@@ -32,6 +32,21 @@ public:
 
     int run();
 
+    enum LaunchResult
+    {
+        // No surface could be opened (run answers 1).
+        LaunchNoSurface,
+        // applicationDidFinishLaunching returned false.
+        LaunchDeclined,
+        // The hook returned true and the frame ticks have started.
+        Launched,
+    };
+    // The start of run() on its own, for a host that runs the frames itself
+    // (the test kit): the surface (unless the GL view has one), the tick
+    // source the options ask for, applicationDidFinishLaunching and, when it
+    // returns true, the start of the frame ticks.
+    LaunchResult launch();
+
     void setHostOptions(const CAHostOptions& options) { m_options = options; }
     const CAHostOptions& getHostOptions() const { return m_options; }
 
@@ -51,6 +66,8 @@ public:
 private:
     CAHostOptions m_options;
     int m_iStatusBarStyle;
+    // launch() opened the GL view's surface, so run() closes it.
+    bool m_bOpenedSurface;
 };
 
 } // namespace CAKit

@@ -4,6 +4,7 @@
 
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAEvent.h"
+#include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/platform/linux/CAApplicationCaller.h"
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/platform/linux/CASDLWindowSurface.h"
@@ -78,6 +79,7 @@ CCEGLView::CCEGLView()
     , m_bEnded(false)
     , m_keyboard(*this)
     , m_fKeyboardHeight(0.0f)
+    , m_pApplicationDelegate(nullptr)
 {
 }
 
@@ -362,7 +364,16 @@ void CCEGLView::platformWindowCloseRequested()
 
 void CCEGLView::platformWindowHidden()
 {
-    if (CCApplication* application = CCApplication::peekSharedApplication())
+    if (m_pApplicationDelegate != nullptr)
+    {
+        m_pApplicationDelegate->applicationWillResignActive();
+        // The first call may have taken the delegate off.
+        if (m_pApplicationDelegate != nullptr)
+        {
+            m_pApplicationDelegate->applicationDidEnterBackground();
+        }
+    }
+    else if (CCApplication* application = CCApplication::peekSharedApplication())
     {
         application->applicationDidEnterBackground();
     }
@@ -370,9 +381,35 @@ void CCEGLView::platformWindowHidden()
 
 void CCEGLView::platformWindowShown()
 {
-    if (CCApplication* application = CCApplication::peekSharedApplication())
+    if (m_pApplicationDelegate != nullptr)
+    {
+        m_pApplicationDelegate->applicationWillEnterForeground();
+        if (m_pApplicationDelegate != nullptr)
+        {
+            m_pApplicationDelegate->applicationDidBecomeActive();
+        }
+    }
+    else if (CCApplication* application = CCApplication::peekSharedApplication())
     {
         application->applicationWillEnterForeground();
+    }
+}
+
+void CCEGLView::platformBackKey()
+{
+    CAApplication* application = CAApplication::peekApplication();
+    if (application != nullptr && application->getKeypadDispatcher() != nullptr)
+    {
+        application->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
+    }
+}
+
+void CCEGLView::platformMenuKey()
+{
+    CAApplication* application = CAApplication::peekApplication();
+    if (application != nullptr && application->getKeypadDispatcher() != nullptr)
+    {
+        application->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
     }
 }
 

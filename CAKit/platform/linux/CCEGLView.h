@@ -8,6 +8,7 @@
 #include "CAKit/platform/linux/CAGLSurface.h"
 #include "CAKit/platform/linux/CAHostOptions.h"
 #include "CAKit/platform/linux/CAKeyboardBridge.h"
+#include "CAKit/platform/linux/CAPlatformApplicationDelegate.h"
 #include "CAKit/platform/linux/CAPlatformEventDelegate.h"
 
 namespace CAKit {
@@ -99,6 +100,11 @@ public:
     // itself); not owned, null drops the input.
     void setKeyboardDelegate(CCEGLKeyboardDelegate* delegate) { m_keyboard.setDelegate(delegate); }
     CCEGLKeyboardDelegate* getKeyboardDelegate() const { return m_keyboard.getDelegate(); }
+    // Who hears about the window's life (not owned; null: nobody but the
+    // host application's hooks). Its owner clears it before it goes.
+    void setApplicationDelegate(CAPlatformApplicationDelegate* delegate) { m_pApplicationDelegate = delegate; }
+    CAPlatformApplicationDelegate* getApplicationDelegate() const { return m_pApplicationDelegate; }
+
     // The view's text side, for the host's input and for tests.
     CAKeyboardBridge& getKeyboardBridge() { return m_keyboard; }
     // The height in points of the keyboard a window reports.
@@ -126,10 +132,15 @@ public:
     void platformTouchesEnded(int count, std::intptr_t ids[], float xs[], float ys[]) override;
     void platformTouchesCancelled(int count, std::intptr_t ids[], float xs[], float ys[]) override;
     void platformWindowCloseRequested() override;
-    // Minimised: the host application's applicationDidEnterBackground;
-    // restored: its applicationWillEnterForeground.
+    // Minimised: the application delegate's resign active, then entered
+    // background; restored: will enter foreground, then became active.
+    // Without an application delegate: the host application's
+    // applicationDidEnterBackground and applicationWillEnterForeground.
     void platformWindowHidden() override;
     void platformWindowShown() override;
+    // The back and menu keys, to the application's keypad dispatcher.
+    void platformBackKey() override;
+    void platformMenuKey() override;
     void platformFramebufferResized(int width, int height) override;
     // Keyboard input from the window, to the bridge while the keyboard is
     // open; the return key is the text "\n".
@@ -153,6 +164,7 @@ private:
     bool m_bEnded;
     CAKeyboardBridge m_keyboard;
     float m_fKeyboardHeight;
+    CAPlatformApplicationDelegate* m_pApplicationDelegate;
 };
 
 } // namespace CAKit
