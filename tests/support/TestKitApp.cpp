@@ -64,24 +64,46 @@ bool HeadlessApp::start(const AppOptions& options)
     device.screenHeight = options.heightUnits / 2.0f;
     setDeviceConfiguration(device);
 
-    m_pHost = new KitApplication();
     CCEGLView* glView = CCEGLView::sharedEGLView();
     glView->attachSurface(m_pSurface);
     CAApplicationCaller* caller = CAApplicationCaller::sharedApplicationCaller();
     caller->setTickSource(std::unique_ptr<CATickSource>(new CAManualTickSource(kClockStart)));
     m_bRunning = true;
+    if (!startHost(options))
+    {
+        std::fprintf(stderr, "TestKitApp: the application did not start\n");
+        finish();
+        return false;
+    }
+    return true;
+}
 
+bool HeadlessApp::startHost(const AppOptions& options)
+{
+    m_pHost = new KitApplication();
     CAApplication* application = CAApplication::getApplication();
-    application->setEGLView(glView);
-    caller->startMainLoop();
+    application->setEGLView(CCEGLView::sharedEGLView());
+    CAApplicationCaller::sharedApplicationCaller()->startMainLoop();
     if (options.startWindow)
     {
-        m_pWindow = CAWindow::create();
-        m_pWindow->retain();
+        setWindow(CAWindow::create());
         application->startWithRootWindow(m_pWindow);
         runUntil([this] { return m_pWindow->isRunning(); }, 10);
     }
     return true;
+}
+
+void HeadlessApp::finishHost()
+{
+    delete m_pHost;
+    m_pHost = nullptr;
+}
+
+void HeadlessApp::setWindow(CAWindow* window)
+{
+    CC_SAFE_RETAIN(window);
+    CC_SAFE_RELEASE(m_pWindow);
+    m_pWindow = window;
 }
 
 void HeadlessApp::finish()
@@ -110,8 +132,7 @@ void HeadlessApp::finish()
     CCEGLView* glView = CCEGLView::sharedEGLView();
     glView->setTouchDelegate(nullptr);
     glView->closeSurface();
-    delete m_pHost;
-    m_pHost = nullptr;
+    finishHost();
 
     setDeviceConfiguration(m_savedDevice);
     if (m_pSurface && (m_pSurface->getFramebufferWidth() != kDefaultWidth ||

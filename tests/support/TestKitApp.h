@@ -70,7 +70,7 @@ class HeadlessApp
 {
 public:
     HeadlessApp();
-    ~HeadlessApp();
+    virtual ~HeadlessApp();
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
@@ -91,10 +91,10 @@ public:
 
     // n frames, each one tick later on the virtual clock (16667 us times
     // the frame interval; paused, 15 ticks' worth).
-    void tick(int n = 1);
+    virtual void tick(int n = 1);
     // Ticks until pred holds (checked before each tick too); false when it
     // still does not hold after maxTicks.
-    bool runUntil(const std::function<bool()>& pred, int maxTicks);
+    virtual bool runUntil(const std::function<bool()>& pred, int maxTicks);
     // Moves the virtual clock without a frame.
     void advance(std::int64_t micros);
     std::int64_t nowMicros() const;
@@ -134,6 +134,19 @@ public:
     // A window point in framebuffer pixels (from the top left).
     int toPixelX(float unitsX) const;
     int toPixelY(float unitsY) const;
+
+protected:
+    // Makes the host application object and starts the application on the
+    // attached surface, with the virtual clock in place. The kit's own: a
+    // KitApplication, the application with the GL view, the frame ticks
+    // and (startWindow) a root window, entered when it returns. A kit that
+    // boots an app of its own overrides it (and finishHost).
+    virtual bool startHost(const AppOptions& options);
+    // Lets go of what startHost made; runs after the purge, once the
+    // surface is closed.
+    virtual void finishHost();
+    // The root window the kit holds (retained; null lets go).
+    void setWindow(CAWindow* window);
 
 private:
     CAHeadlessSurface* m_pSurface;

@@ -255,6 +255,36 @@ TEST(HostOptions, TheLastModeWinsAndAWindowIsAlwaysPacedInRealTime)
     }
 }
 
+TEST(HostOptions, AWindowTakesTheLargestOfTwoOneAndAHalfAndOneThatFits)
+{
+    struct Case {
+        int width;
+        int height;
+        float scale;
+    } cases[] = {
+        {2560, 1400, 2.0f},  // 640 x 1136 fits
+        {1920, 1136, 2.0f},  // exactly
+        {1920, 1135, 1.5f},  // a pixel short: 480 x 852
+        {1920, 1040, 1.5f},  // a 1080p desktop below its panel
+        {1280, 852, 1.5f},
+        {1280, 851, 1.0f},
+        {1024, 700, 1.0f},   // 320 x 568
+        {300, 500, 1.0f},    // nothing fits: the smallest
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FLOAT_EQ(CAHostOptions::largestFittingScale(320.0f, 568.0f, c.width, c.height), c.scale)
+            << c.width << "x" << c.height;
+    }
+    // A scale given on the command line is kept: the host sees it was given.
+    CAHostOptions options;
+    EXPECT_FALSE(options.scaleGiven);
+    const char* argv[] = {"zjmall", "--scale=1"};
+    std::string error;
+    ASSERT_TRUE(options.parseArguments(2, argv, &error)) << error;
+    EXPECT_TRUE(options.scaleGiven);
+}
+
 TEST(HostTicks, FrameIntervalIsTheWholePartOfSecondsTimesSixty)
 {
     struct Case {

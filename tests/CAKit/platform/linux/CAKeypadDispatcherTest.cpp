@@ -1,4 +1,9 @@
-// The keypad dispatcher's registry of back- and menu-key delegates.
+// The keypad dispatcher: its registry of back- and menu-key delegates and the
+// dispatch of the keys to them.
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,5 +80,94 @@ TEST_F(KeypadTest, HandlersAreRetainedByTheDispatcherOnly)
     handler->setDelegate(&mine);
     EXPECT_EQ(dispatcher->countHandlersOf(&mine), 1);
     dispatcher->removeDelegateNow(&mine);
+    EXPECT_TRUE(dispatcher->getHandlers().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Dispatching the keys.
+
+namespace {
+
+// Logs its keys and runs a hook from inside them.
+class Listener : public CAKeypadDelegate
+{
+public:
+    Listener(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
+    virtual ~Listener() = default;
+    void keyBackClicked() override
+    {
+        m_log->push_back(m_name + ".back");
+        if (onKey)
+        {
+            onKey();
+        }
+    }
+    void keyMenuClicked() override { m_log->push_back(m_name + ".menu"); }
+    std::function<void()> onKey;
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+} // namespace
+
+TEST_F(KeypadTest, KeysReachEveryDelegateInRegistrationOrder)
+{
+    std::vector<std::string> log;
+    Listener a("a", &log), b("b", &log);
+    dispatcher->addDelegate(&a);
+    dispatcher->addDelegate(&b);
+    dispatcher->addDelegate(&a);
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeBackClicked));
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeMenuClicked));
+    EXPECT_FALSE(dispatcher->dispatchKeypadMSG(static_cast<CAKeypadMSGType>(7)));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.back", "b.back", "a.back", "a.menu", "b.menu", "a.menu"}));
+    EXPECT_FALSE(dispatcher->isDispatching());
+}
+
+TEST_F(KeypadTest, ChangesDuringADispatchWaitForItsEnd)
+{
+    std::vector<std::string> log;
+    Listener a("a", &log), c("c", &log);
+    // b goes away (its owner frees it) when a hears the key: it must not be
+    // called, even though it comes after a in this very dispatch.
+    Listener* b = new Listener("b", &log);
+    dispatcher->addDelegate(&a);
+    dispatcher->addDelegate(b);
+    a.onKey = [&] {
+        dispatcher->removeDelegate(b);
+        delete b;
+        b = nullptr;
+        dispatcher->addDelegate(&c);
+        // c is counted as registered already, so its own removal works.
+        EXPECT_EQ(dispatcher->countHandlersOf(&c), 1);
+        EXPECT_TRUE(dispatcher->isDispatching());
+    };
+    dispatcher->dispatchKeypadMSG(kTypeBackClicked);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.back"}));
+    EXPECT_EQ(order(), (std::vector<CAKeypadDelegate*>{&a, &c}));
+
+    // The next key reaches the added one.
+    a.onKey = nullptr;
+    log.clear();
+    dispatcher->dispatchKeypadMSG(kTypeBackClicked);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.back", "c.back"}));
+}
+
+TEST_F(KeypadTest, AnAdditionWithdrawnInTheSameDispatchLeavesNothing)
+{
+    std::vector<std::string> log;
+    Listener a("a", &log), b("b", &log);
+    dispatcher->addDelegate(&a);
+    a.onKey = [&] {
+        dispatcher->addDelegate(&b);
+        dispatcher->removeDelegate(&b);
+        // A delegate removing itself while it is being called.
+        dispatcher->removeDelegate(&a);
+        dispatcher->dispatchKeypadMSG(kTypeMenuClicked);  // nested: a is gone already
+    };
+    dispatcher->dispatchKeypadMSG(kTypeBackClicked);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.back"}));
     EXPECT_TRUE(dispatcher->getHandlers().empty());
 }

@@ -1,0 +1,66 @@
+#include "app/shell/ZJNoLoginHandler.h"
+
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/common/ZJMemberStore.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/ZJToastView.h"
+
+using namespace CAKit;
+
+namespace {
+
+CANavigationController* rootNavigationController()
+{
+    CAApplication* application = CAApplication::peekApplication();
+    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
+    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
+}
+
+// The topmost login screen on the stack, or null.
+ZJLoginViewController* loginOnStack(CANavigationController* navigation)
+{
+    for (int i = static_cast<int>(navigation->getViewControllerCount()) - 1; i >= 0; --i)
+    {
+        if (ZJLoginViewController* login = dynamic_cast<ZJLoginViewController*>(navigation->getViewControllerAtIndex(i)))
+        {
+            return login;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ZJLoginViewController* ZJNoLoginHandler::handle(const std::string& errorText)
+{
+    if (!g_memberData.memberId.empty() || !g_memberData.token.empty())
+    {
+        clearMemberData();
+    }
+    CANavigationController* navigation = rootNavigationController();
+    if (navigation == nullptr)
+    {
+        return nullptr;
+    }
+    ZJLoginViewController* login = loginOnStack(navigation);
+    if (login == nullptr)
+    {
+        login = new ZJLoginViewController();
+        navigation->pushViewController(login, true);
+        // The stack holds it now (a push asked for from inside one of the
+        // controller's own hooks holds it until the hook has returned).
+        login->release();
+    }
+    if (!errorText.empty())
+    {
+        // On the login screen, unless something covers it.
+        if (CAViewController* top = navigation->getTopViewController())
+        {
+            ZJToastView::show(top->getView(), errorText);
+        }
+    }
+    return login;
+}

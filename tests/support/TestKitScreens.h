@@ -1,0 +1,223 @@
+#ifndef ZJ_TESTS_SUPPORT_TESTKITSCREENS_H
+#define ZJ_TESTS_SUPPORT_TESTKITSCREENS_H
+
+// The screen kit: the whole app, as zjmall starts it, headless on the
+// virtual clock against a loopback demo shop, for the tests of the screens.
+// Link zj_screenkit (it brings app_screens, the demo shop and the shell's
+// probes).
+//
+//   using namespace CAKit::TestKit;
+//   ScreenApp app;                         // its own DemoShop (demo routes)
+//   ASSERT_TRUE(app.boot());               // AppDelegate through AppController
+//                                          // at 640 x 1136 units, scale 2, a
+//                                          // fresh writable folder, the shop
+//                                          // as ZJ_SERVER_BASE; returns once the
+//                                          // tabs are shown (home selected)
+//   ASSERT_TRUE(app.bootSignedIn());       // the same with member "M1", token
+//                                          // "T1" stored before the start
+//   ASSERT_TRUE(app.restart());            // ends the app, boots again on the
+//                                          // same folder (the shop and its log
+//                                          // stay)
+//   app.finish();                          // ends it (the destructor does too)
+//
+//   app.shop().on(ZJRequestLogin, TestServer::Reply::json("..."));
+//   app.runUntil([&] { return ...; });     // ticks; while transfers are out
+//                                          // (not parked on held replies) and
+//                                          // nothing is ready, it waits in real
+//                                          // time first; false after maxTicks
+//                                          // (600) or 15 s of real waiting
+//   app.settle(30);                        // 30 ticks, waiting the same way
+//   app.requestLog()                       // what the shop saw, oldest first,
+//                                          // each with its virtual time
+//                                          // (.atMicros since the boot) and the
+//                                          // request (.request.field("page"))
+//   app.requestsOf(ZJRequestHomeList)      // the same for one request kind
+//
+//   tap(app, view); drag(app, path, 10);   // TestKitViews.h, on the window
+//   app.typeText("奶粉");                   // TestKitApp.h
+//   findViewByLabelText(app.window(), "确定")
+//
+//   app.navigation()                       // the root navigation controller
+//   app.stackSize(), app.topScreen()       // its stack
+//   app.topScreenAs<ZJLoginViewController>()   // the top screen as T, or null
+//   app.countScreens<ZJLoginViewController>()  // screens of class T on the stack
+//   app.tabBar()                           // the ZJMainTabBar (index 0)
+//   app.modal()                            // the window's modal controller
+//   app.push(screen)                       // pushes (no animation, the stack
+//                                          // retains it), ticks until it shows
+//   app.pressBack(); app.pressMenu();      // the keys as Escape and Menu give
+//                                          // them, then one tick
+//   app.minimise(); app.restore();         // the window's life, as SDL reports it
+//   app.hasEnded()                         // the application was purged (the
+//                                          // back key's second press)
+//
+//   toastText(), currentToast(), waitForToast(app, "网络请求超时!")
+//                                          // TestKitShell.h
+//
+//   app.expectScreen("home_tab");          // the frame (drawn afresh) against
+//                                          // tests/screenshots/home_tab.png
+//   app.expectScreen("tab_bar", {DRect(0, 1038, 640, 98)});   // a region
+//
+// Reference screenshots: expectScreen fails when a channel of a pixel is
+// off by more than the tolerance (8 by default) in more than maxBadPixels
+// pixels (0). On a failure, and when the reference is missing, it writes
+// <name>.actual.png and <name>.diff.png (mismatches red over the dimmed
+// frame) into the build's Testing/screenshots/ and names them. With
+// ZJ_UPDATE_SCREENSHOTS=1 it writes the references instead and passes.
+//
+// Between boots the kit resets the shell's process-wide state: the request
+// manager, the picture caches and their URL registry, the platform layers
+// (bridge delegates, clients, sharing front, headless host), the member
+// record, the search history and hot words. The bundle is the source tree's
+// resources/ unless ZJ_BUNDLE_DIR names one. It restores ZJ_WRITABLE_DIR,
+// ZJ_SERVER_BASE and ZJ_BUNDLE_DIR when it goes and removes the folders it
+// made.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/basics/CAGeometry.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/common/ZJRequestType.h"
+#include "tests/support/DemoShop.h"
+#include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitShell.h"
+#include "tests/support/TestKitViews.h"
+
+class AppController;
+class AppDelegate;
+class ZJMainTabBar;
+
+namespace CAKit {
+namespace TestKit {
+
+// What the shop saw, with the virtual time at which the app sent it.
+struct LoggedRequest {
+    std::int64_t atMicros = 0;  // since the boot's first frame
+    TestServer::Request request;
+};
+
+struct BootOptions {
+    // A member stored in the database before the start.
+    bool signedIn = false;
+    std::string memberId = "M1";
+    std::string token = "T1";
+    std::string accountName = "13800000000";
+    // Boot on the folder of the last boot instead of a fresh one.
+    bool keepFolder = false;
+};
+
+struct ScreenCompare {
+    // Window units; empty: the whole frame.
+    DRect region = DRect(0, 0, 0, 0);
+    int tolerance = 8;
+    int maxBadPixels = 0;
+};
+
+class ScreenApp : public HeadlessApp
+{
+public:
+    ScreenApp();
+    virtual ~ScreenApp();
+
+    bool boot(const BootOptions& options = BootOptions());
+    bool bootSignedIn();
+    bool restart();
+    // Ends the app; the shell's state is reset.
+    void finish();
+
+    DemoShop& shop() { return *m_pShop; }
+    // The writable folder of the current (or last) boot, ending with "/".
+    const std::string& writableFolder() const { return m_sWritable; }
+    AppController* controller() const { return m_pController; }
+
+    virtual void tick(int n = 1) override;
+    virtual bool runUntil(const std::function<bool()>& pred, int maxTicks = 600) override;
+    void settle(int ticks);
+
+    std::vector<LoggedRequest> requestLog();
+    std::vector<LoggedRequest> requestsOf(ZJRequestType kind);
+
+    CANavigationController* navigation() const;
+    unsigned int stackSize() const;
+    CAViewController* topScreen() const;
+    template <class T>
+    T* topScreenAs() const
+    {
+        return dynamic_cast<T*>(topScreen());
+    }
+    template <class T>
+    int countScreens() const
+    {
+        int n = 0;
+        if (CANavigationController* nav = navigation())
+        {
+            for (unsigned int i = 0; i < nav->getViewControllerCount(); ++i)
+            {
+                n += dynamic_cast<T*>(nav->getViewControllerAtIndex(static_cast<int>(i))) != nullptr ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    ZJMainTabBar* tabBar() const;
+    CAViewController* modal() const;
+    // True once the screen is on top and its view shows.
+    bool push(CAViewController* screen);
+
+    void pressBack();
+    void pressMenu();
+    void minimise();
+    void restore();
+    bool hasEnded() const;
+
+    ::testing::AssertionResult compareScreen(const std::string& name, const ScreenCompare& compare = ScreenCompare());
+    void expectScreen(const std::string& name, const ScreenCompare& compare = ScreenCompare());
+
+protected:
+    virtual bool startHost(const AppOptions& options) override;
+    virtual void finishHost() override;
+
+private:
+    void resetShell();
+    void noteRequests();
+    // Transfers sent by the request manager and not yet answered.
+    static long outstandingTransfers();
+    static std::size_t repliesReady();
+
+    std::unique_ptr<DemoShop> m_pShop;
+    AppDelegate* m_pDelegate;
+    AppController* m_pController;
+    std::string m_sWritable;
+    std::vector<std::string> m_vFolders;
+    std::int64_t m_nBootMicros;
+    std::size_t m_uSeenRequests;
+    std::vector<LoggedRequest> m_vLog;
+    bool m_bHadWritable;
+    std::string m_sOldWritable;
+    bool m_bHadServerBase;
+    std::string m_sOldServerBase;
+    bool m_bHadBundle;
+    std::string m_sOldBundle;
+};
+
+// The screenshot comparison on its own: frame against the PNG at
+// referencePath (written there when ZJ_UPDATE_SCREENSHOTS=1); on a mismatch
+// <name>.actual.png and <name>.diff.png go to outputFolder.
+::testing::AssertionResult compareWithReference(const CACapturedFrame& frame, const std::string& name,
+                                                const std::string& referencePath, const std::string& outputFolder,
+                                                int tolerance = 8, int maxBadPixels = 0);
+// Where references live (tests/screenshots/, or ZJ_SCREENSHOT_DIR) and where
+// failures are written (the build's Testing/screenshots/).
+std::string screenshotReferenceFolder();
+std::string screenshotOutputFolder();
+
+} // namespace TestKit
+} // namespace CAKit
+
+#endif // ZJ_TESTS_SUPPORT_TESTKITSCREENS_H
