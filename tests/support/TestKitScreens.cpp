@@ -67,7 +67,6 @@ ScreenApp::ScreenApp()
     : m_pShop(new DemoShop())
     , m_pDelegate(nullptr)
     , m_pController(nullptr)
-    , m_nBootMicros(0)
     , m_uSeenRequests(0)
 {
     saveEnv("ZJ_WRITABLE_DIR", &m_bHadWritable, &m_sOldWritable);
@@ -126,7 +125,6 @@ bool ScreenApp::boot(const BootOptions& options)
     {
         return false;
     }
-    m_nBootMicros = nowMicros();
     m_uSeenRequests = m_pShop->requestCount();
     m_vLog.clear();
     // The start screen: the window entered, the tabs on it, home loaded.
@@ -308,7 +306,7 @@ void ScreenApp::noteRequests()
         return;
     }
     const std::vector<TestServer::Request> all = m_pShop->requests();
-    const std::int64_t at = nowMicros() - m_nBootMicros;
+    const std::int64_t at = nowMicros();
     for (std::size_t i = m_uSeenRequests; i < all.size(); ++i)
     {
         LoggedRequest logged;
@@ -332,7 +330,13 @@ std::vector<LoggedRequest> ScreenApp::requestsOf(ZJRequestType kind)
     std::vector<LoggedRequest> out;
     for (const LoggedRequest& logged : m_vLog)
     {
-        if (!path.empty() && logged.request.path == path)
+        // The app names its paths with one slash or two ("//app/x.do").
+        std::string seen = logged.request.path;
+        for (std::size_t at = seen.find("//"); at != std::string::npos; at = seen.find("//"))
+        {
+            seen.erase(at, 1);
+        }
+        if (!path.empty() && seen == path)
         {
             out.push_back(logged);
         }

@@ -27,10 +27,11 @@
 //                                          // time first; false after maxTicks
 //                                          // (600) or 15 s of real waiting
 //   app.settle(30);                        // 30 ticks, waiting the same way
-//   app.requestLog()                       // what the shop saw, oldest first,
-//                                          // each with its virtual time
-//                                          // (.atMicros since the boot) and the
-//                                          // request (.request.field("page"))
+//   app.requestLog()                       // what the shop saw since the boot,
+//                                          // oldest first, each with the virtual
+//                                          // time of the frame that sent it
+//                                          // (.atMicros, as app.nowMicros()) and
+//                                          // the request (.request.field("page"))
 //   app.requestsOf(ZJRequestHomeList)      // the same for one request kind
 //
 //   tap(app, view); drag(app, path, 10);   // TestKitViews.h, on the window
@@ -99,7 +100,7 @@ namespace TestKit {
 
 // What the shop saw, with the virtual time at which the app sent it.
 struct LoggedRequest {
-    std::int64_t atMicros = 0;  // since the boot's first frame
+    std::int64_t atMicros = 0;  // the virtual clock (nowMicros) of the frame
     TestServer::Request request;
 };
 
@@ -195,7 +196,6 @@ private:
     AppController* m_pController;
     std::string m_sWritable;
     std::vector<std::string> m_vFolders;
-    std::int64_t m_nBootMicros;
     std::size_t m_uSeenRequests;
     std::vector<LoggedRequest> m_vLog;
     bool m_bHadWritable;
