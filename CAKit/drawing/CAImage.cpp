@@ -1277,6 +1277,18 @@ void CAImage::uploadTexture()
     setShaderProgram(CAShaderCache::getInstance()->programForKey(kCCShader_PositionTexture));
 }
 
+bool CAImage::releaseData()
+{
+    if (!m_bTextureUploaded || m_uName == 0)
+    {
+        return false;
+    }
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_uDataLength = 0;
+    return true;
+}
+
 GLuint CAImage::createTextureName()
 {
     GLuint name = 0;

@@ -37,7 +37,8 @@ enum CAImageType {
 
 // A picture: one GL texture together with the pixel bytes it was made from.
 // The bytes stay in memory after the upload, for saving, copies and reduced
-// copies. Files and downloaded bytes are decoded here (JPEG, PNG, GIF, TIFF,
+// copies, unless the owner lets them go (releaseData) for a picture that is
+// only drawn. Files and downloaded bytes are decoded here (JPEG, PNG, GIF, TIFF,
 // WebP); PNG and JPEG files are written here.
 //
 // Decoding takes bytes from anywhere: every decoder checks the picture's size
@@ -109,6 +110,11 @@ public:
                          unsigned int width, unsigned int height);
     // Makes the texture from the pixel bytes; runs once. Main thread only.
     void uploadTexture();
+    // Lets go of the pixel bytes once the texture holds the picture. The
+    // image draws and measures as before; getData() is null from then on,
+    // so saving, copy() and createReducedCopy() fail. False, with nothing
+    // changed, while there is no texture yet.
+    bool releaseData();
     // A new texture name, bound through the GL state cache, with linear
     // filtering and edges clamped (no storage yet). Main thread only.
     static GLuint createTextureName();

@@ -338,6 +338,8 @@ void CommonHttpResponseCallBack::saveDownloadedImage(CAHttpClient*, CAHttpRespon
         // Bytes that are no picture are neither kept nor written.
         return;
     }
+    // Remote pictures are only drawn: the texture is all they need.
+    image->releaseData();
     // A short body is shown while the whole one is fetched again, but it is
     // never kept: neither the cache nor the folder holds a cut picture.
     if (!shortBody)
@@ -377,6 +379,7 @@ void CommonHttpResponseCallBack::onImageLoaded(CAObject* loaded)
         }
         return;
     }
+    image->releaseData();
     image->retain();
     deliverImage(image);
     if (m_nReleaseCache != 0)

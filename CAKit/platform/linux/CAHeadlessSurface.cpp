@@ -296,6 +296,11 @@ bool CAHeadlessSurface::isCurrent() const
 
 void CAHeadlessSurface::swapFrame()
 {
+    // A presented frame is a finished one, as a window's swap makes it.
+    // Left open, a software rasteriser keeps queueing frames behind the
+    // main thread, and with them copies of every texture made meanwhile
+    // (tens of megabytes while pictures keep arriving).
+    glFinish();
 }
 
 } // namespace CAKit

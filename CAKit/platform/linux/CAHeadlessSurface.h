@@ -11,8 +11,9 @@ namespace CAKit {
 
 // A surface without a window: an EGL context on Mesa's surfaceless platform
 // and a framebuffer object (colour renderbuffer plus a packed depth-stencil
-// renderbuffer) that serves as the default framebuffer. Presenting does
-// nothing but the capture it was asked for.
+// renderbuffer) that serves as the default framebuffer. Presenting writes
+// the capture it was asked for and waits until the frame is finished, as a
+// window's swap does.
 class CAHeadlessSurface : public CAGLSurface
 {
 public:

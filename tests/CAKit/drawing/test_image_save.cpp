@@ -284,3 +284,41 @@ TEST_F(ImageGLTest, ScaledImageDrawsThePictureAtTheNewSize)
     EXPECT_LT(right[0], 50);
     EXPECT_EQ(image->createScaledImage(DExtent(0, 5)), nullptr);
 }
+
+TEST_F(ImageGLTest, AnImageThatLetsItsBytesGoStillDrawsButCannotBeSavedOrCopied)
+{
+    // Left half red, right half blue, so the scaled picture shows the texture.
+    Bytes pixels(4 * 2 * 4);
+    for (unsigned i = 0; i < 8; ++i)
+    {
+        const bool left = (i % 4) < 2;
+        pixels[i * 4] = left ? 255 : 0;
+        pixels[i * 4 + 2] = left ? 0 : 255;
+        pixels[i * 4 + 3] = 255;
+    }
+    CAImage* image = CAImage::createWithRawData(pixels.data(), CAImagePixelFormat_RGBA8888, 4, 2);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->isTextureUploaded());
+    EXPECT_TRUE(image->releaseData());
+    EXPECT_EQ(image->getData(), nullptr);
+    EXPECT_EQ(image->getDataLength(), 0u);
+    EXPECT_EQ(image->getPixelsWide(), 4u);
+    EXPECT_NE(image->getTextureName(), 0u);
+    EXPECT_TRUE(image->releaseData());  // again: nothing more to let go
+
+    const std::string path = TestKit::tempPath("released.png");
+    EXPECT_FALSE(image->saveToFile(path));
+    EXPECT_FALSE(hasTempFiles(TestKit::tempPath(""), "released.png"));
+    EXPECT_EQ(image->copy(), nullptr);
+    EXPECT_EQ(image->createReducedCopy(), nullptr);
+    // Drawn from the texture.
+    CAImage* scaled = image->createScaledImage(DExtent(40, 20));
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_GT(scaled->getData()[(10 * 40 + 5) * 4], 200);
+    EXPECT_GT(scaled->getData()[(10 * 40 + 35) * 4 + 2], 200);
+
+    // Without a texture the bytes are all there is: they stay.
+    CAImage* pending = new CAImage();
+    EXPECT_FALSE(pending->releaseData());
+    pending->release();
+}

@@ -541,5 +541,34 @@ TEST_F(RemoteImageTest, ThePictureIsDrawn)
                                      app.toPixelY(80), kRed));
 }
 
+TEST_F(RemoteImageTest, PicturesKeepOnlyTheirTextureAndAreDrawnFromIt)
+{
+    server.on("/img/red.png", TestServer::Reply::text(red, 200, "image/png"));
+    CommonUrlImageView* fromNetwork = makeView(DRect(0, 100, 120, 80));
+    fromNetwork->setUrl(url("/img/red.png"));
+    ASSERT_TRUE(pump([&] { return fromNetwork->getImage() != nullptr; }));
+    // From the disk once the memory cache has let it go.
+    CAImageCache::getInstance()->removeImageForKey(key(url("/img/red.png")));
+    CommonUrlImageView* fromDisk = makeView(DRect(200, 100, 120, 80));
+    fromDisk->setUrl(url("/img/red.png"));
+    ASSERT_TRUE(pump([&] { return fromDisk->getImage() != nullptr; }));
+    ASSERT_NE(fromDisk->getImage(), fromNetwork->getImage());
+    for (CommonUrlImageView* view : {fromNetwork, fromDisk})
+    {
+        EXPECT_EQ(view->getImage()->getData(), nullptr);
+        EXPECT_EQ(view->getImage()->getPixelsWide(), 8u);
+    }
+    app.app()->requestRedraw();
+    app.tick();
+    CACapturedFrame frame;
+    ASSERT_TRUE(app.capture(frame));
+    for (CommonUrlImageView* view : {fromNetwork, fromDisk})
+    {
+        const DRect r = view->getFrame();
+        EXPECT_TRUE(TestKit::colorInRect(frame, app.toPixelX(r.origin.x), app.toPixelY(r.origin.y),
+                                         app.toPixelX(r.size.width), app.toPixelY(r.size.height), kRed));
+    }
+}
+
 } // namespace
 } // namespace shelltest

@@ -1,0 +1,441 @@
+// The app's start and its memory with pictures on the home tab, each beside
+// the bare host in the same run.
+//
+// Start to first drawn frame, headless (real time of each iteration):
+//   BM_BareHostFirstFrame   the host alone: a CCApplication whose launch
+//                           hook makes an empty window; the GL view's
+//                           surface opened, the launch, frames until the
+//                           first one is drawn and finished (glFinish)
+//   BM_AppFirstFrame        the same with the app's AppDelegate through
+//                           AppController: sharing set-up, root window,
+//                           folders, member store, the four tabs
+//   counter ratio_to_bare   the app's time over the bare host's
+// Each iteration ends the application and closes the surface again; the
+// process's first surface is opened before either runs, so neither pays
+// for loading the GL driver.
+//
+// Resident memory (one pass each, in this order and before the timings; RSS
+// never shrinks much):
+//   BM_BareHostMemory       the bare host drawing an empty window, with the
+//                           loopback server holding every picture and one
+//                           small picture fetched (libcurl, the clients'
+//                           threads up)
+//   BM_AppFiftyPictures     the app started, then 50 URL image views on the
+//                           home tab fetching 50 different goods pictures
+//                           (JPEG) from the loopback server, stored and
+//                           drawn as they came
+//   counters rss_MB, over_bare_MB, per_picture_KB
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAGL.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/platform/linux/CAApplicationCaller.h"
+#include "CAKit/platform/linux/CAHeadlessSurface.h"
+#include "CAKit/platform/linux/CCApplication.h"
+#include "CAKit/platform/linux/CCEGLView.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "app/shell/AppController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/SocialShareManager.h"
+#include "app/shell/ZJMainTabBar.h"
+#include "tests/support/TestServer.h"
+
+using namespace CAKit;
+
+namespace {
+
+const int kPictures = 50;
+const int kPictureSide = 320;
+
+double residentMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.compare(0, 6, "VmRSS:") == 0)
+        {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// A goods picture as JPEG bytes: gradients and noise, so the file is of a
+// usual size.
+std::string goodsJpeg(int side, int seed)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(side) * side * 3);
+    unsigned noise = 12345u + static_cast<unsigned>(seed) * 7919u;
+    for (int y = 0; y < side; ++y)
+    {
+        for (int x = 0; x < side; ++x)
+        {
+            noise = noise * 1103515245u + 12345u;
+            unsigned char* px = &pixels[(static_cast<size_t>(y) * side + x) * 3];
+            px[0] = static_cast<unsigned char>((x * 255 / side + seed * 5 + ((noise >> 16) & 15)) & 0xFF);
+            px[1] = static_cast<unsigned char>(y * 255 / side);
+            px[2] = static_cast<unsigned char>(((x + y) * 128 / side + seed * 11) & 0xFF);
+        }
+    }
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(side);
+    cinfo.image_height = static_cast<JDIMENSION>(side);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 85, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        JSAMPROW row = &pixels[static_cast<size_t>(cinfo.next_scanline) * side * 3];
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), outSize);
+    std::free(out);
+    return bytes;
+}
+
+std::string picturePath(int index)
+{
+    return "/goods/" + std::to_string(kPictureSide) + "/" + std::to_string(index) + ".jpg";
+}
+
+// The bare host: its launch makes an empty window.
+class BareHost : public CCApplication
+{
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        CAApplication* application = CAApplication::getApplication();
+        application->setEGLView(CCEGLView::sharedEGLView());
+        application->startWithRootWindow(CAWindow::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+CAHostOptions headless()
+{
+    CAHostOptions options;
+    options.headless = true;
+    options.virtualClock = true;
+    return options;
+}
+
+// Frames until the root window has been drawn once; then the GL work is
+// waited for.
+bool runToFirstFrame()
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        if (!CAApplicationCaller::runFrame())
+        {
+            return false;
+        }
+        CAApplication* application = CAApplication::peekApplication();
+        if (application != nullptr && application->getRootWindow() != nullptr &&
+            application->getRootWindow()->isRunning() && application->getRedrawCounter() < 60)
+        {
+            glFinish();
+            return true;
+        }
+    }
+    return false;
+}
+
+void endRun()
+{
+    if (CAApplication* application = CAApplication::peekApplication())
+    {
+        application->requestPurge();
+        CAApplicationCaller::runFrame();
+    }
+    CAApplicationCaller::destroy();
+    CCEGLViewProtocol::releaseAllTouches();
+    CCEGLView::sharedEGLView()->setApplicationDelegate(nullptr);
+    CCEGLView::sharedEGLView()->closeSurface();
+}
+
+struct Environment {
+    bool ready = false;
+    std::string writable;
+    double bareFirstFrameMs = 0.0;
+    double bareMB = 0.0;
+};
+
+Environment& environment()
+{
+    static Environment env;
+    static bool tried = false;
+    if (tried)
+    {
+        return env;
+    }
+    tried = true;
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-start-XXXXXX").string();
+    if (mkdtemp(&pattern[0]) == nullptr)
+    {
+        return env;
+    }
+    env.writable = pattern + "/";
+    setenv("ZJ_WRITABLE_DIR", env.writable.c_str(), 1);
+    // Nothing answers here: the tab screens' requests fail at once.
+    setenv("ZJ_SERVER_BASE", "http://127.0.0.1:9/", 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(environment().writable, ignored);
+    });
+    // The GL driver is loaded once, before anything is timed.
+    CAHeadlessSurface::create(16, 16).reset();
+    env.ready = true;
+    return env;
+}
+
+// ---------------------------------------------------------------------------
+// Memory. The server and its pictures belong to the baseline too.
+
+TestServer* pictureServer()
+{
+    static TestServer* server = nullptr;
+    if (server == nullptr)
+    {
+        server = new TestServer();
+        for (int i = 0; i < kPictures; ++i)
+        {
+            server->on(picturePath(i), TestServer::Reply::text(goodsJpeg(kPictureSide, i), 200, "image/jpeg"));
+        }
+        server->on("/warm.jpg", TestServer::Reply::text(goodsJpeg(16, 0), 200, "image/jpeg"));
+    }
+    return server;
+}
+
+// Ticks until done() holds, waiting in real time for the transfers.
+bool tickUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline || !CAApplicationCaller::runFrame())
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+void BM_BareHostMemory(benchmark::State& state)
+{
+    Environment& env = environment();
+    if (!env.ready)
+    {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    TestServer* server = pictureServer();
+    for (auto _ : state)
+    {
+        BareHost host;
+        host.setHostOptions(headless());
+        if (host.launch() != CCApplication::Launched || !runToFirstFrame())
+        {
+            state.SkipWithError("the bare host did not draw");
+            endRun();
+            return;
+        }
+        CAWindow* window = CAApplication::getApplication()->getRootWindow();
+        CommonUrlImageView* warm = CommonUrlImageView::createWithFrame(DRect(0, 0, 16, 16));
+        window->addSubview(warm);
+        warm->setUrl(server->url("/warm.jpg"));
+        tickUntil([warm] { return warm->getImage() != nullptr; }, std::chrono::seconds(20));
+        warm->removeFromSuperview();
+        CAApplication::getApplication()->requestRedraw();
+        CAApplicationCaller::runFrame();
+        glFinish();
+        env.bareMB = residentMB();
+        CommonHttpManager::destroyInstance();
+        endRun();
+    }
+    state.counters["rss_MB"] = env.bareMB;
+}
+BENCHMARK(BM_BareHostMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_AppFiftyPictures(benchmark::State& state)
+{
+    Environment& env = environment();
+    if (!env.ready)
+    {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    TestServer* server = pictureServer();
+    double rss = 0.0;
+    double started = 0.0;
+    for (auto _ : state)
+    {
+        AppDelegate app;
+        AppController controller(headless());
+        if (!controller.launch() || !runToFirstFrame())
+        {
+            state.SkipWithError("the app did not draw");
+            endRun();
+            return;
+        }
+        started = residentMB();
+        CAWindow* window = CAApplication::getApplication()->getRootWindow();
+        CANavigationController* nav = dynamic_cast<CANavigationController*>(window->getRootViewController());
+        ZJMainTabBar* tabs = nav != nullptr ? dynamic_cast<ZJMainTabBar*>(nav->getViewControllerAtIndex(0)) : nullptr;
+        if (tabs == nullptr)
+        {
+            state.SkipWithError("no tabs");
+            endRun();
+            return;
+        }
+        CAView* home = tabs->getViewControllerAtIndex(0)->getView();
+        // 5 columns of 10 rows over the home tab, a list screen's worth.
+        std::vector<CommonUrlImageView*> views;
+        const DRect bounds = home->getBounds();
+        for (int i = 0; i < kPictures; ++i)
+        {
+            const float w = bounds.size.width / 5.0f;
+            const float h = bounds.size.height / 10.0f;
+            CommonUrlImageView* view =
+                CommonUrlImageView::createWithFrame(DRect((i % 5) * w, (i / 5) * h, w - 2, h - 2));
+            home->addSubview(view);
+            view->setUrl(server->url(picturePath(i)));
+            views.push_back(view);
+        }
+        const bool allShown = tickUntil(
+            [&views] {
+                for (CommonUrlImageView* view : views)
+                {
+                    if (view->getImage() == nullptr)
+                    {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            std::chrono::seconds(60));
+        CAApplication::getApplication()->requestRedraw();
+        CAApplicationCaller::runFrame();
+        glFinish();
+        rss = residentMB();
+        CommonHttpManager::destroyInstance();
+        endRun();
+        if (!allShown)
+        {
+            state.SkipWithError("not every picture arrived");
+            return;
+        }
+    }
+    state.counters["rss_MB"] = rss;
+    state.counters["over_bare_MB"] = rss - env.bareMB;
+    state.counters["app_start_MB"] = started - env.bareMB;
+    state.counters["per_picture_KB"] = (rss - started) * 1024.0 / kPictures;
+}
+BENCHMARK(BM_AppFiftyPictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// ---------------------------------------------------------------------------
+// Start to first frame (after the memory figures, which its many starts would
+// raise).
+
+void BM_BareHostFirstFrame(benchmark::State& state)
+{
+    Environment& env = environment();
+    if (!env.ready)
+    {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    double totalMs = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        BareHost host;
+        host.setHostOptions(headless());
+        if (host.launch() != CCApplication::Launched || !runToFirstFrame())
+        {
+            state.SkipWithError("the bare host did not draw");
+            endRun();
+            return;
+        }
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        endRun();
+        state.ResumeTiming();
+    }
+    env.bareFirstFrameMs = totalMs / static_cast<double>(state.iterations());
+    state.counters["first_frame_ms"] = env.bareFirstFrameMs;
+}
+BENCHMARK(BM_BareHostFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_AppFirstFrame(benchmark::State& state)
+{
+    Environment& env = environment();
+    if (!env.ready)
+    {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    double totalMs = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            AppDelegate app;
+            AppController controller(headless());
+            if (!controller.launch() || !runToFirstFrame())
+            {
+                state.SkipWithError("the app did not draw");
+                endRun();
+                return;
+            }
+            totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+            CommonHttpManager::destroyInstance();
+            endRun();
+        }
+        SocialShareManager::destroyInstance();
+        std::error_code ignored;
+        std::filesystem::remove_all(env.writable + "datacache", ignored);
+        std::filesystem::remove_all(env.writable + "image", ignored);
+        state.ResumeTiming();
+    }
+    const double ms = totalMs / static_cast<double>(state.iterations());
+    state.counters["first_frame_ms"] = ms;
+    if (env.bareFirstFrameMs > 0.0)
+    {
+        state.counters["ratio_to_bare"] = ms / env.bareFirstFrameMs;
+    }
+}
+BENCHMARK(BM_AppFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+} // namespace
