@@ -116,12 +116,15 @@ CAApplication::CAApplication()
 CAApplication::~CAApplication()
 {
     CC_SAFE_RELEASE(m_pRootWindow);
-    // Forgotten before it goes: responders freed with it look the
-    // dispatcher up through the application.
+    // Forgotten before they go: responders and view controllers freed
+    // after them (the pool is drained below) look the dispatchers up
+    // through the application.
     CATouchDispatcher* touchDispatcher = m_pTouchDispatcher;
     m_pTouchDispatcher = nullptr;
     CC_SAFE_RELEASE(touchDispatcher);
-    CC_SAFE_RELEASE(m_pKeypadDispatcher);
+    CAKeypadDispatcher* keypadDispatcher = m_pKeypadDispatcher;
+    m_pKeypadDispatcher = nullptr;
+    CC_SAFE_RELEASE(keypadDispatcher);
     delete m_pAccelerometer;
     m_pAccelerometer = nullptr;
     CAAutoreleasePoolStack::getInstance()->pop();
@@ -258,20 +261,18 @@ void CAApplication::setEGLView(CAGLViewHost* view)
 
 void CAApplication::setGLDefaultValues()
 {
+    // Built-in programs taken by views made before the GL view are built now.
+    CAShaderCache::getInstance();
     glStateBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     setProjection();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void CAApplication::setProjection()
+bool CAApplication::loadWindowProjection(const DExtent& winSize)
 {
-    const float w = m_obWinSizeInPoints.width;
-    const float h = m_obWinSizeInPoints.height;
-    if (m_pobOpenGLView)
-    {
-        m_pobOpenGLView->applyViewport(0.0f, 0.0f, w, h);
-    }
+    const float w = winSize.width;
+    const float h = winSize.height;
     const float zEye = h / 1.1566f;
 
     kmMat4 matrix;
@@ -296,7 +297,16 @@ void CAApplication::setProjection()
         kmMat4LookAt(&matrix, &eye, &centre, &up);
         kmGLMultMatrix(&matrix);
     }
+    return hasArea;
+}
 
+void CAApplication::setProjection()
+{
+    if (m_pobOpenGLView)
+    {
+        m_pobOpenGLView->applyViewport(0.0f, 0.0f, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    }
+    loadWindowProjection(m_obWinSizeInPoints);
     m_nProjection = 1;
     glStateProjectionMatrixChanged();
 }

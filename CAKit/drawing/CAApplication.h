@@ -121,6 +121,13 @@ public:
     double getAnimationInterval() const { return m_dAnimationInterval; }
     int getRedrawCounter() const { return m_nDrawCount; }
     int getProjection() const { return m_nProjection; }
+    // Loads the projection of a window of that size: on the projection stack
+    // a 60-degree perspective, on the model-view stack the camera h / 1.1566
+    // in front of the window's centre, so the plane z = 0 fills the window
+    // at about one unit a point. An empty size leaves both stacks the
+    // identity (false). The model-view stack is current afterwards. The
+    // application and the render image both start from it.
+    static bool loadWindowProjection(const DExtent& winSize);
 
 protected:
     // Projection top x model-view top, column-major, in double precision.

@@ -31,6 +31,11 @@ T fetch(CAGLProcLoader loader, const char* name)
 
 } // namespace
 
+bool CAGLExtensions::hasCurrentContext()
+{
+    return eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
+
 bool CAGLExtensions::contextHasExtension(const char* name)
 {
     const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));

@@ -33,6 +33,10 @@ public:
     // True when name is one of the words of the current context's extension
     // string (a whole-word match).
     static bool contextHasExtension(const char* name);
+    // True when a GL context is current on the calling thread (every
+    // context of this host is an EGL one). Without one, GL calls do nothing:
+    // what needs GL waits until there is one.
+    static bool hasCurrentContext();
 
     static PFNGLGENVERTEXARRAYSOESPROC genVertexArraysOES;
     static PFNGLBINDVERTEXARRAYOESPROC bindVertexArrayOES;

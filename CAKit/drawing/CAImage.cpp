@@ -11,11 +11,6 @@
 #include <new>
 #include <vector>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gif_lib.h>
 #include <jerror.h>
 #include <jpeglib.h>
@@ -24,12 +19,14 @@
 #include <webp/decode.h>
 
 #include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAGLExtensions.h"
 #include "CAKit/drawing/CAGLProgram.h"
 #include "CAKit/drawing/CAGLStateCache.h"
 #include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/drawing/CARenderImage.h"
 #include "CAKit/drawing/CAShaderCache.h"
 #include "CAKit/math/kmMatrixStack.h"
+#include "CAKit/support/CAFileHelpers.h"
 #include "CAKit/support/CCFileUtils.h"
 
 namespace CAKit {
@@ -796,60 +793,6 @@ bool decodeWebp(const unsigned char* data, unsigned long length, CAImage::Decode
 // ----------------------------------------------------------------------------
 // Saving
 
-// A file beside path, renamed over it only when everything was written.
-class AtomicFile
-{
-public:
-    explicit AtomicFile(const std::string& path) : m_path(path), m_temp(path + ".XXXXXX"), m_file(nullptr)
-    {
-        std::vector<char> name(m_temp.begin(), m_temp.end());
-        name.push_back('\0');
-        const int fd = ::mkstemp(name.data());
-        if (fd >= 0)
-        {
-            m_temp.assign(name.data());
-            ::fchmod(fd, 0644);
-            m_file = ::fdopen(fd, "wb");
-            if (m_file == nullptr)
-            {
-                ::close(fd);
-                ::unlink(m_temp.c_str());
-            }
-        }
-    }
-    ~AtomicFile()
-    {
-        if (m_file != nullptr)
-        {
-            std::fclose(m_file);
-            ::unlink(m_temp.c_str());
-        }
-    }
-    FILE* get() const { return m_file; }
-    // Flushes, closes and renames; false (and no file at path changed) on failure.
-    bool commit()
-    {
-        if (m_file == nullptr)
-        {
-            return false;
-        }
-        bool ok = std::fflush(m_file) == 0 && std::ferror(m_file) == 0 && ::fsync(fileno(m_file)) == 0;
-        ok = (std::fclose(m_file) == 0) && ok;
-        m_file = nullptr;
-        if (ok && std::rename(m_temp.c_str(), m_path.c_str()) == 0)
-        {
-            return true;
-        }
-        ::unlink(m_temp.c_str());
-        return false;
-    }
-
-private:
-    std::string m_path;
-    std::string m_temp;
-    FILE* m_file;
-};
-
 struct JpegWriteError {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -1295,6 +1238,13 @@ void CAImage::uploadTexture()
     {
         return;
     }
+    // Without a current context there is nowhere to put the texture: the
+    // pixels wait for a call with one (views upload their image when they
+    // draw).
+    if (!CAGLExtensions::hasCurrentContext())
+    {
+        return;
+    }
     m_bTextureUploaded = true;
     readMaxTextureSize();
 
@@ -1439,6 +1389,10 @@ CAImage* CAImage::createScaledImage(const DExtent& size)
 {
     const int width = static_cast<int>(size.width);
     const int height = static_cast<int>(size.height);
+    if (!m_bTextureUploaded && m_pData != nullptr)
+    {
+        uploadTexture(); // made before any GL context: no texture yet
+    }
     if (width <= 0 || height <= 0 || m_uName == 0 || m_pShaderProgram == nullptr)
     {
         return nullptr;
@@ -1498,16 +1452,9 @@ bool CAImage::saveToJPEG(const std::string& path)
     }
     const bool alpha = m_ePixelFormat == CAImagePixelFormat_RGBA8888;
     std::vector<unsigned char> row(static_cast<std::size_t>(m_uPixelsWide) * 3);
-    AtomicFile file(path);
-    if (file.get() == nullptr)
-    {
-        return false;
-    }
-    if (!writeJpeg(file.get(), m_pData, m_uPixelsWide, m_uPixelsHigh, alpha, row.data()))
-    {
-        return false;
-    }
-    return file.commit();
+    return CAFileHelpers::writeFileAtomically(
+        path, [&](FILE* file) { return writeJpeg(file, m_pData, m_uPixelsWide, m_uPixelsHigh, alpha, row.data()); },
+        0644);
 }
 
 bool CAImage::saveToPNG(const std::string& path, bool toRGB)
@@ -1542,16 +1489,9 @@ bool CAImage::writePNGFile(const std::string& path, const unsigned char* pixels,
     {
         return false;
     }
-    AtomicFile file(path);
-    if (file.get() == nullptr)
-    {
-        return false;
-    }
-    if (!writePng(file.get(), pixels, width, height, alpha, toRGB, rows.data(), rgb.data()))
-    {
-        return false;
-    }
-    return file.commit();
+    return CAFileHelpers::writeFileAtomically(
+        path, [&](FILE* file) { return writePng(file, pixels, width, height, alpha, toRGB, rows.data(), rgb.data()); },
+        0644);
 }
 
 } // namespace CAKit

@@ -280,6 +280,10 @@ void CAImageAtlas::drawNumberOfQuads(unsigned int count, unsigned int start)
     {
         count = m_uCapacity - start;
     }
+    if (m_pImage != nullptr && !m_pImage->isTextureUploaded() && m_pImage->getData() != nullptr)
+    {
+        m_pImage->uploadTexture(); // made before any GL context
+    }
     glStateBindTexture2D(m_pImage ? m_pImage->getTextureName() : 0);
     if (m_bDirty)
     {

@@ -24,6 +24,7 @@ struct AsyncRequest {
     std::string fullPath; // resolved on the main thread
     CAObject* target;
     ImageLoadedSelector selector;
+    bool reportFailure;
 };
 
 // One finished request: the decoded image, or null when decoding failed.
@@ -179,7 +180,8 @@ CAImage* CAImageCache::addImage(const std::string& path)
     return image;
 }
 
-void CAImageCache::addImageAsync(const std::string& path, CAObject* target, ImageLoadedSelector selector)
+void CAImageCache::addImageAsync(const std::string& path, CAObject* target, ImageLoadedSelector selector,
+                                 bool reportFailure)
 {
     CAImage* cached = m_mImages.getValue(path);
     if (cached != nullptr)
@@ -206,7 +208,8 @@ void CAImageCache::addImageAsync(const std::string& path, CAObject* target, Imag
     ++m_uPendingCount;
 
     CC_SAFE_RETAIN(target);
-    AsyncRequest* request = new AsyncRequest{path, CCFileUtils::getInstance()->resolvePath(path), target, selector};
+    AsyncRequest* request = new AsyncRequest{path, CCFileUtils::getInstance()->resolvePath(path), target, selector,
+                                             reportFailure};
     {
         std::lock_guard<std::mutex> lock(m_pLoader->requestMutex);
         m_pLoader->requests.push_back(request);
@@ -249,6 +252,10 @@ void CAImageCache::addImageAsyncCallBack(float)
         {
             (request->target->*(request->selector))(image);
         }
+    }
+    else if (request->reportFailure && request->target != nullptr && request->selector != nullptr)
+    {
+        (request->target->*(request->selector))(nullptr);
     }
     CC_SAFE_RELEASE(request->target);
     delete request;

@@ -35,8 +35,10 @@ public:
     CAImage* addImage(const std::string& path);
     // Decodes path on the loader thread and later calls selector on target
     // with the image, on the main thread. The target is retained until then.
-    // A file that cannot be decoded releases the target without a call.
-    void addImageAsync(const std::string& path, CAObject* target, ImageLoadedSelector selector);
+    // A file that cannot be decoded releases the target without a call, or,
+    // with reportFailure, after a call with null.
+    void addImageAsync(const std::string& path, CAObject* target, ImageLoadedSelector selector,
+                       bool reportFailure = false);
     CAImage* imageForKey(const std::string& key);
     // Keeps image under key (retained); nothing when the key is present.
     void setImageForKey(CAImage* image, const std::string& key);

@@ -160,27 +160,12 @@ void CARenderImage::begin()
     CAApplication* app = CAApplication::peekApplication();
     const DExtent win = app ? app->getWinSize() : DExtent(0, 0);
     kmMat4 matrix;
-    if (win.width > 0.0f && win.height > 0.0f)
+    if (CAApplication::loadWindowProjection(win))
     {
         // The window's projection and base camera, then the texture's size
         // scaled onto the window.
-        const float w = win.width;
-        const float h = win.height;
-        const float zEye = h / 1.1566f;
-        kmGLMatrixMode(KM_GL_PROJECTION);
-        kmGLLoadIdentity();
-        kmMat4PerspectiveProjection(&matrix, 60.0f, w / h, 0.1f, zEye * 2.0f);
-        kmGLMultMatrix(&matrix);
-        kmGLMatrixMode(KM_GL_MODELVIEW);
-        kmGLLoadIdentity();
-        kmVec3 eye, centre, up;
-        kmVec3Fill(&eye, w / 2.0f, h / 2.0f, zEye);
-        kmVec3Fill(&centre, w / 2.0f, h / 2.0f, 0.0f);
-        kmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
-        kmMat4LookAt(&matrix, &eye, &centre, &up);
-        kmGLMultMatrix(&matrix);
-        const float sx = w / tw;
-        const float sy = h / th;
+        const float sx = win.width / tw;
+        const float sy = win.height / th;
         kmMat4OrthographicProjection(&matrix, -1.0f / sx, 1.0f / sx, -1.0f / sy, 1.0f / sy, -1.0f, 1.0f);
         kmGLMultMatrix(&matrix);
     }

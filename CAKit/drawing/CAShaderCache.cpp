@@ -1,5 +1,6 @@
 #include "CAKit/drawing/CAShaderCache.h"
 
+#include "CAKit/drawing/CAGLExtensions.h"
 #include "CAKit/drawing/CAGLProgram.h"
 #include "CAKit/drawing/CAGLStateCache.h"
 #include "CAKit/drawing/CAShaders.h"
@@ -47,6 +48,10 @@ CAShaderCache* CAShaderCache::getInstance()
         s_sharedShaderCache = new CAShaderCache();
         s_sharedShaderCache->loadDefaultShaders();
     }
+    else if (s_sharedShaderCache->m_bDefaultsWaiting && CAGLExtensions::hasCurrentContext())
+    {
+        s_sharedShaderCache->loadDefaultShaders();
+    }
     return s_sharedShaderCache;
 }
 
@@ -56,6 +61,7 @@ void CAShaderCache::destroyInstance()
 }
 
 CAShaderCache::CAShaderCache()
+    : m_bDefaultsWaiting(false)
 {
 }
 
@@ -89,8 +95,32 @@ CAGLProgram* CAShaderCache::programForKey(const char* key)
 
 void CAShaderCache::loadDefaultShaders()
 {
+    // Nothing compiles without a current context. The built-ins then wait
+    // under their keys, unbuilt, so that whoever takes one now (a view made
+    // before the window) holds the very program that is built in place once
+    // a context is current.
+    const bool canBuild = CAGLExtensions::hasCurrentContext();
+    m_bDefaultsWaiting = !canBuild;
     for (int type = 0; type < kShaderType_MAX; ++type)
     {
+        auto waiting = m_mPrograms.find(kBuiltins[type].key);
+        if (!canBuild)
+        {
+            if (waiting == m_mPrograms.end())
+            {
+                m_mPrograms.emplace(kBuiltins[type].key, new CAGLProgram());
+            }
+            continue;
+        }
+        if (waiting != m_mPrograms.end() && !waiting->second->isLinked())
+        {
+            if (!loadDefaultShader(waiting->second, type))
+            {
+                waiting->second->release();
+                m_mPrograms.erase(waiting);
+            }
+            continue;
+        }
         CAGLProgram* program = new CAGLProgram();
         if (loadDefaultShader(program, type))
         {

@@ -22,7 +22,10 @@ class CAGLProgram;
 #define kCCShader_ControlSwitch "Shader_ControlSwitch"
 
 // The process-wide map from key to program. The first getInstance() builds
-// the nine built-in programs in the current GL context.
+// the nine built-in programs in the current GL context. Made while no
+// context is current, the built-ins wait under their keys, unbuilt (not
+// linked), and the first getInstance() with a context builds those same
+// objects in place: a view made before the window draws once it has one.
 class CAShaderCache : public CAObject
 {
 public:
@@ -45,7 +48,7 @@ public:
     static void destroyInstance();
 
     // The program under key, or null. A built-in program that failed to build
-    // is not in the map.
+    // is not in the map; one still waiting for a context is.
     CAGLProgram* programForKey(const char* key);
     void loadDefaultShaders();
     // Builds program as the built-in of type: sources, attributes, link,
@@ -61,6 +64,8 @@ private:
     CAShaderCache();
 
     std::map<std::string, CAGLProgram*> m_mPrograms; // retained
+    // The built-ins were made without a context and wait to be built.
+    bool m_bDefaultsWaiting;
 };
 
 } // namespace CAKit

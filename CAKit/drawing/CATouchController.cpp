@@ -44,13 +44,16 @@ bool isViewController(CAResponder* responder)
 }
 
 // The topmost visible, touch-enabled subview of parent under the touch.
+// The search walks the views actually drawn under parent: a scroll view
+// lists its content's views as its subviews, but a touch passes through its
+// content view, which the scroll view makes untouchable while it moves.
 CAView* hitSubview(CAView* parent, CATouch* touch)
 {
     if (parent == nullptr)
     {
         return nullptr;
     }
-    const CAVector<CAView*>& subviews = parent->getSubviews();
+    const CAVector<CAView*>& subviews = parent->CAView::getSubviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
     {
         CAView* subview = *it;

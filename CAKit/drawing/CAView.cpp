@@ -1667,6 +1667,20 @@ void CAView::draw()
     {
         return;
     }
+    if (!m_pShaderProgram->isLinked())
+    {
+        // A view made before any GL context holds a built-in program that
+        // waits for one; the cache builds it now if it can.
+        CAShaderCache::getInstance();
+        if (!m_pShaderProgram->isLinked())
+        {
+            return;
+        }
+    }
+    if (!m_pobImage->isTextureUploaded() && m_pobImage->getData() != nullptr)
+    {
+        m_pobImage->uploadTexture(); // the image, too, was made without GL
+    }
     glStateEnable(static_cast<unsigned int>(m_eGLServerState));
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();

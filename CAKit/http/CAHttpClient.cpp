@@ -206,7 +206,8 @@ public:
     }
 
     // The multipart form of a file upload: "filepath" with the file, then
-    // the fields of the request data, then "act" = "end".
+    // the form fields (or, without any, the "name=value" pieces of the
+    // request data), then "act" = "end" when there were fields or data.
     bool buildForm(const CAHttpClient::TransferPlan& plan, CAHttpClient::TransferResult& result)
     {
         if (!isReadableFile(plan.fileToPost))
@@ -227,20 +228,26 @@ public:
             setError(result, "cannot read the file to post");
             return false;
         }
-        if (!plan.data.empty())
+        std::vector<std::pair<std::string, std::string>> fields = plan.formFields;
+        if (fields.empty())
         {
             for (const std::string& piece : CAHttpClient::splitString(plan.data, "&", false))
             {
                 // The name ends at the first '='; the value may hold more.
                 std::size_t equals = piece.find('=');
-                if (equals == std::string::npos)
+                if (equals != std::string::npos)
                 {
-                    continue;
+                    fields.emplace_back(piece.substr(0, equals), piece.substr(equals + 1));
                 }
+            }
+        }
+        if (!plan.formFields.empty() || !plan.data.empty())
+        {
+            for (const std::pair<std::string, std::string>& pair : fields)
+            {
                 curl_mimepart* field = curl_mime_addpart(m_mime);
-                std::string name = piece.substr(0, equals);
-                if (!field || curl_mime_name(field, name.c_str()) != CURLE_OK
-                    || curl_mime_data(field, piece.data() + equals + 1, piece.size() - equals - 1) != CURLE_OK)
+                if (!field || curl_mime_name(field, pair.first.c_str()) != CURLE_OK
+                    || curl_mime_data(field, pair.second.data(), pair.second.size()) != CURLE_OK)
                 {
                     return false;
                 }
@@ -288,6 +295,7 @@ void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::Transf
 {
     result.succeed = false;
     result.code = -1;
+    result.cutShort = false;
     result.body.clear();
     result.header.clear();
     result.error[0] = '\0';
@@ -356,6 +364,7 @@ void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::Transf
             int code = -1;
             result.succeed = curl.perform(&code);
             result.code = code;
+            result.cutShort = curl.result() == CURLE_PARTIAL_FILE;
             if (!result.succeed && code == -1)
             {
                 // libcurl does not fill its buffer for every failure.
@@ -535,6 +544,7 @@ void CAHttpClient::send(CAHttpRequest* request)
     plan.data.assign(request->getRequestData(), request->getRequestDataSize());
     plan.headers = request->getHeaders();
     plan.fileToPost = request->getFileNameToPost();
+    plan.formFields = request->getFormFields();
     plan.connectTimeout = m_nTimeoutForConnect;
     plan.readTimeout = m_nTimeoutForRead;
     plan.caFile = m_sCAFile;
@@ -680,6 +690,7 @@ void CAHttpClient::deliverResponses(float)
         response->setSucceed(entry.result.succeed);
         response->setResponseCode(entry.result.code);
         response->setErrorBuffer(entry.result.succeed ? "" : entry.result.error);
+        response->setCutShort(entry.result.cutShort);
         response->getResponseData()->swap(entry.result.body);
         response->getResponseHeader()->swap(entry.result.header);
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CAKit/basics/CAObject.h"
@@ -91,6 +92,7 @@ public:
         std::string data;
         std::vector<std::string> headers;
         std::string fileToPost;
+        std::vector<std::pair<std::string, std::string>> formFields;
         long connectTimeout = 30;
         long readTimeout = 60;
         std::string caFile;
@@ -102,6 +104,7 @@ public:
     {
         bool succeed = false;
         int code = -1;
+        bool cutShort = false;  // the body ended before its announced length
         std::vector<char> body;
         std::vector<char> header;
         char error[256] = {};

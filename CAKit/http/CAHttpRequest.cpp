@@ -113,6 +113,16 @@ const std::string& CAHttpRequest::getFileNameToPost() const
     return m_sFileNameToPost;
 }
 
+void CAHttpRequest::setFormFields(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    m_vFormFields = fields;
+}
+
+const std::vector<std::pair<std::string, std::string>>& CAHttpRequest::getFormFields() const
+{
+    return m_vFormFields;
+}
+
 void CAHttpRequest::setClientIndex(int index)
 {
     m_nClientIndex = index;

@@ -2,6 +2,7 @@
 #define CAKIT_HTTP_CAHTTPREQUEST_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CAKit/basics/CAObject.h"
@@ -69,6 +70,13 @@ public:
     virtual void setFileNameToPost(const std::string& path);
     virtual const std::string& getFileNameToPost() const;
 
+    // The text fields of a file upload as (name, value) pairs, sent in this
+    // order after the file; names and values go out whole, whatever they
+    // hold. When none are set, the fields are read from the request data
+    // ("name=value" pieces between "&").
+    virtual void setFormFields(const std::vector<std::pair<std::string, std::string>>& fields);
+    virtual const std::vector<std::pair<std::string, std::string>>& getFormFields() const;
+
     // Set by CAHttpClient::send to the index of the client that runs it.
     virtual void setClientIndex(int index);
     virtual int getClientIndex() const;
@@ -82,6 +90,7 @@ private:
     HttpResponseSelector m_pSelector;
     std::vector<std::string> m_vHeaders;
     std::string m_sFileNameToPost;
+    std::vector<std::pair<std::string, std::string>> m_vFormFields;
     int m_nClientIndex;
 };
 

@@ -8,6 +8,7 @@ CAHttpResponse::CAHttpResponse(CAHttpRequest* request)
     : m_pHttpRequest(request)
     , m_bSucceed(false)
     , m_nResponseCode(0)
+    , m_bCutShort(false)
 {
     CC_SAFE_RETAIN(m_pHttpRequest);
 }
@@ -55,6 +56,16 @@ void CAHttpResponse::setResponseCode(int code)
 int CAHttpResponse::getResponseCode() const
 {
     return m_nResponseCode;
+}
+
+void CAHttpResponse::setCutShort(bool cutShort)
+{
+    m_bCutShort = cutShort;
+}
+
+bool CAHttpResponse::isCutShort() const
+{
+    return m_bCutShort;
 }
 
 void CAHttpResponse::setErrorBuffer(const char* text)

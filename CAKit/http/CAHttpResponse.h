@@ -35,6 +35,11 @@ public:
     virtual void setResponseCode(int code);
     virtual int getResponseCode() const;
 
+    // The transfer ended before the body reached the length the server
+    // announced (the connection closed early); what arrived is kept.
+    virtual void setCutShort(bool cutShort);
+    virtual bool isCutShort() const;
+
     // Why a transfer failed: libcurl's text, or the client's own.
     virtual void setErrorBuffer(const char* text);
     virtual const char* getErrorBuffer() const;
@@ -45,6 +50,7 @@ private:
     std::vector<char> m_vResponseData;
     std::vector<char> m_vResponseHeader;
     int m_nResponseCode;
+    bool m_bCutShort;
     std::string m_sErrorBuffer;
 };
 

@@ -1,16 +1,14 @@
 #include "CAKit/support/CCFileUtils.h"
 
+#include "CAKit/support/CAFileHelpers.h"
 #include "CAKit/support/CCFileUtilsLinux.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <unzip.h>
@@ -31,26 +29,6 @@ std::string withTrailingSlash(const std::string& path)
     return path;
 }
 
-// Opens a path for reading only when it names a regular file. O_NONBLOCK
-// keeps a FIFO from stalling the open; it is cleared once the file is known
-// to be regular. Returns -1 on failure.
-int openRegularFile(const char* path, struct stat* info)
-{
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return -1;
-    }
-    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || info->st_size < 0) {
-        ::close(fd);
-        return -1;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    return fd;
-}
-
 bool isReadingMode(const char* mode)
 {
     if (mode == nullptr) {
@@ -67,8 +45,7 @@ voidpf ZCALLBACK openZipForReading(voidpf /*opaque*/, const void* filename, int 
         (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) {
         return nullptr;
     }
-    struct stat info;
-    int fd = openRegularFile(static_cast<const char*>(filename), &info);
+    const int fd = CAFileHelpers::openRegularFile(static_cast<const char*>(filename));
     if (fd < 0) {
         return nullptr;
     }
@@ -125,18 +102,7 @@ void CCFileUtils::destroyInstance()
 
 bool CCFileUtils::createDirectory(const char* path)
 {
-    if (path == nullptr || path[0] == '\0') {
-        return false;
-    }
-    struct stat info;
-    if (::stat(path, &info) == 0) {
-        return S_ISDIR(info.st_mode);
-    }
-    if (::mkdir(path, 0700) == 0) {
-        return true;
-    }
-    // Someone else may have made it in between; only a directory will do.
-    return errno == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return path != nullptr && CAFileHelpers::makePrivateFolder(path);
 }
 
 // ---- object ----
@@ -183,38 +149,7 @@ unsigned char* CCFileUtils::getFileData(const char* fileName, const char* mode, 
     if (!isAbsolutePath(path)) {
         return nullptr;
     }
-    struct stat info;
-    int fd = openRegularFile(path.c_str(), &info);
-    if (fd < 0) {
-        return nullptr;
-    }
-    const unsigned long length = static_cast<unsigned long>(info.st_size);
-    if (length > kMaxReadSize) {
-        ::close(fd);
-        return nullptr;
-    }
-    unsigned char* buffer = new (std::nothrow) unsigned char[length == 0 ? 1 : length];
-    if (buffer == nullptr) {
-        ::close(fd);
-        return nullptr;
-    }
-    unsigned long done = 0;
-    while (done < length) {
-        ssize_t got = ::read(fd, buffer + done, length - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            // A read error, or the file shrank under us: no partial data.
-            ::close(fd);
-            delete[] buffer;
-            return nullptr;
-        }
-        done += static_cast<unsigned long>(got);
-    }
-    ::close(fd);
-    outSize = length;
-    return buffer;
+    return CAFileHelpers::readRegularFile(path, &outSize, kMaxReadSize);
 }
 
 unsigned char* CCFileUtils::getFileDataFromZip(const char* zipFilePath, const char* fileName,

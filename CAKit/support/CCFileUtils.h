@@ -27,9 +27,10 @@ public:
     static CCFileUtils* getInstance();
     // Deletes the singleton; the next getInstance makes a new one.
     static void destroyInstance();
-    // Makes one directory (mode 0700, the process umask untouched). True
-    // when the directory exists afterwards; false for a null or empty path,
-    // an existing non-directory or a failed mkdir.
+    // Makes one directory (mode 0700 set outright, the process umask
+    // untouched; CAFileHelpers::makePrivateFolder). True when the directory
+    // exists afterwards; false for a null or empty path, an existing
+    // non-directory or a failed mkdir.
     static bool createDirectory(const char* path);
 
     // Largest file or zip member read into memory (1 GiB).

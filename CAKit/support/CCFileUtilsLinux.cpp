@@ -1,5 +1,7 @@
 #include "CAKit/support/CCFileUtilsLinux.h"
 
+#include "CAKit/support/CAFileHelpers.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -90,21 +92,6 @@ bool exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// Makes every missing folder of an absolute path with mode 0700.
-void makeFolders(const std::string& path)
-{
-    for (std::string::size_type slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        std::string prefix = path.substr(0, slash);
-        if (!exists(prefix)) {
-            ::mkdir(prefix.c_str(), 0700);
-        }
-    }
-    if (!exists(path)) {
-        ::mkdir(path.c_str(), 0700);
-    }
-}
-
 // Removes group and world write bits from our own folder.
 void tightenFolder(const std::string& path)
 {
@@ -143,7 +130,7 @@ std::string CCFileUtilsLinux::getWritablePath()
     }
     // Failures show only when files are written there.
     std::string folder = root.size() > 1 ? root.substr(0, root.size() - 1) : root;
-    makeFolders(folder);
+    CAFileHelpers::makePrivateFolders(folder);
     tightenFolder(folder);
     return root;
 }

@@ -1,6 +1,8 @@
 #include "CAKit/widgets/CAViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAKeypadDispatcher.h"
 
 // The bar items join the widgets with the navigation and tab bars; until
 // then the controller only keeps the pointers it is given.
@@ -32,6 +34,18 @@ CAViewController::CAViewController()
 
 CAViewController::~CAViewController()
 {
+    // A screen that registered for the back and menu keys (perhaps more than
+    // once) leaves no registration behind to be called once it is gone.
+    if (CAApplication* application = CAApplication::peekApplication())
+    {
+        if (CAKeypadDispatcher* keypad = application->getKeypadDispatcher())
+        {
+            for (int left = keypad->countHandlersOf(this); left > 0; --left)
+            {
+                keypad->removeDelegate(this);
+            }
+        }
+    }
     m_pView->setViewDelegate(nullptr);
     CC_SAFE_RELEASE_NULL(m_pView);
 #ifdef CA_HAS_TAB_BAR_ITEM

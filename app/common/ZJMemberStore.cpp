@@ -8,6 +8,8 @@
 #include "app/common/ZJDatabase.h"
 #include "app/common/ZJFileUtils.h"
 
+ZJMemberData g_memberData;
+
 const char* const kMemberDatabaseName = "plvo.db";
 const char* const kMemberTableName = "userinfo";
 const char* const kMemberTableCreateSql =

@@ -1,34 +1,12 @@
 #include "app/model/ZJMemberData.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include <json/value.h>
 
+#include "app/common/ZJUtils.h"
 #include "app/model/ZJJsonReader.h"
-
-ZJMemberData g_memberData;
-
-namespace
-{
-
-std::string decimalText(int value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
-
-// Two decimals, rounded by printf. Every finite float fits the buffer.
-std::string twoDecimalText(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
-}
-
-} // namespace
 
 void parseMemberData(const char* json, ZJMemberData* out)
 {
@@ -55,9 +33,9 @@ void parseMemberData(const char* json, ZJMemberData* out)
         std::string token = fields.readString("token");
         if (!root.sound())
             return;
-        member.memberId = decimalText(memberId);
-        member.vir = twoDecimalText(vir);
-        member.cou = decimalText(cou);
+        member.memberId = intToString(memberId);
+        member.vir = floatToString(2, vir);
+        member.cou = intToString(cou);
         member.token = std::move(token);
     });
 }

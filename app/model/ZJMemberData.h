@@ -16,7 +16,8 @@ struct ZJMemberData : public ZJDataStructure
     std::string token;
 };
 
-// The one member record of the process; main thread only.
+// The one member record of the process, kept with its store
+// (app/common/ZJMemberStore); main thread only.
 extern ZJMemberData g_memberData;
 
 // Reads a login or registration reply into the live member record (callers

@@ -210,5 +210,11 @@ std::string tempPath(const std::string& name)
     return s_dir + "/" + name;
 }
 
+bool requireAllTools()
+{
+    const char* value = std::getenv("ZJ_REQUIRE_ALL");
+    return value != nullptr && value[0] != '\0' && std::string(value) != "0";
+}
+
 } // namespace TestKit
 } // namespace CAKit

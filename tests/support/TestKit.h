@@ -19,6 +19,12 @@
 //                                     removed after the last test
 //   TestKit::ManualTickSource         the virtual-clock tick source
 //
+// A tool a test needs is missing (GL, an X server, a GL extension, a font)
+//   ZJ_SKIP_MISSING_TOOL("no X server: " << reason);
+//       skips the test, or fails it when ZJ_REQUIRE_ALL is set (scripts/test
+//       sets it, so CI never passes on skipped tests); every such skip goes
+//       through it. TestKit::requireAllTools() tells which.
+//
 // Pixel probes (both tolerate the projection's sub-pixel offsets)
 //   EXPECT_TRUE(TestKit::colorNear(frame, x, y, rgba, tolerance = 8,
 //                                  radius = 1))
@@ -129,7 +135,25 @@ void usePixelProjection(int width, int height);
 // A path for name inside a scratch folder of this test binary.
 std::string tempPath(const std::string& name);
 
+// True when a missing tool fails a test instead of skipping it:
+// ZJ_REQUIRE_ALL is set to anything but "" or "0".
+bool requireAllTools();
+
 } // namespace TestKit
 } // namespace CAKit
+
+// Skips the current test because a tool it needs is missing, or, when
+// TestKit::requireAllTools(), fails it. why is streamed into the message
+// ("no GL", "no X server (" << reason << ")"). Returns from the calling
+// function, as GTEST_SKIP does.
+#define ZJ_SKIP_MISSING_TOOL(why)                                                               \
+    do                                                                                          \
+    {                                                                                           \
+        if (::CAKit::TestKit::requireAllTools())                                                \
+        {                                                                                       \
+            GTEST_FAIL() << "missing tool, required because ZJ_REQUIRE_ALL is set: " << why;    \
+        }                                                                                       \
+        GTEST_SKIP() << why;                                                                    \
+    } while (false)
 
 #endif // ZJ_TESTS_SUPPORT_TESTKIT_H

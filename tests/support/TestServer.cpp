@@ -454,6 +454,12 @@ TestServer::Reply TestServer::Reply::fixtureReply(const std::string& name, int s
     return fixtureFile("replies/" + name + ".json", status);
 }
 
+TestServer::Reply TestServer::Reply::cutShort(const std::string& body, std::size_t sentBytes,
+                                              const std::string& contentType)
+{
+    return text(body, 200, contentType).cutShort(sentBytes);
+}
+
 TestServer::Reply TestServer::Reply::connectionReset()
 {
     Reply r;

@@ -21,6 +21,7 @@
 //   server.on("/app/cut.do", TestServer::Reply::connectionReset());
 //   server.on("/app/short.do", TestServer::Reply::json(text).cutShort(10));
 //                                     // Content-Length of text, 10 bytes, then closed
+//   server.on("/img/a.png", TestServer::Reply::cutShort(pngBytes, 100, "image/png"));  // the same, any bytes
 //   server.on("/app/echo.do", [](const TestServer::Request& r) {
 //       return TestServer::Reply::json(r.field("page") == "2" ? page2 : page1);
 //   });
@@ -114,6 +115,10 @@ public:
         static Reply streamed(std::size_t bytes, bool chunked = true);
         // The server drops the connection with a TCP reset, answering nothing.
         static Reply connectionReset();
+        // The head announces the whole body's Content-Length, but only its
+        // first `sentBytes` bytes go out before the connection is closed.
+        static Reply cutShort(const std::string& body, std::size_t sentBytes,
+                              const std::string& contentType = "application/octet-stream");
         // The bytes of a fixture file as a JSON body ("replies/cart.json"), and
         // the shop's canned reply tests/fixtures/replies/<name>.json by name.
         // Read at once; throw std::runtime_error when the file is unreadable.

@@ -139,7 +139,7 @@ TEST_F(CAGLStateCacheTest, VertexAttribArraysAndVertexArrayObjects)
         mark();
         glStateBindVAO(3); // nothing to bind without the extension
         EXPECT_EQ(calls(), 0u);
-        GTEST_SKIP() << "the context has no GL_OES_vertex_array_object";
+        ZJ_SKIP_MISSING_TOOL("the context has no GL_OES_vertex_array_object");
     }
     GLuint vao = 0;
     CAGLExtensions::genVertexArraysOES(1, &vao);

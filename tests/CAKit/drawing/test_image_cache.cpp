@@ -213,6 +213,14 @@ TEST_F(ImageCacheTest, FailedAsyncLoadReleasesItsTargetWithoutACall)
     cache->addImageAsync(good, target, image_loaded_selector(LoadTarget::loaded));
     ASSERT_TRUE(tickUntil(target, 1, cache));
     EXPECT_EQ(target->images.size(), 1u);
+
+    // Asked to, the cache reports the failure with a null image first.
+    cache->addImageAsync(brokenFile("async-reported.png"), target, image_loaded_selector(LoadTarget::loaded), true);
+    ASSERT_TRUE(tickUntil(target, 2, cache));
+    ASSERT_EQ(target->images.size(), 2u);
+    EXPECT_EQ(target->images[1], nullptr);
+    EXPECT_EQ(cache->imageForKey(ImageFixtures::scratch("async-reported.png")), nullptr);
+    EXPECT_EQ(target->retainCount(), 1u);
     target->release();
 }
 

@@ -175,7 +175,7 @@ TEST_F(RenderImageTest, ClippingWorksInsideARenderImage)
 {
     if (!CAGLExtensions::hasPackedDepthStencil())
     {
-        GTEST_SKIP() << "no packed depth-stencil buffers on this GL";
+        ZJ_SKIP_MISSING_TOOL("no packed depth-stencil buffers on this GL");
     }
     CAClippingView* clip = CAClippingView::create();
     clip->setFrame(DRect(0, 0, 40, 40));
@@ -234,7 +234,7 @@ TEST_F(RenderImageTest, ClippingInsideARenderImageInsideAClippingView)
 {
     if (!CAGLExtensions::hasPackedDepthStencil())
     {
-        GTEST_SKIP() << "no packed depth-stencil buffers on this GL";
+        ZJ_SKIP_MISSING_TOOL("no packed depth-stencil buffers on this GL");
     }
     auto squareStencil = [](float a, float b, float height) {
         CADrawView* shape = CADrawView::create();

@@ -641,7 +641,7 @@ TEST_F(TextTest, CreateImageWithStringMakesPremultipliedRGBA)
 {
     if (TestKit::surface() == nullptr)
     {
-        GTEST_SKIP() << "no GL";
+        ZJ_SKIP_MISSING_TOOL("no GL");
     }
     CAImage* image = CAFTFontCache::getInstance()->createImageWithString(
         "中文 ok", kRed, "", kSize, 0, 0, CATextAlignmentLeft, CAVerticalTextAlignmentTop);
@@ -664,7 +664,7 @@ TEST_F(TextTest, EmojiThroughGLKeepsTheStrikeUpright)
 {
     if (TestKit::surface() == nullptr)
     {
-        GTEST_SKIP() << "no GL";
+        ZJ_SKIP_MISSING_TOOL("no GL");
     }
     std::vector<unsigned char> strike;
     int sw = 0;
@@ -720,7 +720,7 @@ TEST_F(TextTest, WithoutBundleFontsTheSystemFontServes)
 {
     if (!std::ifstream("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
     {
-        GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+        ZJ_SKIP_MISSING_TOOL("fonts-wqy-microhei is not installed");
     }
     const std::string saved = std::getenv("ZJ_BUNDLE_DIR");
     const std::string empty = TestKit::tempPath("bundle-without-fonts");

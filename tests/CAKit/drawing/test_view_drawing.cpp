@@ -1,6 +1,7 @@
 // Views drawn on the headless surface: colours at known points, z order,
 // alpha over the background, visibility, clipping of children by scissor
-// (nested, disjoint, flipped) and the window's own clip.
+// (nested, disjoint, flipped), the window's own clip, and views made before
+// any GL context.
 
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CAShaderCache.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "tests/support/TestKit.h"
@@ -213,6 +218,48 @@ TEST_F(ViewDrawingTest, ImageRectAndFlipChangesShowOnAnIdleScreen)
     app.tick();
     ASSERT_TRUE(app.capture(f));
     EXPECT_TRUE(TestKit::colorNear(f, 280, 150, kRed));
+}
+
+// Views made while no GL context is current (before the application and its
+// surface exist) draw once the application runs: the shader programs, the
+// shared white image and their own pictures wait for a context instead of
+// being made broken for good.
+TEST(ViewMadeBeforeGL, DrawsOnceTheApplicationRuns)
+{
+    // No context, whatever ran before in this process (the surface stays
+    // for the application to make current again).
+    CAShaderCache::destroyInstance();
+    if (EGLDisplay display = eglGetCurrentDisplay(); display != EGL_NO_DISPLAY)
+    {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    ASSERT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+
+    const unsigned char bluePixels[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    CAView* plain = CAView::createWithFrameAndColor(DRect(100, 100, 200, 150), kRed);
+    CAImageView* picture =
+        CAImageView::createWithImage(CAImage::createWithRawData(bluePixels, CAImagePixelFormat_RGBA8888, 2, 2));
+    picture->setFrame(DRect(100, 400, 100, 100));
+    plain->retain();
+    picture->retain();
+
+    TestKit::HeadlessApp app;
+    ASSERT_TRUE(app.start());
+    app.window()->addSubview(plain);
+    app.window()->addSubview(picture);
+    app.app()->requestRedraw();
+    app.tick(2);
+    CACapturedFrame f;
+    ASSERT_TRUE(app.capture(f));
+    EXPECT_TRUE(TestKit::colorInRect(f, app.toPixelX(100), app.toPixelY(100), 200, 150, kRed));
+    EXPECT_TRUE(TestKit::colorInRect(f, app.toPixelX(100), app.toPixelY(400), 100, 100, kBlue));
+    EXPECT_TRUE(TestKit::colorNear(f, 50, 50, kWhite));
+
+    plain->removeFromSuperview();
+    picture->removeFromSuperview();
+    plain->release();
+    picture->release();
+    app.finish();
 }
 
 TEST(ViewScissorBox, NormalisedIntersectedAndClamped)

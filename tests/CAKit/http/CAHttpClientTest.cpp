@@ -40,6 +40,7 @@ struct Delivery
     std::string error;
     long frame = 0;
     int clientIndex = -1;
+    bool cutShort = false;
 };
 
 class Receiver : public CAObject
@@ -58,6 +59,7 @@ public:
         d.error = response->getErrorBuffer();
         d.frame = *m_frame;
         d.clientIndex = client->getIndex();
+        d.cutShort = response->isCutShort();
         got.push_back(d);
     }
 
@@ -196,6 +198,7 @@ TEST_F(HttpClientTest, StatusTable)
     server.on("/error", TestServer::Reply::text("boom", 500));
     server.on("/chunks", TestServer::Reply::chunkedBody(R"({"errorCode":"y","list":[1,2,3]})", 5));
     server.on("/reset", TestServer::Reply::connectionReset());
+    server.on("/cut", TestServer::Reply::cutShort("0123456789", 7));
 
     using T = CAHttpRequest;
     struct Case
@@ -221,6 +224,7 @@ TEST_F(HttpClientTest, StatusTable)
         {"chunked body", T::HttpRequestGet, server.url("/chunks"), true, 200,
          R"({"errorCode":"y","list":[1,2,3]})", false},
         {"connection reset", T::HttpRequestGet, server.url("/reset"), false, -1, "", true},
+        {"cut short", T::HttpRequestGet, server.url("/cut"), false, -1, "0123456", true},
         {"redirect loop capped", T::HttpRequestGet, server.url("/loop"), false, -1, "", true},
         {"redirect to ftp refused", T::HttpRequestGet, server.url("/ftp"), false, -1, "", true},
         {"file url refused", T::HttpRequestGet, "file:///etc/hostname", false, -1, "", true},
@@ -251,6 +255,8 @@ TEST_F(HttpClientTest, StatusTable)
         EXPECT_EQ(d.body, c.body);
         EXPECT_EQ(!d.error.empty(), c.hasError) << d.error;
         EXPECT_EQ(d.clientIndex, 0);
+        // Only a body that stopped before its announced length is cut short.
+        EXPECT_EQ(d.cutShort, c.tag == "cut short");
     }
     EXPECT_NE(receiver->find("post redirect not followed")->header.find("Location: "), std::string::npos);
     // Refused by the client before any connection is made (an ftp transfer
@@ -432,6 +438,22 @@ TEST_F(HttpClientTest, FileUploadPartsInOrder)
     EXPECT_EQ(withFields.part("b")->content, "");
     EXPECT_EQ(withFields.part("token")->content, "x=y==");
     EXPECT_EQ(withFields.part("act")->content, "end");
+
+    // Fields given as pairs go out whole, in their order, and take the
+    // place of the request data.
+    CAHttpRequest* pairs = request(CAHttpRequest::HttpRequestPostFile, server.url("/app/upload.do"), "pairs");
+    const std::string ignored = "ignored=1";
+    pairs->setRequestData(ignored.data(), static_cast<unsigned int>(ignored.size()));
+    pairs->setFormFields({{"token", "a&b=c"}, {"empty", ""}, {"name", "\xE5\xAE\x9D x"}});
+    pairs->setFileNameToPost(file.path);
+    client->send(pairs);
+    ASSERT_TRUE(pumpUntilDelivered(cases.size() + 1));
+    EXPECT_TRUE(receiver->got.back().succeed);
+    const TestServer::Request sentPairs = server.requests().back();
+    EXPECT_EQ(sentPairs.partNames(), (std::vector<std::string>{"filepath", "token", "empty", "name", "act"}));
+    EXPECT_EQ(sentPairs.part("token")->content, "a&b=c");
+    EXPECT_EQ(sentPairs.part("empty")->content, "");
+    EXPECT_EQ(sentPairs.part("name")->content, "\xE5\xAE\x9D x");
 }
 
 TEST_F(HttpClientTest, OneResponsePerFrameInSendOrder)

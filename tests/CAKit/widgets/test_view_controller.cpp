@@ -5,6 +5,8 @@
 
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAKeypadDispatcher.h"
+#include "CAKit/drawing/CAKeypadHandler.h"
 #include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CAViewController.h"
@@ -250,6 +252,40 @@ TEST_F(ViewControllerTest, TouchesThatTheControllerRefusesPassOnToTheViewsSuperv
     c->removeViewFromSuperview();
     container->removeFromSuperview();
     container->release();
+}
+
+// A screen registers for the back key while it is shown; one that goes
+// while still registered (here registered twice) must leave the registry, or
+// the next key would call a freed object.
+TEST_F(ViewControllerTest, ADestroyedControllerLeavesTheKeypadRegistry)
+{
+    CAKeypadDispatcher* keypad = m_app.app()->getKeypadDispatcher();
+    ASSERT_NE(keypad, nullptr);
+    RecordingController* kept = make("kept");
+    RecordingController* gone = make("gone");
+    kept->retain();
+    gone->retain();
+    keypad->addDelegate(gone);
+    keypad->addDelegate(kept);
+    keypad->addDelegate(gone);
+    m_app.tick(); // drains the pool: the test holds the only references
+
+    gone->release();
+    EXPECT_EQ(m_rec.joined(), "gone.destroyed");
+    ASSERT_EQ(keypad->getHandlers().size(), 1u);
+    EXPECT_EQ(keypad->getHandlers().at(0)->getDelegate(), static_cast<CAKeypadDelegate*>(kept));
+
+    // The back key to every registration, as a host with such a key hands
+    // it out: a freed receiver would be caught here by AddressSanitizer.
+    m_rec.clear();
+    for (CAKeypadHandler* handler : keypad->getHandlers())
+    {
+        handler->getDelegate()->keyBackClicked();
+    }
+    EXPECT_EQ(m_rec.joined(), "kept.keyBackClicked");
+
+    kept->release();
+    EXPECT_TRUE(keypad->getHandlers().empty());
 }
 
 } // namespace

@@ -41,6 +41,7 @@ public:
     void viewDidAppear() override { m_rec->log("viewDidAppear", m_name); }
     void viewDidDisappear() override { m_rec->log("viewDidDisappear", m_name); }
     void viewDidLayout() override { m_rec->log("viewDidLayout", m_name); }
+    void keyBackClicked() override { m_rec->log("keyBackClicked", m_name); }
 
     void onTimer(float) { ++timerCalls; }
 

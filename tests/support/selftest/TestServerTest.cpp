@@ -466,6 +466,20 @@ TEST(TestServer, FallbackAnswersPathsWithoutARoute)
     EXPECT_FALSE(server.waitUntil([](const std::vector<TestServer::Request>& seen) { return seen.size() > 4; }, 20ms));
 }
 
+TEST(TestServer, CutShortReplyClosesBeforeItsLength)
+{
+    TestServer server;
+    const std::string body = "0123456789abcdefghij";
+    server.on("/cut", TestServer::Reply::cutShort(body, 7));
+    server.on("/whole", TestServer::Reply::cutShort(body, 500));
+    Exchange cut = roundTrip(server.port(), get("/cut"));
+    EXPECT_EQ(statusOf(cut.bytes), 200);
+    EXPECT_TRUE(hasHeaderLine(cut.bytes, "Content-Length: 20"));
+    EXPECT_EQ(bodyOf(cut.bytes), "0123456");
+    // A cut past the end sends the whole body.
+    EXPECT_EQ(bodyOf(roundTrip(server.port(), get("/whole")).bytes), body);
+}
+
 TEST(TestServer, HeldAndDelayedReplies)
 {
     TestServer server;

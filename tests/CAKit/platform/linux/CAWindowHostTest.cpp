@@ -332,7 +332,7 @@ protected:
         keepXLibrariesLoaded();
         if (!xvfb.start(&reason))
         {
-            GTEST_SKIP() << "window host not tested: no X server could be started (" << reason << ")";
+            ZJ_SKIP_MISSING_TOOL("window host not tested: no X server could be started (" << reason << ")");
         }
     }
     XvfbServer xvfb;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "CAKit/basics/CAObject.h"
+#include "CAKit/http/CAHttpRequest.h"
+
+namespace CAKit {
+class CAImage;
+}
+
+// Parameters of a server call, name to value. The map's order (names
+// ascending byte by byte) is the order on the wire.
+typedef std::map<std::string, std::string> CommonHttpParams;
+
+// The reply callback of a data request: a member function of the caller
+// taking the status (0 a body, 4 an empty body, 1 a failure) and the body
+// text (null on a failure). Write it as commonhttpdata_selector(MyScreen::onReply).
+typedef void (CAKit::CAObject::*CommonHttpDataCallback)(int* status, const char* body);
+
+// The callback of a remote picture: the image (never null) and its URL.
+typedef void (CAKit::CAObject::*CommonHttpImageCallback)(CAKit::CAImage* image, const char* url);
+
+#define commonhttpdata_selector(_SELECTOR) static_cast<CommonHttpDataCallback>(&_SELECTOR)
+#define commonhttpimage_selector(_SELECTOR) static_cast<CommonHttpImageCallback>(&_SELECTOR)
+
+// What a data request asks for: its method, the URL as the caller passed it
+// (without the query a GET adds), its parameters and, for an upload, the
+// file. Two sends asking the same are duplicates.
+struct CommonHttpRequestInfo
+{
+    CAKit::CAHttpRequest::HttpRequestType type = CAKit::CAHttpRequest::HttpRequestNone;
+    std::string url;
+    CommonHttpParams params;
+    std::string filePath;
+
+    bool operator==(const CommonHttpRequestInfo& other) const
+    {
+        return type == other.type && url == other.url && params == other.params && filePath == other.filePath;
+    }
+    bool operator!=(const CommonHttpRequestInfo& other) const { return !(*this == other); }
+};
