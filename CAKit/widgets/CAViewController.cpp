@@ -3,16 +3,19 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAKeypadDispatcher.h"
-
-// The bar items join the widgets with the navigation and tab bars; until
-// then the controller only keeps the pointers it is given.
-#if __has_include("CAKit/widgets/CANavigationBarItem.h")
 #include "CAKit/widgets/CANavigationBarItem.h"
-#define CA_HAS_NAVIGATION_BAR_ITEM 1
-#endif
-#if __has_include("CAKit/widgets/CATabBarItem.h")
 #include "CAKit/widgets/CATabBarItem.h"
-#define CA_HAS_TAB_BAR_ITEM 1
+
+// The container controllers are built on the bars. Until they are part of
+// the widgets, a controller that no container can hold has nothing to
+// refresh.
+#if __has_include("CAKit/widgets/CANavigationController.h")
+#include "CAKit/widgets/CANavigationController.h"
+#define CA_HAS_NAVIGATION_CONTROLLER 1
+#endif
+#if __has_include("CAKit/widgets/CATabBarController.h")
+#include "CAKit/widgets/CATabBarController.h"
+#define CA_HAS_TAB_BAR_CONTROLLER 1
 #endif
 
 namespace CAKit {
@@ -48,12 +51,8 @@ CAViewController::~CAViewController()
     }
     m_pView->setViewDelegate(nullptr);
     CC_SAFE_RELEASE_NULL(m_pView);
-#ifdef CA_HAS_TAB_BAR_ITEM
     CC_SAFE_RELEASE_NULL(m_pTabBarItem);
-#endif
-#ifdef CA_HAS_NAVIGATION_BAR_ITEM
     CC_SAFE_RELEASE_NULL(m_pNavigationBarItem);
-#endif
 }
 
 CAResponder* CAViewController::nextResponder()
@@ -177,20 +176,44 @@ void CAViewController::viewWillExit()
 
 void CAViewController::setNavigationBarItem(CANavigationBarItem* item)
 {
-#ifdef CA_HAS_NAVIGATION_BAR_ITEM
+    // Retained first: the new item may be the one held now.
     CC_SAFE_RETAIN(item);
     CC_SAFE_RELEASE(m_pNavigationBarItem);
-#endif
     m_pNavigationBarItem = item;
+    if (item != nullptr && m_pNavigationController != nullptr)
+    {
+        refreshNavigationControllerBar();
+    }
 }
 
 void CAViewController::setTabBarItem(CATabBarItem* item)
 {
-#ifdef CA_HAS_TAB_BAR_ITEM
     CC_SAFE_RETAIN(item);
     CC_SAFE_RELEASE(m_pTabBarItem);
-#endif
     m_pTabBarItem = item;
+    if (item != nullptr && m_pTabBarController != nullptr)
+    {
+        refreshTabBarControllerItem();
+    }
+}
+
+void CAViewController::refreshNavigationControllerBar()
+{
+#ifdef CA_HAS_NAVIGATION_CONTROLLER
+    // The bar is rebuilt at once; the controller stays alive through it.
+    retain();
+    m_pNavigationController->refreshNavigationBar(this);
+    release();
+#endif
+}
+
+void CAViewController::refreshTabBarControllerItem()
+{
+#ifdef CA_HAS_TAB_BAR_CONTROLLER
+    retain();
+    m_pTabBarController->refreshTabItem(this);
+    release();
+#endif
 }
 
 bool CAViewController::isViewVisible()

@@ -69,7 +69,11 @@ public:
     virtual void viewDidEnter() override;
     virtual void viewWillExit() override;
 
-    // Retain the new item and release the old one.
+    // Retain the new item and release the old one. A new item (not null)
+    // of a controller that a navigation controller holds rebuilds the
+    // controller's bar at once (CANavigationController::refreshNavigationBar);
+    // one of a controller that a tab bar controller holds is put on its tab
+    // at once (CATabBarController::refreshTabItem).
     void setNavigationBarItem(CANavigationBarItem* item);
     void setTabBarItem(CATabBarItem* item);
     // Written by the container controller that holds this one.
@@ -83,6 +87,10 @@ public:
     bool isLoadLatched() const { return m_bLifeLock; }
 
 protected:
+    // The containers' refresh for this controller (the links are set).
+    void refreshNavigationControllerBar();
+    void refreshTabBarControllerItem();
+
     std::string m_sTitle;
     CANavigationController* m_pNavigationController;
     CANavigationBarItem* m_pNavigationBarItem;

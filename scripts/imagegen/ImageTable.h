@@ -21,8 +21,10 @@ struct ImageSpec {
 // folder of its own under resources/. A new group (say the app's images
 // under resources/zj/) is a function declared here and defined in its own
 // file (AppImages.cpp), one line in main.cpp's list of groups, its folder in
-// ZJ_IMAGE_GROUPS (CMakeLists.txt here) and in .gitignore.
+// ZJ_IMAGE_GROUPS (CMakeLists.txt here) and in .gitignore. A path ending in
+// ".jpg" is written as a JPEG file, any other as a PNG file.
 std::vector<ImageSpec> frameworkImages(); // source_material/, drawn by the framework's widgets
+std::vector<ImageSpec> appImages();       // zj/ (and the few the screens name beside it), drawn by the app
 
 } // namespace imagegen
 

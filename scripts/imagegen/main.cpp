@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scripts/imagegen/ImageTable.h"
+#include "scripts/imagegen/JpegFile.h"
 #include "scripts/imagegen/PngFile.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::vector<imagegen::ImageSpec> allImages()
     using Group = std::vector<imagegen::ImageSpec> (*)();
     const Group groups[] = {
         imagegen::frameworkImages,
+        imagegen::appImages,
     };
     std::vector<imagegen::ImageSpec> images;
     for (Group group : groups)
@@ -30,6 +32,12 @@ std::vector<imagegen::ImageSpec> allImages()
         images.insert(images.end(), some.begin(), some.end());
     }
     return images;
+}
+
+bool isJpeg(const std::string& path)
+{
+    const std::string suffix = ".jpg";
+    return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 } // namespace
@@ -70,15 +78,17 @@ int main(int argc, char** argv)
     {
         imagegen::Canvas canvas(image.width, image.height);
         image.draw(canvas);
-        const std::vector<unsigned char> png = imagegen::encodePng(image.width, image.height, canvas.pixels());
-        if (png.empty())
+        const std::vector<unsigned char> bytes = isJpeg(image.path)
+                                                     ? imagegen::encodeJpeg(image.width, image.height, canvas.pixels(), 92)
+                                                     : imagegen::encodePng(image.width, image.height, canvas.pixels());
+        if (bytes.empty())
         {
             std::fprintf(stderr, "zj_imagegen: cannot encode %s\n", image.path.c_str());
             return 1;
         }
         bool wrote = false;
         std::string error;
-        if (!imagegen::writeFileIfChanged(root + "/" + image.path, png, &wrote, &error))
+        if (!imagegen::writeFileIfChanged(root + "/" + image.path, bytes, &wrote, &error))
         {
             std::fprintf(stderr, "zj_imagegen: %s\n", error.c_str());
             return 1;
