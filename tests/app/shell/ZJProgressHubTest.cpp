@@ -190,10 +190,8 @@ TEST_F(ProgressHubTest, IdleScreenWithAHiddenHubMakesNoGLCall)
 
 TEST_F(ProgressHubTest, HubDrawsItsCardOverTheScreen)
 {
-    if (CAImage::create("zj/hub_bg.png") == nullptr || CAImage::create("zj/loading_icon.png") == nullptr)
-    {
-        GTEST_SKIP() << "the app images under resources/zj/ are not generated yet";
-    }
+    ASSERT_NE(CAImage::create("zj/hub_bg.png"), nullptr);
+    ASSERT_NE(CAImage::create("zj/loading_icon.png"), nullptr);
     HubScreen* s = showScreen();
     // Something red under the card, added after the hub.
     CAView* under = CAView::createWithFrameAndColor(DRect(280, 572, 80, 80), kRed);

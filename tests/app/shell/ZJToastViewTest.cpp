@@ -247,10 +247,8 @@ TEST_F(ToastTest, PlainBubbleDrawsWhiteTextOnADarkBubble)
 
 TEST_F(ToastTest, CardPicturesAreDrawnWhenTheyExist)
 {
-    if (CAImage::create("zj/addtocart_info_im.png") == nullptr)
-    {
-        GTEST_SKIP() << "the app images under resources/zj/ are not generated yet";
-    }
+    ASSERT_NE(CAImage::create("zj/addtocart_info_im.png"), nullptr);
+    ASSERT_NE(CAImage::create("zj/addtocart_info_clasp_im.png"), nullptr);
     ZJToastView* toast = putUp("加入购物车成功", 0, true, 1.0f);
     app.tick(2);
     CACapturedFrame frame;
