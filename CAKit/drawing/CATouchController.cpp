@@ -53,6 +53,9 @@ CAView* hitSubview(CAView* parent, CATouch* touch)
     {
         return nullptr;
     }
+    // The drawing order settles at the next frame; a view added or moved in
+    // z since then must already be hit in the order it will be drawn.
+    parent->sortAllSubviews();
     const CAVector<CAView*>& subviews = parent->CAView::getSubviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
     {

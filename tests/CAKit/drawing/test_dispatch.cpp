@@ -462,6 +462,25 @@ TEST_F(DispatchTest, HiddenAndTouchDisabledViewsAreSkippedByTheHitTest)
     }
 }
 
+TEST_F(DispatchTest, TheHitTestFollowsZOrderBeforeTheNextFrameSortsTheViews)
+{
+    // A backdrop added last with a negative z lies under the view added
+    // first, from the moment it is added, not only once a frame has sorted
+    // the subviews for drawing.
+    RecView* top = RecView::make(&m_rec, "top", DRect(100, 900, 300, 100));
+    window()->addSubview(top);
+    RecView* backdrop = RecView::make(&m_rec, "backdrop", DRect(100, 900, 300, 100));
+    window()->insertSubview(backdrop, -1);
+    CAKit::TestKit::tapAt(m_app, DPoint(200, 950), 0);
+    EXPECT_EQ(m_rec.joined(), "top.touchBegan,top.touchEnded");
+
+    // Raising the backdrop's z takes effect for the next touch too.
+    m_rec.clear();
+    backdrop->setZOrder(5);
+    CAKit::TestKit::tapAt(m_app, DPoint(200, 950), 0);
+    EXPECT_EQ(m_rec.joined(), "backdrop.touchBegan,backdrop.touchEnded");
+}
+
 TEST_F(DispatchTest, ARefusingViewPassesTheTouchUpItsChain)
 {
     RecView* parent = RecView::make(&m_rec, "parent", DRect(100, 800, 400, 300));
