@@ -26,7 +26,10 @@ CAIMEDispatcher::~CAIMEDispatcher()
 
 void CAIMEDispatcher::installOnGLView()
 {
-    CCEGLView::sharedEGLView()->setKeyboardDelegate(this);
+    if (CCEGLView* view = CCEGLView::liveEGLView())
+    {
+        view->setKeyboardDelegate(this);
+    }
 }
 
 bool CAIMEDispatcher::isListed(CAIMEDelegate* delegate) const

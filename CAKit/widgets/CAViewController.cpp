@@ -4,19 +4,9 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/widgets/CANavigationBarItem.h"
-#include "CAKit/widgets/CATabBarItem.h"
-
-// The container controllers are built on the bars. Until they are part of
-// the widgets, a controller that no container can hold has nothing to
-// refresh.
-#if __has_include("CAKit/widgets/CANavigationController.h")
 #include "CAKit/widgets/CANavigationController.h"
-#define CA_HAS_NAVIGATION_CONTROLLER 1
-#endif
-#if __has_include("CAKit/widgets/CATabBarController.h")
 #include "CAKit/widgets/CATabBarController.h"
-#define CA_HAS_TAB_BAR_CONTROLLER 1
-#endif
+#include "CAKit/widgets/CATabBarItem.h"
 
 namespace CAKit {
 
@@ -199,21 +189,17 @@ void CAViewController::setTabBarItem(CATabBarItem* item)
 
 void CAViewController::refreshNavigationControllerBar()
 {
-#ifdef CA_HAS_NAVIGATION_CONTROLLER
     // The bar is rebuilt at once; the controller stays alive through it.
     retain();
     m_pNavigationController->refreshNavigationBar(this);
     release();
-#endif
 }
 
 void CAViewController::refreshTabBarControllerItem()
 {
-#ifdef CA_HAS_TAB_BAR_CONTROLLER
     retain();
     m_pTabBarController->refreshTabItem(this);
     release();
-#endif
 }
 
 bool CAViewController::isViewVisible()

@@ -52,10 +52,23 @@ void writeSDLClipboard(const std::string& text)
 
 } // namespace
 
+namespace {
+
+// Set once the single view is destroyed; a plain flag, valid throughout
+// the exit.
+bool s_bViewDestroyed = false;
+
+} // namespace
+
 CCEGLView* CCEGLView::sharedEGLView()
 {
     static CCEGLView s_view;
     return &s_view;
+}
+
+CCEGLView* CCEGLView::liveEGLView()
+{
+    return s_bViewDestroyed ? nullptr : sharedEGLView();
 }
 
 CCEGLView::CCEGLView()
@@ -70,6 +83,7 @@ CCEGLView::CCEGLView()
 
 CCEGLView::~CCEGLView()
 {
+    s_bViewDestroyed = true;
     // Runs at process exit. A surface still open then belongs to a run that
     // never ended; tearing it down would reach into GL and device state that
     // may already be gone, so it is left to the operating system.

@@ -46,6 +46,10 @@ public:
     // Close its surface (closeSurface) before then: CCApplication::run and
     // the test kit do.
     static CCEGLView* sharedEGLView();
+    // sharedEGLView(), except that once the process's exit has destroyed
+    // the view it is null: objects going late in the exit (text inputs
+    // closing the keyboard) never reach a dead view.
+    static CCEGLView* liveEGLView();
 
     // Describes the screen to the device services (size in points, scale),
     // opens the surface the options ask for and sets the frame size to its

@@ -1,0 +1,170 @@
+// A text field in the SDL window under a real X server (skipped when none
+// can be started): a click focuses it and opens the keyboard, SDL's text,
+// composition and key events type into it, the return key closes it.
+
+#include <SDL.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/platform/linux/CCApplication.h"
+#include "CAKit/platform/linux/CCEGLView.h"
+#include "CAKit/support/CADevice.h"
+#include "CAKit/widgets/CATextField.h"
+#include "tests/support/TestKitXvfb.h"
+
+using namespace CAKit;
+
+namespace {
+
+class WindowApplication : public CCApplication
+{
+public:
+    std::function<bool()> launch;
+    bool applicationDidFinishLaunching() override { return launch(); }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// Runs fn at the start of the n-th scheduler update from now.
+void afterUpdates(int n, std::function<void()> fn)
+{
+    auto left = std::make_shared<int>(n);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [left, fn, step]() {
+        if (--*left <= 0)
+        {
+            fn();
+            *step = nullptr;
+        }
+        else
+        {
+            CAScheduler::performInMainThread(*step);
+        }
+    };
+    CAScheduler::performInMainThread(*step);
+}
+
+void pushMouse(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void pushText(const char* text)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
+    SDL_PushEvent(&e);
+}
+
+void pushEditing(const char* text)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::strncpy(e.edit.text, text, sizeof(e.edit.text) - 1);
+    SDL_PushEvent(&e);
+}
+
+void pushKey(SDL_Keycode key)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+class TextWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        TestKit::keepXLibrariesLoaded();
+        if (!xvfb.start(&reason))
+        {
+            GTEST_SKIP() << "window not tested: no X server could be started (" << reason << ")";
+        }
+    }
+    TestKit::XvfbServer xvfb;
+};
+
+TEST_F(TextWindowTest, AClickedFieldTakesTypingAndTheInputMethodFromTheWindow)
+{
+    const CADeviceConfiguration savedDevice = getDeviceConfiguration();
+    WindowApplication app;
+    CAHostOptions options;
+    options.headless = false;
+    options.widthPoints = 160; // 320 x 240 units, a pixel two units
+    options.heightPoints = 120;
+    options.scale = 1.0f;
+    options.title = "text field";
+    options.maxTicks = 40;
+    app.setHostOptions(options);
+
+    CATextField* field = nullptr;
+    std::string typed;
+    std::string afterBackspace;
+    bool openAfterClick = false;
+    bool openAfterReturn = true;
+    app.launch = [&] {
+        CAApplication* application = CAApplication::getApplication();
+        application->setEGLView(CCEGLView::sharedEGLView());
+        CAWindow* window = CAWindow::create();
+        field = CATextField::createWithFrame(DRect(20, 100, 280, 40));
+        field->retain();
+        window->addSubview(field);
+        application->startWithRootWindow(window);
+        // A click on the field's middle (160, 120) units: pixel (80, 60).
+        afterUpdates(3, [] {
+            pushMouse(SDL_MOUSEBUTTONDOWN, 80, 60);
+            pushMouse(SDL_MOUSEBUTTONUP, 80, 60);
+        });
+        afterUpdates(6, [&] {
+            openAfterClick = CCEGLView::sharedEGLView()->isKeyboardOpen();
+            pushText("a");
+            pushEditing("ni");
+            pushEditing("nih");
+            pushText("你好");
+            pushKey(SDLK_BACKSPACE);
+        });
+        afterUpdates(8, [&] {
+            typed = field->getText();
+            pushKey(SDLK_BACKSPACE);
+        });
+        afterUpdates(10, [&] {
+            afterBackspace = field->getText();
+            pushKey(SDLK_RETURN);
+        });
+        afterUpdates(12, [&] { openAfterReturn = CCEGLView::sharedEGLView()->isKeyboardOpen(); });
+        return true;
+    };
+    ASSERT_EQ(app.run(), 0);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(openAfterClick);
+    // The composition showed and was replaced by the chosen characters; the
+    // first backspace went with them (after the commit).
+    EXPECT_EQ(typed, "a你");
+    EXPECT_EQ(afterBackspace, "a");
+    EXPECT_FALSE(openAfterReturn);
+    EXPECT_EQ(field->getText(), "a");
+    field->release();
+    setDeviceConfiguration(savedDevice);
+}
