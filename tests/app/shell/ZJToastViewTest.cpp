@@ -15,6 +15,8 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAViewController.h"
 #include "app/shell/ZJToastView.h"
 #include "app/shell/ZJToastViewDelegate.h"
 #include "tests/support/TestKit.h"
@@ -315,6 +317,47 @@ TEST_F(ToastTest, NoDelegateCallWhenTheParentOrTheDelegateGoesFirst)
         EXPECT_EQ(toast->getDelegate(), nullptr);
     }
     ASSERT_TRUE(TestKit::waitForNoToast(app, 32)) << "the toast still goes on time";
+}
+
+// A screen that puts up a toast and wants to hear when it is gone.
+class ToastScreen : public CAViewController, public ZJToastViewDelegate
+{
+public:
+    explicit ToastScreen(int* finishes)
+        : m_finishes(finishes)
+    {
+    }
+    void onToastViewFinish() override { ++*m_finishes; }
+
+private:
+    int* m_finishes;
+};
+
+TEST_F(ToastTest, PoppedScreenHearsNothingFromItsToast)
+{
+    int finishes = 0;
+    CANavigationController* navigation = new CANavigationController();
+    CAViewController* root = new CAViewController();
+    navigation->initWithRootViewController(root);
+    root->release();
+    app.window()->setRootViewController(navigation);
+    app.tick(2);
+
+    ToastScreen* screenWithToast = new ToastScreen(&finishes);
+    navigation->pushViewController(screenWithToast, false);
+    screenWithToast->release();
+    app.tick(2);
+    ZJToastView::show(screenWithToast->getView(), "提交成功", 0, 1.0f, screenWithToast);
+    ASSERT_TRUE(TestKit::waitForToast(app, "提交成功", 1));
+
+    app.tick(30);
+    navigation->popViewControllerAnimated(false);
+    app.tick(90);
+    EXPECT_EQ(finishes, 0);
+    EXPECT_TRUE(ZJToastView::getLiveToasts().empty());
+
+    app.window()->setRootViewController(nullptr);
+    navigation->release();
 }
 
 TEST_F(ToastTest, DelegateMayDropTheToastInItsCall)
