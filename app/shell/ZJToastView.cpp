@@ -28,11 +28,12 @@ const float kCardHeight = 220.0f;
 const float kCardTextWidth = 188.0f;
 
 // Every toast that exists, oldest first: a delegate that goes withdraws
-// from these.
+// from these. Never destroyed, so a delegate that goes during the process's
+// exit still finds it.
 std::vector<ZJToastView*>& liveToasts()
 {
-    static std::vector<ZJToastView*> toasts;
-    return toasts;
+    static std::vector<ZJToastView*>* toasts = new std::vector<ZJToastView*>();
+    return *toasts;
 }
 
 CALabel* makeTextLabel(const DRect& centreAndSize, const std::string& text)
