@@ -1,4 +1,5 @@
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJBarCodeScanViewController.h"
 
 #include <climits>
 #include <cstdlib>
@@ -27,7 +28,7 @@ ZJAppToolManager* s_manager = nullptr;
 // what it reads to the bar-code delegate.
 void openScannerHost()
 {
-    CAKit::logMessage("openBarCodeScanner: the scanner page is not part of this build");
+    ZJBarCodeScanViewController::open();
 }
 
 // atoi's reading (leading blanks, a sign, the digits up to the first other

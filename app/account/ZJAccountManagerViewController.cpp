@@ -1,0 +1,9 @@
+#include "app/account/ZJAccountManagerViewController.h"
+
+ZJAccountManagerViewController::ZJAccountManagerViewController()
+{
+}
+
+ZJAccountManagerViewController::~ZJAccountManagerViewController()
+{
+}

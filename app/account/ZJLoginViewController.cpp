@@ -1,0 +1,9 @@
+#include "app/account/ZJLoginViewController.h"
+
+ZJLoginViewController::ZJLoginViewController()
+{
+}
+
+ZJLoginViewController::~ZJLoginViewController()
+{
+}

@@ -1,0 +1,10 @@
+#include "app/account/ZJSignInViewController.h"
+
+ZJSignInViewController::ZJSignInViewController(const std::string& refereeNum)
+    : m_sRefereeNum(refereeNum)
+{
+}
+
+ZJSignInViewController::~ZJSignInViewController()
+{
+}

@@ -1,0 +1,9 @@
+#include "app/cart/ZJShoppingCartViewController.h"
+
+ZJShoppingCartViewController::ZJShoppingCartViewController()
+{
+}
+
+ZJShoppingCartViewController::~ZJShoppingCartViewController()
+{
+}

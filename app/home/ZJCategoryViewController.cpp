@@ -1,0 +1,9 @@
+#include "app/home/ZJCategoryViewController.h"
+
+ZJCategoryViewController::ZJCategoryViewController()
+{
+}
+
+ZJCategoryViewController::~ZJCategoryViewController()
+{
+}

@@ -1,0 +1,9 @@
+#include "app/home/ZJHomeViewController.h"
+
+ZJHomeViewController::ZJHomeViewController()
+{
+}
+
+ZJHomeViewController::~ZJHomeViewController()
+{
+}

@@ -1,0 +1,9 @@
+#include "app/mine/ZJAboutUsViewController.h"
+
+ZJAboutUsViewController::ZJAboutUsViewController()
+{
+}
+
+ZJAboutUsViewController::~ZJAboutUsViewController()
+{
+}

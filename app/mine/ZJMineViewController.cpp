@@ -1,0 +1,9 @@
+#include "app/mine/ZJMineViewController.h"
+
+ZJMineViewController::ZJMineViewController()
+{
+}
+
+ZJMineViewController::~ZJMineViewController()
+{
+}

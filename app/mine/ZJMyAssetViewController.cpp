@@ -1,0 +1,9 @@
+#include "app/mine/ZJMyAssetViewController.h"
+
+ZJMyAssetViewController::ZJMyAssetViewController()
+{
+}
+
+ZJMyAssetViewController::~ZJMyAssetViewController()
+{
+}

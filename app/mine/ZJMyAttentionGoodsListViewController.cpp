@@ -1,0 +1,9 @@
+#include "app/mine/ZJMyAttentionGoodsListViewController.h"
+
+ZJMyAttentionGoodsListViewController::ZJMyAttentionGoodsListViewController()
+{
+}
+
+ZJMyAttentionGoodsListViewController::~ZJMyAttentionGoodsListViewController()
+{
+}

@@ -1,0 +1,9 @@
+#include "app/mine/ZJMyPointsViewController.h"
+
+ZJMyPointsViewController::ZJMyPointsViewController()
+{
+}
+
+ZJMyPointsViewController::~ZJMyPointsViewController()
+{
+}

@@ -1,0 +1,9 @@
+#include "app/sales/ZJMySalesViewController.h"
+
+ZJMySalesViewController::ZJMySalesViewController()
+{
+}
+
+ZJMySalesViewController::~ZJMySalesViewController()
+{
+}
