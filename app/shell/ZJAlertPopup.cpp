@@ -2,8 +2,6 @@
 
 const char* const kAlertPopupTextTag = "alertviewshowtexttag";
 
-#if ZJ_HAS_ALERT_VIEW
-
 #include "CAKit/basics/CAColor.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAAlertView.h"
@@ -46,5 +44,3 @@ CAAlertView* showConfirmAlert(const char* title, const char* message)
     buttons.push_back(unicode_to_utf8(L"确定"));
     return createAlertView(title, message, buttons);
 }
-
-#endif // ZJ_HAS_ALERT_VIEW

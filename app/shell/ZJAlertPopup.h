@@ -3,15 +3,7 @@
 #include <string>
 #include <vector>
 
-// The popup helpers stand on the framework's alert view; the build defines
-// ZJ_HAS_ALERT_VIEW once the widgets have it.
-#ifndef ZJ_HAS_ALERT_VIEW
-#define ZJ_HAS_ALERT_VIEW 0
-#endif
-
-namespace CAKit {
-class CAAlertView;
-}
+#include "CAKit/widgets/CAAlertView.h"
 
 // The text tag every app popup over the window carries; the back key does
 // nothing while a window subview with it is up.
@@ -23,10 +15,11 @@ extern const char* const kAlertPopupTextTag; // "alertviewshowtexttag"
 // yet shown, without a target; a null or empty title or message is left out.
 //
 //   CAAlertView* alert = showConfirmAlert("提示", "是否删除此订单?");
-//   alert->setTarget(this, ...MyScreen::onDeleteAnswer);   // takes the index
-//   alert->show();                                         // 0 "取消", 1 "确定"
+//   alert->setTarget(this, alertbutton_selector(MyScreen::onDeleteAnswer));
+//   alert->show();                     // the answer: 0 "取消", 1 "确定"
 //
-// A screen that goes while its alert is up clears the alert's target first.
+// A screen that goes while its alert may be up calls
+// CAAlertView::clearTarget(this) from its destructor.
 CAKit::CAAlertView* createAlertView(const char* title, const char* message, std::vector<std::string> buttons);
 
 // createAlertView with the buttons "取消" (0) and "确定" (1).

@@ -1,10 +1,6 @@
 // The app's question popup on the headless host: its buttons, colours and
 // text tag, the answer a press reports, and its closing.
 
-#include "app/shell/ZJAlertPopup.h"
-
-#if ZJ_HAS_ALERT_VIEW
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,8 +10,10 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAViewAnimation.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "CAKit/platform/linux/CACapturedFrame.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
+#include "app/shell/ZJAlertPopup.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitViews.h"
@@ -27,11 +25,6 @@ namespace {
 
 const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const CAColorRGBA8 kMessageColor = {90, 88, 88, 255};
-
-// The alert's answer selector type, as its setTarget takes it.
-template <class C, class T, class S>
-S selectorOf(void (C::*)(T, S));
-typedef decltype(selectorOf(&CAAlertView::setTarget)) AlertSelector;
 
 // A screen's answer handler: the indexes it was called with.
 class Answers : public CAObject
@@ -106,7 +99,7 @@ TEST_F(AlertPopupTest, ConfirmAnswersWithTheButtonsPositionAndCloses)
         answers->got.clear();
         CAAlertView* alert = showConfirmAlert("提示", "是否删除此订单?");
         ASSERT_NE(alert, nullptr);
-        alert->setTarget(answers, static_cast<AlertSelector>(&Answers::onAnswer));
+        alert->setTarget(answers, alertbutton_selector(Answers::onAnswer));
         showAndSettle(alert);
         ASSERT_EQ(popupInWindow(), alert);
 
@@ -170,6 +163,47 @@ TEST_F(AlertPopupTest, CarriesItsTagColoursAndButtonsInOrder)
     }
 }
 
-} // namespace
+TEST_F(AlertPopupTest, ConfirmIsDrawnOverTheScreen)
+{
+    const CAColorRGBA8 white = {255, 255, 255, 255};
+    app.window()->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, 640, 1136), white));
+    CAAlertView* alert = showConfirmAlert("提示", "确定要清除缓存吗？");
+    showAndSettle(alert);
+    app.tick(2);
+    CACapturedFrame frame;
+    ASSERT_TRUE(app.capture(frame));
 
-#endif // ZJ_HAS_ALERT_VIEW
+    // The see-through grey mask over the screen, outside the panel.
+    const CAColorRGBA8 corner = frame.pixelAt(20, 20);
+    EXPECT_LT(corner.r, 235);
+    EXPECT_NEAR(corner.r, corner.g, 2);
+    EXPECT_NEAR(corner.g, corner.b, 2);
+
+    // Red pixels in the title's row and in each button's.
+    auto redIn = [&frame](const DRect& r) {
+        int red = 0;
+        for (int y = static_cast<int>(r.origin.y); y < static_cast<int>(r.origin.y + r.size.height); ++y)
+        {
+            for (int x = static_cast<int>(r.origin.x); x < static_cast<int>(r.origin.x + r.size.width); ++x)
+            {
+                const CAColorRGBA8 p = frame.pixelAt(x, y);
+                if (p.r > 200 && p.g < 90 && p.b < 90)
+                {
+                    ++red;
+                }
+            }
+        }
+        return red;
+    };
+    ASSERT_NE(alert->getTitleLabel(), nullptr);
+    EXPECT_GT(redIn(TestKit::rectInWindow(alert->getTitleLabel())), 10) << "the title is not red";
+    for (CAButton* button : buttonsOf(alert))
+    {
+        EXPECT_GT(redIn(TestKit::rectInWindow(button)), 10) << "button " << button->getTag() << " has no red title";
+    }
+    // The message is dark grey, not red.
+    ASSERT_NE(alert->getMessageLabel(), nullptr);
+    EXPECT_EQ(redIn(TestKit::rectInWindow(alert->getMessageLabel())), 0);
+}
+
+} // namespace
