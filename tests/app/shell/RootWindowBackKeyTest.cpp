@@ -17,6 +17,7 @@
 #include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/RootWindow.h"
+#include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJMainTabBar.h"
 #include "app/shell/ZJToastView.h"
 #include "tests/support/TestKitScreens.h"
@@ -161,7 +162,11 @@ const BackCase kCases[] = {
     {"AlertPopupOnAPushedScreenKeepsEverything",
      [](ScreenApp& app, Scene& s) {
          s.pushed = pushScreen(app, new ZJGoodsDetailViewController());
-         s.popup = addWindowPopup(app, "alertviewshowtexttag");
+         CAAlertView* alert = showConfirmAlert("提示", "是否删除此订单?");
+         alert->show();
+         app.settle(15);
+         EXPECT_EQ(alert->getTextTag(), "alertviewshowtexttag");
+         s.popup = alert;
      },
      2,
      [](ScreenApp& app, Scene& s) {

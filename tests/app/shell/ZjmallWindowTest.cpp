@@ -110,7 +110,6 @@ protected:
         ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
         m_folder = pattern + "/";
         setenv("ZJ_WRITABLE_DIR", m_folder.c_str(), 1);
-        setenv("ZJ_BUNDLE_DIR", ZJ_SOURCE_RESOURCES, 0);
         m_savedDevice = getDeviceConfiguration();
         TestKit::resetPlatformLayers();
     }
