@@ -73,6 +73,10 @@
 //                                      // KitApplication (records intervals
 //                                      // and status-bar styles)
 //   app.finish();                      // purge; the destructor does it too
+// A kit that boots an application of its own on the same host overrides
+// startHost and finishHost (and may override tick and runUntil); the screen
+// kit (TestKitScreens.h) boots the whole app that way. host() is the kit's
+// own KitApplication only.
 // Drawing only happens while the application's redraw counter lasts (60
 // frames after start, 30 after each visible change): change something or
 // call app.app()->requestRedraw() before the tick whose frame you capture.
