@@ -193,14 +193,9 @@ void CAButton::onExit()
     // end or long press of that touch must not reach targets that may be
     // gone, and the button must not stay Highlighted (refusing every touch)
     // when it comes back.
-    if (m_bTracking)
+    if (stopTracking() && m_eControlState == CAControlStateHighlighted)
     {
-        m_bTracking = false;
-        removeLongPressTimer();
-        if (m_eControlState == CAControlStateHighlighted)
-        {
-            setControlState(restingState());
-        }
+        setControlState(restingState());
     }
 }
 
@@ -507,6 +502,17 @@ void CAButton::removeLongPressTimer()
     CAScheduler::unschedule(schedule_selector(CAButton::ccTouchLongPress), this);
 }
 
+bool CAButton::stopTracking()
+{
+    if (!m_bTracking)
+    {
+        return false;
+    }
+    m_bTracking = false;
+    removeLongPressTimer();
+    return true;
+}
+
 void CAButton::ccTouchLongPress(float dt)
 {
     (void)dt;
@@ -561,12 +567,10 @@ void CAButton::touchMoved(CATouch* touch, CAEvent* event)
 void CAButton::touchEnded(CATouch* touch, CAEvent* event)
 {
     (void)event;
-    if (!m_bTracking)
+    if (!stopTracking())
     {
         return;
     }
-    m_bTracking = false;
-    removeLongPressTimer();
     const DPoint point = convertTouchToViewSpace(touch);
     const bool inside = getBounds().containsPoint(point);
     retain();
@@ -592,12 +596,10 @@ void CAButton::touchEnded(CATouch* touch, CAEvent* event)
 void CAButton::touchCancelled(CATouch* touch, CAEvent* event)
 {
     (void)event;
-    if (!m_bTracking)
+    if (!stopTracking())
     {
         return;
     }
-    m_bTracking = false;
-    removeLongPressTimer();
     const DPoint point = convertTouchToViewSpace(touch);
     retain();
     setControlState(restingState());

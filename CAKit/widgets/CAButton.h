@@ -104,6 +104,9 @@ public:
 protected:
     void ccTouchLongPress(float dt);
     void removeLongPressTimer();
+    // Ends the touch under way and its long press timer; false when no
+    // touch was under way.
+    bool stopTracking();
     // The state a touch that leaves the button returns to.
     CAControlState restingState() const;
     // Applies store to state's look (to each of the four for

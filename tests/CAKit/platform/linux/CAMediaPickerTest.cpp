@@ -129,24 +129,10 @@ int indexOf(const std::vector<std::string>& log, const std::string& entry)
     return -1;
 }
 
-class MediaPickerTest : public ::testing::Test
+class MediaPickerTest : public TestKit::DeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start()) << "no headless GL context";
-        devices.reset(new TestKit::DeviceLayers());
-    }
-    void TearDown() override
-    {
-        devices.reset();
-        app.finish();
-    }
-
     CATouchDispatcher* dispatcher() { return app.app()->getTouchDispatcher(); }
-
-    TestKit::HeadlessApp app;
-    std::unique_ptr<TestKit::DeviceLayers> devices;
 };
 
 } // namespace
