@@ -30,8 +30,6 @@
 
 #include <sys/time.h>
 
-#include <jpeglib.h>
-
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
@@ -45,69 +43,15 @@ using BenchKit::BenchGLView;
 using BenchKit::BenchHost;
 using BenchKit::s_nowMicros;
 using BenchKit::virtualTimeOfDay;
+using BenchKit::goodsJpeg;
+using BenchKit::residentMB;
 
 namespace {
 
 const int kWinW = 640;
 const int kWinH = 1136;
 const int kPictures = 50;
-double residentMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.compare(0, 6, "VmRSS:") == 0)
-        {
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-        }
-    }
-    return 0.0;
-}
 
-// A goods picture as JPEG bytes: gradients and noise, so the file is of a
-// usual size. Encoded with libjpeg directly, so that making it leaves no
-// image or texture of the framework behind.
-std::string goodsJpeg(int side, int seed)
-{
-    std::vector<unsigned char> pixels(static_cast<size_t>(side) * side * 3);
-    unsigned noise = 12345u + static_cast<unsigned>(seed) * 7919u;
-    for (int y = 0; y < side; ++y)
-    {
-        for (int x = 0; x < side; ++x)
-        {
-            noise = noise * 1103515245u + 12345u;
-            unsigned char* px = &pixels[(static_cast<size_t>(y) * side + x) * 3];
-            px[0] = static_cast<unsigned char>((x * 255 / side + seed * 5 + ((noise >> 16) & 15)) & 0xFF);
-            px[1] = static_cast<unsigned char>(y * 255 / side);
-            px[2] = static_cast<unsigned char>(((x + y) * 128 / side + seed * 11) & 0xFF);
-        }
-    }
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(side);
-    cinfo.image_height = static_cast<JDIMENSION>(side);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW row = &pixels[static_cast<size_t>(cinfo.next_scanline) * side * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char*>(out), outSize);
-    std::free(out);
-    return bytes;
-}
 
 std::string picturePath(int side, int index)
 {

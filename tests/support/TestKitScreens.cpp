@@ -32,25 +32,6 @@ namespace {
 // Real time a runUntil may spend waiting on transfers.
 const std::chrono::seconds kRealWaitLimit(15);
 
-void saveEnv(const char* name, bool* had, std::string* value)
-{
-    const char* old = std::getenv(name);
-    *had = old != nullptr;
-    *value = old != nullptr ? old : "";
-}
-
-void restoreEnv(const char* name, bool had, const std::string& value)
-{
-    if (had)
-    {
-        setenv(name, value.c_str(), 1);
-    }
-    else
-    {
-        unsetenv(name);
-    }
-}
-
 std::string makeFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zj-screens-XXXXXX").string();
@@ -68,23 +49,20 @@ ScreenApp::ScreenApp()
     , m_pDelegate(nullptr)
     , m_pController(nullptr)
     , m_uSeenRequests(0)
+    , m_pEnv(new ScopedEnv())
 {
-    saveEnv("ZJ_WRITABLE_DIR", &m_bHadWritable, &m_sOldWritable);
-    saveEnv("ZJ_SERVER_BASE", &m_bHadServerBase, &m_sOldServerBase);
-    saveEnv("ZJ_BUNDLE_DIR", &m_bHadBundle, &m_sOldBundle);
     // The bundle of the source tree, unless the test's environment names one.
-    if (!m_bHadBundle)
+    const char* bundle = std::getenv("ZJ_BUNDLE_DIR");
+    if (bundle == nullptr || bundle[0] == '\0')
     {
-        setenv("ZJ_BUNDLE_DIR", ZJ_BUNDLE_DIR_DEFAULT, 1);
+        m_pEnv->set("ZJ_BUNDLE_DIR", ZJ_BUNDLE_DIR_DEFAULT);
     }
 }
 
 ScreenApp::~ScreenApp()
 {
     finish();
-    restoreEnv("ZJ_WRITABLE_DIR", m_bHadWritable, m_sOldWritable);
-    restoreEnv("ZJ_SERVER_BASE", m_bHadServerBase, m_sOldServerBase);
-    restoreEnv("ZJ_BUNDLE_DIR", m_bHadBundle, m_sOldBundle);
+    m_pEnv.reset();
     for (const std::string& folder : m_vFolders)
     {
         std::error_code ignored;
@@ -105,8 +83,8 @@ bool ScreenApp::boot(const BootOptions& options)
         }
         m_vFolders.push_back(m_sWritable);
     }
-    setenv("ZJ_WRITABLE_DIR", m_sWritable.c_str(), 1);
-    setenv("ZJ_SERVER_BASE", m_pShop->baseUrl().c_str(), 1);
+    m_pEnv->set("ZJ_WRITABLE_DIR", m_sWritable.c_str());
+    m_pEnv->set("ZJ_SERVER_BASE", m_pShop->baseUrl().c_str());
     resetShell();
     if (options.signedIn)
     {

@@ -88,6 +88,7 @@
 #include "app/common/ZJRequestType.h"
 #include "tests/support/DemoShop.h"
 #include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitEnv.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
 
@@ -198,12 +199,8 @@ private:
     std::vector<std::string> m_vFolders;
     std::size_t m_uSeenRequests;
     std::vector<LoggedRequest> m_vLog;
-    bool m_bHadWritable;
-    std::string m_sOldWritable;
-    bool m_bHadServerBase;
-    std::string m_sOldServerBase;
-    bool m_bHadBundle;
-    std::string m_sOldBundle;
+    // Gives the environment back when the kit goes.
+    std::unique_ptr<ScopedEnv> m_pEnv;
 };
 
 // The screenshot comparison on its own: frame against the PNG at

@@ -176,13 +176,22 @@ void pushEditing(const char* text)
     SDL_PushEvent(&e);
 }
 
-void pushKey(SDL_Keycode key)
+void pushKey(SDL_Keycode key, bool repeat)
 {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+void pushWindowEvent(SDL_WindowEventID what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
     SDL_PushEvent(&e);
 }
 

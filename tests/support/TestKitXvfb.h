@@ -51,8 +51,10 @@ void pushMouse(Uint32 type, int x, int y);
 // Typed text and the input method's composition.
 void pushText(const char* text);
 void pushEditing(const char* text);
-// A key pressed.
-void pushKey(SDL_Keycode key);
+// A key pressed; with repeat, the repeat of a key held down.
+void pushKey(SDL_Keycode key, bool repeat = false);
+// The window minimised, restored, closed ...
+void pushWindowEvent(SDL_WindowEventID what);
 
 } // namespace TestKit
 } // namespace CAKit

@@ -35,6 +35,7 @@
 #include "app/shell/ZJMainTabBar.h"
 #include "app/shell/ZJPlatformHost.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/TestKitEnv.h"
 #include "tests/support/TestKitPlatform.h"
 #include "tests/support/TestKitScreens.h"
 #include "tests/app/shell/ScriptedAppDelegate.h"
@@ -275,7 +276,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "zj-hostrun-XXXXXX").string();
         ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
         m_folder = pattern + "/";
-        setenv("ZJ_WRITABLE_DIR", m_folder.c_str(), 1);
+        m_env.set("ZJ_WRITABLE_DIR", m_folder.c_str());
         resetPlatformLayers();
     }
     void TearDown() override
@@ -286,6 +287,7 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
+    ScopedEnv m_env;
     std::string m_folder;
 };
 

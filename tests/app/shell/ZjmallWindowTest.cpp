@@ -23,6 +23,7 @@
 #include "app/shell/ZJPlatformHost.h"
 #include "tests/app/shell/ScriptedAppDelegate.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/TestKitEnv.h"
 #include "tests/support/TestKitPlatform.h"
 #include "tests/support/TestKitXvfb.h"
 
@@ -30,24 +31,8 @@ using namespace CAKit;
 
 namespace {
 
-void pushKey(SDL_Keycode key, bool repeat = false)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
-}
-
-void pushWindowEvent(SDL_WindowEventID what)
-{
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    SDL_PushEvent(&e);
-}
+using TestKit::pushKey;
+using TestKit::pushWindowEvent;
 
 class KeyLog : public CAKeypadDelegate
 {
@@ -109,7 +94,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "zj-window-XXXXXX").string();
         ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
         m_folder = pattern + "/";
-        setenv("ZJ_WRITABLE_DIR", m_folder.c_str(), 1);
+        m_env.set("ZJ_WRITABLE_DIR", m_folder.c_str());
         m_savedDevice = getDeviceConfiguration();
         TestKit::resetPlatformLayers();
     }
@@ -124,6 +109,7 @@ protected:
     }
 
     TestKit::XvfbServer xvfb;
+    TestKit::ScopedEnv m_env;
     std::string m_folder;
     CADeviceConfiguration m_savedDevice;
 };

@@ -39,6 +39,7 @@ using CAKit::TestKit::pushEditing;
 using CAKit::TestKit::pushKey;
 using CAKit::TestKit::pushMouse;
 using CAKit::TestKit::pushText;
+using CAKit::TestKit::pushWindowEvent;
 
 namespace {
 
@@ -51,14 +52,6 @@ public:
     void applicationDidEnterBackground() override { hooks.push_back("background"); }
     void applicationWillEnterForeground() override { hooks.push_back("foreground"); }
 };
-
-void pushWindowEvent(SDL_WindowEventID what)
-{
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    SDL_PushEvent(&e);
-}
 
 class TouchLog : public CCEGLTouchDelegate
 {
