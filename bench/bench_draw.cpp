@@ -48,6 +48,7 @@
 #include "CAKit/math/kmMatrixStack.h"
 #include "CAKit/platform/linux/CACapturedFrame.h"
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
+#include "bench/bench_support.h"
 
 // ---------------------------------------------------------------------------
 // GL call counting. The definitions below take the place of the GL library's
@@ -118,6 +119,10 @@ ZJ_COUNTED_GL(void, glFinish, (void), ())
 #undef ZJ_COUNTED_GL
 
 using namespace CAKit;
+using BenchKit::BenchGLView;
+using BenchKit::BenchHost;
+using BenchKit::s_nowMicros;
+using BenchKit::virtualTimeOfDay;
 
 namespace {
 
@@ -138,54 +143,6 @@ static_assert(sizeof(Vertex) == 24, "the views' vertex layout");
 
 struct Quad {
     Vertex v[4]; // top-left, bottom-left, top-right, bottom-right
-};
-
-std::int64_t s_nowMicros = 1000000;
-
-int virtualTimeOfDay(struct timeval* now)
-{
-    now->tv_sec = static_cast<time_t>(s_nowMicros / 1000000);
-    now->tv_usec = static_cast<suseconds_t>(s_nowMicros % 1000000);
-    return 0;
-}
-
-class BenchGLView : public CAGLViewHost
-{
-public:
-    explicit BenchGLView(CAHeadlessSurface* surface)
-        : m_pSurface(surface)
-    {
-    }
-    DExtent getDesignSize() override { return DExtent(kWidth, kHeight); }
-    void applyViewport(float x, float y, float w, float h) override
-    {
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
-    void checkContext() override
-    {
-        if (!m_pSurface->isCurrent())
-        {
-            m_pSurface->makeCurrent();
-        }
-    }
-    void swapBuffers() override
-    {
-        ++swaps;
-        m_pSurface->present();
-    }
-    void end() override {}
-
-    std::uint64_t swaps = 0;
-
-private:
-    CAHeadlessSurface* m_pSurface;
-};
-
-class BenchHost : public CAApplicationHost
-{
-public:
-    void setAnimationInterval(double) override {}
-    void setStatusBarStyle(int) override {}
 };
 
 DRect quadFrame(int index)
@@ -349,7 +306,7 @@ bool setUpScene(Scene& scene)
         return false;
     }
     scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface);
+    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
 
     CAApplication::setTimeSource(&virtualTimeOfDay);
     CAApplication::setApplicationHost(&scene.host);

@@ -22,6 +22,7 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -220,45 +221,6 @@ BENCHMARK(BM_libjpeg_Direct)->Unit(benchmark::kMillisecond);
 const int kViews = 200;
 const int kWinW = 640;
 const int kWinH = 1136;
-long long s_nowMicros = 1000000;
-
-int virtualTimeOfDay(struct timeval* now)
-{
-    now->tv_sec = static_cast<time_t>(s_nowMicros / 1000000);
-    now->tv_usec = static_cast<suseconds_t>(s_nowMicros % 1000000);
-    return 0;
-}
-
-class FrameGLView : public CAKit::CAGLViewHost
-{
-public:
-    explicit FrameGLView(CAKit::CAHeadlessSurface* surface) : m_pSurface(surface) {}
-    CAKit::DExtent getDesignSize() override { return CAKit::DExtent(kWinW, kWinH); }
-    void applyViewport(float x, float y, float w, float h) override
-    {
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
-    void checkContext() override
-    {
-        if (!m_pSurface->isCurrent())
-        {
-            m_pSurface->makeCurrent();
-        }
-    }
-    void swapBuffers() override { m_pSurface->present(); }
-    void end() override {}
-
-private:
-    CAKit::CAHeadlessSurface* m_pSurface;
-};
-
-class FrameHost : public CAKit::CAApplicationHost
-{
-public:
-    void setAnimationInterval(double) override {}
-    void setStatusBarStyle(int) override {}
-};
-
 struct FrameScene {
     bool ready = false;
     CAKit::CAApplication* app = nullptr;
@@ -282,17 +244,17 @@ FrameScene& frameScene()
     {
         return scene;
     }
-    static FrameHost host;
-    CAKit::CAApplication::setTimeSource(&virtualTimeOfDay);
+    static BenchKit::BenchHost host;
+    CAKit::CAApplication::setTimeSource(&BenchKit::virtualTimeOfDay);
     CAKit::CAApplication::setApplicationHost(&host);
     scene.app = CAKit::CAApplication::getApplication();
-    scene.app->setEGLView(new FrameGLView(surface));
+    scene.app->setEGLView(new BenchKit::BenchGLView(surface, kWinW, kWinH));
     CAKit::CAWindow* window = CAKit::CAWindow::create();
     window->retain();
     scene.app->startWithRootWindow(window);
     for (int i = 0; i < 10 && !window->isRunning(); ++i)
     {
-        s_nowMicros += 16667;
+        BenchKit::s_nowMicros += 16667;
         scene.app->mainLoop();
     }
 

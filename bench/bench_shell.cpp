@@ -38,52 +38,19 @@
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "bench/bench_support.h"
 #include "tests/support/TestServer.h"
+
+using BenchKit::BenchGLView;
+using BenchKit::BenchHost;
+using BenchKit::s_nowMicros;
+using BenchKit::virtualTimeOfDay;
 
 namespace {
 
 const int kWinW = 640;
 const int kWinH = 1136;
 const int kPictures = 50;
-long long s_nowMicros = 1000000;
-
-int virtualTimeOfDay(struct timeval* now)
-{
-    now->tv_sec = static_cast<time_t>(s_nowMicros / 1000000);
-    now->tv_usec = static_cast<suseconds_t>(s_nowMicros % 1000000);
-    return 0;
-}
-
-class BenchGLView : public CAKit::CAGLViewHost
-{
-public:
-    explicit BenchGLView(CAKit::CAHeadlessSurface* surface) : m_pSurface(surface) {}
-    CAKit::DExtent getDesignSize() override { return CAKit::DExtent(kWinW, kWinH); }
-    void applyViewport(float x, float y, float w, float h) override
-    {
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
-    void checkContext() override
-    {
-        if (!m_pSurface->isCurrent())
-        {
-            m_pSurface->makeCurrent();
-        }
-    }
-    void swapBuffers() override { m_pSurface->present(); }
-    void end() override {}
-
-private:
-    CAKit::CAHeadlessSurface* m_pSurface;
-};
-
-class BenchHost : public CAKit::CAApplicationHost
-{
-public:
-    void setAnimationInterval(double) override {}
-    void setStatusBarStyle(int) override {}
-};
-
 double residentMB()
 {
     std::ifstream status("/proc/self/status");
@@ -195,7 +162,7 @@ Host& host()
     CAKit::CAApplication::setTimeSource(&virtualTimeOfDay);
     CAKit::CAApplication::setApplicationHost(&platform);
     h.app = CAKit::CAApplication::getApplication();
-    h.app->setEGLView(new BenchGLView(surface));
+    h.app->setEGLView(new BenchGLView(surface, kWinW, kWinH));
     h.window = CAKit::CAWindow::create();
     h.window->retain();
     h.app->startWithRootWindow(h.window);

@@ -46,8 +46,13 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/widgets/CATableView.h"
+#include "bench/bench_support.h"
 
 using namespace CAKit;
+using BenchKit::BenchGLView;
+using BenchKit::BenchHost;
+using BenchKit::s_nowMicros;
+using BenchKit::virtualTimeOfDay;
 
 namespace {
 
@@ -59,54 +64,12 @@ constexpr float kFlingSpeed = 40.0f;              // units a frame
 constexpr float kPassStep = 128.0f;
 constexpr std::int64_t kTickMicros = 16667;
 
-std::int64_t s_nowMicros = 1000000;
-
-int virtualTimeOfDay(struct timeval* now)
-{
-    now->tv_sec = static_cast<time_t>(s_nowMicros / 1000000);
-    now->tv_usec = static_cast<suseconds_t>(s_nowMicros % 1000000);
-    return 0;
-}
-
 double threadCpuMicros()
 {
     struct timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
-
-class BenchGLView : public CAGLViewHost
-{
-public:
-    explicit BenchGLView(CAHeadlessSurface* surface)
-        : m_pSurface(surface)
-    {
-    }
-    DExtent getDesignSize() override { return DExtent(kWidth, kHeight); }
-    void applyViewport(float x, float y, float w, float h) override
-    {
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
-    void checkContext() override
-    {
-        if (!m_pSurface->isCurrent())
-        {
-            m_pSurface->makeCurrent();
-        }
-    }
-    void swapBuffers() override { m_pSurface->present(); }
-    void end() override {}
-
-private:
-    CAHeadlessSurface* m_pSurface;
-};
-
-class BenchHost : public CAApplicationHost
-{
-public:
-    void setAnimationInterval(double) override {}
-    void setStatusBarStyle(int) override {}
-};
 
 // Rows of one height, cells of one identifier; counts the cells it makes.
 class BenchRows : public CATableViewDataSource
@@ -251,7 +214,7 @@ bool setUpScene(Scene& scene)
         return false;
     }
     scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface);
+    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
     CAApplication::setTimeSource(&virtualTimeOfDay);
     CAApplication::setApplicationHost(&scene.host);
     scene.app = CAApplication::getApplication();

@@ -52,7 +52,10 @@ endfunction()
 # zj_bench(<target> [DEPS <targets...>])
 function(zj_bench target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${target}*.cpp)
+  # <target>.cpp and its parts <target>_*.cpp (bench_text must not take in
+  # bench_textinput.cpp, a program of its own).
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${target}.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/${target}_*.cpp)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   add_dependencies(${target} zj_images)

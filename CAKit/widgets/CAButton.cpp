@@ -58,6 +58,23 @@ DRect centredRect(float cx, float cy, float width, float height)
     return rect;
 }
 
+// looks[shown]; when it is none, the Selected one while selected, then the
+// Normal one.
+template <class Look, class IsNone>
+Look borrowedLook(const Look (&looks)[4], int shown, bool selected, IsNone isNone)
+{
+    Look look = looks[shown];
+    if (isNone(look) && selected)
+    {
+        look = looks[CAControlStateSelected];
+    }
+    if (isNone(look))
+    {
+        look = looks[CAControlStateNormal];
+    }
+    return look;
+}
+
 template <class Factory>
 CAButton* makeButton(const CAButtonType& type, Factory init)
 {
@@ -176,14 +193,9 @@ void CAButton::onExit()
     // end or long press of that touch must not reach targets that may be
     // gone, and the button must not stay Highlighted (refusing every touch)
     // when it comes back.
-    if (m_bTracking)
+    if (stopTracking() && m_eControlState == CAControlStateHighlighted)
     {
-        m_bTracking = false;
-        removeLongPressTimer();
-        if (m_eControlState == CAControlStateHighlighted)
-        {
-            setControlState(restingState());
-        }
+        setControlState(restingState());
     }
 }
 
@@ -242,24 +254,9 @@ void CAButton::setControlState(const CAControlState& state)
     // A state without a look of its own borrows the Selected one while the
     // button is selected, and the Normal one otherwise (or when the
     // Selected state has none either).
-    CAImage* image = m_pImage[shown];
-    if (image == nullptr && m_bSelected)
-    {
-        image = m_pImage[CAControlStateSelected];
-    }
-    if (image == nullptr)
-    {
-        image = m_pImage[CAControlStateNormal];
-    }
-    std::string title = m_sTitle[shown];
-    if (title.empty() && m_bSelected)
-    {
-        title = m_sTitle[CAControlStateSelected];
-    }
-    if (title.empty())
-    {
-        title = m_sTitle[CAControlStateNormal];
-    }
+    CAImage* image = borrowedLook(m_pImage, shown, m_bSelected, [](CAImage* i) { return i == nullptr; });
+    std::string title =
+        borrowedLook(m_sTitle, shown, m_bSelected, [](const std::string& t) { return t.empty(); });
 
     const bool placeImage = hasArea(image);
     const bool placeTitle = !title.empty();
@@ -391,90 +388,66 @@ void CAButton::setBackgroundViewForState(const CAControlState& state, CAView* vi
     }
 }
 
-void CAButton::setImageForState(const CAControlState& state, CAImage* image)
+void CAButton::setLookForState(const CAControlState& state, const std::function<bool(int)>& store)
 {
     if (state == CAControlStateAll)
     {
         for (int i = 0; i < 4; ++i)
         {
-            setImageForState(static_cast<CAControlState>(i), image);
+            setLookForState(static_cast<CAControlState>(i), store);
         }
         return;
     }
-    if (!isLookState(state) || m_pImage[state] == image)
+    if (!isLookState(state) || !store(state))
     {
         return;
     }
-    CC_SAFE_RETAIN(image);
-    CC_SAFE_RELEASE(m_pImage[state]);
-    m_pImage[state] = image;
     if (isRunning())
     {
         setControlState(m_eControlState);
     }
+}
+
+void CAButton::setImageForState(const CAControlState& state, CAImage* image)
+{
+    setLookForState(state, [&](int i) {
+        if (m_pImage[i] == image)
+        {
+            return false;
+        }
+        CC_SAFE_RETAIN(image);
+        CC_SAFE_RELEASE(m_pImage[i]);
+        m_pImage[i] = image;
+        return true;
+    });
 }
 
 void CAButton::setTitleForState(const CAControlState& state, const std::string& title)
 {
-    if (state == CAControlStateAll)
-    {
-        for (int i = 0; i < 4; ++i)
+    setLookForState(state, [&](int i) {
+        if (m_sTitle[i] == title)
         {
-            setTitleForState(static_cast<CAControlState>(i), title);
+            return false;
         }
-        return;
-    }
-    if (!isLookState(state) || m_sTitle[state] == title)
-    {
-        return;
-    }
-    m_sTitle[state] = title;
-    if (isRunning())
-    {
-        setControlState(m_eControlState);
-    }
+        m_sTitle[i] = title;
+        return true;
+    });
 }
 
 void CAButton::setImageColorForState(const CAControlState& state, const CAColorRGBA8& color)
 {
-    if (state == CAControlStateAll)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            setImageColorForState(static_cast<CAControlState>(i), color);
-        }
-        return;
-    }
-    if (!isLookState(state))
-    {
-        return;
-    }
-    m_sImageColor[state] = color;
-    if (isRunning())
-    {
-        setControlState(m_eControlState);
-    }
+    setLookForState(state, [&](int i) {
+        m_sImageColor[i] = color;
+        return true;
+    });
 }
 
 void CAButton::setTitleColorForState(const CAControlState& state, const CAColorRGBA8& color)
 {
-    if (state == CAControlStateAll)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            setTitleColorForState(static_cast<CAControlState>(i), color);
-        }
-        return;
-    }
-    if (!isLookState(state))
-    {
-        return;
-    }
-    m_sTitleColor[state] = color;
-    if (isRunning())
-    {
-        setControlState(m_eControlState);
-    }
+    setLookForState(state, [&](int i) {
+        m_sTitleColor[i] = color;
+        return true;
+    });
 }
 
 void CAButton::setTitleFontSize(float size)
@@ -527,6 +500,17 @@ CAControlState CAButton::restingState() const
 void CAButton::removeLongPressTimer()
 {
     CAScheduler::unschedule(schedule_selector(CAButton::ccTouchLongPress), this);
+}
+
+bool CAButton::stopTracking()
+{
+    if (!m_bTracking)
+    {
+        return false;
+    }
+    m_bTracking = false;
+    removeLongPressTimer();
+    return true;
 }
 
 void CAButton::ccTouchLongPress(float dt)
@@ -583,12 +567,10 @@ void CAButton::touchMoved(CATouch* touch, CAEvent* event)
 void CAButton::touchEnded(CATouch* touch, CAEvent* event)
 {
     (void)event;
-    if (!m_bTracking)
+    if (!stopTracking())
     {
         return;
     }
-    m_bTracking = false;
-    removeLongPressTimer();
     const DPoint point = convertTouchToViewSpace(touch);
     const bool inside = getBounds().containsPoint(point);
     retain();
@@ -614,12 +596,10 @@ void CAButton::touchEnded(CATouch* touch, CAEvent* event)
 void CAButton::touchCancelled(CATouch* touch, CAEvent* event)
 {
     (void)event;
-    if (!m_bTracking)
+    if (!stopTracking())
     {
         return;
     }
-    m_bTracking = false;
-    removeLongPressTimer();
     const DPoint point = convertTouchToViewSpace(touch);
     retain();
     setControlState(restingState());

@@ -1,6 +1,7 @@
 #ifndef CAKIT_WIDGETS_CABUTTON_H
 #define CAKIT_WIDGETS_CABUTTON_H
 
+#include <functional>
 #include <string>
 
 #include "CAKit/basics/CAColor.h"
@@ -103,8 +104,15 @@ public:
 protected:
     void ccTouchLongPress(float dt);
     void removeLongPressTimer();
+    // Ends the touch under way and its long press timer; false when no
+    // touch was under way.
+    bool stopTracking();
     // The state a touch that leaves the button returns to.
     CAControlState restingState() const;
+    // Applies store to state's look (to each of the four for
+    // CAControlStateAll; nothing outside them); a look that store changed
+    // (it returns true) shows at once while the button is in a tree.
+    void setLookForState(const CAControlState& state, const std::function<bool(int)>& store);
 
     bool m_bAllowsSelected;
     bool m_bSelected;

@@ -5,6 +5,7 @@
 
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/drawing/CAViewAnimation.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 
 namespace CAKit {
 
@@ -17,19 +18,6 @@ const float kLoadMargin = 0.1f;
 const float kTapSpeedLimit = 1.0f;
 // The highlight shows this long after the touch reached the view.
 const float kHighlightDelay = 0.05f;
-
-// Keeps an object alive through calls that reach app code.
-class KeepAlive
-{
-public:
-    explicit KeepAlive(CAObject* object) : m_pObject(object) { m_pObject->retain(); }
-    ~KeepAlive() { m_pObject->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    CAObject* m_pObject;
-};
 
 float nearEdge(const DRect& rect, bool vertical)
 {
@@ -122,7 +110,7 @@ void CACellScrollView::update(float dt)
     {
         return;
     }
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     recycleInvisibleCells();
     loadVisibleCells();
     pinSectionViews();
@@ -166,7 +154,7 @@ void CACellScrollView::loadVisibleCells()
     {
         return;
     }
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     const DRect area = getLoadArea();
     const float to = farEdge(area, m_bVerticalSlots);
     for (unsigned long i = firstSlotReaching(nearEdge(area, m_bVerticalSlots)); i < m_uLoadableSlots; ++i)
@@ -532,7 +520,7 @@ void CACellScrollView::reloadIfEmpty()
 {
     if (m_vSlotRects.empty())
     {
-        KeepAlive keep(this);
+        CAKeepAlive keep(this);
         reloadFromSource();
     }
 }
@@ -608,7 +596,7 @@ bool CACellScrollView::touchBegan(CATouch* touch, CAEvent* event)
 {
     // The speed the content had before this touch stops it.
     const DPoint speed = getSpeed();
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     if (!CAScrollView::touchBegan(touch, event))
     {
         return false;
@@ -646,7 +634,7 @@ bool CACellScrollView::touchBegan(CATouch* touch, CAEvent* event)
 void CACellScrollView::touchMoved(CATouch* touch, CAEvent* event)
 {
     const bool tracked = touch != nullptr && m_vTouches.contains(touch);
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     CAScrollView::touchMoved(touch, event);
     if (tracked && m_pHighlightedCell != nullptr)
     {
@@ -657,7 +645,7 @@ void CACellScrollView::touchMoved(CATouch* touch, CAEvent* event)
 void CACellScrollView::touchCancelled(CATouch* touch, CAEvent* event)
 {
     const bool tracked = touch != nullptr && m_vTouches.contains(touch);
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     CAScrollView::touchCancelled(touch, event);
     if (tracked && m_pHighlightedCell != nullptr)
     {
@@ -668,7 +656,7 @@ void CACellScrollView::touchCancelled(CATouch* touch, CAEvent* event)
 void CACellScrollView::touchEnded(CATouch* touch, CAEvent* event)
 {
     const bool tracked = touch != nullptr && m_vTouches.contains(touch);
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     // The scroll view's notifications come first; a delegate that reloads
     // the view there also forgets the highlighted cell.
     CAScrollView::touchEnded(touch, event);

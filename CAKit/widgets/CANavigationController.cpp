@@ -6,8 +6,8 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/drawing/CATouch.h"
-#include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAViewAnimation.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 
 namespace CAKit {
 
@@ -18,25 +18,6 @@ const float kFrame = 1.0f / 60.0f;
 const float kSwipeFlick = 10.0f;
 // Past this share of the width a released swipe pops.
 const float kSwipeShare = 0.25f;
-
-CATouchDispatcher* touchDispatcher()
-{
-    CAApplication* app = CAApplication::peekApplication();
-    return app ? app->getTouchDispatcher() : nullptr;
-}
-
-// Keeps an object alive through calls that reach screen code.
-class Hold
-{
-public:
-    explicit Hold(CAObject* object) : m_pObject(object) { CC_SAFE_RETAIN(m_pObject); }
-    ~Hold() { CC_SAFE_RELEASE(m_pObject); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CAObject* m_pObject;
-};
 
 // Counts the hooks of the controller under way; requests made meanwhile wait.
 class Busy
@@ -50,24 +31,6 @@ public:
 private:
     int& m_rDepth;
 };
-
-// Takes a child's view out and unloads it. When the child's view has already
-// been told it leaves (its ancestor is leaving, and the walk reached it
-// before this controller's own exit hook), removing it runs no hook, so the
-// child is told here.
-void unloadChild(CAViewController* child)
-{
-    if (child->getView()->getSuperview() == nullptr)
-    {
-        return;
-    }
-    Hold hold(child);
-    child->removeViewFromSuperview();
-    if (!child->isLoadLatched())
-    {
-        child->viewWillExit();
-    }
-}
 
 } // namespace
 
@@ -127,35 +90,6 @@ CANavigationController::~CANavigationController()
     m_vContainers.clear();
     m_vContentHolders.clear();
     CC_SAFE_RELEASE_NULL(m_pNavigationBarBackgroundImage);
-}
-
-// ---------------------------------------------------------------------------
-// Touch dispatch
-
-void CANavigationController::suspendTouches(bool& held)
-{
-    if (held)
-    {
-        return;
-    }
-    if (CATouchDispatcher* d = touchDispatcher())
-    {
-        d->disableDispatch();
-        held = true;
-    }
-}
-
-void CANavigationController::resumeTouches(bool& held)
-{
-    if (!held)
-    {
-        return;
-    }
-    held = false;
-    if (CATouchDispatcher* d = touchDispatcher())
-    {
-        d->enableDispatch();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -458,7 +392,7 @@ void CANavigationController::update(float dt)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     layoutControllerAt(m_vViewControllers.size() - 1);
 }
 
@@ -467,7 +401,7 @@ void CANavigationController::update(float dt)
 
 void CANavigationController::viewDidLoad()
 {
-    Hold hold(this);
+    CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
         m_bContentLoaded = true;
@@ -504,7 +438,7 @@ void CANavigationController::viewDidLoad()
 
 void CANavigationController::viewDidUnload()
 {
-    Hold hold(this);
+    CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
         endRunningTransition();
@@ -560,7 +494,7 @@ void CANavigationController::runWaitingRequests()
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     while (!isBusy() && !m_qRequests.empty())
     {
         Request r = m_qRequests.front();
@@ -595,7 +529,7 @@ void CANavigationController::pushViewController(CAViewController* viewController
         enqueue(Request::Push, viewController, animated);
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
         endRunningTransition();
@@ -611,7 +545,7 @@ void CANavigationController::replaceViewController(CAViewController* viewControl
         enqueue(Request::Replace, viewController, animated);
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
         endRunningTransition();
@@ -627,7 +561,7 @@ CAViewController* CANavigationController::popViewControllerAnimated(bool animate
         enqueue(Request::Pop, nullptr, animated);
         return nullptr;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     CAViewController* popped = nullptr;
     {
         Busy busy(m_iBusy);
@@ -645,7 +579,7 @@ void CANavigationController::popToRootViewControllerAnimated(bool animated)
         enqueue(Request::PopToRoot, nullptr, animated);
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
         endRunningTransition();
@@ -684,14 +618,15 @@ void CANavigationController::removeSlides()
     CAViewAnimation::removeAnimations(m_sSlideId2);
 }
 
-void CANavigationController::doPush(CAViewController* viewController, bool animated)
+bool CANavigationController::canTakeController(CAViewController* viewController)
 {
-    // Not in a tree (or not loaded yet): the controller is not taken.
-    if (viewController == nullptr || m_pView->getSuperview() == nullptr || !m_bContentLoaded ||
-        m_vViewControllers.contains(viewController))
-    {
-        return;
-    }
+    return viewController != nullptr && m_pView->getSuperview() != nullptr && m_bContentLoaded &&
+           !m_vViewControllers.contains(viewController);
+}
+
+void CANavigationController::slideInController(CAViewController* viewController, Transition transition,
+                                               bool animated)
+{
     // A slide that ended a moment ago may still move the lower screen.
     removeSlides();
     const float w = m_pView->getBounds().size.width;
@@ -700,7 +635,7 @@ void CANavigationController::doPush(CAViewController* viewController, bool anima
     layoutTopContainer();
     CAView* fresh = m_vContainers.back();
 
-    m_eTransition = TransitionPush;
+    m_eTransition = transition;
     suspendTouches(m_bTransitionHoldsTouches);
     if (!animated)
     {
@@ -715,10 +650,19 @@ void CANavigationController::doPush(CAViewController* viewController, bool anima
     slide(m_sSlideId2, kFrame, fresh, DPointZero, callfunc_selector(CANavigationController::slideEnded));
 }
 
+void CANavigationController::doPush(CAViewController* viewController, bool animated)
+{
+    // Not in a tree (or not loaded yet): the controller is not taken.
+    if (!canTakeController(viewController))
+    {
+        return;
+    }
+    slideInController(viewController, TransitionPush, animated);
+}
+
 void CANavigationController::doReplace(CAViewController* viewController, bool animated)
 {
-    if (viewController == nullptr || m_pView->getSuperview() == nullptr || !m_bContentLoaded ||
-        m_vViewControllers.contains(viewController))
+    if (!canTakeController(viewController))
     {
         return;
     }
@@ -731,26 +675,7 @@ void CANavigationController::doReplace(CAViewController* viewController, bool an
         }
         viewController->getNavigationBarItem()->setBackButtonShown(false);
     }
-    removeSlides();
-    const float w = m_pView->getBounds().size.width;
-    CAView* old = m_vContainers.back();
-    createContainer(viewController);
-    layoutTopContainer();
-    CAView* fresh = m_vContainers.back();
-
-    m_eTransition = TransitionReplace;
-    suspendTouches(m_bTransitionHoldsTouches);
-    if (!animated)
-    {
-        finishTransition();
-        return;
-    }
-    fresh->setFrameOrigin(DPoint(w, 0.0f));
-    if (old)
-    {
-        slide(m_sSlideId, 2.0f * kFrame, old, DPoint(-w / 2.0f, 0.0f), nullptr);
-    }
-    slide(m_sSlideId2, kFrame, fresh, DPointZero, callfunc_selector(CANavigationController::slideEnded));
+    slideInController(viewController, TransitionReplace, animated);
 }
 
 CAViewController* CANavigationController::doPop(bool animated)
@@ -837,7 +762,7 @@ void CANavigationController::slideEnded()
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
         finishTransition();
@@ -910,7 +835,7 @@ void CANavigationController::abandonSwipe()
 void CANavigationController::removeTopEntry()
 {
     CAViewController* top = m_vViewControllers.back();
-    Hold hold(top);
+    CAKeepAlive hold(top);
     const unsigned long n = m_vViewControllers.size();
     if (m_bContentLoaded && m_vContainers.size() == n)
     {
@@ -968,9 +893,9 @@ void CANavigationController::replaceFinished()
     {
         const unsigned long index = n - 2;
         CAViewController* old = m_vViewControllers.at(index);
-        Hold hold(old);
+        CAKeepAlive hold(old);
         CAView* container = m_vContainers.at(index);
-        Hold holdContainer(container);
+        CAKeepAlive holdContainer(container);
         old->viewDidDisappear();
         if (old->getNavigationController() == this)
         {
@@ -1082,7 +1007,7 @@ void CANavigationController::touchEnded(CATouch* touch, CAEvent* event)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
         const float w = m_pView->getBounds().size.width;
@@ -1121,7 +1046,7 @@ void CANavigationController::setNavigationBarHidden(bool hidden, bool animated)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     // A change still under way first reaches its end.
     endBarAnimation();
     m_bNavigationBarHidden = hidden;

@@ -176,10 +176,12 @@ protected:
     // The slide blocks; stop may be null.
     void slide(const std::string& id, float delay, CAView* view, const DPoint& to, SEL_CallFunc stop);
     void removeSlides();
-
-    // Touch dispatch suspended by this controller: one resume per suspension.
-    void suspendTouches(bool& held);
-    void resumeTouches(bool& held);
+    // Whether viewController can come on top now: the controller is in a
+    // tree with its content loaded and does not hold it yet.
+    bool canTakeController(CAViewController* viewController);
+    // Puts viewController on top, sliding in from the right (push and
+    // replace).
+    void slideInController(CAViewController* viewController, Transition transition, bool animated);
 
     // The did-stop callback of every transition's second block: the finish
     // of the transition under way.

@@ -59,9 +59,20 @@ CAPageControl::~CAPageControl()
 
 bool CAPageControl::init()
 {
-    setPageIndicatorImage(CAImage::create(kStyles[0].page));
-    setCurrentPageIndicatorImage(CAImage::create(kStyles[0].currentPage));
+    setStyleImages(0);
     return true;
+}
+
+void CAPageControl::setStyleImages(int style)
+{
+    setPageIndicatorImage(CAImage::create(kStyles[style].page));
+    setCurrentPageIndicatorImage(CAImage::create(kStyles[style].currentPage));
+}
+
+void CAPageControl::paintDot(CAImageView* dot, bool current)
+{
+    dot->setImage(current ? m_pCurrentPageImage : m_pPageImage);
+    dot->setColor(current ? m_currentIndicatorColor : m_indicatorColor);
 }
 
 bool CAPageControl::initWithFrame(const DRect& rect)
@@ -128,10 +139,7 @@ void CAPageControl::updateCurrentPageDisplay()
     const unsigned long pages = static_cast<unsigned long>(pageSlots());
     for (unsigned long i = 0; i < count && i < pages; ++i)
     {
-        CAImageView* dot = m_pIndicators.at(i);
-        const bool current = (static_cast<long>(i) == m_currentPage);
-        dot->setImage(current ? m_pCurrentPageImage : m_pPageImage);
-        dot->setColor(current ? m_currentIndicatorColor : m_indicatorColor);
+        paintDot(m_pIndicators.at(i), static_cast<long>(i) == m_currentPage);
     }
     requestRedraw();
 }
@@ -290,8 +298,7 @@ void CAPageControl::setStyle(const int& style)
     {
         return;
     }
-    setPageIndicatorImage(CAImage::create(kStyles[style].page));
-    setCurrentPageIndicatorImage(CAImage::create(kStyles[style].currentPage));
+    setStyleImages(style);
 }
 
 } // namespace CAKit

@@ -75,6 +75,10 @@ protected:
     // The page count as a dot count (a negative count has no dots).
     int pageSlots() const { return m_numberOfPages > 0 ? m_numberOfPages : 0; }
     void rebuildDots();
+    // The dot images of style (0 to 2).
+    void setStyleImages(int style);
+    // Image and tint of a dot: the current page's or any other's.
+    void paintDot(CAImageView* dot, bool current);
 
     int m_numberOfPages;
     int m_currentPage;

@@ -4,26 +4,9 @@
 
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/widgets/CAIndicator.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 
 using namespace CAKit;
-
-namespace {
-
-// Keeps the page view alive through a delegate call (a delegate may drop
-// the last reference to it).
-class Hold
-{
-public:
-    explicit Hold(CAObject* object) : m_pObject(object) { m_pObject->retain(); }
-    ~Hold() { m_pObject->release(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CAObject* m_pObject;
-};
-
-} // namespace
 
 CAPageView* CAPageView::createWithFrame(const DRect& rect, const int& orientation)
 {
@@ -172,7 +155,7 @@ void CAPageView::setCurrentPage(int page, bool animated, bool listener)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     m_bListener = listener;
     const int last = static_cast<int>(m_vPages.size()) - 1;
     page = std::max(std::min(page, last), 0);
@@ -218,7 +201,7 @@ void CAPageView::touchEnded(CATouch* touch, CAEvent* event)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     // The first of two fingers to lift ends the pinch only; the page is
     // chosen when the last one lifts.
     const bool pinching = m_vTouches.size() >= 2;
@@ -277,7 +260,7 @@ void CAPageView::didStopScrolling()
 {
     if (m_pPageViewDelegate && m_bListener && m_vTouches.empty())
     {
-        Hold hold(this);
+        CAKeepAlive hold(this);
         m_bListener = false;
         m_pPageViewDelegate->pageViewDidFinishPaging(this);
     }

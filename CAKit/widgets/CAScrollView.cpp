@@ -12,6 +12,7 @@
 #include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAViewAnimation.h"
 #include "CAKit/widgets/CAIndicator.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
 
 namespace CAKit {
@@ -85,20 +86,6 @@ CATouchDispatcher* touchDispatcher()
     CAApplication* app = CAApplication::peekApplication();
     return app ? app->getTouchDispatcher() : nullptr;
 }
-
-// Keeps an object alive through a call that reaches outside code (a
-// delegate may drop the last reference to the view it is told about).
-class KeepAlive
-{
-public:
-    explicit KeepAlive(CAObject* object) : m_pObject(object) { m_pObject->retain(); }
-    ~KeepAlive() { m_pObject->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    CAObject* m_pObject;
-};
 
 } // namespace
 
@@ -542,7 +529,7 @@ bool CAScrollView::touchBegan(CATouch* touch, CAEvent* event)
     {
         addTouch(touch);
     }
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
 
     if (m_vTouches.size() >= 2)
     {
@@ -577,7 +564,7 @@ void CAScrollView::touchMoved(CATouch* touch, CAEvent* event)
     {
         return;
     }
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
 
     DPoint move;
     // A pinch that changes the scale moves the content as much as a drag.
@@ -659,7 +646,7 @@ void CAScrollView::touchEnded(CATouch* touch, CAEvent* event)
         m_bZooming = false;
         return;
     }
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
 
     CAScheduler::unschedule(schedule_selector(CAScrollView::sampleSpeed), this);
     DPoint sum;
@@ -696,7 +683,7 @@ void CAScrollView::touchCancelled(CATouch* touch, CAEvent* event)
     {
         return;
     }
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     if (m_vTouches.size() >= 2)
     {
         m_bZooming = false;
@@ -720,7 +707,7 @@ void CAScrollView::mouseScrollWheel(CATouch* touch, float offx, float offy, CAEv
 {
     (void)touch;
     (void)event;
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     const DPoint origin = m_pContainer->getFrameOrigin();
     m_pContainer->setFrameOrigin(clampOrigin(DPoint(origin.x + offx * 10.0f, origin.y + offy * 10.0f)));
     showIndicators();
@@ -782,7 +769,7 @@ void CAScrollView::stopDeceleration()
 
 void CAScrollView::decelerationStep(float dt)
 {
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     dt = std::max(std::min(dt, 1.0f / 30.0f), 0.01f);
 
     const float limit = maxSpeedLimitForFrame(dt);
@@ -879,7 +866,7 @@ void CAScrollView::setContentOffset(const DPoint& offset, bool animated)
     {
         return;
     }
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     if (!animated)
     {
         m_pContainer->setFrameOrigin(DPoint(-offset.x, -offset.y));
@@ -913,7 +900,7 @@ void CAScrollView::cancelOffsetAnimation()
 void CAScrollView::offsetAnimationStep(float step, float elapsed, float total)
 {
     (void)step;
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     if (elapsed < total && total > 0.0f)
     {
         const float t = elapsed / total;
@@ -946,7 +933,7 @@ void CAScrollView::didStopScrollingOnce(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(CAScrollView::didStopScrollingOnce), this);
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     didStopScrolling();
 }
 
@@ -1064,7 +1051,7 @@ void CAScrollView::updatePullViewStates()
 
 void CAScrollView::triggerPullRefresh()
 {
-    KeepAlive keep(this);
+    CAKeepAlive keep(this);
     if (isPlaced(m_pHeaderRefreshView, m_pContainer) && m_pHeaderRefreshView->isReadyToRefresh())
     {
         stopDeceleration();

@@ -5,8 +5,8 @@
 
 #include "CAKit/drawing/CAAnimation.h"
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAViewAnimation.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 
 namespace CAKit {
 
@@ -15,42 +15,6 @@ namespace {
 const float kFrame = 1.0f / 60.0f;
 // Touches stay suspended a little longer than the bar moves.
 const float kBarTouchPause = 0.3f;
-
-CATouchDispatcher* touchDispatcher()
-{
-    CAApplication* app = CAApplication::peekApplication();
-    return app ? app->getTouchDispatcher() : nullptr;
-}
-
-class Hold
-{
-public:
-    explicit Hold(CAObject* object) : m_pObject(object) { CC_SAFE_RETAIN(m_pObject); }
-    ~Hold() { CC_SAFE_RELEASE(m_pObject); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CAObject* m_pObject;
-};
-
-// Takes a child's view off its page and unloads it. When the child's view
-// has already been told it leaves (this controller's view is leaving, and
-// the walk reached the child before this controller's own exit hook),
-// removing it runs no hook, so the child is told here.
-void unloadChild(CAViewController* child)
-{
-    if (child->getView()->getSuperview() == nullptr)
-    {
-        return;
-    }
-    Hold hold(child);
-    child->removeViewFromSuperview();
-    if (!child->isLoadLatched())
-    {
-        child->viewWillExit();
-    }
-}
 
 } // namespace
 
@@ -86,7 +50,7 @@ CATabBarController::CATabBarController()
 CATabBarController::~CATabBarController()
 {
     CAViewAnimation::removeAnimations(m_sBarId);
-    resumeTouches();
+    resumeTouches(m_bBarHoldsTouches);
     if (m_pTabBar)
     {
         m_pTabBar->setDelegate(nullptr);
@@ -107,19 +71,6 @@ CATabBarController::~CATabBarController()
     CC_SAFE_RELEASE_NULL(m_pTabBarBackgroundImage);
     CC_SAFE_RELEASE_NULL(m_pTabBarSelectedBackgroundImage);
     CC_SAFE_RELEASE_NULL(m_pTabBarSelectedIndicatorImage);
-}
-
-void CATabBarController::resumeTouches()
-{
-    if (!m_bBarHoldsTouches)
-    {
-        return;
-    }
-    m_bBarHoldsTouches = false;
-    if (CATouchDispatcher* d = touchDispatcher())
-    {
-        d->enableDispatch();
-    }
 }
 
 bool CATabBarController::initWithViewControllers(const CAVector<CAViewController*>& viewControllers, int position)
@@ -345,7 +296,7 @@ void CATabBarController::update(float dt)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     DRect rect = m_pView->getFrame();
     rect.origin = DPointZero;
     const DPoint origin = currentBarOrigin();
@@ -384,7 +335,7 @@ void CATabBarController::update(float dt)
 
 void CATabBarController::viewDidLoad()
 {
-    Hold hold(this);
+    CAKeepAlive hold(this);
     const DRect bounds = m_pView->getBounds();
 
     CAVector<CATabBarItem*> items;
@@ -477,7 +428,7 @@ void CATabBarController::viewDidLoad()
 
 void CATabBarController::viewDidUnload()
 {
-    Hold hold(this);
+    CAKeepAlive hold(this);
     endBarAnimation();
     if (m_pTabBar)
     {
@@ -531,7 +482,7 @@ void CATabBarController::updateSelectedViewController()
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     CAViewController* last = m_iLastSelectedIndex >= 0
                                  ? getViewControllerAtIndex(static_cast<unsigned int>(m_iLastSelectedIndex))
                                  : nullptr;
@@ -550,7 +501,7 @@ void CATabBarController::updateSelectedViewController()
     {
         return;
     }
-    Hold holdSelected(selected);
+    CAKeepAlive holdSelected(selected);
     if (selected->getView()->getSuperview() == nullptr)
     {
         selected->addViewToSuperview(page);
@@ -565,7 +516,7 @@ bool CATabBarController::selectViewControllerAtIndex(unsigned int index)
     {
         return false;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     if (m_pPageView)
     {
         m_pPageView->setCurrentPage(static_cast<int>(index), false, false);
@@ -598,7 +549,7 @@ void CATabBarController::pageViewDidFinishPaging(CAPageView* pageView)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     const int current = m_pPageView->getCurrentPage();
     const int count = static_cast<int>(m_vViewControllers.size());
     for (int i = std::max(m_iSelectedIndex - 1, 0); i < std::min(m_iSelectedIndex + 2, count); ++i)
@@ -620,7 +571,7 @@ void CATabBarController::scrollViewWillBeginDragging(CAScrollView* view)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     const int count = static_cast<int>(m_vViewControllers.size());
     for (int i = std::max(m_iSelectedIndex - 1, 0); i < std::min(m_iSelectedIndex + 2, count); ++i)
     {
@@ -642,7 +593,7 @@ void CATabBarController::setTabBarHidden(bool hidden, bool animated)
     {
         return;
     }
-    Hold hold(this);
+    CAKeepAlive hold(this);
     endBarAnimation();
     m_bTabBarHidden = hidden;
     if (m_pView->getSuperview() == nullptr)
@@ -653,14 +604,7 @@ void CATabBarController::setTabBarHidden(bool hidden, bool animated)
     {
         m_fProgress = 0.0f;
         m_bBarAnimating = true;
-        if (!m_bBarHoldsTouches)
-        {
-            if (CATouchDispatcher* d = touchDispatcher())
-            {
-                d->disableDispatch();
-                m_bBarHoldsTouches = true;
-            }
-        }
+        suspendTouches(m_bBarHoldsTouches);
         CAAnimation::schedule(CAAnimation_selector(CATabBarController::barProgressStep), this, kBarAnimationTime,
                               kFrame, 0.0f);
         CAViewAnimation::beginAnimations(m_sBarId, nullptr);
@@ -691,7 +635,7 @@ void CATabBarController::barProgressStep(float step, float elapsed, float total)
 void CATabBarController::barAnimationFinished()
 {
     m_bBarAnimating = false;
-    resumeTouches();
+    resumeTouches(m_bBarHoldsTouches);
 }
 
 void CATabBarController::endBarAnimation()
@@ -706,7 +650,7 @@ void CATabBarController::endBarAnimation()
         m_fProgress = 1.0f;
         update(0.0f);
     }
-    resumeTouches();
+    resumeTouches(m_bBarHoldsTouches);
 }
 
 } // namespace CAKit

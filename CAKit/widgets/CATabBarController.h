@@ -120,7 +120,6 @@ protected:
     void barProgressStep(float step, float elapsed, float total);
     void barAnimationFinished();
     void endBarAnimation();
-    void resumeTouches();
 
     bool m_bPageScrollEnabled;
     bool m_bTabBarHidden;

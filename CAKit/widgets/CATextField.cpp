@@ -8,10 +8,10 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/drawing/CAViewAnimation.h"
-#include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/support/CADevice.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAIMEDispatcher.h"
+#include "CAKit/widgets/CATextEditing.h"
 #include "CAKit/widgets/CATextSelectView.h"
 #include "CAKit/widgets/CATextToolBarView.h"
 
@@ -22,70 +22,9 @@ namespace {
 const CAColorRGBA8 kBlack = {0, 0, 0, 255};
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kPlaceHolderGrey = {127, 127, 127, 255};
-const CAColorRGBA8 kComposition = {60, 120, 240, 127};
 
 // The margin left and right of the text, as a share of the window's width.
 const float kHorizontalMarginShare = 0.01125f;
-// Cursor blink: one fade in 0.5 s, back and forth for good.
-const float kBlinkTime = 0.5f;
-const float kBlinkRepeats = 1048576.0f;
-
-// Bytes of the UTF-8 character that starts with lead.
-int utf8Length(unsigned char lead)
-{
-    if (lead < 0x80)
-    {
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0)
-    {
-        return 2;
-    }
-    if ((lead & 0xF0) == 0xE0)
-    {
-        return 3;
-    }
-    if ((lead & 0xF8) == 0xF0)
-    {
-        return 4;
-    }
-    return 1;
-}
-
-bool isContinuation(unsigned char byte)
-{
-    return byte >= 0x80 && byte <= 0xBF;
-}
-
-// Start of the character that ends at byte offset end (end > 0).
-int previousCharStart(const std::string& text, int end)
-{
-    int start = end - 1;
-    while (start > 0 && isContinuation(static_cast<unsigned char>(text[start])))
-    {
-        --start;
-    }
-    return start;
-}
-
-std::string utf8Of(char32_t code)
-{
-    std::string out;
-    UTF32ToUTF8String(std::u32string(1, code), out);
-    return out;
-}
-
-// The GL view while it can still take keyboard calls: the application has
-// one, and the process's exit has not destroyed it.
-CCEGLView* keyboardView()
-{
-    CAApplication* app = CAApplication::peekApplication();
-    if (app == nullptr || app->getEGLView() == nullptr)
-    {
-        return nullptr;
-    }
-    return CCEGLView::liveEGLView();
-}
 
 } // namespace
 
@@ -150,13 +89,7 @@ CATextField::~CATextField()
     // Menus and the selection overlay must not reach a field that is gone.
     closeOwnOverlays();
     // Going while attached: the keyboard closes (when the view still lives).
-    if (CAIMEDispatcher::sharedDispatcher()->getCurrentDelegate() == this)
-    {
-        if (CCEGLView* view = keyboardView())
-        {
-            view->setKeyboardOpen(false);
-        }
-    }
+    CATextEditing::closeKeyboardOf(this);
     CAViewAnimation::removeAnimations(getObjectIdText());
 }
 
@@ -167,7 +100,7 @@ bool CATextField::init()
         return false;
     }
     setBackgroundView(CAScale9ImageView::createWithImage(CAImage::create("source_material/textField_bg.png")));
-    m_pTextViewMark = CAView::createWithColor(kComposition);
+    m_pTextViewMark = CAView::createWithColor(CATextEditing::kSelectionColor);
     m_pTextViewMark->setVisible(false);
     addSubview(m_pTextViewMark);
     m_keyBoardReturnType = KeyBoardReturnTypeSend;
@@ -436,7 +369,7 @@ void CATextField::measureCharacters(const std::string& before, const std::u32str
     int previousWidth = previous.empty() ? 0 : stringWidth(previous);
     for (char32_t code : codes)
     {
-        const std::string utf8 = utf8Of(code);
+        const std::string utf8 = CATextEditing::utf8Of(code);
         const int width = previous.empty() ? singleWidth(code, utf8) : stringWidth(previous + utf8) - previousWidth;
         widths.push_back(static_cast<float>(width));
         previous = utf8;
@@ -514,8 +447,8 @@ void CATextField::insertText(const char* text, int len)
     std::string before;
     if (m_iCurPos > 0)
     {
-        before = m_sText.substr(static_cast<size_t>(previousCharStart(m_sText, m_iCurPos)),
-                                cursor - static_cast<size_t>(previousCharStart(m_sText, m_iCurPos)));
+        before = m_sText.substr(static_cast<size_t>(CATextEditing::previousCharStart(m_sText, m_iCurPos)),
+                                cursor - static_cast<size_t>(CATextEditing::previousCharStart(m_sText, m_iCurPos)));
     }
     std::vector<float> widths;
     measureCharacters(before, codes, widths);
@@ -525,7 +458,7 @@ void CATextField::insertText(const char* text, int len)
     attributes.reserve(codes.size());
     for (size_t i = 0; i < codes.size(); ++i)
     {
-        const std::string utf8 = utf8Of(codes[i]);
+        const std::string utf8 = CATextEditing::utf8Of(codes[i]);
         inserted += utf8;
         attributes.push_back(_TextAttribute{static_cast<int>(utf8.size()), widths[i]});
     }
@@ -568,22 +501,10 @@ void CATextField::deleteBackward()
         return;
     }
 
-    std::string deleted;
     int position = 0;
-    if (m_iSelStart != m_iSelEnd)
-    {
-        const int start = std::min(m_iSelStart, m_iSelEnd);
-        const int end = std::max(m_iSelStart, m_iSelEnd);
-        deleted = m_sText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-        position = start;
-    }
-    else
-    {
-        const int start = previousCharStart(m_sText, m_iCurPos);
-        deleted = m_sText.substr(static_cast<size_t>(start), static_cast<size_t>(m_iCurPos - start));
-        position = start;
-    }
-    const int length = static_cast<int>(deleted.size());
+    int length = 0;
+    CATextEditing::backspaceRange(m_sText, m_iCurPos, m_iSelStart, m_iSelEnd, position, length);
+    const std::string deleted = m_sText.substr(static_cast<size_t>(position), static_cast<size_t>(length));
     if (m_pDelegate != nullptr)
     {
         if (m_pDelegate->textFieldWillDeleteBackward(this, deleted.c_str(), length, position) ||
@@ -621,10 +542,7 @@ bool CATextField::deleteSelection()
         return false;
     }
     const int start = std::min(m_iSelStart, m_iSelEnd);
-    const int end = std::max(m_iSelStart, m_iSelEnd);
-    std::string rest = m_sText;
-    rest.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-    setText(rest);
+    setText(CATextEditing::withoutSelection(m_sText, m_iSelStart, m_iSelEnd));
     m_iCurPos = start;
     m_iSelStart = m_iSelEnd = start;
     showCursor();
@@ -756,13 +674,13 @@ void CATextField::ccSelect()
     }
     if (m_iCurPos > 0)
     {
-        m_iSelStart = previousCharStart(m_sText, m_iCurPos);
+        m_iSelStart = CATextEditing::previousCharStart(m_sText, m_iCurPos);
         m_iSelEnd = m_iCurPos;
     }
     else
     {
         m_iSelStart = 0;
-        m_iSelEnd = utf8Length(static_cast<unsigned char>(m_sText[0]));
+        m_iSelEnd = CATextEditing::utf8Length(static_cast<unsigned char>(m_sText[0]));
     }
     showSelectOverlay();
     hideCursor();
@@ -800,7 +718,7 @@ void CATextField::moveCursorLeft()
     {
         return;
     }
-    m_iCurPos = previousCharStart(m_sText, m_iCurPos);
+    m_iCurPos = CATextEditing::previousCharStart(m_sText, m_iCurPos);
     m_iSelStart = m_iSelEnd = m_iCurPos;
     updateLayout(false);
 }
@@ -811,7 +729,7 @@ void CATextField::moveCursorRight()
     {
         return;
     }
-    m_iCurPos += utf8Length(static_cast<unsigned char>(m_sText[static_cast<size_t>(m_iCurPos)]));
+    m_iCurPos += CATextEditing::utf8Length(static_cast<unsigned char>(m_sText[static_cast<size_t>(m_iCurPos)]));
     m_iCurPos = std::min(m_iCurPos, static_cast<int>(m_sText.size()));
     m_iSelStart = m_iSelEnd = m_iCurPos;
     updateLayout(true);
@@ -838,9 +756,7 @@ void CATextField::copyToClipboard()
     {
         return;
     }
-    const int start = std::min(m_iSelStart, m_iSelEnd);
-    const int end = std::max(m_iSelStart, m_iSelEnd);
-    setClipboardText(m_sText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    setClipboardText(CATextEditing::selectedText(m_sText, m_iSelStart, m_iSelEnd));
 }
 
 void CATextField::cutToClipboard()
@@ -908,37 +824,7 @@ bool CATextField::attachWithIME()
     {
         return false;
     }
-    if (CCEGLView* view = keyboardView())
-    {
-        switch (m_keyboardType)
-        {
-        case KeyBoardTypeDefault:
-            view->setKeyboardTypeDefault();
-            break;
-        case KeyBoardTypeNumberPad:
-            view->setKeyboardTypeNumberPad();
-            break;
-        case KeyBoardTypeEmail:
-            view->setKeyboardTypeEmail();
-            break;
-        }
-        switch (m_keyBoardReturnType)
-        {
-        case KeyBoardReturnTypeDone:
-            view->setReturnKeyDone();
-            break;
-        case KeyBoardReturnTypeSearch:
-            view->setReturnKeySearch();
-            break;
-        case KeyBoardReturnTypeSend:
-            view->setReturnKeySend();
-            break;
-        case KeyBoardReturnTypeDefault:
-            view->setReturnKeyDefault();
-            break;
-        }
-        view->setKeyboardOpen(true);
-    }
+    CATextEditing::openKeyboard(m_keyboardType, m_keyBoardReturnType);
     placeCursorView();
     return true;
 }
@@ -949,12 +835,7 @@ bool CATextField::detachWithIME()
     {
         return false;
     }
-    if (CCEGLView* view = keyboardView())
-    {
-        view->setKeyboardTypeDefault();
-        view->setReturnKeyDefault();
-        view->setKeyboardOpen(false);
-    }
+    CATextEditing::closeKeyboard();
     return true;
 }
 
@@ -1017,27 +898,12 @@ bool CATextField::resignFirstResponder()
 
 void CATextField::showCursor()
 {
-    if (m_pCursorMark == nullptr || m_pCursorMark->isVisible())
-    {
-        return;
-    }
-    m_pCursorMark->setVisible(true);
-    m_pCursorMark->setAlpha(0.0f);
-    CAViewAnimation::beginAnimations(getObjectIdText(), nullptr);
-    CAViewAnimation::setAnimationDuration(kBlinkTime);
-    CAViewAnimation::setAnimationRepeatAutoreverses(true);
-    CAViewAnimation::setAnimationRepeatCount(kBlinkRepeats);
-    m_pCursorMark->setAlpha(1.0f);
-    CAViewAnimation::commitAnimations();
+    CATextEditing::startBlinking(m_pCursorMark, getObjectIdText());
 }
 
 void CATextField::hideCursor()
 {
-    if (m_pCursorMark)
-    {
-        m_pCursorMark->setVisible(false);
-    }
-    CAViewAnimation::removeAnimations(getObjectIdText());
+    CATextEditing::stopBlinking(m_pCursorMark, getObjectIdText());
 }
 
 void CATextField::closeOwnOverlays()
@@ -1129,14 +995,9 @@ void CATextField::longPressed(CATouch* touch, CAEvent* event)
         return;
     }
     becomeFirstResponder();
-    CATextToolBarView* menu = CATextToolBarView::create();
-    menu->addButton(unicode_to_utf8(L"粘贴"), this, callfunc_selector(CATextField::ccPasteFromClipboard));
-    if (!m_sText.empty())
-    {
-        menu->addButton(unicode_to_utf8(L"全选"), this, callfunc_selector(CATextField::ccSelectAll));
-        menu->addButton(unicode_to_utf8(L"选择"), this, callfunc_selector(CATextField::ccSelect));
-    }
-    menu->show(nullptr);
+    CATextEditing::showEditMenu(this, callfunc_selector(CATextField::ccPasteFromClipboard),
+                                callfunc_selector(CATextField::ccSelectAll),
+                                callfunc_selector(CATextField::ccSelect), !m_sText.empty(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -1161,20 +1022,7 @@ CAView* CATextField::getBackgroundView()
 
 void CATextField::setBackgroundView(CAView* view)
 {
-    if (m_pBackgroundView == view)
-    {
-        return;
-    }
-    if (m_pBackgroundView)
-    {
-        m_pBackgroundView->removeFromSuperview();
-    }
-    m_pBackgroundView = view;
-    if (view)
-    {
-        view->setFrame(getBounds());
-        insertSubview(view, -1);
-    }
+    CATextEditing::replaceBackgroundView(this, m_pBackgroundView, view);
 }
 
 const std::string& CATextField::getPlaceHolder()

@@ -2,9 +2,7 @@
 
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
-#include "CAKit/drawing/CATouch.h"
-#include "CAKit/support/ConvertUTFWrapper.h"
-#include "CAKit/widgets/CAIMEDispatcher.h"
+#include "CAKit/widgets/CATextEditing.h"
 #include "CAKit/widgets/CATextToolBarView.h"
 #include "CAKit/widgets/CATextView.h"
 
@@ -12,24 +10,7 @@ namespace CAKit {
 
 namespace {
 
-const CAColorRGBA8 kSelection = {60, 120, 240, 127};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
-
-DRect grown(const DRect& rect, float by)
-{
-    return DRect(rect.origin.x - by, rect.origin.y - by, rect.size.width + 2.0f * by, rect.size.height + 2.0f * by);
-}
-
-CAImageView* handle(const char* image)
-{
-    CAImageView* view = CAImageView::createWithImage(CAImage::create(image));
-    if (view == nullptr)
-    {
-        view = CAImageView::create();
-    }
-    view->setVisible(false);
-    return view;
-}
 
 } // namespace
 
@@ -64,9 +45,9 @@ bool CATextSelViewEx::init()
     {
         return false;
     }
-    m_pCursorStart = handle("source_material/text_pos_l.png");
+    m_pCursorStart = CATextEditing::makeHandle(true);
     insertSubview(m_pCursorStart, 65535);
-    m_pCursorEnd = handle("source_material/text_pos_r.png");
+    m_pCursorEnd = CATextEditing::makeHandle(false);
     insertSubview(m_pCursorEnd, 65535);
     return true;
 }
@@ -90,7 +71,7 @@ void CATextSelViewEx::placeHighlights(CAView* owner, const std::vector<DRect>& l
     removeHighlights();
     for (const DRect& rect : lineRects)
     {
-        CAView* highlight = CAView::createWithFrameAndColor(rect, kSelection);
+        CAView* highlight = CAView::createWithFrameAndColor(rect, CATextEditing::kSelectionColor);
         addSubview(highlight);
         m_vHighlights.push_back(highlight);
     }
@@ -109,8 +90,9 @@ void CATextSelViewEx::show(CAView* owner, const std::vector<DRect>& lineRects, f
     }
     const DRect& first = lineRects.front();
     const DRect& last = lineRects.back();
-    m_pCursorStart->setFrame(DRect(first.origin.x - 40.0f, first.origin.y + startOffset, 40.0f, 64.0f));
-    m_pCursorEnd->setFrame(DRect(last.origin.x + last.size.width, last.origin.y + last.size.height, 40.0f, 64.0f));
+    m_pCursorStart->setFrame(CATextEditing::startHandleFrame(first.origin.x, first.origin.y + startOffset));
+    m_pCursorEnd->setFrame(
+        CATextEditing::endHandleFrame(last.origin.x + last.size.width, last.origin.y + last.size.height));
     m_pCursorStart->setVisible(true);
     m_pCursorEnd->setVisible(true);
 }
@@ -151,26 +133,19 @@ bool CATextSelViewEx::touchBegan(CATouch* touch, CAEvent* event)
 {
     (void)event;
     const DPoint point = convertTouchToViewSpace(touch);
-    m_iSelectTouch = 0;
-    if (m_pCursorStart->isVisible() && grown(m_pCursorStart->getFrame(), kHandleSlop).containsPoint(point))
+    m_iSelectTouch = CATextEditing::handleUnderPoint(m_pCursorStart, m_pCursorEnd, point, kHandleSlop);
+    if (m_iSelectTouch != 0)
     {
-        m_iSelectTouch = 1;
-        return true;
-    }
-    if (m_pCursorEnd->isVisible() && grown(m_pCursorEnd->getFrame(), kHandleSlop).containsPoint(point))
-    {
-        m_iSelectTouch = 2;
         return true;
     }
     if (m_pOwner != nullptr && isPointInSelection(point))
     {
         if (CATextView* textView = dynamic_cast<CATextView*>(m_pOwner))
         {
-            CATextToolBarView* menu = CATextToolBarView::create();
-            menu->addButton(unicode_to_utf8(L"剪切"), textView, callfunc_selector(CATextView::ccCutToClipboard));
-            menu->addButton(unicode_to_utf8(L"复制"), textView, callfunc_selector(CATextView::ccCopyToClipboard));
-            menu->addButton(unicode_to_utf8(L"粘贴"), textView, callfunc_selector(CATextView::ccPasteFromClipboard));
-            menu->show(textView);
+            CATextEditing::makeClipboardMenu(textView, callfunc_selector(CATextView::ccCutToClipboard),
+                                             callfunc_selector(CATextView::ccCopyToClipboard),
+                                             callfunc_selector(CATextView::ccPasteFromClipboard))
+                ->show(textView);
         }
         // The touch is not taken: it goes on to the text view.
         return false;
@@ -181,10 +156,7 @@ bool CATextSelViewEx::touchBegan(CATouch* touch, CAEvent* event)
 void CATextSelViewEx::touchMoved(CATouch* touch, CAEvent* event)
 {
     (void)event;
-    if (m_iSelectTouch == 1 || m_iSelectTouch == 2)
-    {
-        CAIMEDispatcher::sharedDispatcher()->dispatchMoveSelectionHandle(m_iSelectTouch == 1, touch->getPoint());
-    }
+    CATextEditing::dragHandle(m_iSelectTouch, touch);
 }
 
 void CATextSelViewEx::touchEnded(CATouch* touch, CAEvent* event)

@@ -3,39 +3,21 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
-#include "CAKit/drawing/CATouch.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAIMEDispatcher.h"
+#include "CAKit/widgets/CATextEditing.h"
 #include "CAKit/widgets/CATextToolBarView.h"
 
 namespace CAKit {
 
 namespace {
 
-const CAColorRGBA8 kSelection = {60, 120, 240, 127};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 
 CAWindow* rootWindow()
 {
     CAApplication* app = CAApplication::peekApplication();
     return app ? app->getRootWindow() : nullptr;
-}
-
-DRect grown(const DRect& rect, float by)
-{
-    return DRect(rect.origin.x - by, rect.origin.y - by, rect.size.width + 2.0f * by, rect.size.height + 2.0f * by);
-}
-
-CAImageView* handle(const char* image)
-{
-    CAImageView* view = CAImageView::createWithImage(CAImage::create(image));
-    if (view == nullptr)
-    {
-        view = CAImageView::create();
-    }
-    view->setVisible(false);
-    return view;
 }
 
 } // namespace
@@ -71,12 +53,12 @@ bool CATextSelectView::init()
     {
         return false;
     }
-    m_pTextViewMask = CAView::createWithColor(kSelection);
+    m_pTextViewMask = CAView::createWithColor(CATextEditing::kSelectionColor);
     m_pTextViewMask->setVisible(false);
     addSubview(m_pTextViewMask);
-    m_pCursorStart = handle("source_material/text_pos_l.png");
+    m_pCursorStart = CATextEditing::makeHandle(true);
     addSubview(m_pCursorStart);
-    m_pCursorEnd = handle("source_material/text_pos_r.png");
+    m_pCursorEnd = CATextEditing::makeHandle(false);
     addSubview(m_pCursorEnd);
     return true;
 }
@@ -95,12 +77,12 @@ void CATextSelectView::show(const DRect& rect, CAView* owner, bool showStart, bo
     const float bottom = rect.origin.y + rect.size.height;
     if (showStart)
     {
-        m_pCursorStart->setFrame(DRect(rect.origin.x - 40.0f, bottom, 40.0f, 64.0f));
+        m_pCursorStart->setFrame(CATextEditing::startHandleFrame(rect.origin.x, bottom));
         m_pCursorStart->setVisible(true);
     }
     if (showEnd)
     {
-        m_pCursorEnd->setFrame(DRect(rect.origin.x + rect.size.width, bottom, 40.0f, 64.0f));
+        m_pCursorEnd->setFrame(CATextEditing::endHandleFrame(rect.origin.x + rect.size.width, bottom));
         m_pCursorEnd->setVisible(true);
     }
     m_pTextViewMask->setFrame(rect);
@@ -179,21 +161,18 @@ bool CATextSelectView::touchBegan(CATouch* touch, CAEvent* event)
 {
     (void)event;
     const DPoint point = convertTouchToViewSpace(touch);
-    m_iSelectTouch = 0;
-    if (m_pCursorStart->isVisible() && grown(m_pCursorStart->getFrame(), kHandleSlop).containsPoint(point))
+    m_iSelectTouch = CATextEditing::handleUnderPoint(m_pCursorStart, m_pCursorEnd, point, kHandleSlop);
+    if (m_iSelectTouch != 0)
     {
-        m_iSelectTouch = 1;
+        // A handle is grabbed: touchMoved drags it.
+        return true;
     }
-    else if (m_pCursorEnd->isVisible() && grown(m_pCursorEnd->getFrame(), kHandleSlop).containsPoint(point))
+    if (m_pTextViewMask->getFrame().containsPoint(point))
     {
-        m_iSelectTouch = 2;
-    }
-    else if (m_pTextViewMask->getFrame().containsPoint(point))
-    {
-        CATextToolBarView* menu = CATextToolBarView::create();
-        menu->addButton(unicode_to_utf8(L"剪切"), this, callfunc_selector(CATextSelectView::ccCutToClipboard));
-        menu->addButton(unicode_to_utf8(L"复制"), this, callfunc_selector(CATextSelectView::ccCopyToClipboard));
-        menu->addButton(unicode_to_utf8(L"粘贴"), this, callfunc_selector(CATextSelectView::ccPasteFromClipboard));
+        CATextToolBarView* menu =
+            CATextEditing::makeClipboardMenu(this, callfunc_selector(CATextSelectView::ccCutToClipboard),
+                                             callfunc_selector(CATextSelectView::ccCopyToClipboard),
+                                             callfunc_selector(CATextSelectView::ccPasteFromClipboard));
         // Its entries act on this overlay, which may have left the window
         // by the time one is chosen.
         menu->holdTarget(this);
@@ -218,10 +197,7 @@ bool CATextSelectView::touchBegan(CATouch* touch, CAEvent* event)
 void CATextSelectView::touchMoved(CATouch* touch, CAEvent* event)
 {
     (void)event;
-    if (m_iSelectTouch == 1 || m_iSelectTouch == 2)
-    {
-        CAIMEDispatcher::sharedDispatcher()->dispatchMoveSelectionHandle(m_iSelectTouch == 1, touch->getPoint());
-    }
+    CATextEditing::dragHandle(m_iSelectTouch, touch);
 }
 
 void CATextSelectView::ccCutToClipboard()

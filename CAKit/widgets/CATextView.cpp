@@ -10,11 +10,11 @@
 #include "CAKit/drawing/CAShaderCache.h"
 #include "CAKit/drawing/CAShaders.h"
 #include "CAKit/drawing/CAViewAnimation.h"
-#include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/support/CADevice.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAIMEDispatcher.h"
 #include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATextEditing.h"
 #include "CAKit/widgets/CATextArrowView.h"
 #include "CAKit/widgets/CATextSelViewEx.h"
 #include "CAKit/widgets/CATextToolBarView.h"
@@ -31,44 +31,6 @@ const CAColorRGBA8 kPlaceHolderGrey = {193, 193, 193, 255};
 const int kDefaultMargin = 16;
 // The arrow hangs this many line heights below the cursor's centre.
 const float kArrowDrop = 1.2f;
-const float kBlinkTime = 0.5f;
-const float kBlinkRepeats = 1048576.0f;
-
-bool isContinuation(unsigned char byte)
-{
-    return byte >= 0x80 && byte <= 0xBF;
-}
-
-int previousCharStart(const std::string& text, int end)
-{
-    int start = end - 1;
-    while (start > 0 && isContinuation(static_cast<unsigned char>(text[static_cast<size_t>(start)])))
-    {
-        --start;
-    }
-    return start;
-}
-
-int nextCharEnd(const std::string& text, int start)
-{
-    int end = start + 1;
-    while (end < static_cast<int>(text.size()) &&
-           isContinuation(static_cast<unsigned char>(text[static_cast<size_t>(end)])))
-    {
-        ++end;
-    }
-    return end;
-}
-
-CCEGLView* keyboardView()
-{
-    CAApplication* app = CAApplication::peekApplication();
-    if (app == nullptr || app->getEGLView() == nullptr)
-    {
-        return nullptr;
-    }
-    return CCEGLView::liveEGLView();
-}
 
 } // namespace
 
@@ -120,13 +82,7 @@ CATextView::CATextView()
 CATextView::~CATextView()
 {
     closeOwnOverlays();
-    if (CAIMEDispatcher::sharedDispatcher()->getCurrentDelegate() == this)
-    {
-        if (CCEGLView* view = keyboardView())
-        {
-            view->setKeyboardOpen(false);
-        }
-    }
+    CATextEditing::closeKeyboardOf(this);
     CAViewAnimation::removeAnimations(getObjectIdText());
     CC_SAFE_RELEASE_NULL(m_pImageView);
 }
@@ -452,10 +408,7 @@ bool CATextView::deleteSelection()
         return false;
     }
     const int start = std::min(m_iSelStart, m_iSelEnd);
-    const int end = std::max(m_iSelStart, m_iSelEnd);
-    std::string rest = m_szText;
-    rest.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-    setText(rest);
+    setText(CATextEditing::withoutSelection(m_szText, m_iSelStart, m_iSelEnd));
     m_iCurPos = start;
     m_iSelStart = m_iSelEnd = start;
     showCursor();
@@ -489,16 +442,7 @@ void CATextView::deleteBackward()
     }
     int start = 0;
     int length = 0;
-    if (m_iSelStart != m_iSelEnd)
-    {
-        start = std::min(m_iSelStart, m_iSelEnd);
-        length = std::max(m_iSelStart, m_iSelEnd) - start;
-    }
-    else
-    {
-        start = previousCharStart(m_szText, m_iCurPos);
-        length = m_iCurPos - start;
-    }
+    CATextEditing::backspaceRange(m_szText, m_iCurPos, m_iSelStart, m_iSelEnd, start, length);
     const std::string deleted = m_szText.substr(static_cast<size_t>(start), static_cast<size_t>(length));
     if (m_pTextViewDelegate != nullptr)
     {
@@ -582,14 +526,14 @@ void CATextView::ccSelect()
     }
     if (m_iCurPos > 0)
     {
-        m_iSelStart = previousCharStart(m_szText, m_iCurPos);
+        m_iSelStart = CATextEditing::previousCharStart(m_szText, m_iCurPos);
         m_iSelEnd = m_iCurPos;
         m_iCurPos = m_iSelStart;
     }
     else
     {
         m_iSelStart = 0;
-        m_iSelEnd = nextCharEnd(m_szText, 0);
+        m_iSelEnd = CATextEditing::nextCharEnd(m_szText, 0);
         m_iCurPos = m_iSelEnd;
     }
     showSelection();
@@ -625,7 +569,7 @@ void CATextView::moveCursorLeft()
     {
         return;
     }
-    m_iCurPos = previousCharStart(m_szText, m_iCurPos);
+    m_iCurPos = CATextEditing::previousCharStart(m_szText, m_iCurPos);
     m_iSelStart = m_iSelEnd = 0;
     placeCursorAndScroll();
     if (m_pCursorMark)
@@ -640,7 +584,7 @@ void CATextView::moveCursorRight()
     {
         return;
     }
-    m_iCurPos = nextCharEnd(m_szText, m_iCurPos);
+    m_iCurPos = CATextEditing::nextCharEnd(m_szText, m_iCurPos);
     m_iSelStart = m_iSelEnd = 0;
     placeCursorAndScroll();
     if (m_pCursorMark)
@@ -651,27 +595,15 @@ void CATextView::moveCursorRight()
 
 void CATextView::moveCursorUp()
 {
-    if (m_iCurPos == 0 || m_szText.empty() || (m_pTextSelView && m_pTextSelView->hasSelection()) ||
-        m_pCursorMark == nullptr)
-    {
-        return;
-    }
-    const DPoint c = m_pCursorMark->getCenterOrigin();
-    const float offsetY = m_pContainerView->getContentOffset().y;
-    // One line step up, in the view's coordinates.
-    const DPoint target(m_curPos.x,
-                        c.y - static_cast<float>(getLineStep()) - offsetY + static_cast<float>(m_iVertMargins));
-    becomeFirstResponder();
-    int line = 0;
-    float x = 0.0f;
-    locateCursor(target, line, x);
-    showCursor();
-    setCursorCentreAndArrow(line, x);
-    m_iSelStart = m_iSelEnd = m_iCurPos;
-    placeCursorAndScroll();
+    moveCursorByLine(-1);
 }
 
 void CATextView::moveCursorDown()
+{
+    moveCursorByLine(1);
+}
+
+void CATextView::moveCursorByLine(int lines)
 {
     if (m_iCurPos == 0 || m_szText.empty() || (m_pTextSelView && m_pTextSelView->hasSelection()) ||
         m_pCursorMark == nullptr)
@@ -680,9 +612,11 @@ void CATextView::moveCursorDown()
     }
     const DPoint c = m_pCursorMark->getCenterOrigin();
     const float offsetY = m_pContainerView->getContentOffset().y;
-    const DPoint target(m_curPos.x,
-                        c.y + static_cast<float>(getLineStep()) - offsetY + static_cast<float>(m_iVertMargins));
-    if (!getBounds().containsPoint(target))
+    // One line step up or down, in the view's coordinates.
+    const DPoint target(m_curPos.x, c.y + static_cast<float>(lines * getLineStep()) - offsetY +
+                                        static_cast<float>(m_iVertMargins));
+    // Down stops at the view's bottom edge.
+    if (lines > 0 && !getBounds().containsPoint(target))
     {
         return;
     }
@@ -708,9 +642,7 @@ void CATextView::moveCursorToPoint(const DPoint& point)
 
 void CATextView::copyToClipboard()
 {
-    const int start = std::min(m_iSelStart, m_iSelEnd);
-    const int end = std::max(m_iSelStart, m_iSelEnd);
-    setClipboardText(m_szText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    setClipboardText(CATextEditing::selectedText(m_szText, m_iSelStart, m_iSelEnd));
 }
 
 void CATextView::cutToClipboard()
@@ -755,7 +687,7 @@ int CATextView::getCursorPosition()
     int count = 0;
     for (int i = 0; i < m_iCurPos && i < static_cast<int>(m_szText.size()); ++i)
     {
-        if (!isContinuation(static_cast<unsigned char>(m_szText[static_cast<size_t>(i)])))
+        if (!CATextEditing::isContinuation(static_cast<unsigned char>(m_szText[static_cast<size_t>(i)])))
         {
             ++count;
         }
@@ -802,39 +734,7 @@ bool CATextView::attachWithIME()
     {
         return false;
     }
-    if (CCEGLView* view = keyboardView())
-    {
-        switch (m_keyboardType)
-        {
-        case KeyBoardTypeDefault:
-            view->setKeyboardTypeDefault();
-            break;
-        case KeyBoardTypeNumberPad:
-            view->setKeyboardTypeNumberPad();
-            break;
-        case KeyBoardTypeEmail:
-            view->setKeyboardTypeEmail();
-            break;
-        }
-        switch (m_keyBoardReturnType)
-        {
-        case KeyBoardReturnTypeDone:
-            view->setReturnKeyDone();
-            break;
-        case KeyBoardReturnTypeSearch:
-            view->setReturnKeySearch();
-            break;
-        case KeyBoardReturnTypeSend:
-            view->setReturnKeySend();
-            break;
-        case KeyBoardReturnTypeDefault:
-            view->setReturnKeyDefault();
-            break;
-        default:
-            break;
-        }
-        view->setKeyboardOpen(true);
-    }
+    CATextEditing::openKeyboard(m_keyboardType, m_keyBoardReturnType);
     return true;
 }
 
@@ -844,12 +744,7 @@ bool CATextView::detachWithIME()
     {
         return false;
     }
-    if (CCEGLView* view = keyboardView())
-    {
-        view->setKeyboardTypeDefault();
-        view->setReturnKeyDefault();
-        view->setKeyboardOpen(false);
-    }
+    CATextEditing::closeKeyboard();
     if (m_pTextArrView)
     {
         m_pTextArrView->hide();
@@ -930,27 +825,12 @@ bool CATextView::resignFirstResponder()
 
 void CATextView::showCursor()
 {
-    if (m_pCursorMark == nullptr || m_pCursorMark->isVisible())
-    {
-        return;
-    }
-    m_pCursorMark->setVisible(true);
-    m_pCursorMark->setAlpha(0.0f);
-    CAViewAnimation::beginAnimations(getObjectIdText(), nullptr);
-    CAViewAnimation::setAnimationDuration(kBlinkTime);
-    CAViewAnimation::setAnimationRepeatAutoreverses(true);
-    CAViewAnimation::setAnimationRepeatCount(kBlinkRepeats);
-    m_pCursorMark->setAlpha(1.0f);
-    CAViewAnimation::commitAnimations();
+    CATextEditing::startBlinking(m_pCursorMark, getObjectIdText());
 }
 
 void CATextView::hideCursor()
 {
-    if (m_pCursorMark)
-    {
-        m_pCursorMark->setVisible(false);
-    }
-    CAViewAnimation::removeAnimations(getObjectIdText());
+    CATextEditing::stopBlinking(m_pCursorMark, getObjectIdText());
 }
 
 void CATextView::closeOwnOverlays()
@@ -1044,14 +924,9 @@ void CATextView::longPressed(CATouch* touch, CAEvent* event)
     {
         return;
     }
-    CATextToolBarView* menu = CATextToolBarView::create();
-    menu->addButton(unicode_to_utf8(L"粘贴"), this, callfunc_selector(CATextView::ccPasteFromClipboard));
-    if (!m_szText.empty())
-    {
-        menu->addButton(unicode_to_utf8(L"全选"), this, callfunc_selector(CATextView::ccSelectAll));
-        menu->addButton(unicode_to_utf8(L"选择"), this, callfunc_selector(CATextView::ccSelect));
-    }
-    menu->show(this);
+    CATextEditing::showEditMenu(this, callfunc_selector(CATextView::ccPasteFromClipboard),
+                                callfunc_selector(CATextView::ccSelectAll), callfunc_selector(CATextView::ccSelect),
+                                !m_szText.empty(), this);
 }
 
 // ---------------------------------------------------------------------------
@@ -1076,20 +951,7 @@ CAView* CATextView::getBackgroundView()
 
 void CATextView::setBackgroundView(CAView* view)
 {
-    if (m_pBackgroundView == view)
-    {
-        return;
-    }
-    if (m_pBackgroundView)
-    {
-        m_pBackgroundView->removeFromSuperview();
-    }
-    m_pBackgroundView = view;
-    if (view)
-    {
-        view->setFrame(getBounds());
-        insertSubview(view, -1);
-    }
+    CATextEditing::replaceBackgroundView(this, m_pBackgroundView, view);
 }
 
 CATextViewDelegate* CATextView::getTextViewDelegate()
@@ -1162,7 +1024,12 @@ int CATextView::getFontSize()
 void CATextView::setFontSize(int size)
 {
     m_iFontSize = size;
-    m_iLineHeight = CAImage::getFontHeight(m_szFontName, size);
+    fontChanged();
+}
+
+void CATextView::fontChanged()
+{
+    m_iLineHeight = CAImage::getFontHeight(m_szFontName, m_iFontSize);
     if (m_pCursorMark)
     {
         m_pCursorMark->setFrame(DRect(0.0f, 0.0f, 2.0f, static_cast<float>(m_iLineHeight)));
@@ -1223,13 +1090,7 @@ const std::string& CATextView::getFontName()
 void CATextView::setFontName(const std::string& fontName)
 {
     m_szFontName = fontName;
-    m_iLineHeight = CAImage::getFontHeight(m_szFontName, m_iFontSize);
-    if (m_pCursorMark)
-    {
-        m_pCursorMark->setFrame(DRect(0.0f, 0.0f, 2.0f, static_cast<float>(m_iLineHeight)));
-    }
-    m_bUpdateImage = true;
-    requestRedraw();
+    fontChanged();
 }
 
 int CATextView::getInputType()

@@ -220,6 +220,11 @@ protected:
     void setCursorCentreAndArrow(int line, float x);
     void closeOwnOverlays();
     int stringWidth(const std::string& text);
+    // The line height and the cursor follow the font; renders at the next
+    // visit.
+    void fontChanged();
+    // The cursor one line up (-1) or down (1), at the remembered x.
+    void moveCursorByLine(int lines);
 
     CAView* m_pBackgroundView;
     CATextViewDelegate* m_pTextViewDelegate;

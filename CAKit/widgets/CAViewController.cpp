@@ -3,6 +3,8 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAKeypadDispatcher.h"
+#include "CAKit/drawing/CATouchDispatcher.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationBarItem.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
@@ -205,6 +207,59 @@ void CAViewController::refreshTabBarControllerItem()
 bool CAViewController::isViewVisible()
 {
     return m_pView->getSuperview() != nullptr && m_pView->isVisible();
+}
+
+// ---------------------------------------------------------------------------
+// Container controllers
+
+namespace {
+
+CATouchDispatcher* touchDispatcher()
+{
+    CAApplication* app = CAApplication::peekApplication();
+    return app ? app->getTouchDispatcher() : nullptr;
+}
+
+} // namespace
+
+void CAViewController::suspendTouches(bool& held)
+{
+    if (held)
+    {
+        return;
+    }
+    if (CATouchDispatcher* d = touchDispatcher())
+    {
+        d->disableDispatch();
+        held = true;
+    }
+}
+
+void CAViewController::resumeTouches(bool& held)
+{
+    if (!held)
+    {
+        return;
+    }
+    held = false;
+    if (CATouchDispatcher* d = touchDispatcher())
+    {
+        d->enableDispatch();
+    }
+}
+
+void CAViewController::unloadChild(CAViewController* child)
+{
+    if (child->getView()->getSuperview() == nullptr)
+    {
+        return;
+    }
+    CAKeepAlive hold(child);
+    child->removeViewFromSuperview();
+    if (!child->isLoadLatched())
+    {
+        child->viewWillExit();
+    }
 }
 
 } // namespace CAKit

@@ -91,6 +91,17 @@ protected:
     void refreshNavigationControllerBar();
     void refreshTabBarControllerItem();
 
+    // For container controllers. Touch dispatch suspended unless held
+    // already records a suspension (then held is set).
+    static void suspendTouches(bool& held);
+    // The one resume for the suspension held records (then held is clear).
+    static void resumeTouches(bool& held);
+    // Takes a child's view out and unloads it. When the child's view has
+    // already been told it leaves (its ancestor is leaving, and the walk
+    // reached it before the container's own exit hook), removing it runs no
+    // hook, so the child is told here.
+    static void unloadChild(CAViewController* child);
+
     std::string m_sTitle;
     CANavigationController* m_pNavigationController;
     CANavigationBarItem* m_pNavigationBarItem;

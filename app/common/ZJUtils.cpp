@@ -31,9 +31,11 @@ bool matchesPattern(const char* pattern, const std::string& text)
     return matched;
 }
 
-int leadingInt(const std::string& piece)
+} // namespace
+
+int leadingInt(const std::string& text)
 {
-    const long value = std::strtol(piece.c_str(), nullptr, 10);
+    const long value = std::strtol(text.c_str(), nullptr, 10);
     if (value > INT_MAX)
     {
         return INT_MAX;
@@ -44,8 +46,6 @@ int leadingInt(const std::string& piece)
     }
     return static_cast<int>(value);
 }
-
-} // namespace
 
 std::string getCurrentTimeMillis()
 {

@@ -24,6 +24,10 @@ std::string floatToString(int decimals, float value);
 // width * designHeight / designWidth.
 float scaleHeightToWidth(float designWidth, float designHeight, float width);
 
+// atoi's reading (leading blanks, a sign, the digits up to the first other
+// character, 0 without digits), held within int instead of overflowing.
+int leadingInt(const std::string& text);
+
 // Cuts the text at every occurrence of the separator and reads each piece as
 // its leading decimal integer (0 when it has none; clamped to the int range).
 // A separator at the very end adds no piece; an empty text gives no numbers.

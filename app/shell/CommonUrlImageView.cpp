@@ -2,6 +2,7 @@
 
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageCache.h"
+#include "CAKit/support/CAPercentCoding.h"
 #include "app/shell/CommonHttpManager.h"
 
 using namespace CAKit;
@@ -10,23 +11,6 @@ namespace
 {
 
 const char* const kPlaceholderPicture = "zj/zj_default_im.png";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 CAObject* asObject(CommonUrlImageViewDelegate* delegate)
 {
@@ -141,21 +125,7 @@ void CommonUrlImageView::setDefaultImage(const std::string& path)
 
 std::string CommonUrlImageView::urlDecode(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0)
-        {
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
-        }
-        else
-        {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
+    return CAPercentCoding::percentDecode(text);
 }
 
 void CommonUrlImageView::setUrl(const std::string& url)

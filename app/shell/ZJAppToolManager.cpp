@@ -1,8 +1,6 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJBarCodeScanViewController.h"
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include <json/value.h>
@@ -12,6 +10,7 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
+#include "app/common/ZJUtils.h"
 #include "app/model/ZJJsonReader.h"
 #include "app/shell/AliPayTool.h"
 #include "app/shell/WechatPayTool.h"
@@ -29,22 +28,6 @@ ZJAppToolManager* s_manager = nullptr;
 void openScannerHost()
 {
     ZJBarCodeScanViewController::open();
-}
-
-// atoi's reading (leading blanks, a sign, the digits up to the first other
-// character, 0 without digits), held within int instead of overflowing.
-int leadingInt(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-    {
-        return INT_MAX;
-    }
-    if (value < INT_MIN)
-    {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
 }
 
 } // namespace

@@ -21,56 +21,12 @@
 #include <zbar.h>
 
 #include "CAKit/drawing/CAImage.h"
+#include "tests/resources/image_test_support.h"
 
 using namespace CAKit;
+using namespace CAKit::TestKit;
 
 namespace {
-
-struct Pixel {
-    int r, g, b, a; // straight
-};
-
-// A decoded image owned by the test; decoding alone makes no GL call.
-class Decoded
-{
-public:
-    explicit Decoded(const std::string& path) : m_image(new CAImage()) { m_ok = m_image->initWithImageFileThreadSafe(path); }
-    ~Decoded() { m_image->release(); }
-    Decoded(const Decoded&) = delete;
-    Decoded& operator=(const Decoded&) = delete;
-
-    bool ok() const { return m_ok; }
-    CAImage* image() const { return m_image; }
-    int width() const { return static_cast<int>(m_image->getPixelsWide()); }
-    int height() const { return static_cast<int>(m_image->getPixelsHigh()); }
-    bool hasAlpha() const { return m_image->getPixelFormat() == CAImagePixelFormat_RGBA8888; }
-    int bytesPerPixel() const { return hasAlpha() ? 4 : 3; }
-
-    // The stored bytes of one pixel (premultiplied when there is alpha).
-    const unsigned char* raw(int x, int y) const
-    {
-        return m_image->getData() + (static_cast<size_t>(y) * width() + x) * bytesPerPixel();
-    }
-
-    Pixel at(int x, int y) const
-    {
-        const unsigned char* p = raw(x, y);
-        if (!hasAlpha())
-        {
-            return Pixel{p[0], p[1], p[2], 255};
-        }
-        if (p[3] == 0)
-        {
-            return Pixel{0, 0, 0, 0};
-        }
-        auto straight = [&](int c) { return std::min(255, static_cast<int>(std::lround(c * 255.0 / p[3]))); };
-        return Pixel{straight(p[0]), straight(p[1]), straight(p[2]), p[3]};
-    }
-
-private:
-    CAImage* m_image;
-    bool m_ok = false;
-};
 
 struct Rgb {
     int r, g, b;
@@ -280,34 +236,6 @@ const std::vector<ImageCase>& appImageCases()
     return cases;
 }
 
-std::string bundleDir()
-{
-    const char* bundle = std::getenv("ZJ_BUNDLE_DIR");
-    return bundle != nullptr ? bundle : "";
-}
-
-// Every pixel of the band [first, last] along one axis equals the band's
-// first pixel, on every line across the other axis.
-::testing::AssertionResult uniformBand(const Decoded& d, bool columns, int first, int last)
-{
-    const int lines = columns ? d.height() : d.width();
-    const int size = d.bytesPerPixel();
-    for (int line = 0; line < lines; ++line)
-    {
-        const unsigned char* ref = columns ? d.raw(first, line) : d.raw(line, first);
-        for (int i = first + 1; i <= last; ++i)
-        {
-            const unsigned char* p = columns ? d.raw(i, line) : d.raw(line, i);
-            if (!std::equal(p, p + size, ref))
-            {
-                return ::testing::AssertionFailure() << (columns ? "column " : "row ") << i << " differs from "
-                                                     << first << " at " << (columns ? "row " : "column ") << line;
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 bool startsLikeJpeg(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -337,15 +265,9 @@ TEST(AppImages, EveryAppImageDecodesAtItsSizeWithItsMarks)
         const int tolerance = c.kind == Kind::Jpeg ? 24 : 3;
         for (const Probe& p : c.probes)
         {
-            const Pixel px = d.at(p.x, p.y);
-            EXPECT_GE(px.a, p.minAlpha) << "alpha at (" << p.x << ", " << p.y << ")";
-            EXPECT_LE(px.a, p.maxAlpha) << "alpha at (" << p.x << ", " << p.y << ")";
-            if (p.hasColor && px.a > 0)
-            {
-                EXPECT_NEAR(px.r, p.color.r, tolerance) << "red at (" << p.x << ", " << p.y << ")";
-                EXPECT_NEAR(px.g, p.color.g, tolerance) << "green at (" << p.x << ", " << p.y << ")";
-                EXPECT_NEAR(px.b, p.color.b, tolerance) << "blue at (" << p.x << ", " << p.y << ")";
-            }
+            // A clear pixel has no colour to compare.
+            const bool colored = p.hasColor && d.at(p.x, p.y).a > 0;
+            expectPixel(d, p.x, p.y, p.minAlpha, p.maxAlpha, colored, p.color.r, p.color.g, p.color.b, tolerance);
         }
 
         if (c.kind == Kind::NineSlice)
@@ -371,17 +293,7 @@ TEST(AppImages, EveryAppImageDecodesAtItsSizeWithItsMarks)
     {
         expected.insert(c.path);
     }
-    DIR* dir = ::opendir((bundleDir() + "/zj").c_str());
-    ASSERT_NE(dir, nullptr);
-    while (dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (!name.empty() && name[0] != '.')
-        {
-            EXPECT_EQ(expected.count("zj/" + name), 1u) << "unexpected file zj/" << name;
-        }
-    }
-    ::closedir(dir);
+    expectOnlyNamedFiles("zj", expected);
 }
 
 // The about page invites friends to scan its code to download the app: the

@@ -15,47 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/drawing/CAImage.h"
+#include "tests/resources/image_test_support.h"
 
 using namespace CAKit;
+using namespace CAKit::TestKit;
 
 namespace {
-
-struct Pixel {
-    int r, g, b, a; // straight (alpha taken out again)
-};
-
-// A decoded image owned by the test; decoding alone makes no GL call.
-class Decoded
-{
-public:
-    explicit Decoded(const std::string& path) : m_image(new CAImage()) { m_ok = m_image->initWithImageFileThreadSafe(path); }
-    ~Decoded() { m_image->release(); }
-    Decoded(const Decoded&) = delete;
-    Decoded& operator=(const Decoded&) = delete;
-
-    bool ok() const { return m_ok; }
-    CAImage* image() const { return m_image; }
-    int width() const { return static_cast<int>(m_image->getPixelsWide()); }
-    int height() const { return static_cast<int>(m_image->getPixelsHigh()); }
-
-    // The stored bytes (premultiplied, as uploaded).
-    const unsigned char* raw(int x, int y) const { return m_image->getData() + (static_cast<size_t>(y) * width() + x) * 4; }
-
-    Pixel at(int x, int y) const
-    {
-        const unsigned char* p = raw(x, y);
-        if (p[3] == 0)
-        {
-            return Pixel{0, 0, 0, 0};
-        }
-        auto straight = [&](int c) { return std::min(255, static_cast<int>(std::lround(c * 255.0 / p[3]))); };
-        return Pixel{straight(p[0]), straight(p[1]), straight(p[2]), p[3]};
-    }
-
-private:
-    CAImage* m_image;
-    bool m_ok = false;
-};
 
 // What one pixel must look like: its alpha in [minAlpha, maxAlpha] and,
 // when r >= 0, its colour within 3 of (r, g, b).
@@ -199,35 +164,6 @@ const std::vector<ImageCase>& imageCases()
     return cases;
 }
 
-std::string bundleDir()
-{
-    const char* bundle = std::getenv("ZJ_BUNDLE_DIR");
-    return bundle != nullptr ? bundle : "";
-}
-
-// Every pixel of the band [first, last] along one axis equals the band's
-// first pixel, on every line across the other axis. Reports the first
-// difference.
-::testing::AssertionResult uniformBand(const Decoded& d, bool columns, int first, int last)
-{
-    const int lines = columns ? d.height() : d.width();
-    for (int line = 0; line < lines; ++line)
-    {
-        const unsigned char* ref = columns ? d.raw(first, line) : d.raw(line, first);
-        for (int i = first + 1; i <= last; ++i)
-        {
-            const unsigned char* p = columns ? d.raw(i, line) : d.raw(line, i);
-            if (!std::equal(p, p + 4, ref))
-            {
-                return ::testing::AssertionFailure()
-                       << (columns ? "column " : "row ") << i << " differs from " << first << " at "
-                       << (columns ? "row " : "column ") << line;
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 TEST(BundleImages, EveryBuiltInImageDecodesAtItsSizeWithItsShape)
 {
     ASSERT_FALSE(bundleDir().empty()) << "ZJ_BUNDLE_DIR is not set";
@@ -244,15 +180,7 @@ TEST(BundleImages, EveryBuiltInImageDecodesAtItsSizeWithItsShape)
 
         for (const Probe& p : c.probes)
         {
-            const Pixel px = d.at(p.x, p.y);
-            EXPECT_GE(px.a, p.minAlpha) << "alpha at (" << p.x << ", " << p.y << ")";
-            EXPECT_LE(px.a, p.maxAlpha) << "alpha at (" << p.x << ", " << p.y << ")";
-            if (p.r >= 0)
-            {
-                EXPECT_NEAR(px.r, p.r, 3) << "red at (" << p.x << ", " << p.y << ")";
-                EXPECT_NEAR(px.g, p.g, 3) << "green at (" << p.x << ", " << p.y << ")";
-                EXPECT_NEAR(px.b, p.b, 3) << "blue at (" << p.x << ", " << p.y << ")";
-            }
+            expectPixel(d, p.x, p.y, p.minAlpha, p.maxAlpha, p.r >= 0, p.r, p.g, p.b, 3);
         }
 
         if (c.kind == Kind::NineSlice)
@@ -298,19 +226,9 @@ TEST(BundleImages, EveryBuiltInImageDecodesAtItsSizeWithItsShape)
     std::set<std::string> expected;
     for (const ImageCase& c : imageCases())
     {
-        expected.insert(c.name);
+        expected.insert(std::string("source_material/") + c.name);
     }
-    DIR* dir = ::opendir((bundleDir() + "/source_material").c_str());
-    ASSERT_NE(dir, nullptr);
-    while (dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (!name.empty() && name[0] != '.')
-        {
-            EXPECT_EQ(expected.count(name), 1u) << "unexpected file source_material/" << name;
-        }
-    }
-    ::closedir(dir);
+    expectOnlyNamedFiles("source_material", expected);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CADrawPrimitives.h"
 #include "CAKit/drawing/CAGLStateCache.h"
 #include "CAKit/drawing/CAShaderCache.h"
@@ -214,6 +215,24 @@ bool requireAllTools()
 {
     const char* value = std::getenv("ZJ_REQUIRE_ALL");
     return value != nullptr && value[0] != '\0' && std::string(value) != "0";
+}
+
+void afterUpdates(int n, std::function<void()> fn)
+{
+    auto left = std::make_shared<int>(n);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [left, fn, step]() {
+        if (--*left <= 0)
+        {
+            fn();
+            *step = nullptr; // breaks the cycle
+        }
+        else
+        {
+            CAScheduler::performInMainThread(*step);
+        }
+    };
+    CAScheduler::performInMainThread(*step);
 }
 
 } // namespace TestKit

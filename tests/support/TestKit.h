@@ -83,6 +83,7 @@
 // reports no notices of its own, only the injected ones.
 // Taps, drags and view lookup on top of this: TestKitViews.h.
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,10 @@ void usePixelProjection(int width, int height);
 
 // A path for name inside a scratch folder of this test binary.
 std::string tempPath(const std::string& name);
+
+// Runs fn at the start of the n-th scheduler update from now (for tests
+// that run the application's own main loop).
+void afterUpdates(int n, std::function<void()> fn);
 
 // True when a missing tool fails a test instead of skipping it:
 // ZJ_REQUIRE_ALL is set to anything but "" or "0".

@@ -44,8 +44,11 @@
 //   TestKit::bluetoothLog();
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "CAKit/basics/CAColor.h"
 #include "CAKit/drawing/CAImage.h"
@@ -54,6 +57,7 @@
 #include "CAKit/platform/linux/CABluetoothPeripheral.h"
 #include "CAKit/platform/linux/CAMediaDelegate.h"
 #include "CAKit/platform/linux/CAMediaPickerHost.h"
+#include "tests/support/TestKitApp.h"
 
 namespace CAKit {
 namespace TestKit {
@@ -68,6 +72,25 @@ public:
     DeviceLayers& operator=(const DeviceLayers&) = delete;
 
     static void resetAll();
+};
+
+// A headless application and the device layers reset around each test.
+class DeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start()) << "no headless GL context";
+        devices.reset(new DeviceLayers());
+    }
+    void TearDown() override
+    {
+        devices.reset();
+        app.finish();
+    }
+
+    HeadlessApp app;
+    std::unique_ptr<DeviceLayers> devices;
 };
 
 // --- pickers ----------------------------------------------------------------

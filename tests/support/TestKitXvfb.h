@@ -8,7 +8,9 @@
 //   std::string reason;
 //   if (!xvfb.start(&reason)) GTEST_SKIP() << reason;
 //   // DISPLAY now names the server; it stops with xvfb.
+//   TestKit::pushText("abc");          // SDL events for the window's loop
 
+#include <SDL.h>
 #include <sys/types.h>
 
 #include <string>
@@ -41,6 +43,16 @@ private:
 // SDL loads the X libraries itself and unloads them at its end; kept
 // loaded, whatever they leave behind can still be attributed to them.
 void keepXLibrariesLoaded();
+
+// SDL events put on SDL's queue, as the window's event loop gets them.
+// A mouse button (down or up) or, for SDL_MOUSEMOTION, a move with the
+// left button held, at window pixel (x, y).
+void pushMouse(Uint32 type, int x, int y);
+// Typed text and the input method's composition.
+void pushText(const char* text);
+void pushEditing(const char* text);
+// A key pressed.
+void pushKey(SDL_Keycode key);
 
 } // namespace TestKit
 } // namespace CAKit

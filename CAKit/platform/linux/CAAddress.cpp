@@ -44,18 +44,7 @@ std::string timeText(std::time_t when)
 CAAddressBookRecord recordOf(const CAAddressBookHost::Contact& person)
 {
     CAAddressBookRecord record;
-    record.firstName = person.firstName;
-    record.lastName = person.lastName;
-    record.middleName = person.middleName;
-    record.prefix = person.prefix;
-    record.suffix = person.suffix;
-    record.nickname = person.nickname;
-    record.firstNamePhonetic = person.firstNamePhonetic;
-    record.lastNamePhonetic = person.lastNamePhonetic;
-    record.middleNamePhonetic = person.middleNamePhonetic;
-    record.organization = person.organization;
-    record.jobTitle = person.jobTitle;
-    record.department = person.department;
+    static_cast<CAContactNames&>(record) = person;
     record.birthday = dateText(person.birthday);
     record.note = person.note;
     // Each value of a multi-value overwrites the one before: the last stays.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "CAKit/platform/linux/CAContactNames.h"
+
 namespace CAKit {
 
 // The device's address book on this host, in the phone's place: the
@@ -50,21 +52,10 @@ public:
         std::string countryCode;
     };
 
-    // One person: single values (empty = none) and the multi-values in
+    // One person: single values (empty = none; the names, organization,
+    // job title and department in CAContactNames) and the multi-values in
     // their order.
-    struct Contact {
-        std::string firstName;
-        std::string lastName;
-        std::string middleName;
-        std::string prefix;
-        std::string suffix;
-        std::string nickname;
-        std::string firstNamePhonetic;
-        std::string lastNamePhonetic;
-        std::string middleNamePhonetic;
-        std::string organization;
-        std::string jobTitle;
-        std::string department;
+    struct Contact : CAContactNames {
         Date birthday;
         std::string note;
         std::vector<std::string> emails;

@@ -3,25 +3,16 @@
 
 #include <string>
 
+#include "CAKit/platform/linux/CAContactNames.h"
+
 namespace CAKit {
 
 // One contact of the device's address book as plain UTF-8 texts, each
 // empty when the contact has no such value. Where a contact has several
 // e-mail addresses, postal addresses or phone numbers, the record keeps the
-// last of each.
-struct CAAddressBookRecord {
-    std::string firstName;
-    std::string lastName;
-    std::string middleName;
-    std::string prefix;
-    std::string suffix;
-    std::string nickname;
-    std::string firstNamePhonetic;
-    std::string lastNamePhonetic;
-    std::string middleNamePhonetic;
-    std::string organization;
-    std::string jobTitle;
-    std::string department;
+// last of each. The names, organization, job title and department are the
+// contact's own (CAContactNames).
+struct CAAddressBookRecord : CAContactNames {
     // "YYYY-MM-DD".
     std::string birthday;
     std::string note;

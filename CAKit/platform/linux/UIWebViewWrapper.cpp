@@ -17,6 +17,7 @@
 #include "CAKit/platform/linux/CAWebPageView.h"
 #include "CAKit/support/CADevice.h"
 #include "CAKit/support/CAFileHelpers.h"
+#include "CAKit/support/CAPercentCoding.h"
 
 namespace CAKit {
 
@@ -74,45 +75,6 @@ std::string schemeOf(const std::string& url)
     return lowerAscii(url.substr(start, colon - start));
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::string percentDecode(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::string::size_type i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '%' && i + 2 < text.size())
-        {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0)
-            {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 // The local path of a "file:" URL (host empty or "localhost"); empty when
 // the URL names another host or holds a NUL.
 std::string pathOfFileUrl(const std::string& url)
@@ -133,7 +95,7 @@ std::string pathOfFileUrl(const std::string& url)
         }
         rest = slash == std::string::npos ? std::string() : rest.substr(slash);
     }
-    const std::string path = percentDecode(rest);
+    const std::string path = CAPercentCoding::percentDecode(rest);
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
     {
         return std::string();

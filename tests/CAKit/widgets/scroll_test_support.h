@@ -3,8 +3,9 @@
 
 // Shared pieces of the scroll view and pull-to-refresh tests: a delegate
 // that logs every notification, a scroll view that shows its protected
-// parts, finger helpers that control the release speed, and a check for the
-// framework's built-in images.
+// parts, a window test with such a scroll view on it, finger helpers that
+// control the release speed, and a check for the framework's built-in
+// images.
 
 #include <cmath>
 #include <string>
@@ -17,6 +18,8 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitRecorder.h"
+#include "tests/support/TestKitScroll.h"
+#include "tests/support/TestKitWindowTest.h"
 
 namespace CAKit {
 namespace TestKit {
@@ -120,6 +123,47 @@ inline bool builtInImageExists(const std::string& path)
 {
     return CAImage::create(path) != nullptr;
 }
+
+// A window test with a probe scroll view at a frame of the window, its
+// content 400 x 2000, at rest at offset 0 and reporting to a recording
+// delegate. prepareScroll adds to the view before it settles.
+class ScrollWindowTest : public WindowTest
+{
+protected:
+    explicit ScrollWindowTest(const DRect& frame) : m_frame(frame) {}
+
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        scroll = keep(ProbeScrollView::create(m_frame));
+        scroll->setScrollContentSize(DExtent(400, 2000));
+        prepareScroll();
+        ASSERT_TRUE(settle(app, scroll));
+        scroll->setScrollViewDelegate(&delegate);
+    }
+
+    void TearDown() override
+    {
+        if (scroll)
+        {
+            scroll->setScrollViewDelegate(nullptr);
+        }
+        WindowTest::TearDown();
+    }
+
+    virtual void prepareScroll() {}
+
+    Recorder rec;
+    RecordingScrollDelegate delegate{&rec};
+    ProbeScrollView* scroll = nullptr;
+
+private:
+    DRect m_frame;
+};
 
 } // namespace TestKit
 } // namespace CAKit

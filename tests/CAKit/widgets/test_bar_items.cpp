@@ -18,7 +18,7 @@ using namespace CAKit;
 using CAKit::TestKit::HeadlessApp;
 using CAKit::TestKit::Recorder;
 using CAKit::TestKit::RecordingController;
-using CAKit::TestKit::solidBarImage;
+using CAKit::TestKit::solidImage;
 
 namespace {
 
@@ -45,8 +45,8 @@ bool startsWithBackButton(CANavigationBarItem* item)
 
 TEST_F(BarItemsTest, ItemsRetainTheirImagesAndViews)
 {
-    CAImage* image = solidBarImage(4, 4, kRed);
-    CAImage* other = solidBarImage(4, 4, kRed);
+    CAImage* image = solidImage(4, 4, kRed);
+    CAImage* other = solidImage(4, 4, kRed);
     CAView* view = CAView::create();
     // Kept past the frame, whose end lets the items go.
     image->retain();

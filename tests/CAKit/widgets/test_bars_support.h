@@ -1,7 +1,8 @@
 #ifndef ZJ_TESTS_CAKIT_WIDGETS_TEST_BARS_SUPPORT_H
 #define ZJ_TESTS_CAKIT_WIDGETS_TEST_BARS_SUPPORT_H
 
-// Shared by the bar tests: solid images and a pixel search over a rectangle.
+// Shared by the bar tests: a pixel search over a rectangle (solid images
+// come from the control tests' support).
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,30 +13,10 @@
 #include "CAKit/basics/CAColor.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/platform/linux/CACapturedFrame.h"
+#include "tests/CAKit/widgets/test_controls_support.h"
 
 namespace CAKit {
 namespace TestKit {
-
-// An image of one colour (autoreleased); a side of 0 gives an image without
-// pixels.
-inline CAImage* solidBarImage(unsigned int w, unsigned int h, const CAColorRGBA8& c)
-{
-    if (w == 0 || h == 0)
-    {
-        CAImage* empty = new CAImage();
-        empty->autorelease();
-        return empty;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4)
-    {
-        pixels[i] = c.r;
-        pixels[i + 1] = c.g;
-        pixels[i + 2] = c.b;
-        pixels[i + 3] = c.a;
-    }
-    return CAImage::createWithRawData(pixels.data(), CAImagePixelFormat_RGBA8888, w, h);
-}
 
 // Passes when some pixel of the rectangle (x, y, w, h), y from the top,
 // matches expected within tolerance on every colour channel.

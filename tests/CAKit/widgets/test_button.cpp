@@ -23,6 +23,7 @@ using namespace CAKit;
 using CAKit::TestKit::ControlEventLog;
 using CAKit::TestKit::HeadlessApp;
 using CAKit::TestKit::SlidingView;
+using CAKit::TestKit::solidImage;
 
 namespace {
 
@@ -36,41 +37,9 @@ const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const DRect kFrame(220, 528, 200, 80);
 const DPoint kCentre(320, 568);
 
-// An opaque image of one colour; w or h 0 gives an image without pixels.
-CAImage* solidImage(unsigned int w, unsigned int h, const CAColorRGBA8& c = kRed)
-{
-    if (w == 0 || h == 0)
-    {
-        CAImage* empty = new CAImage();
-        empty->autorelease();
-        return empty;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4)
-    {
-        pixels[i] = c.r;
-        pixels[i + 1] = c.g;
-        pixels[i + 2] = c.b;
-        pixels[i + 3] = c.a;
-    }
-    return CAImage::createWithRawData(pixels.data(), CAImagePixelFormat_RGBA8888, w, h);
-}
-
-class ButtonTest : public ::testing::Test
+class ButtonTest : public CAKit::TestKit::ControlTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start());
-        log = new ControlEventLog();
-    }
-    void TearDown() override
-    {
-        CAViewAnimation::removeAllAnimations();
-        app.finish();
-        log->release();
-    }
-
     // A Custom button at kFrame in the window, every event logged.
     CAButton* addButton()
     {
@@ -79,9 +48,6 @@ protected:
         app.window()->addSubview(button);
         return button;
     }
-
-    HeadlessApp app;
-    ControlEventLog* log = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -116,7 +82,7 @@ TEST_F(ButtonTest, ImageAndTitleAreLaidOutByFixedProportions)
         app.window()->addSubview(button);
         if (c.withImage)
         {
-            button->setImageForState(CAControlStateNormal, solidImage(c.imageW, c.imageH));
+            button->setImageForState(CAControlStateNormal, solidImage(c.imageW, c.imageH, kRed));
         }
         button->setTitleForState(CAControlStateNormal, c.title);
 
@@ -178,8 +144,8 @@ TEST_F(ButtonTest, FontSizeIsChosenOnceAndTheTitleFollowsResizesAndOffsets)
 TEST_F(ButtonTest, AStateWithoutALookOfItsOwnBorrowsOne)
 {
     CAButton* button = addButton();
-    CAImage* normal = solidImage(10, 10);
-    CAImage* selected = solidImage(20, 20);
+    CAImage* normal = solidImage(10, 10, kRed);
+    CAImage* selected = solidImage(20, 20, kRed);
     button->setImageForState(CAControlStateNormal, normal);
     button->setTitleForState(CAControlStateNormal, "普通");
     button->setImageColorForState(CAControlStateHighlighted, kGrey);

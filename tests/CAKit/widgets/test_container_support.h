@@ -3,16 +3,20 @@
 
 // Pieces shared by the navigation and tab bar controller tests: a
 // controller that logs its hooks as "name.hook" and can run a script from a
-// hook, a view that logs the touches it takes, and the touch dispatcher's
-// suspension count.
+// hook, a view that logs the touches it takes, the touch dispatcher's
+// suspension count, and a fixture with the headless application and the log.
 
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAViewAnimation.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitRecorder.h"
 
 namespace CAKit {
@@ -111,6 +115,37 @@ inline int touchSuspensions()
     CAApplication* app = CAApplication::peekApplication();
     return app && app->getTouchDispatcher() ? app->getTouchDispatcher()->getDisableCount() : -1;
 }
+
+// The headless application and the log the controllers write to; running
+// animations end with the test.
+class ContainerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(app.start()); }
+
+    void TearDown() override
+    {
+        CAViewAnimation::removeAllAnimations();
+        app.finish();
+    }
+
+    // The log without the destructions (which follow the frame's pool).
+    std::string hooks()
+    {
+        std::string out;
+        for (const std::string& call : rec.calls())
+        {
+            if (call.size() < 10 || call.compare(call.size() - 10, 10, ".destroyed") != 0)
+            {
+                out += (out.empty() ? "" : ",") + call;
+            }
+        }
+        return out;
+    }
+
+    HeadlessApp app;
+    Recorder rec;
+};
 
 } // namespace TestKit
 } // namespace CAKit

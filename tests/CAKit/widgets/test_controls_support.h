@@ -1,20 +1,46 @@
 #ifndef ZJ_TESTS_CAKIT_WIDGETS_TEST_CONTROLS_SUPPORT_H
 #define ZJ_TESTS_CAKIT_WIDGETS_TEST_CONTROLS_SUPPORT_H
 
-// Shared by the control tests: a target that logs every control event it
-// gets, and a bare scrolling view to nest controls in.
+// Shared by the control tests: solid images, a target that logs every
+// control event it gets, and a bare scrolling view to nest controls in.
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAViewAnimation.h"
 #include "CAKit/widgets/CAControl.h"
+#include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitRecorder.h"
 
 namespace CAKit {
 namespace TestKit {
+
+// An image of one colour (autoreleased); a side of 0 gives an image without
+// pixels.
+inline CAImage* solidImage(unsigned int w, unsigned int h, const CAColorRGBA8& c)
+{
+    if (w == 0 || h == 0)
+    {
+        CAImage* empty = new CAImage();
+        empty->autorelease();
+        return empty;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        pixels[i] = c.r;
+        pixels[i + 1] = c.g;
+        pixels[i + 2] = c.b;
+        pixels[i + 3] = c.a;
+    }
+    return CAImage::createWithRawData(pixels.data(), CAImagePixelFormat_RGBA8888, w, h);
+}
 
 // Whether a built-in image of the bundle can be loaded (the generated
 // images may not be there yet).
@@ -94,6 +120,27 @@ public:
 
     int began = 0;
     int moved = 0;
+};
+
+// A headless application and an event log for each test; running
+// animations end with the test.
+class ControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start());
+        log = new ControlEventLog();
+    }
+    void TearDown() override
+    {
+        CAViewAnimation::removeAllAnimations();
+        app.finish();
+        CC_SAFE_RELEASE_NULL(log);
+    }
+
+    HeadlessApp app;
+    ControlEventLog* log = nullptr;
 };
 
 } // namespace TestKit

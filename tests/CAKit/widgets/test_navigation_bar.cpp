@@ -27,7 +27,7 @@ using namespace CAKit;
 using CAKit::TestKit::ControlEventLog;
 using CAKit::TestKit::HeadlessApp;
 using CAKit::TestKit::Recorder;
-using CAKit::TestKit::solidBarImage;
+using CAKit::TestKit::solidImage;
 
 namespace {
 
@@ -150,8 +150,8 @@ TEST_F(NavigationBarTest, TheBackgroundIsLaidOutOnEntryAndShowsThroughTheContent
 
 TEST_F(NavigationBarTest, TheTitleIsTheItemsViewImageOrText)
 {
-    CAImage* wide = solidBarImage(200, 100, kRed);
-    CAImage* flat = solidBarImage(40, 0, kRed);
+    CAImage* wide = solidImage(200, 100, kRed);
+    CAImage* flat = solidImage(40, 0, kRed);
     struct Case {
         const char* name;
         float barWidth;
@@ -287,8 +287,8 @@ TEST_F(NavigationBarTest, ButtonRowsStartAtTheEdgesAndTakeTheirEntriesWidths)
 
 TEST_F(NavigationBarTest, BarButtonItemsShowTheirTitleOrImageDarkerWhilePressed)
 {
-    CAImage* icon = solidBarImage(40, 40, kRed);
-    CAImage* pressed = solidBarImage(40, 40, kBlue);
+    CAImage* icon = solidImage(40, 40, kRed);
+    CAImage* pressed = solidImage(40, 40, kBlue);
     CANavigationBarItem* item = CANavigationBarItem::create("设置");
     item->setBackButtonShown(false);
     item->getLeftButtonItems().pushBack(CABarButtonItem::create("完成", nullptr, nullptr));

@@ -39,17 +39,9 @@ constexpr float kBar = 128.0f;
 // unit.
 constexpr float kTouchTolerance = 1.5f;
 
-class NavigationTest : public ::testing::Test
+class NavigationTest : public ContainerTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(app.start()); }
-
-    void TearDown() override
-    {
-        CAViewAnimation::removeAllAnimations();
-        app.finish();
-    }
-
     ScriptedController* make(const std::string& name) { return ScriptedController::create(&rec, name); }
 
     // A navigation controller with root A (and further controllers pushed
@@ -72,19 +64,6 @@ protected:
         rec.clear();
     }
 
-    // The log without the destructions (which follow the frame's pool).
-    std::string hooks()
-    {
-        std::string out;
-        for (const std::string& call : rec.calls())
-        {
-            if (call.size() < 10 || call.compare(call.size() - 10, 10, ".destroyed") != 0)
-            {
-                out += (out.empty() ? "" : ",") + call;
-            }
-        }
-        return out;
-    }
     // The destructions logged so far, sorted.
     std::vector<std::string> destroyed()
     {
@@ -117,8 +96,6 @@ protected:
         return nav->isTransitioning() ? -1 : app.nowMicros() - start;
     }
 
-    HeadlessApp app;
-    Recorder rec;
     CANavigationController* nav = nullptr;
 };
 

@@ -35,34 +35,18 @@ std::string u8(const wchar_t* text)
     return unicode_to_utf8(text);
 }
 
-class PullToRefreshTest : public WindowTest
+class PullToRefreshTest : public ScrollWindowTest
 {
 protected:
-    void SetUp() override
+    PullToRefreshTest() : ScrollWindowTest(kFrame) {}
+
+    void prepareScroll() override
     {
-        WindowTest::SetUp();
-        if (HasFatalFailure())
-        {
-            return;
-        }
-        scroll = keep(ProbeScrollView::create(kFrame));
-        scroll->setScrollContentSize(DExtent(400, 2000));
         header = CAPullToRefreshView::create(CAPullToRefreshView::Header);
         footer = CAPullToRefreshView::create(CAPullToRefreshView::Footer);
         scroll->setPullHeaderView(header);
         scroll->setPullFooterView(footer);
         scroll->layoutPullViews();
-        ASSERT_TRUE(settle(app, scroll));
-        scroll->setScrollViewDelegate(&delegate);
-    }
-
-    void TearDown() override
-    {
-        if (scroll)
-        {
-            scroll->setScrollViewDelegate(nullptr);
-        }
-        WindowTest::TearDown();
     }
 
     // The label of the view that is visible; null when none or several are.
@@ -83,9 +67,6 @@ protected:
         return shown;
     }
 
-    Recorder rec;
-    RecordingScrollDelegate delegate{&rec};
-    ProbeScrollView* scroll = nullptr;
     CAPullToRefreshView* header = nullptr;
     CAPullToRefreshView* footer = nullptr;
 };

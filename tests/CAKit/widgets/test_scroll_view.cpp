@@ -37,30 +37,10 @@ const DPoint kInside(300, 500);
 // which places them within a fraction of a unit.
 const float kTouchTolerance = 0.6f;
 
-class ScrollViewTest : public WindowTest
+class ScrollViewTest : public ScrollWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (HasFatalFailure())
-        {
-            return;
-        }
-        scroll = keep(ProbeScrollView::create(kFrame));
-        scroll->setScrollContentSize(DExtent(400, 2000));
-        ASSERT_TRUE(settle(app, scroll));
-        scroll->setScrollViewDelegate(&delegate);
-    }
-
-    void TearDown() override
-    {
-        if (scroll)
-        {
-            scroll->setScrollViewDelegate(nullptr);
-        }
-        WindowTest::TearDown();
-    }
+    ScrollViewTest() : ScrollWindowTest(kFrame) {}
 
     // Puts the content at offset without animation and lets it rest.
     void startAt(const DPoint& offset)
@@ -71,10 +51,6 @@ protected:
         rec.clear();
         delegate.offsets.clear();
     }
-
-    Recorder rec;
-    RecordingScrollDelegate delegate{&rec};
-    ProbeScrollView* scroll = nullptr;
 };
 
 void expectOffset(const DPoint& actual, const DPoint& expected, float tolerance, const std::string& what)

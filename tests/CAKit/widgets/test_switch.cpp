@@ -21,6 +21,7 @@
 using namespace CAKit;
 using CAKit::TestKit::ControlEventLog;
 using CAKit::TestKit::HeadlessApp;
+using CAKit::TestKit::solidImage;
 
 namespace {
 
@@ -36,34 +37,9 @@ const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const DRect kFrame(269, 540, 300, 300);
 const DPoint kCentre(320, 568);
 
-CAImage* solidImage(unsigned int w, unsigned int h, const CAColorRGBA8& c)
-{
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4)
-    {
-        pixels[i] = c.r;
-        pixels[i + 1] = c.g;
-        pixels[i + 2] = c.b;
-        pixels[i + 3] = c.a;
-    }
-    return CAImage::createWithRawData(pixels.data(), CAImagePixelFormat_RGBA8888, w, h);
-}
-
-class SwitchTest : public ::testing::Test
+class SwitchTest : public CAKit::TestKit::ControlTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start());
-        log = new ControlEventLog();
-    }
-    void TearDown() override
-    {
-        CAViewAnimation::removeAllAnimations();
-        app.finish();
-        CC_SAFE_RELEASE_NULL(log);
-    }
-
     CASwitch* make()
     {
         CASwitch* view = CASwitch::createWithFrame(kFrame);
@@ -85,9 +61,6 @@ protected:
     }
 
     float thumbX(CASwitch* view) { return view->getThumbImageView()->getFrame().origin.x; }
-
-    HeadlessApp app;
-    ControlEventLog* log = nullptr;
 };
 
 TEST_F(SwitchTest, KeepsItsSizeAndRestsTheThumbAtEitherEnd)

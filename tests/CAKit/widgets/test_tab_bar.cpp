@@ -26,7 +26,7 @@
 using namespace CAKit;
 using CAKit::TestKit::HeadlessApp;
 using CAKit::TestKit::Recorder;
-using CAKit::TestKit::solidBarImage;
+using CAKit::TestKit::solidImage;
 
 namespace {
 
@@ -355,8 +355,8 @@ TEST_F(TabBarTest, ReplacingAnItemPutsItOnItsTabAndBadgeValuesWaitForThat)
     CATabBar* bar = addBar(makeItems(4));
     TestKit::tapAt(app, tabCentre(1));
     ASSERT_EQ(bar->getSelectedIndex(), 1);
-    CAImage* image = solidBarImage(20, 20, kRed);
-    CAImage* selected = solidBarImage(20, 20, kBlue);
+    CAImage* image = solidImage(20, 20, kRed);
+    CAImage* selected = solidImage(20, 20, kBlue);
 
     // The selected tab's item is replaced and the old one lets go: the bar
     // names the new item as the selected one.
@@ -465,7 +465,7 @@ TEST_F(TabBarTest, LooksFollowTheImageAndColourSetters)
     EXPECT_EQ(bar->getBackgroundImage(), nullptr);
     EXPECT_EQ(bar->getBackgroundView()->getColor(), kRed);
     EXPECT_EQ(bar->getBackgroundView()->getFrame(), DRect(0, 0, 640, 98));
-    CAImage* image = solidBarImage(12, 12, kBlue);
+    CAImage* image = solidImage(12, 12, kBlue);
     bar->setBackgroundImage(image);
     EXPECT_EQ(bar->getBackgroundColor(), kWhite);
     EXPECT_EQ(bar->getBackgroundView()->getImage(), image);
@@ -500,8 +500,8 @@ TEST_F(TabBarTest, ARenderedBarShowsTheSelectedTabItsIndicatorAndABadge)
 {
     // Four tabs with red icons that turn blue when selected; a badge on the
     // third tab.
-    CAImage* icon = solidBarImage(40, 40, kRed);
-    CAImage* iconSelected = solidBarImage(40, 40, kBlue);
+    CAImage* icon = solidImage(40, 40, kRed);
+    CAImage* iconSelected = solidImage(40, 40, kBlue);
     CAVector<CATabBarItem*> items;
     const char* const titles[] = {"首页", "分类", "购物车", "我的"};
     for (const char* title : titles)

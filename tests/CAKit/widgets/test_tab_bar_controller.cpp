@@ -34,17 +34,9 @@ constexpr float kBottomBar = 98.0f;
 constexpr float kTopBar = 138.0f;
 constexpr int kChildren = 4;
 
-class TabBarControllerTest : public ::testing::Test
+class TabBarControllerTest : public ContainerTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(app.start()); }
-
-    void TearDown() override
-    {
-        CAViewAnimation::removeAllAnimations();
-        app.finish();
-    }
-
     // Four children c0..c3 (kept in children), the bar at position.
     CATabBarController* make(int position)
     {
@@ -72,23 +64,8 @@ protected:
         rec.clear();
     }
 
-    std::string hooks()
-    {
-        std::string out;
-        for (const std::string& call : rec.calls())
-        {
-            if (call.find(".destroyed") == std::string::npos)
-            {
-                out += (out.empty() ? "" : ",") + call;
-            }
-        }
-        return out;
-    }
-
     bool shown(int i) { return children[i]->getView()->isVisible() && children[i]->getView()->getSuperview(); }
 
-    HeadlessApp app;
-    Recorder rec;
     std::vector<ScriptedController*> children;
     CATabBarController* tabs = nullptr;
 };

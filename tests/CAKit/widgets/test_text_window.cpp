@@ -18,9 +18,15 @@
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/support/CADevice.h"
 #include "CAKit/widgets/CATextField.h"
+#include "tests/support/TestKit.h"
 #include "tests/support/TestKitXvfb.h"
 
 using namespace CAKit;
+using CAKit::TestKit::afterUpdates;
+using CAKit::TestKit::pushEditing;
+using CAKit::TestKit::pushKey;
+using CAKit::TestKit::pushMouse;
+using CAKit::TestKit::pushText;
 
 namespace {
 
@@ -32,62 +38,6 @@ public:
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
 };
-
-// Runs fn at the start of the n-th scheduler update from now.
-void afterUpdates(int n, std::function<void()> fn)
-{
-    auto left = std::make_shared<int>(n);
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [left, fn, step]() {
-        if (--*left <= 0)
-        {
-            fn();
-            *step = nullptr;
-        }
-        else
-        {
-            CAScheduler::performInMainThread(*step);
-        }
-    };
-    CAScheduler::performInMainThread(*step);
-}
-
-void pushMouse(Uint32 type, int x, int y)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.button.which = 0;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
-
-void pushText(const char* text)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
-    SDL_PushEvent(&e);
-}
-
-void pushEditing(const char* text)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTEDITING;
-    std::strncpy(e.edit.text, text, sizeof(e.edit.text) - 1);
-    SDL_PushEvent(&e);
-}
-
-void pushKey(SDL_Keycode key)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
-}
 
 } // namespace
 

@@ -54,6 +54,17 @@ TEST(NumberText, IntToString)
     EXPECT_EQ(intToString(INT_MAX), "2147483647");
 }
 
+TEST(NumberText, LeadingIntReadsAsAtoiWithinInt)
+{
+    EXPECT_EQ(leadingInt("  42abc"), 42);
+    EXPECT_EQ(leadingInt("-7"), -7);
+    EXPECT_EQ(leadingInt("+3.9"), 3);
+    EXPECT_EQ(leadingInt("abc"), 0);
+    EXPECT_EQ(leadingInt(""), 0);
+    EXPECT_EQ(leadingInt("99999999999999999999"), INT_MAX);
+    EXPECT_EQ(leadingInt("-99999999999999999999"), INT_MIN);
+}
+
 TEST(NumberText, ScaleHeightToWidth)
 {
     EXPECT_FLOAT_EQ(scaleHeightToWidth(640, 290, 320), 145.0f);

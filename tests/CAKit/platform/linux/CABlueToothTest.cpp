@@ -33,22 +33,8 @@ public:
     std::vector<std::string> calls;
 };
 
-class BlueToothTest : public ::testing::Test
+class BlueToothTest : public TestKit::DeviceTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start()) << "no headless GL context";
-        devices.reset(new TestKit::DeviceLayers());
-    }
-    void TearDown() override
-    {
-        devices.reset();
-        app.finish();
-    }
-
-    TestKit::HeadlessApp app;
-    std::unique_ptr<TestKit::DeviceLayers> devices;
 };
 
 } // namespace

@@ -20,51 +20,14 @@
 #include "CAKit/platform/linux/CCApplication.h"
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/TestKitEnv.h"
 
 using namespace CAKit;
 
+using CAKit::TestKit::ScopedEnv;
+using CAKit::TestKit::afterUpdates;
+
 namespace {
-
-// Sets (or, for null, unsets) environment variables for one scope.
-class ScopedEnv
-{
-public:
-    void set(const char* name, const char* value)
-    {
-        const char* old = std::getenv(name);
-        m_saved.push_back({name, old != nullptr, old != nullptr ? old : ""});
-        if (value != nullptr)
-        {
-            ::setenv(name, value, 1);
-        }
-        else
-        {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
-        {
-            if (it->had)
-            {
-                ::setenv(it->name.c_str(), it->value.c_str(), 1);
-            }
-            else
-            {
-                ::unsetenv(it->name.c_str());
-            }
-        }
-    }
-
-private:
-    struct Saved {
-        std::string name;
-        bool had;
-        std::string value;
-    };
-    std::vector<Saved> m_saved;
-};
 
 // An app's application class: the launch hook is a function of the test.
 class TestApplication : public CCApplication
@@ -93,25 +56,6 @@ bool startRedWindow()
     window->addSubview(red);
     application->startWithRootWindow(window);
     return true;
-}
-
-// Runs fn at the start of the n-th scheduler update from now.
-void afterUpdates(int n, std::function<void()> fn)
-{
-    auto left = std::make_shared<int>(n);
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [left, fn, step]() {
-        if (--*left <= 0)
-        {
-            fn();
-            *step = nullptr; // breaks the cycle
-        }
-        else
-        {
-            CAScheduler::performInMainThread(*step);
-        }
-    };
-    CAScheduler::performInMainThread(*step);
 }
 
 CAHostOptions headlessOptions()

@@ -23,10 +23,13 @@
 #include "CAKit/platform/linux/CAMediaPickerHost.h"
 #include "CAKit/platform/linux/CAPickerImage.h"
 #include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitEnv.h"
 #include "tests/support/TestKitDevices.h"
 #include "tests/support/TestKitViews.h"
 
 using namespace CAKit;
+
+using CAKit::TestKit::ScopedEnv;
 
 namespace {
 
@@ -105,47 +108,6 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// Sets (or, for null, unsets) environment variables for one scope.
-class ScopedEnv
-{
-public:
-    void set(const char* name, const char* value)
-    {
-        const char* old = std::getenv(name);
-        m_saved.push_back({name, old != nullptr, old != nullptr ? old : ""});
-        if (value != nullptr)
-        {
-            ::setenv(name, value, 1);
-        }
-        else
-        {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
-        {
-            if (it->had)
-            {
-                ::setenv(it->name.c_str(), it->value.c_str(), 1);
-            }
-            else
-            {
-                ::unsetenv(it->name.c_str());
-            }
-        }
-    }
-
-private:
-    struct Saved {
-        std::string name;
-        bool had;
-        std::string value;
-    };
-    std::vector<Saved> m_saved;
-};
-
 // A writable root of this test's own, so the album starts empty.
 std::string useOwnWritableRoot(ScopedEnv& env, const std::string& name)
 {
@@ -167,24 +129,10 @@ int indexOf(const std::vector<std::string>& log, const std::string& entry)
     return -1;
 }
 
-class MediaPickerTest : public ::testing::Test
+class MediaPickerTest : public TestKit::DeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start()) << "no headless GL context";
-        devices.reset(new TestKit::DeviceLayers());
-    }
-    void TearDown() override
-    {
-        devices.reset();
-        app.finish();
-    }
-
     CATouchDispatcher* dispatcher() { return app.app()->getTouchDispatcher(); }
-
-    TestKit::HeadlessApp app;
-    std::unique_ptr<TestKit::DeviceLayers> devices;
 };
 
 } // namespace

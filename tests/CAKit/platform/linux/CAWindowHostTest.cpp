@@ -33,7 +33,12 @@
 
 using namespace CAKit;
 using CAKit::TestKit::XvfbServer;
+using CAKit::TestKit::afterUpdates;
 using CAKit::TestKit::keepXLibrariesLoaded;
+using CAKit::TestKit::pushEditing;
+using CAKit::TestKit::pushKey;
+using CAKit::TestKit::pushMouse;
+using CAKit::TestKit::pushText;
 
 namespace {
 
@@ -77,25 +82,6 @@ private:
     }
 };
 
-// Runs fn at the start of the n-th scheduler update from now.
-void afterUpdates(int n, std::function<void()> fn)
-{
-    auto left = std::make_shared<int>(n);
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [left, fn, step]() {
-        if (--*left <= 0)
-        {
-            fn();
-            *step = nullptr;
-        }
-        else
-        {
-            CAScheduler::performInMainThread(*step);
-        }
-    };
-    CAScheduler::performInMainThread(*step);
-}
-
 void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
 {
     SDL_Event e{};
@@ -104,53 +90,6 @@ void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
     e.tfinger.fingerId = finger;
     e.tfinger.x = x; // fractions of the window
     e.tfinger.y = y;
-    SDL_PushEvent(&e);
-}
-
-void pushMouse(Uint32 type, int x, int y)
-{
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION)
-    {
-        e.motion.which = 0;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    }
-    else
-    {
-        e.button.which = 0;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
-void pushText(const char* text)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
-    SDL_PushEvent(&e);
-}
-
-void pushEditing(const char* text)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTEDITING;
-    std::strncpy(e.edit.text, text, sizeof(e.edit.text) - 1);
-    SDL_PushEvent(&e);
-}
-
-void pushKey(SDL_Keycode key)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&e);
 }
 
