@@ -36,6 +36,8 @@
 #include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/sales/ZJMySalesViewController.h"
+#include "app/shell/ZJScanResultViewController.h"
+#include "app/shell/ZJSessionWebViewController.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
 
@@ -74,6 +76,16 @@ const ScreenCase kScreens[] = {
     {"followed goods", [] { return new ZJMyAttentionGoodsListViewController(); }},
     {"about", [] { return new ZJAboutUsViewController(); }},
     {"sales home", [] { return new ZJMySalesViewController(); }},
+    {"web page", [] {
+         ZJSessionWebViewController* page = new ZJSessionWebViewController();
+         page->setUrl("http://127.0.0.1:9/app/page.htm");
+         return page;
+     }},
+    {"scan result", [] {
+         ZJScanResultViewController* page = new ZJScanResultViewController();
+         page->setScanResult("6901234567892");
+         return page;
+     }},
 };
 
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};

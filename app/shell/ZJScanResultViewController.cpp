@@ -1,0 +1,66 @@
+#include "app/shell/ZJScanResultViewController.h"
+
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "app/shell/ZJNavigationBar.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const int kFontSize = 30;
+const CAColorRGBA8 kTextColor = {90, 88, 88, 255};
+const float kTextShare = 0.75f;
+
+// The app's navigation controller: the root window's root controller.
+CANavigationController* rootNavigationController()
+{
+    CAApplication* application = CAApplication::getApplication();
+    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
+    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
+}
+
+} // namespace
+
+ZJScanResultViewController::ZJScanResultViewController()
+    : m_pNavigationBar(nullptr)
+    , m_pResultLabel(nullptr)
+{
+}
+
+ZJScanResultViewController::~ZJScanResultViewController()
+{
+}
+
+void ZJScanResultViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+
+    m_pNavigationBar = new ZJNavigationBar(true);
+    m_pNavigationBar->init();
+    m_pNavigationBar->setLeftButtonVisible(true, true);
+    m_pNavigationBar->setNavigationController(rootNavigationController());
+    m_pNavigationBar->setTitle(unicode_to_utf8(L"扫码结果"));
+    getView()->addSubview(m_pNavigationBar);
+    m_pNavigationBar->release();
+
+    m_pResultLabel = CALabel::createWithCenter(
+        DRect(size.width / 2, size.height / 2, size.width * kTextShare, size.height * kTextShare));
+    m_pResultLabel->setFontSize(kFontSize);
+    m_pResultLabel->setColor(kTextColor);
+    m_pResultLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    m_pResultLabel->setTextAlignment(CATextAlignmentCenter);
+    m_pResultLabel->setText(m_sScanResult);
+    getView()->addSubview(m_pResultLabel);
+}
+
+void ZJScanResultViewController::viewDidUnload()
+{
+    // The view's subviews go right after this.
+    m_pNavigationBar = nullptr;
+    m_pResultLabel = nullptr;
+}
