@@ -262,7 +262,15 @@ TEST_P(ExitHint, SecondPress)
     app.pressBack();
     app.tick();
     EXPECT_EQ(app.hasEnded(), c.ends);
-    if (!c.ends)
+    if (c.ends)
+    {
+        // The window's life after the end wakes nothing up again.
+        app.minimise();
+        app.restore();
+        app.pressBack();
+        EXPECT_EQ(app.app(), nullptr);
+    }
+    else
     {
         // The first hint went with its second; this press showed a new one.
         EXPECT_TRUE(window->isExitHintShown());
