@@ -149,7 +149,9 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
             pushKey(SDLK_ESCAPE, true);
             break;
         }
-        case 35:
+        case 15:
+            // Ten frames on: within the hint's second however slow the
+            // machine is, since a frame's step is capped at 0.05 s.
             pushKey(SDLK_AC_BACK);
             break;
         default:
@@ -159,10 +161,10 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
     EXPECT_EQ(controller.run(), 0);
     EXPECT_TRUE(windowHost);
     EXPECT_TRUE(runningAfterRestore);
-    // The second press came half a second after the first: the run ended
-    // at the next frame, long before the tick limit.
-    EXPECT_GE(endedAt, 35);
-    EXPECT_LT(endedAt, 40);
+    // The second press came ten frames after the first: the run ended at
+    // the next frame, long before the tick limit.
+    EXPECT_GE(endedAt, 15);
+    EXPECT_LT(endedAt, 20);
     EXPECT_EQ(keys.keys, (std::vector<std::string>{"menu", "back", "back"}));
     EXPECT_EQ(controller.calls, (std::vector<std::string>{"resign:paused", "background:paused stopped",
                                                            "foreground:paused", "active:running"}));
