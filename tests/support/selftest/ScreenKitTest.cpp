@@ -170,9 +170,19 @@ TEST(ScreenKit, TheRequestLogCarriesTheVirtualTimeOfTheSend)
                                                            commonhttpdata_selector(ReplyTarget::onReply), false));
     app.tick(5);  // frames pass while the request is on its way
     ASSERT_TRUE(app.runUntil([&] { return target->replies == 1; }));
-    const std::vector<LoggedRequest> hot = app.requestsOf(ZJRequestGetHotSearch);
+    // The start screen may ask for the hot words itself: only the sends with
+    // this page count here.
+    auto sentHere = [&] {
+        std::vector<LoggedRequest> mine;
+        for (const LoggedRequest& logged : app.requestsOf(ZJRequestGetHotSearch)) {
+            if (logged.request.field("page") == "2") {
+                mine.push_back(logged);
+            }
+        }
+        return mine;
+    };
+    const std::vector<LoggedRequest> hot = sentHere();
     ASSERT_EQ(hot.size(), 1u);
-    EXPECT_EQ(hot[0].request.field("page"), "2");
     EXPECT_EQ(app.requestLog().size(), before + 1);
     // Stamped with the frame that sent it, give or take the frames the
     // transfer took to arrive while the test ticked on without waiting.
@@ -187,7 +197,7 @@ TEST(ScreenKit, TheRequestLogCarriesTheVirtualTimeOfTheSend)
     ASSERT_TRUE(CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGetHotSearch), params, again,
                                                            commonhttpdata_selector(ReplyTarget::onReply), false));
     ASSERT_TRUE(app.runUntil([&] { return again->replies == 1; }));
-    ASSERT_EQ(app.requestsOf(ZJRequestGetHotSearch).size(), 2u);
-    EXPECT_EQ(app.requestsOf(ZJRequestGetHotSearch).back().atMicros, secondAt);
+    ASSERT_EQ(sentHere().size(), 2u);
+    EXPECT_EQ(sentHere().back().atMicros, secondAt);
     again->release();
 }

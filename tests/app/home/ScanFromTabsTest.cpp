@@ -1,0 +1,206 @@
+// Codes scanned from the home and category tabs, through the scanner: each
+// kind of text to the page it opens, and the points exchange with its
+// request and its replies.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/widgets/CAButton.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/account/ZJSignInViewController.h"
+#include "app/common/ZJScanUrl.h"
+#include "app/goods/ZJGoodsDetailViewController.h"
+#include "app/home/ZJCategoryViewController.h"
+#include "app/home/ZJHomeViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJScanResultViewController.h"
+#include "app/shell/ZJSessionWebViewController.h"
+#include "tests/app/home/HomeScreenTest.h"
+#include "tests/support/ReplyBuildersHome.h"
+#include "tests/support/TestKitScanner.h"
+#include "tests/support/TestKitShell.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+using namespace HomeReplies;
+
+namespace HomeTests {
+namespace {
+
+class ScanFromTabsTest : public HomeScreenTest
+{
+protected:
+    // The tab's scan button and what the tab is as a screen.
+    CAButton* scanButtonOf(unsigned int tab)
+    {
+        return tab == 0 ? home()->getScanButton() : category()->getScanButton();
+    }
+    CAViewController* tabScreen(unsigned int tab)
+    {
+        return tab == 0 ? static_cast<CAViewController*>(home()) : static_cast<CAViewController*>(category());
+    }
+
+    // Taps the tab's scan button, shows the code to the camera and waits
+    // for the scanner to go and the text to be handled.
+    bool scanFrom(unsigned int tab, const std::string& text)
+    {
+        tap(app, scanButtonOf(tab));
+        const bool opened = app.runUntil(
+            [&] {
+                ZJBarCodeViewController* page = scannerPage(app);
+                return page != nullptr && page->getView()->getFrame().origin.x == 0.0f &&
+                       page->getView()->getFrame().origin.y == 0.0f;
+            },
+            120);
+        if (!opened || !feedCodeAt(app, text, DPoint(320, 568)))
+        {
+            return false;
+        }
+        return app.runUntil([&] { return scannerPage(app) == nullptr; }, 180) && (app.settle(5), true);
+    }
+};
+
+TEST_F(ScanFromTabsTest, EachKindOfTextOpensItsPageFromBothTabs)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(CAViewController*)> check;
+    };
+    ASSERT_TRUE(bootHome());
+    const std::string partnerCode = getPartnerBaseUrl() + "/jf/scan.htm?code=ABC123";
+    auto scanResult = [](const std::string& text) {
+        return [text](CAViewController* s) {
+            ZJScanResultViewController* page = dynamic_cast<ZJScanResultViewController*>(s);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->getScanResult(), text);
+        };
+    };
+    auto webPage = [](const std::string& url) {
+        return [url](CAViewController* s) {
+            ZJSessionWebViewController* page = dynamic_cast<ZJSessionWebViewController*>(s);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->getUrl(), url);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a plain number", "6901234567892", scanResult("6901234567892")},
+        {"a text holding a web address further on", "javascript:x//http://a.example.com/",
+         scanResult("javascript:x//http://a.example.com/")},
+        {"a web page", "http://shop.example.com/page.htm", webPage("http://shop.example.com/page.htm")},
+        {"a web page with its scheme in capitals", "HTTP://shop.example.com/go?to=http://x.example.com/",
+         webPage("HTTP://shop.example.com/go?to=http://x.example.com/")},
+        {"a capital scheme alone is no web link", "HTTPS://SHOP.EXAMPLE.COM/P", scanResult("HTTPS://SHOP.EXAMPLE.COM/P")},
+        {"a goods page", "http://shop.example.com/appDetail/detail.htm?goodsId=1001&from=qr",
+         [](CAViewController* s) {
+             ZJGoodsDetailViewController* goods = dynamic_cast<ZJGoodsDetailViewController*>(s);
+             ASSERT_NE(goods, nullptr);
+             EXPECT_EQ(goods->getGoodsId(), "1001");
+         }},
+        {"a registration page", "http://shop.example.com/memberRegister/toRegisterPage.htm?refereeNum=R7",
+         [](CAViewController* s) {
+             ZJSignInViewController* signIn = dynamic_cast<ZJSignInViewController*>(s);
+             ASSERT_NE(signIn, nullptr);
+             EXPECT_EQ(signIn->getRefereeNum(), "R7");
+         }},
+        {"a points code for a visitor", partnerCode,
+         [this](CAViewController* s) {
+             ZJLoginViewController* login = dynamic_cast<ZJLoginViewController*>(s);
+             ASSERT_NE(login, nullptr);
+             EXPECT_TRUE(toastIn(login->getView(), "你未登录!!!"));
+         }},
+    };
+    // Every case from the home tab; the category tab shares the handling,
+    // so a few from there.
+    const std::vector<std::pair<unsigned int, std::vector<std::size_t>>> runs = {
+        {0u, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {1u, {1, 5, 7}},
+    };
+    for (const auto& run : runs)
+    {
+        const unsigned int tab = run.first;
+        selectTab(tab);
+        for (std::size_t index : run.second)
+        {
+            const Case& c = cases.at(index);
+            SCOPED_TRACE(testing::Message() << "tab " << tab << ": " << c.name);
+            ASSERT_TRUE(scanFrom(tab, c.text));
+            ASSERT_EQ(app.stackSize(), 2u);
+            c.check(app.topScreen());
+            backToTabs();
+        }
+    }
+    // The scans were handed to the tab that opened the scanner.
+    EXPECT_EQ(home()->getScanText(), partnerCode);
+    EXPECT_EQ(category()->getScanText(), partnerCode);
+    EXPECT_EQ(ZJAppToolManager::getInstance()->getBarCodeDelegate(),
+              static_cast<ZJBarCodeManagerDelegate*>(category()));
+    EXPECT_TRUE(app.requestsOf(ZJRequestScanCreditExchange).empty());
+}
+
+TEST_F(ScanFromTabsTest, APointsCodeIsExchangedForAMember)
+{
+    struct Case {
+        const char* name;
+        unsigned int tab;
+        TestServer::Reply reply;
+        // The toast on the tab; null for the login screen's case.
+        const char* toast;
+    };
+    const std::vector<Case> cases = {
+        {"accepted", 0, TestServer::Reply::json(refusal("y", "")), "积分成功!"},
+        {"accepted on the category tab", 1, TestServer::Reply::json(refusal("y", "")), "积分成功!"},
+        {"refused", 1, TestServer::Reply::json(refusal("n", "积分码已使用")), "积分码已使用"},
+        {"a failed transfer", 0, TestServer::Reply::text("boom", 500), "网络请求超时!"},
+        {"an empty body", 0, TestServer::Reply::empty(200), ""},
+        {"an expired login", 1, TestServer::Reply::json(refusal("NOLOGIN", "请重新登录")), nullptr},
+    };
+    ASSERT_TRUE(bootHome(true));
+    const std::string code = getPartnerBaseUrl() + "/jf/scan.htm?code=ABC123";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        selectTab(c.tab);
+        app.shop().on(ZJRequestScanCreditExchange, c.reply);
+        const std::size_t before = app.requestsOf(ZJRequestScanCreditExchange).size();
+        ASSERT_TRUE(scanFrom(c.tab, code));
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestScanCreditExchange).size() == before + 1; }));
+        const TestServer::Request sent = app.requestsOf(ZJRequestScanCreditExchange).back().request;
+        EXPECT_EQ(sent.method, "POST");
+        EXPECT_EQ(sent.field("memberId"), "M1");
+        EXPECT_EQ(sent.field("token"), "T1");
+        EXPECT_EQ(sent.field("hideCode"), "ABC123");
+        EXPECT_EQ(sent.form.size(), 3u);
+        app.settle(10);
+
+        if (c.toast == nullptr)
+        {
+            // Signed out once, one login screen with the server's text.
+            ASSERT_EQ(app.stackSize(), 2u);
+            ZJLoginViewController* login = app.topScreenAs<ZJLoginViewController>();
+            ASSERT_NE(login, nullptr);
+            EXPECT_TRUE(toastIn(login->getView(), "请重新登录"));
+            EXPECT_EQ(g_memberData.memberId, "");
+            continue;
+        }
+        EXPECT_EQ(app.stackSize(), 1u);
+        if (std::string(c.toast).empty())
+        {
+            EXPECT_EQ(toastsIn().size(), 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(toastIn(tabScreen(c.tab)->getView(), c.toast));
+            EXPECT_EQ(toastsIn().size(), 1u);
+        }
+        EXPECT_EQ(g_memberData.memberId, "M1");
+    }
+}
+
+} // namespace
+} // namespace HomeTests
