@@ -15,6 +15,7 @@ namespace
 {
 
 const float kStripWidth = 100.0f;
+const float kStripEdge = 0.5f;
 const float kBarHeight = 128.0f;
 const unsigned int kRowHeight = 90;
 const int kConfirmFontSize = 30;
@@ -115,6 +116,13 @@ bool ZJFilterConditionViewController::initWithFrame(const DRect& frame)
     }
     m_pContentView->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
+
+    // The see-through strip on the left takes its touches itself, its right
+    // edge included, so they reach the popup behind rather than the list
+    // (half a unit more: a touch at the edge may convert a hair beyond it).
+    CAView* strip = CAView::createWithFrame(DRect(0, 0, kStripWidth + kStripEdge, ch));
+    strip->setColor(kClear);
+    addSubview(strip);
 
     const std::string confirm = unicode_to_utf8(L"确定");
     const float u =
@@ -285,5 +293,10 @@ void ZJFilterConditionViewController::scrollViewDidScroll(CAScrollView* view)
     if (offset.y < 0)
     {
         view->setContentOffset(DPoint(offset.x, 0), false);
+        // Whatever motion is left only pushes against the top.
+        if (view->isDecelerating())
+        {
+            view->stopDeceleration();
+        }
     }
 }

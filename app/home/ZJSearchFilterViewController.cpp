@@ -23,6 +23,7 @@ namespace
 {
 
 const char* const kTextTag = "searchfilterviewshowtexttag";
+const float kStripEdge = 0.5f;
 const char* const kCellIdentifier = "zjsearchfiltercell";
 const float kBarHeight = 128.0f;
 const unsigned int kRowHeight = 90;
@@ -212,6 +213,14 @@ void ZJSearchFilterViewController::viewDidLoad()
     m_pConfirmButton->addTarget(this, control_selector(ZJSearchFilterViewController::onConfirmClicked),
                                 CAControlEventTouchUpInside);
     m_pNavigationBar->addSubview(m_pConfirmButton);
+
+    // The dimmed strip takes its touches itself, its right edge included,
+    // so they reach the popup rather than the panel's list. Its edge is
+    // found by a conversion that may land a hair beyond 100: the view
+    // reaches half a unit further, where no touch point ever falls.
+    CAView* strip = CAView::createWithFrame(DRect(0, 0, kStripWidth + kStripEdge, h));
+    strip->setColor(kClear);
+    view->addSubview(strip);
 
     m_pConditionView = ZJFilterConditionViewController::createWithFrame(DRect(0, 0, size.width, size.height));
     if (m_pConditionView != nullptr)
@@ -492,6 +501,11 @@ void ZJSearchFilterViewController::scrollViewDidScroll(CAScrollView* view)
     if (offset.y < 0)
     {
         view->setContentOffset(DPoint(offset.x, 0), false);
+        // Whatever motion is left only pushes against the top.
+        if (view->isDecelerating())
+        {
+            view->stopDeceleration();
+        }
     }
 }
 

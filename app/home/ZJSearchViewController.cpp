@@ -1273,12 +1273,21 @@ void ZJSearchViewController::scrollViewDidScroll(CAScrollView* view)
         if (offset.x < 0)
         {
             view->setContentOffset(DPoint(0, offset.y), false);
+            // Whatever motion is left only pushes against the start.
+            if (view->isDecelerating())
+            {
+                view->stopDeceleration();
+            }
         }
         return;
     }
     if (offset.y < 0)
     {
         view->setContentOffset(DPoint(offset.x, 0), false);
+        if (view->isDecelerating())
+        {
+            view->stopDeceleration();
+        }
     }
     if (view == m_pResultTable && m_pToTopButton != nullptr)
     {

@@ -173,5 +173,15 @@ void SearchScreenTest::tapPoint(const DPoint& point)
 void SearchScreenTest::tapView(CAView* view)
 {
     ASSERT_NE(view, nullptr);
+    // A list that has just been reloaded springs into place for a frame or
+    // two, and a touch then only stops it: wait until the lists holding the
+    // view are at rest, as a shopper's finger would.
+    for (CAView* parent = view->getSuperview(); parent != nullptr; parent = parent->getSuperview())
+    {
+        if (CAScrollView* scroll = dynamic_cast<CAScrollView*>(parent))
+        {
+            settle(app, scroll, 30);
+        }
+    }
     tap(app, view);
 }
