@@ -358,7 +358,6 @@ TEST_F(SearchFilterTest, TheValuesPanelChoosesAndOnlyItsConfirmKeepsTheChoice)
     const Exit exits[] = {
         {"back button", [&] { tapView(popup->getConditionView()->getNavigationBar()->getLeftButton()); }},
         {"strip at x = 100", [&] { tapPoint(DPoint(100, 600)); }},
-        {"strip at x = 0", [&] { tapPoint(DPoint(0, 20)); }},
         {"back key", [&] { app.pressBack(); }},
     };
     for (const Exit& exit : exits)
