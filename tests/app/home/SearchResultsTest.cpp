@@ -259,6 +259,37 @@ TEST_F(SearchResultsTest, AReplyToAnEarlierSortIsDropped)
     EXPECT_FALSE(search->getProgressHub()->isVisible());
 }
 
+// The filter groups of a word searched before the current one are not
+// taken when they come last: the popup offers the groups of the word in the
+// field.
+TEST_F(SearchResultsTest, GroupsOfAnEarlierWordAreDropped)
+{
+    app.shop().on(ZJRequestFaceByGoodsByName, [](const TestServer::Request& request) {
+        if (request.field("goodsName") == "奶粉")
+        {
+            return TestServer::Reply::json(filterGroupsReply({{"brand", "品牌", {"贝贝乐"}}})).hold();
+        }
+        return TestServer::Reply::json(filterGroupsReply({{"age", "年龄", {"0-6月"}}}));
+    });
+    ZJSearchViewController* search = open();
+    searchFor("奶粉");
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    search->getSearchTextField()->setText("");
+    searchFor("米粉");
+    ASSERT_EQ(filterRequests().size(), 2u);
+    EXPECT_EQ(filterRequests()[1].request.field("goodsName"), "米粉");
+    ASSERT_EQ(search->getFilterList().faceList.size(), 1u);
+    EXPECT_EQ(search->getFilterList().faceList[0].type, "age");
+
+    app.shop().releaseHeld();
+    app.settle(6);
+    ASSERT_EQ(search->getFilterList().faceList.size(), 1u);
+    EXPECT_EQ(search->getFilterList().faceList[0].type, "age");
+    ASSERT_EQ(search->getSelectedFilters().faceList.size(), 1u);
+    EXPECT_EQ(search->getSelectedFilters().faceList[0].type, "age");
+    EXPECT_FALSE(search->getProgressHub()->isVisible());
+}
+
 // The same query sent again while it is still out is refused by the
 // request manager; the reply of the one out answers it, and the reply of a
 // word searched in between is dropped.
