@@ -129,9 +129,9 @@ protected:
         app.tick(3);
     }
 
-    // The colour of the window's centre, drawn now (the framebuffer's own
-    // alpha is not looked at).
-    ::testing::AssertionResult centreIs(const CAColorRGBA8& colour)
+    // The colour of a window point (the centre by default), drawn now (the
+    // framebuffer's own alpha is not looked at).
+    ::testing::AssertionResult centreIs(const CAColorRGBA8& colour, const DPoint& point = DPoint(320, 568))
     {
         app.app()->requestRedraw();
         app.tick(1);
@@ -141,8 +141,8 @@ protected:
             return ::testing::AssertionFailure() << "no frame";
         }
         CAColorRGBA8 expected = colour;
-        expected.a = frame.pixelAt(app.toPixelX(320), app.toPixelY(568)).a;
-        return TestKit::colorNear(frame, app.toPixelX(320), app.toPixelY(568), expected);
+        expected.a = frame.pixelAt(app.toPixelX(point.x), app.toPixelY(point.y)).a;
+        return TestKit::colorNear(frame, app.toPixelX(point.x), app.toPixelY(point.y), expected);
     }
 
     HeadlessApp app;
@@ -179,10 +179,15 @@ TEST_F(ScreenInterfacesTest, PopupsArePresentedWithTheTagsTheBackKeyReads)
         const char* name;
         std::function<CAViewController*()> make;
         const char* textTag;
+        // A point the popup dims (the search filter's panel covers all but
+        // the strip on the left).
+        DPoint dimmed;
     };
     const PopupCase popups[] = {
-        {"specification chooser", [] { return new ZJSpecViewController(); }, "goodsspecviewshowtexttag"},
-        {"search filter", [] { return new ZJSearchFilterViewController(); }, "searchfilterviewshowtexttag"},
+        {"specification chooser", [] { return new ZJSpecViewController(); }, "goodsspecviewshowtexttag",
+         DPoint(320, 568)},
+        {"search filter", [] { return new ZJSearchFilterViewController(); }, "searchfilterviewshowtexttag",
+         DPoint(50, 568)},
     };
     for (const PopupCase& popupCase : popups)
     {
@@ -192,12 +197,12 @@ TEST_F(ScreenInterfacesTest, PopupsArePresentedWithTheTagsTheBackKeyReads)
         app.tick(3);
         ASSERT_EQ(app.window()->getModalViewController(), popup);
         EXPECT_EQ(popup->getTextTag(), popupCase.textTag);
-        EXPECT_TRUE(centreIs(kDimmedWhite));
+        EXPECT_TRUE(centreIs(kDimmedWhite, popupCase.dimmed));
 
         app.window()->dismissModalViewController(false);
         app.tick(3);
         EXPECT_EQ(app.window()->getModalViewController(), nullptr);
-        EXPECT_TRUE(centreIs(kWhite));
+        EXPECT_TRUE(centreIs(kWhite, popupCase.dimmed));
         EXPECT_EQ(popup->retainCount(), 1u);
         popup->release();
     }

@@ -1,0 +1,8 @@
+#include "app/home/ZJFilterConditionDelegate.h"
+
+#include "app/home/ZJFilterConditionViewController.h"
+
+ZJFilterConditionDelegate::~ZJFilterConditionDelegate()
+{
+    ZJFilterConditionViewController::removeDelegate(this);
+}
