@@ -209,8 +209,10 @@ void onShareResult(int platform, int code, const std::string& text)
     {
         return;
     }
-    CAScheduler::scheduleForever(schedule_selector(ZJGoodsDetailViewController::showShareResult), g_goodsDetailPage,
-                                 0.1f);
+    // Shown from the frame loop a tenth of a second later, never inside the
+    // sharing service's report.
+    CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::showShareResult), g_goodsDetailPage, 0.0f, 0,
+                          0.1f, false);
 }
 
 void onShareBoardResult(int platform, int code, std::string* message)

@@ -158,7 +158,7 @@ TEST_F(GoodsPageLoadTest, EachAnswerLeavesThePageLoadedOrUnavailable)
         EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 0);
 
         app.pressBack();
-        waitForNoToast(app);
+        clearToasts();
     }
 }
 

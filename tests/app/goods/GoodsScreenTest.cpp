@@ -11,6 +11,7 @@
 #include "app/shell/ZJShareSetup.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitPlatform.h"
+#include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
 
 using namespace CAKit;
@@ -45,7 +46,10 @@ ZJGoodsDetailViewController* GoodsScreenTest::pushGoodsPage(const std::string& g
 
 void GoodsScreenTest::skipToLoad()
 {
-    app.advance(300000 - 16667);
+    // A timer's first frame only starts it: one frame first, then the rest
+    // of the delay in one step.
+    app.tick(1);
+    app.advance(300000 - 2 * 16667);
     app.tick(2);
 }
 
@@ -126,6 +130,15 @@ void GoodsScreenTest::scrollAndTap(ZJGoodsDetailViewController* page, CAView* vi
 {
     scrollTo(page, view);
     tap(app, view);
+}
+
+void GoodsScreenTest::clearToasts()
+{
+    for (ZJToastView* toast : toastsIn())
+    {
+        toast->removeFromSuperview();
+    }
+    app.tick();
 }
 
 ::testing::AssertionResult GoodsScreenTest::frameIs(CAView* view, float x, float y, float width, float height)

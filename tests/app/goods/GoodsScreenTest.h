@@ -60,6 +60,10 @@ protected:
     void scrollTo(ZJGoodsDetailViewController* page, CAKit::CAView* view);
     void scrollAndTap(ZJGoodsDetailViewController* page, CAKit::CAView* view);
 
+    // Takes every toast off the window at once (waiting out their second
+    // costs 60 frames).
+    void clearToasts();
+
     // The view's frame, compared to the last unit.
     static ::testing::AssertionResult frameIs(CAKit::CAView* view, float x, float y, float width, float height);
     // Text widths and heights as the screens measure them (plus 1).
