@@ -129,9 +129,9 @@ protected:
         app.tick(3);
     }
 
-    // The colour of the window's centre, drawn now (the framebuffer's own
-    // alpha is not looked at).
-    ::testing::AssertionResult centreIs(const CAColorRGBA8& colour)
+    // The colour of the window's centre (or of the point at x on its middle
+    // line), drawn now (the framebuffer's own alpha is not looked at).
+    ::testing::AssertionResult centreIs(const CAColorRGBA8& colour, float x = 320)
     {
         app.app()->requestRedraw();
         app.tick(1);
@@ -141,8 +141,8 @@ protected:
             return ::testing::AssertionFailure() << "no frame";
         }
         CAColorRGBA8 expected = colour;
-        expected.a = frame.pixelAt(app.toPixelX(320), app.toPixelY(568)).a;
-        return TestKit::colorNear(frame, app.toPixelX(320), app.toPixelY(568), expected);
+        expected.a = frame.pixelAt(app.toPixelX(x), app.toPixelY(568)).a;
+        return TestKit::colorNear(frame, app.toPixelX(x), app.toPixelY(568), expected);
     }
 
     HeadlessApp app;
@@ -179,10 +179,13 @@ TEST_F(ScreenInterfacesTest, PopupsArePresentedWithTheTagsTheBackKeyReads)
         const char* name;
         std::function<CAViewController*()> make;
         const char* textTag;
+        // A point of the middle line where the dimmed screen shows (the
+        // chooser's panel covers all but its left 100).
+        float dimmedX;
     };
     const PopupCase popups[] = {
-        {"specification chooser", [] { return new ZJSpecViewController(); }, "goodsspecviewshowtexttag"},
-        {"search filter", [] { return new ZJSearchFilterViewController(); }, "searchfilterviewshowtexttag"},
+        {"specification chooser", [] { return new ZJSpecViewController(); }, "goodsspecviewshowtexttag", 50},
+        {"search filter", [] { return new ZJSearchFilterViewController(); }, "searchfilterviewshowtexttag", 320},
     };
     for (const PopupCase& popupCase : popups)
     {
@@ -192,7 +195,7 @@ TEST_F(ScreenInterfacesTest, PopupsArePresentedWithTheTagsTheBackKeyReads)
         app.tick(3);
         ASSERT_EQ(app.window()->getModalViewController(), popup);
         EXPECT_EQ(popup->getTextTag(), popupCase.textTag);
-        EXPECT_TRUE(centreIs(kDimmedWhite));
+        EXPECT_TRUE(centreIs(kDimmedWhite, popupCase.dimmedX));
 
         app.window()->dismissModalViewController(false);
         app.tick(3);
