@@ -1,12 +1,341 @@
 #include "app/goods/ZJGoodsDetailViewController.h"
 
-ZJGoodsDetailViewController::ZJGoodsDetailViewController()
-    : m_nProductId(0)
+#include <algorithm>
+#include <cstdlib>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/basics/CAVector.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/drawing/CAView.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CATabBarController.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/cart/ZJFillOrderViewController.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/goods/ZJGoodsDesAndSkuViewController.h"
+#include "app/goods/ZJGoodsDetailCommentsViewController.h"
+#include "app/goods/ZJSpecViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/model/ZJShopCartData.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/SocialShareManager.h"
+#include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJShareClient.h"
+#include "app/shell/ZJToastView.h"
+
+#ifndef ZJ_MOBILE_SITE_BASE
+#define ZJ_MOBILE_SITE_BASE ""
+#endif
+
+using namespace CAKit;
+
+ZJGoodsDetailViewController* g_goodsDetailPage = nullptr;
+std::string g_shareResultText;
+
+const float ZJGoodsDetailViewController::kLoadDelay = 0.3f;
+
+namespace
 {
+
+const CAColorRGBA8 kPageGrey = {242, 242, 242, 255};
+const CAColorRGBA8 kLineGrey = {208, 208, 208, 255};
+const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
+const CAColorRGBA8 kSecondaryText = {102, 102, 102, 255};
+const CAColorRGBA8 kRed = {255, 0, 0, 255};
+const CAColorRGBA8 kWhite = {255, 255, 255, 255};
+const CAColorRGBA8 kClear = {255, 255, 255, 0};
+const CAColorRGBA8 kBottomBar = {0, 0, 0, 210};
+const CAColorRGBA8 kAddToCart = {254, 129, 0, 255};
+const CAColorRGBA8 kBuyNow = {205, 20, 28, 255};
+const CAColorRGBA8 kPressedGrey = {173, 173, 173, 255};
+const CAColorRGBA8 kServiceTag = {106, 119, 182, 255};
+const CAColorRGBA8 kRecommendName = {71, 71, 71, 255};
+
+const float kBarHeight = 128.0f;
+const float kBottomHeight = 98.0f;
+const float kRowHeight = 90.0f;
+const float kSpecRowTall = 130.0f;
+
+// Tags of the page's buttons.
+const int kTagBuyNow = 0;
+const int kTagAddToCart = 1;
+const int kTagSpec = 2;
+const int kTagDescription = 3;
+const int kTagComments = 4;
+const int kTagPrevImage = 5;
+const int kTagNextImage = 6;
+const int kTagFollow = 7;
+const int kTagCart = 9;
+const int kTagShare = 11;
+// A picture page holds its picture under 100 + the page's index.
+const int kPictureTagBase = 100;
+// The cart tab of the main tab bar.
+const unsigned int kCartTab = 2;
+
+const char* const kFramePicture = "zj/frame_im_w.png";
+const char* const kArrowPicture = "zj/cell_next.png";
+const char* const kMarkPicture = "zj/goodsdetail_mark.png";
+const char* const kNoMarkPicture = "zj/goodsdetail_not_mark.png";
+
+int measuredWidth(int fontSize, const std::string& text)
+{
+    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
+}
+
+int measuredHeight(int fontSize, const std::string& text, int width)
+{
+    return CAFTFontCache::getInstance()->getStringHeight("", fontSize, text, width, 0, true) + 1;
+}
+
+CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& color, CATextAlignment alignment)
+{
+    CALabel* label = CALabel::createWithFrame(frame);
+    label->setFontSize(fontSize);
+    label->setColor(color);
+    label->setTextAlignment(alignment);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    return label;
+}
+
+CALabel* makeCentredLabel(const DRect& centre, int fontSize, const CAColorRGBA8& color, CATextAlignment alignment)
+{
+    CALabel* label = CALabel::createWithCenter(centre);
+    label->setFontSize(fontSize);
+    label->setColor(color);
+    label->setTextAlignment(alignment);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    return label;
+}
+
+CAScale9ImageView* framePicture()
+{
+    return CAScale9ImageView::createWithImage(CAImage::create(kFramePicture));
+}
+
+CAImageView* arrowAt(float width)
+{
+    CAImageView* arrow = CAImageView::createWithCenter(DRect(width - 27, 45, 14, 26));
+    arrow->setImage(CAImage::create(kArrowPicture));
+    return arrow;
+}
+
+CAButton* rowButton(const DRect& frame, int tag)
+{
+    CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
+    button->setBackgroundViewForState(CAControlStateAll, framePicture());
+    button->setTag(tag);
+    return button;
+}
+
+std::string priceText(float value)
+{
+    return "¥" + floatToString(2, value);
+}
+
+DRect withHeight(const DRect& frame, float height)
+{
+    return DRect(frame.origin.x, frame.origin.y, frame.size.width, height);
+}
+
+DRect withWidth(const DRect& frame, float width)
+{
+    return DRect(frame.origin.x, frame.origin.y, width, frame.size.height);
+}
+
+float bottomOf(CAView* view)
+{
+    const DRect frame = view->getFrame();
+    return frame.origin.y + frame.size.height;
+}
+
+CAWindow* rootWindow()
+{
+    CAApplication* application = CAApplication::getApplication();
+    return application != nullptr ? application->getRootWindow() : nullptr;
+}
+
+CANavigationController* rootNavigationController()
+{
+    CAWindow* window = rootWindow();
+    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
+}
+
+void pushScreen(CAViewController* screen)
+{
+    if (CANavigationController* navigation = rootNavigationController())
+    {
+        navigation->pushViewController(screen, true);
+    }
+    screen->release();
+}
+
+// The good rate of the comments row: goodCount / evaCount in whole
+// percent, truncated; in single precision, as the server's figures are
+// meant.
+int goodRate(int goodCount, int evaCount)
+{
+    volatile float good = static_cast<float>(goodCount);
+    volatile float all = static_cast<float>(evaCount);
+    volatile float share = good / all;
+    volatile float percent = share * 100.0f;
+    return static_cast<int>(percent);
+}
+
+void onShareResult(int platform, int code, const std::string& text)
+{
+    (void)platform;
+    g_shareResultText.clear();
+    if (code == 200)
+    {
+        g_shareResultText = "分享成功";
+    }
+    else if (code != 100)
+    {
+        g_shareResultText = text;
+    }
+    if (g_shareResultText.empty() || g_goodsDetailPage == nullptr)
+    {
+        return;
+    }
+    // Shown from the frame loop a tenth of a second later, never inside the
+    // sharing service's report.
+    CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::showShareResult), g_goodsDetailPage, 0.0f, 0,
+                          0.1f, false);
+}
+
+void onShareBoardResult(int platform, int code, std::string* message)
+{
+    onShareResult(platform, code, message != nullptr ? *message : std::string());
+}
+
+} // namespace
+
+ZJGoodsDetailViewController::ZJGoodsDetailViewController()
+    : m_pScrollView(nullptr)
+    , m_pImagePageView(nullptr)
+    , m_pPrevImageButton(nullptr)
+    , m_pNextImageButton(nullptr)
+    , m_pBuyNowButton(nullptr)
+    , m_pAddToCartButton(nullptr)
+    , m_pFollowButton(nullptr)
+    , m_pFollowLabel(nullptr)
+    , m_pFollowMarkView(nullptr)
+    , m_pInfoView(nullptr)
+    , m_pNameLabel(nullptr)
+    , m_pSuperiorLabel(nullptr)
+    , m_pPriceLabel(nullptr)
+    , m_pMarketPriceLabel(nullptr)
+    , m_pMarketPriceLine(nullptr)
+    , m_pSpecButton(nullptr)
+    , m_pSpecTextLabel(nullptr)
+    , m_pCountLabel(nullptr)
+    , m_pDescriptionButton(nullptr)
+    , m_pCommentsButton(nullptr)
+    , m_pDeliveryLabel(nullptr)
+    , m_pRecommendView(nullptr)
+    , m_pRecommendGoodsView(nullptr)
+    , m_pProgressHub(nullptr)
+    , m_pServiceView(nullptr)
+    , m_pSellerLabel(nullptr)
+    , m_pServiceTagsView(nullptr)
+    , m_pReturnPolicyLabel(nullptr)
+    , m_pPullUpView(nullptr)
+    , m_pSoldLabel(nullptr)
+    , m_pCommentSummaryLabel(nullptr)
+    , m_pCartButton(nullptr)
+    , m_pShareButton(nullptr)
+    , m_nCurrentImageIndex(0)
+    , m_nProductId(0)
+    , m_sCountText("1")
+    , m_nContentHeight(0)
+    , m_bPullUpOpened(false)
+    , m_pSpecChooser(nullptr)
+{
+    g_goodsDetailPage = this;
 }
 
 ZJGoodsDetailViewController::~ZJGoodsDetailViewController()
 {
+    if (g_goodsDetailPage == this)
+    {
+        g_goodsDetailPage = nullptr;
+    }
+    releaseChooser();
+    releaseViews();
+}
+
+void ZJGoodsDetailViewController::releaseViews()
+{
+    // The views may outlive the page's use of them (a frame's autorelease
+    // pool): none of them calls it again.
+    if (m_pScrollView != nullptr && m_pScrollView->getScrollViewDelegate() == this)
+    {
+        m_pScrollView->setScrollViewDelegate(nullptr);
+    }
+    if (m_pImagePageView != nullptr && m_pImagePageView->getPageViewDelegate() == this)
+    {
+        m_pImagePageView->setPageViewDelegate(nullptr);
+    }
+    m_pScrollView = nullptr;
+    m_pImagePageView = nullptr;
+    m_pPrevImageButton = nullptr;
+    m_pNextImageButton = nullptr;
+    m_pBuyNowButton = nullptr;
+    m_pAddToCartButton = nullptr;
+    m_pFollowButton = nullptr;
+    m_pFollowLabel = nullptr;
+    m_pFollowMarkView = nullptr;
+    m_pInfoView = nullptr;
+    m_pNameLabel = nullptr;
+    m_pSuperiorLabel = nullptr;
+    m_pPriceLabel = nullptr;
+    m_pMarketPriceLabel = nullptr;
+    m_pMarketPriceLine = nullptr;
+    m_pSpecButton = nullptr;
+    m_pSpecTextLabel = nullptr;
+    m_pCountLabel = nullptr;
+    m_pDescriptionButton = nullptr;
+    m_pCommentsButton = nullptr;
+    m_pDeliveryLabel = nullptr;
+    m_pRecommendView = nullptr;
+    m_pRecommendGoodsView = nullptr;
+    m_pProgressHub = nullptr;
+    m_pServiceView = nullptr;
+    m_pSellerLabel = nullptr;
+    m_pServiceTagsView = nullptr;
+    m_pReturnPolicyLabel = nullptr;
+    m_pPullUpView = nullptr;
+    m_pSoldLabel = nullptr;
+    m_pCommentSummaryLabel = nullptr;
+    m_pCartButton = nullptr;
+    m_pShareButton = nullptr;
+    m_vRecommendIds.clear();
+}
+
+void ZJGoodsDetailViewController::releaseChooser()
+{
+    if (m_pSpecChooser == nullptr)
+    {
+        return;
+    }
+    if (m_pSpecChooser->getDelegate() == this)
+    {
+        m_pSpecChooser->setDelegate(nullptr);
+    }
+    m_pSpecChooser->release();
+    m_pSpecChooser = nullptr;
 }
 
 void ZJGoodsDetailViewController::setGoodsId(const std::string& goodsId)
@@ -17,4 +346,1146 @@ void ZJGoodsDetailViewController::setGoodsId(const std::string& goodsId)
 void ZJGoodsDetailViewController::setProductId(int productId)
 {
     m_nProductId = productId;
+}
+
+bool ZJGoodsDetailViewController::isPageLoaded() const
+{
+    return m_goodsDetail.errorCode == "y";
+}
+
+std::string ZJGoodsDetailViewController::mobileSiteBase()
+{
+    std::string base = ZJ_MOBILE_SITE_BASE;
+    if (base.empty())
+    {
+        return getServerBaseUrl();
+    }
+    if (base.back() != '/')
+    {
+        base += '/';
+    }
+    return base;
+}
+
+bool ZJGoodsDetailViewController::isShareAvailable()
+{
+    return ZJShareClient::getInstance()->hasAppKey();
+}
+
+// ---------------------------------------------------------------- building
+
+void ZJGoodsDetailViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const DExtent size = view->getFrame().size;
+
+    m_pProgressHub = ZJProgressHub::create(view);
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    m_pScrollView->setBackgroundColor(kPageGrey);
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    m_pScrollView->setScrollViewDelegate(this);
+    view->addSubview(m_pScrollView);
+
+    buildNavigationBar();
+    buildDetailPage();
+    buildBottomBar();
+}
+
+void ZJGoodsDetailViewController::buildNavigationBar()
+{
+    const float width = getView()->getFrame().size.width;
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setTitle("商品详情");
+    bar->setNavigationController(rootNavigationController());
+    getView()->addSubview(bar);
+    bar->release();
+
+    m_pShareButton = CAButton::createWithFrame(DRect(width - 98, 40, 88, 88), CAButtonTypeCustom);
+    m_pShareButton->setBackgroundViewForState(CAControlStateAll,
+                                              CAImageView::createWithImage(CAImage::create("zj/share_imv.jpg")));
+    m_pShareButton->addTarget(this, control_selector(ZJGoodsDetailViewController::onPageButtonClicked),
+                              CAControlEventTouchUpInside);
+    m_pShareButton->setTag(kTagShare);
+    // Without the sharing service's key there is nothing to share with.
+    m_pShareButton->setVisible(isShareAvailable());
+    bar->addSubview(m_pShareButton);
+}
+
+void ZJGoodsDetailViewController::buildBottomBar()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float W = size.width;
+    const float F = W * 3.0f / 16.0f;
+    const float G = W * 5.0f / 16.0f;
+
+    CAView* bar = CAView::createWithFrameAndColor(DRect(0, size.height - kBottomHeight, W, kBottomHeight), kBottomBar);
+    getView()->addSubview(bar);
+    bar->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), kLineGrey));
+
+    m_pFollowButton = CAButton::createWithFrame(DRect(0, 0, F, kBottomHeight), CAButtonTypeCustom);
+    m_pFollowButton->setTag(kTagFollow);
+    m_pFollowButton->addTarget(this, control_selector(ZJGoodsDetailViewController::onBottomButtonClicked),
+                               CAControlEventTouchUpInside);
+    bar->addSubview(m_pFollowButton);
+    const float followShift = 0.16f * (F - 38.0f);
+    m_pFollowMarkView = CAImageView::createWithFrame(DRect(F / 2 - 20 + followShift, 22, 38, 32));
+    m_pFollowMarkView->setImage(CAImage::create(kNoMarkPicture));
+    m_pFollowMarkView->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
+    m_pFollowButton->addSubview(m_pFollowMarkView);
+    m_pFollowLabel = makeCentredLabel(DRect(F / 2 + followShift, 76, F, 44), 22, kWhite, CATextAlignmentCenter);
+    m_pFollowLabel->setText("关注");
+    m_pFollowButton->addSubview(m_pFollowLabel);
+
+    m_pCartButton = CAButton::createWithFrame(DRect(F, 0, F, kBottomHeight), CAButtonTypeCustom);
+    m_pCartButton->setTag(kTagCart);
+    m_pCartButton->addTarget(this, control_selector(ZJGoodsDetailViewController::onCartButtonClicked),
+                             CAControlEventTouchUpInside);
+    bar->addSubview(m_pCartButton);
+    const float cartShift = 0.16f * (F - 42.0f);
+    CAImageView* cartPicture = CAImageView::createWithFrame(DRect(F / 2 - 21 - cartShift, 20, 42, 36));
+    cartPicture->setImage(CAImage::create("zj/shopcart_imv.png"));
+    cartPicture->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
+    m_pCartButton->addSubview(cartPicture);
+    CALabel* cartText = makeCentredLabel(DRect(F / 2 - cartShift, 76, F, 44), 22, kWhite, CATextAlignmentCenter);
+    cartText->setText("购物车");
+    m_pCartButton->addSubview(cartText);
+
+    struct Action
+    {
+        CAButton*& button;
+        float x;
+        const CAColorRGBA8& colour;
+        const char* title;
+        int tag;
+    };
+    const Action actions[] = {
+        {m_pAddToCartButton, 2 * F, kAddToCart, "加入购物车", kTagAddToCart},
+        {m_pBuyNowButton, 2 * F + G, kBuyNow, "立即购买", kTagBuyNow},
+    };
+    for (const Action& action : actions)
+    {
+        action.button = CAButton::createWithFrame(DRect(action.x, 0, G, kBottomHeight), CAButtonTypeCustom);
+        action.button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(action.colour));
+        action.button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressedGrey));
+        action.button->setBackgroundViewForState(CAControlStateDisabled, CAView::createWithColor(kPressedGrey));
+        action.button->setTitleForState(CAControlStateAll, action.title);
+        action.button->setTitleColorForState(CAControlStateAll, kWhite);
+        action.button->setTitleFontSize(30);
+        action.button->setTag(action.tag);
+        action.button->addTarget(this, control_selector(ZJGoodsDetailViewController::onBottomButtonClicked),
+                                 CAControlEventTouchUpInside);
+        bar->addSubview(action.button);
+    }
+}
+
+void ZJGoodsDetailViewController::buildDetailPage()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float W = size.width;
+    const float P = (size.height - kBarHeight) * 0.67f;
+
+    m_pImagePageView = CAPageView::createWithFrame(DRect(0, 0, W, P), CAPageView::Horizontal);
+    m_pImagePageView->setPageViewDelegate(this);
+    CAView* placeholder = CAView::createWithFrame(DRect(0, 0, W, P));
+    placeholder->setTag(0);
+    CommonUrlImageView* placeholderPicture = CommonUrlImageView::createWithFrame(DRect(0, 0, W, P));
+    placeholderPicture->setTag(kPictureTagBase);
+    placeholder->addSubview(placeholderPicture);
+    CAVector<CAView*> pages;
+    pages.pushBack(placeholder);
+    m_pImagePageView->setViews(pages);
+    m_pScrollView->addSubview(m_pImagePageView);
+
+    m_pPrevImageButton = CAButton::createWithFrame(DRect(24, P / 2 - 35, 70, 70), CAButtonTypeCustom);
+    m_pPrevImageButton->setImageForState(CAControlStateNormal, CAImage::create("zj/detail_image_pre.png"));
+    m_pPrevImageButton->setTag(kTagPrevImage);
+    m_pPrevImageButton->addTarget(this, control_selector(ZJGoodsDetailViewController::onPageButtonClicked),
+                                  CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pPrevImageButton);
+
+    m_pNextImageButton = CAButton::createWithFrame(DRect(W - 94, P / 2 - 35, 70, 70), CAButtonTypeCustom);
+    m_pNextImageButton->setImageForState(CAControlStateNormal, CAImage::create("zj/detail_image_next.png"));
+    m_pNextImageButton->setTag(kTagNextImage);
+    m_pNextImageButton->addTarget(this, control_selector(ZJGoodsDetailViewController::onPageButtonClicked),
+                                  CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pNextImageButton);
+
+    loadImagesAround(0);
+
+    m_pScrollView->addSubview(CAView::createWithFrameAndColor(DRect(0, P, W, 1), kLineGrey));
+
+    buildInfoView(W, P);
+    buildSpecButton(W, P);
+    buildServiceView(W, P);
+    buildLinkRows(W, P);
+    buildRecommendView(W, P);
+
+    m_pPullUpView = CAView::createWithFrame(DRect(0, P + 725, W, 90));
+    CALabel* hint = makeLabel(DRect(0, 0, W, 90), 32, kBodyText, CATextAlignmentCenter);
+    hint->setText("上拉查看图文详情");
+    m_pPullUpView->addSubview(hint);
+    m_pScrollView->addSubview(m_pPullUpView);
+
+    m_pScrollView->setScrollContentSize(DExtent(W, P + 913));
+}
+
+void ZJGoodsDetailViewController::buildInfoView(float W, float P)
+{
+    m_pInfoView = CAView::createWithFrame(DRect(0, P + 1, W, 104));
+    m_pScrollView->addSubview(m_pInfoView);
+
+    m_pNameLabel = makeLabel(DRect(24, 15, W - 48, 104), 32, kBodyText, CATextAlignmentLeft);
+    m_pNameLabel->setWordWrap(true);
+    m_pInfoView->addSubview(m_pNameLabel);
+
+    m_pSuperiorLabel = makeLabel(DRect(24, 119, W - 48, 0), 26, kRed, CATextAlignmentLeft);
+    m_pSuperiorLabel->setWordWrap(true);
+    m_pInfoView->addSubview(m_pSuperiorLabel);
+
+    m_pPriceLabel = makeLabel(DRect(24, 209, 0, 0), 38, kRed, CATextAlignmentLeft);
+    m_pPriceLabel->setBold(true);
+    m_pInfoView->addSubview(m_pPriceLabel);
+
+    m_pMarketPriceLabel = makeLabel(DRect(34, 209, 0, 0), 26, kSecondaryText, CATextAlignmentLeft);
+    m_pInfoView->addSubview(m_pMarketPriceLabel);
+    m_pMarketPriceLine = CAView::createWithCenter(DRect(0, 0, 0, 2));
+    m_pMarketPriceLine->setColor(kSecondaryText);
+    m_pMarketPriceLabel->addSubview(m_pMarketPriceLine);
+
+    m_pSoldLabel = makeLabel(DRect(W - 20, 209, 0, 0), 26, kRed, CATextAlignmentLeft);
+    m_pInfoView->addSubview(m_pSoldLabel);
+}
+
+void ZJGoodsDetailViewController::buildSpecButton(float W, float P)
+{
+    m_pSpecButton = rowButton(DRect(0, P + 125, W, kRowHeight), kTagSpec);
+    m_pSpecButton->addTarget(this, control_selector(ZJGoodsDetailViewController::onPageButtonClicked),
+                             CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pSpecButton);
+
+    const std::string title = "规格：";
+    const float S = static_cast<float>(measuredWidth(30, title));
+    const float titleHeight = static_cast<float>(measuredHeight(30, title, static_cast<int>(S)));
+    CALabel* titleLabel = makeCentredLabel(DRect(24 + S / 2, 45, S, titleHeight), 30, kSecondaryText,
+                                           CATextAlignmentLeft);
+    titleLabel->setText(title);
+    m_pSpecButton->addSubview(titleLabel);
+    m_pSpecButton->addSubview(arrowAt(W));
+
+    m_pCountLabel = makeLabel(DRect(24 + S, 15, W - 58 - S, 60), 28, kBodyText, CATextAlignmentLeft);
+    m_pSpecButton->addSubview(m_pCountLabel);
+
+    m_pSpecTextLabel = makeLabel(DRect(24 + S, 60, W - 34 - S, 60), 28, kBodyText, CATextAlignmentLeft);
+    m_pSpecTextLabel->setWordWrap(true);
+    m_pSpecTextLabel->setNumberOfLine(1);
+    m_pSpecButton->addSubview(m_pSpecTextLabel);
+}
+
+void ZJGoodsDetailViewController::buildServiceView(float W, float P)
+{
+    m_pServiceView = CAView::createWithFrame(DRect(0, P + 215, W, 210));
+    m_pScrollView->addSubview(m_pServiceView);
+
+    const std::string serviceTitle = "服务：";
+    const std::string freeText = "28免运费";
+    const std::string noteTitle = "提示：";
+    const float V = static_cast<float>(measuredWidth(30, serviceTitle));
+    const float Q = static_cast<float>(measuredWidth(26, freeText));
+    const float T = static_cast<float>(measuredWidth(30, noteTitle));
+
+    CALabel* title = makeLabel(
+        DRect(24, 20, V, static_cast<float>(measuredHeight(30, serviceTitle, static_cast<int>(V)))), 30,
+        kSecondaryText, CATextAlignmentLeft);
+    title->setText(serviceTitle);
+    m_pServiceView->addSubview(title);
+
+    const std::string seller = "由芮澜发货并提供售货服务";
+    const int sellerWidth = measuredWidth(28, seller);
+    m_pSellerLabel = makeLabel(DRect(24 + V, 20, static_cast<float>(sellerWidth),
+                                     static_cast<float>(measuredHeight(28, seller, sellerWidth))),
+                               28, kBodyText, CATextAlignmentLeft);
+    m_pSellerLabel->setText(seller);
+    m_pSellerLabel->setVisible(false);
+    m_pServiceView->addSubview(m_pSellerLabel);
+
+    m_pServiceTagsView = CAView::createWithFrame(DRect(24 + V, 80, W - 24 - V, 40));
+    m_pServiceTagsView->setVisible(false);
+    m_pServiceView->addSubview(m_pServiceTagsView);
+    CAImageView* freePicture = CAImageView::createWithFrame(DRect(0, 4, 32, 32));
+    freePicture->setImage(CAImage::create("zj/free_fee.png"));
+    m_pServiceTagsView->addSubview(freePicture);
+    CALabel* freeLabel = makeLabel(DRect(37, 0, Q, 40), 26, kServiceTag, CATextAlignmentLeft);
+    freeLabel->setText(freeText);
+    m_pServiceTagsView->addSubview(freeLabel);
+    CAImageView* deliveryPicture = CAImageView::createWithFrame(DRect(Q + 57, 4, 32, 32));
+    deliveryPicture->setImage(CAImage::create("zj/nextday.png"));
+    m_pServiceTagsView->addSubview(deliveryPicture);
+    const std::string delivery = "今日达";
+    m_pDeliveryLabel = makeLabel(DRect(Q + 94, 0, static_cast<float>(measuredWidth(26, delivery)), 40), 26,
+                                 kServiceTag, CATextAlignmentLeft);
+    m_pDeliveryLabel->setText(delivery);
+    m_pServiceTagsView->addSubview(m_pDeliveryLabel);
+
+    CALabel* note = makeLabel(DRect(24, 135, T, static_cast<float>(measuredHeight(30, noteTitle, static_cast<int>(T)))),
+                              30, kSecondaryText, CATextAlignmentLeft);
+    note->setText(noteTitle);
+    m_pServiceView->addSubview(note);
+
+    const std::string policy = "支持7天无理由退货";
+    const int policyWidth = measuredWidth(28, policy);
+    m_pReturnPolicyLabel = makeLabel(DRect(24 + T, 135, static_cast<float>(policyWidth),
+                                           static_cast<float>(measuredHeight(28, policy, policyWidth))),
+                                     28, kServiceTag, CATextAlignmentLeft);
+    m_pReturnPolicyLabel->setText(policy);
+    m_pReturnPolicyLabel->setVisible(false);
+    m_pServiceView->addSubview(m_pReturnPolicyLabel);
+}
+
+void ZJGoodsDetailViewController::buildLinkRows(float W, float P)
+{
+    struct Row
+    {
+        CAButton*& button;
+        float y;
+        int tag;
+        const char* title;
+    };
+    const Row rows[] = {
+        {m_pDescriptionButton, P + 445, kTagDescription, "图文详情"},
+        {m_pCommentsButton, P + 535, kTagComments, "商品评价"},
+    };
+    for (const Row& row : rows)
+    {
+        row.button = rowButton(DRect(0, row.y, W, kRowHeight), row.tag);
+        row.button->addTarget(this, control_selector(ZJGoodsDetailViewController::onPageButtonClicked),
+                              CAControlEventTouchUpInside);
+        m_pScrollView->addSubview(row.button);
+        const float D = static_cast<float>(measuredWidth(30, row.title));
+        CALabel* title = makeCentredLabel(DRect(24 + D / 2, 45, D, kRowHeight), 30, kSecondaryText,
+                                          CATextAlignmentLeft);
+        title->setText(row.title);
+        row.button->addSubview(title);
+        row.button->addSubview(arrowAt(W));
+        if (row.tag == kTagComments)
+        {
+            m_pCommentSummaryLabel = makeLabel(DRect(24 + D, 0, 0, kRowHeight), 26, kRed, CATextAlignmentLeft);
+            row.button->addSubview(m_pCommentSummaryLabel);
+        }
+    }
+}
+
+void ZJGoodsDetailViewController::buildRecommendView(float W, float P)
+{
+    m_pRecommendView = CAView::createWithFrameAndColor(DRect(0, P + 645, W, 80), kPageGrey);
+    m_pScrollView->addSubview(m_pRecommendView);
+
+    CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, W, 80), kPageGrey);
+    m_pRecommendView->addSubview(header);
+    const std::string title = "推荐商品";
+    const float R = static_cast<float>(measuredWidth(30, title));
+    const float L = (W - R - 80) / 2;
+    CALabel* titleLabel = makeCentredLabel(DRect(W / 2, 40, R, 60), 30, kSecondaryText, CATextAlignmentCenter);
+    titleLabel->setText(title);
+    header->addSubview(titleLabel);
+    header->addSubview(CAView::createWithCenterAndColor(DRect(20 + L / 2, 40, L, 1), kSecondaryText));
+    header->addSubview(CAView::createWithCenterAndColor(DRect(W - 20 - L / 2, 40, L, 1), kSecondaryText));
+
+    m_pRecommendGoodsView = CAView::createWithFrameAndColor(DRect(0, 80, W, 0), kClear);
+    m_pRecommendView->addSubview(m_pRecommendGoodsView);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void ZJGoodsDetailViewController::viewDidUnload()
+{
+    // The page has left the window: its views go right after this.
+    CAScheduler::unschedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this);
+    releaseViews();
+}
+
+void ZJGoodsDetailViewController::viewDidAppear()
+{
+    m_bPullUpOpened = false;
+    CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJGoodsDetailViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this);
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+}
+
+// ---------------------------------------------------------------- load
+
+void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this);
+    std::map<std::string, std::string> params;
+    if (!g_memberData.memberId.empty())
+    {
+        params["memberId"] = g_memberData.memberId;
+    }
+    params["goodsId"] = m_sGoodsId;
+    m_loadParams = params;
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->show();
+    }
+    if (!CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGoodsDetail), params, this,
+                                                    commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply),
+                                                    false))
+    {
+        // The same load is still on its way for a page that has gone: its
+        // answer never comes here. Try again while the page is shown.
+        if (m_pProgressHub != nullptr)
+        {
+            m_pProgressHub->hide();
+        }
+        CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this, 0.0f, 1,
+                              kLoadDelay, false);
+    }
+}
+
+void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* body)
+{
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+    // An answer to an earlier load (sent for another member) is not what
+    // the page asks now.
+    CommonHttpManager* manager = CommonHttpManager::getInstance();
+    if (manager->getAnsweredRequest() != nullptr &&
+        !manager->isAnswering(getRequestUrl(ZJRequestGoodsDetail), m_loadParams))
+    {
+        return;
+    }
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        markPageUnavailable();
+        return;
+    }
+    if (code != 0)
+    {
+        toast("网络请求超时!");
+        markPageUnavailable();
+        return;
+    }
+    if (body == nullptr || body[0] == '\0')
+    {
+        return;
+    }
+    ZJGoodsDetailData reply;
+    parseGoodsDetailData(body, &reply);
+    if (reply.errorCode != "y")
+    {
+        toast(reply.errorText);
+        markPageUnavailable();
+        return;
+    }
+    m_goodsDetail = reply;
+    chooseProduct();
+    setServiceLinesVisible(true);
+    fillDetailPage();
+    setBottomButtonsState(CAControlStateNormal);
+}
+
+void ZJGoodsDetailViewController::chooseProduct()
+{
+    const std::vector<ZJSingleProductData>& products = m_goodsDetail.productBeanList;
+    if (products.empty())
+    {
+        return;
+    }
+    if (m_nProductId == 0)
+    {
+        m_selectedProduct = products.front();
+        return;
+    }
+    for (const ZJSingleProductData& product : products)
+    {
+        if (product.productId == m_nProductId)
+        {
+            m_selectedProduct = product;
+            return;
+        }
+    }
+}
+
+void ZJGoodsDetailViewController::markPageUnavailable()
+{
+    setBottomButtonsState(CAControlStateDisabled);
+    setServiceLinesVisible(false);
+}
+
+void ZJGoodsDetailViewController::setBottomButtonsState(int state)
+{
+    for (CAButton* button : {m_pBuyNowButton, m_pAddToCartButton, m_pFollowButton})
+    {
+        if (button != nullptr)
+        {
+            button->setControlState(static_cast<CAControlState>(state));
+        }
+    }
+}
+
+void ZJGoodsDetailViewController::setServiceLinesVisible(bool visible)
+{
+    for (CAView* view : {static_cast<CAView*>(m_pSellerLabel), m_pServiceTagsView,
+                         static_cast<CAView*>(m_pReturnPolicyLabel), m_pMarketPriceLine, m_pRecommendView,
+                         m_pPullUpView})
+    {
+        if (view != nullptr)
+        {
+            view->setVisible(visible);
+        }
+    }
+}
+
+void ZJGoodsDetailViewController::updateFollowMark()
+{
+    if (m_pFollowMarkView == nullptr || m_pFollowLabel == nullptr)
+    {
+        return;
+    }
+    const bool followed = m_goodsDetail.isFocus != 0;
+    m_pFollowMarkView->setImage(CAImage::create(followed ? kMarkPicture : kNoMarkPicture));
+    m_pFollowLabel->setText(followed ? "已关注" : "关注");
+}
+
+// ---------------------------------------------------------------- fill
+
+void ZJGoodsDetailViewController::fillDetailPage()
+{
+    if (m_pScrollView == nullptr)
+    {
+        return;
+    }
+    const DExtent size = getView()->getFrame().size;
+    const float W = size.width;
+    const float P = (size.height - kBarHeight) * 0.67f;
+    const ZJGoodsData& goods = m_goodsDetail.goods;
+
+    fillPictures(W, P);
+
+    // Name and sub-title.
+    const float N = static_cast<float>(measuredHeight(32, goods.name, static_cast<int>(W - 48)));
+    m_pNameLabel->setFrame(DRect(24, 20, W - 48, N));
+    m_pNameLabel->setText(goods.name);
+    const float U = static_cast<float>(measuredHeight(26, goods.goodSuperior, static_cast<int>(W - 48)));
+    m_pSuperiorLabel->setFrame(DRect(24, 20 + N, W - 48, U));
+    m_pSuperiorLabel->setText(goods.goodSuperior);
+
+    // The price row: price, struck market price, sold count at the right.
+    const float r = 20 + N + U;
+    const std::string price = priceText(m_selectedProduct.price);
+    const float A = static_cast<float>(measuredWidth(38, price));
+    const float B = static_cast<float>(measuredHeight(38, price, static_cast<int>(A)));
+    const float h = B + 20;
+    m_pPriceLabel->setFrame(DRect(30, r, A, h));
+    m_pPriceLabel->setText(price);
+
+    const std::string market = priceText(m_selectedProduct.mktprice);
+    const float M = static_cast<float>(measuredWidth(26, market));
+    m_pMarketPriceLabel->setFrame(DRect(A + 34, r, M, h));
+    m_pMarketPriceLabel->setText(market);
+    m_pMarketPriceLine->setCenter(DRect(M / 2, h / 2, M, 2));
+
+    const std::string sold = "已售" + m_goodsDetail.saleCount;
+    const float K = static_cast<float>(measuredWidth(26, sold));
+    m_pSoldLabel->setFrame(DRect(W - K - 20, r, K, h));
+    m_pSoldLabel->setText(sold);
+
+    m_pInfoView->setFrame(withHeight(m_pInfoView->getFrame(), r + h));
+
+    m_pCountLabel->setText("数量:" + m_sCountText + "件");
+
+    // The specification row grows for the product's values.
+    const DRect specFrame = m_pSpecButton->getFrame();
+    if (!m_selectedProduct.specView.empty())
+    {
+        m_pSpecTextLabel->setVisible(true);
+        m_pSpecTextLabel->setText(m_selectedProduct.specView);
+        m_pSpecButton->setFrame(DRect(specFrame.origin.x, bottomOf(m_pInfoView), specFrame.size.width, kSpecRowTall));
+    }
+    else
+    {
+        m_pSpecTextLabel->setVisible(false);
+        m_pSpecButton->setFrame(DRect(specFrame.origin.x, bottomOf(m_pInfoView), specFrame.size.width, kRowHeight));
+    }
+
+    m_pDeliveryLabel->setText(goods.label);
+    m_pDeliveryLabel->setFrame(withWidth(m_pDeliveryLabel->getFrame(), static_cast<float>(measuredWidth(26, goods.label))));
+
+    m_pServiceView->setFrameOrigin(DPoint(0, bottomOf(m_pSpecButton)));
+    m_pDescriptionButton->setFrameOrigin(DPoint(0, bottomOf(m_pServiceView) + 20));
+    m_pCommentsButton->setFrameOrigin(DPoint(0, bottomOf(m_pDescriptionButton) - 1));
+
+    // The good rate, only over a count of comments that reads as a number
+    // above 0.
+    const int evaCount = std::atoi(m_goodsDetail.evaCount.c_str());
+    if (evaCount > 0)
+    {
+        const int goodCount = std::atoi(m_goodsDetail.goodCount.c_str());
+        const std::string summary =
+            "(好评" + intToString(goodRate(goodCount, evaCount)) + "%, " + m_goodsDetail.evaCount + "人已评)";
+        m_pCommentSummaryLabel->setVisible(true);
+        m_pCommentSummaryLabel->setFrame(
+            withWidth(m_pCommentSummaryLabel->getFrame(), static_cast<float>(measuredWidth(26, summary))));
+        m_pCommentSummaryLabel->setText(summary);
+    }
+    else
+    {
+        m_pCommentSummaryLabel->setVisible(false);
+    }
+
+    const float top = bottomOf(m_pCommentsButton) + 20;
+    float end = top;
+    if (!m_goodsDetail.recommendGoods.empty())
+    {
+        const float C = (W - 60) / 2;
+        fillRecommendGoods(W, top);
+        m_pRecommendView->setFrame(DRect(0, top, W, 2 * C + 424));
+        m_pRecommendGoodsView->setFrame(DRect(0, 80, W, 2 * C + 344));
+        end = top + 2 * C + 444;
+    }
+    else
+    {
+        fillRecommendGoods(W, top);
+        m_pRecommendView->setVisible(false);
+    }
+
+    m_pPullUpView->setFrameOrigin(DPoint(0, end));
+    m_nContentHeight = static_cast<int>(end + 188);
+    m_pScrollView->setScrollContentSize(DExtent(W, end + 188));
+
+    updateFollowMark();
+}
+
+void ZJGoodsDetailViewController::fillPictures(float W, float P)
+{
+    const std::vector<std::string>& images = m_goodsDetail.imageList;
+    const int count = static_cast<int>(images.size());
+    if (count > 0)
+    {
+        CAVector<CAView*> pages;
+        for (int i = 0; i < count; ++i)
+        {
+            CAView* page = CAView::createWithFrameAndColor(DRect(W * i, 0, W, P), kClear);
+            page->setTag(i);
+            CommonUrlImageView* picture = CommonUrlImageView::createWithFrame(DRect(24, 24, W - 48, P - 48));
+            picture->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
+            picture->setTag(kPictureTagBase + i);
+            picture->setUrl(getServerBaseUrl() + images[static_cast<std::size_t>(i)]);
+            page->addSubview(picture);
+            pages.pushBack(page);
+        }
+        m_pImagePageView->setViews(pages);
+    }
+    // The buttons step from the page the pager shows, whatever the pages
+    // were before.
+    const int last = std::max(0, static_cast<int>(m_pImagePageView->getPageCount()) - 1);
+    const int page = std::max(0, std::min(m_pImagePageView->getCurrentPage(), last));
+    if (page != m_pImagePageView->getCurrentPage())
+    {
+        m_pImagePageView->setCurrentPage(page, false, false);
+    }
+    m_nCurrentImageIndex = page;
+    loadImagesAround(page);
+}
+
+void ZJGoodsDetailViewController::fillRecommendGoods(float W, float top)
+{
+    (void)top;
+    const std::vector<ZJGoodsData>& goodsList = m_goodsDetail.recommendGoods;
+    const std::size_t shown = std::min<std::size_t>(goodsList.size(), 4);
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < shown; ++i)
+    {
+        ids.push_back(goodsList[i].goodsId);
+    }
+    // Cells are made anew only for other goods: a cell must open the goods
+    // it shows.
+    if (ids == m_vRecommendIds && m_pRecommendGoodsView->getSubviewsCount() == shown)
+    {
+        return;
+    }
+    m_pRecommendGoodsView->removeAllSubviews();
+    m_vRecommendIds = ids;
+
+    const float C = (W - 60) / 2;
+    for (std::size_t i = 0; i < shown; ++i)
+    {
+        const ZJGoodsData& goods = goodsList[i];
+        const int column = static_cast<int>(i % 2);
+        const int row = static_cast<int>(i / 2);
+        CAButton* cell = CAButton::createWithFrame(DRect(20 + (C + 20) * column, (C + 182) * row, C, C + 162),
+                                                   CAButtonTypeCustom);
+        cell->setBackgroundViewForState(CAControlStateAll, framePicture());
+        cell->setTag(goods.goodsId);
+        cell->addTarget(this, control_selector(ZJGoodsDetailViewController::onRecommendGoodsClicked),
+                        CAControlEventTouchUpInside);
+        m_pRecommendGoodsView->addSubview(cell);
+
+        CommonUrlImageView* picture = CommonUrlImageView::createWithFrame(DRect(10, 10, C - 20, C - 20));
+        picture->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
+        picture->setUrl(getServerBaseUrl() + goods.middlePic);
+        cell->addSubview(picture);
+
+        CALabel* name = makeLabel(DRect(10, C, C - 20, 92), 28, kRecommendName, CATextAlignmentLeft);
+        name->setWordWrap(true);
+        name->setText(goods.name);
+        cell->addSubview(name);
+
+        const std::string price = priceText(goods.price);
+        const float E = static_cast<float>(measuredWidth(30, price));
+        CALabel* priceLabel = makeLabel(DRect(10, C + 92, E, 52), 30, kRed, CATextAlignmentCenter);
+        priceLabel->setBold(true);
+        priceLabel->setText(price);
+        cell->addSubview(priceLabel);
+
+        const std::string market = priceText(goods.mktprice);
+        const float F = static_cast<float>(measuredWidth(24, market));
+        CALabel* marketLabel = makeLabel(DRect(E + 20, C + 92, F, 52), 24, kSecondaryText, CATextAlignmentCenter);
+        marketLabel->setBold(true);
+        marketLabel->setText(market);
+        marketLabel->addSubview(CAView::createWithCenterAndColor(DRect(F / 2, 26, F, 2), kSecondaryText));
+        cell->addSubview(marketLabel);
+    }
+}
+
+void ZJGoodsDetailViewController::loadImagesAround(int index)
+{
+    if (m_pPrevImageButton == nullptr || m_pNextImageButton == nullptr || m_pImagePageView == nullptr)
+    {
+        return;
+    }
+    const int count = static_cast<int>(m_goodsDetail.imageList.size());
+    if (count == 0)
+    {
+        m_pPrevImageButton->setVisible(false);
+        m_pNextImageButton->setVisible(false);
+        return;
+    }
+    m_pPrevImageButton->setVisible(index > 0);
+    m_pNextImageButton->setVisible(index < count - 1);
+    for (int picture : {index, index - 1, index + 1})
+    {
+        // Only a page and a picture that both exist.
+        if (picture < 0 || picture >= count)
+        {
+            continue;
+        }
+        CAView* page = m_pImagePageView->getPageViewAtIndex(picture);
+        CommonUrlImageView* image =
+            page != nullptr ? dynamic_cast<CommonUrlImageView*>(page->getSubviewByTag(kPictureTagBase + picture))
+                            : nullptr;
+        if (image != nullptr)
+        {
+            image->setUrl(getServerBaseUrl() + m_goodsDetail.imageList[static_cast<std::size_t>(picture)]);
+        }
+    }
+}
+
+void ZJGoodsDetailViewController::pageViewDidFinishPaging(CAPageView* pageView)
+{
+    if (pageView == nullptr)
+    {
+        return;
+    }
+    m_nCurrentImageIndex = pageView->getCurrentPage();
+    loadImagesAround(m_nCurrentImageIndex);
+}
+
+void ZJGoodsDetailViewController::scrollViewDidEndDragging(CAScrollView* view)
+{
+    if (view == nullptr)
+    {
+        return;
+    }
+    const int bottom = static_cast<int>(view->getContentOffset().y + view->getFrame().size.height);
+    if (static_cast<float>(bottom - (m_nContentHeight + 100)) > 0.01f && !m_bPullUpOpened && isPageLoaded())
+    {
+        m_bPullUpOpened = true;
+        openDescription();
+    }
+}
+
+// ---------------------------------------------------------------- page buttons
+
+void ZJGoodsDetailViewController::onPageButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr || !isPageLoaded())
+    {
+        return;
+    }
+    switch (control->getTag())
+    {
+    case kTagSpec:
+        openSpecChooser();
+        break;
+    case kTagDescription:
+        openDescription();
+        break;
+    case kTagComments:
+    {
+        ZJGoodsDetailCommentsViewController* comments = new ZJGoodsDetailCommentsViewController();
+        comments->setGoodsId(intToString(m_goodsDetail.goods.goodsId));
+        pushScreen(comments);
+        break;
+    }
+    case kTagPrevImage:
+        if (m_nCurrentImageIndex >= 1)
+        {
+            --m_nCurrentImageIndex;
+            m_pImagePageView->setCurrentPage(m_nCurrentImageIndex, true, true);
+        }
+        break;
+    case kTagNextImage:
+        if (m_nCurrentImageIndex < static_cast<int>(m_goodsDetail.imageList.size()) - 1)
+        {
+            ++m_nCurrentImageIndex;
+            m_pImagePageView->setCurrentPage(m_nCurrentImageIndex, true, true);
+        }
+        break;
+    case kTagShare:
+        shareGoods();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZJGoodsDetailViewController::openSpecChooser()
+{
+    CAWindow* window = rootWindow();
+    if (window == nullptr || window->getModalViewController() != nullptr)
+    {
+        return;
+    }
+    ZJSpecViewController* chooser = new ZJSpecViewController();
+    chooser->setDelegate(this);
+    chooser->setGoodsDetailData(m_goodsDetail);
+    chooser->setSelectedProduct(m_selectedProduct);
+    chooser->setCountText(m_sCountText);
+    window->presentModalViewController(chooser, true);
+    // The page keeps its own reference until it opens another chooser or
+    // goes, so it can take itself off the chooser first.
+    releaseChooser();
+    m_pSpecChooser = chooser;
+}
+
+void ZJGoodsDetailViewController::openDescription()
+{
+    ZJGoodsDesAndSkuViewController* description = new ZJGoodsDesAndSkuViewController();
+    description->setGoodsId(intToString(m_goodsDetail.goods.goodsId));
+    description->setGoodsDescription(m_goodsDetail.goods.intro);
+    description->setGoodsProperties(m_goodsDetail.goodsTypeAndProps);
+    pushScreen(description);
+}
+
+void ZJGoodsDetailViewController::onCartButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr || control->getTag() != kTagCart)
+    {
+        return;
+    }
+    CANavigationController* navigation = rootNavigationController();
+    CATabBarController* tabs =
+        navigation != nullptr ? dynamic_cast<CATabBarController*>(navigation->getViewControllerAtIndex(0)) : nullptr;
+    if (tabs == nullptr)
+    {
+        return;
+    }
+    // The page may go with the pop: nothing of it is used afterwards.
+    navigation->popToRootViewControllerAnimated(true);
+    tabs->selectViewControllerAtIndex(kCartTab);
+}
+
+void ZJGoodsDetailViewController::onRecommendGoodsClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr)
+    {
+        return;
+    }
+    // The tag is the goods id of a cell made for the current goods.
+    const int goodsId = control->getTag();
+    if (std::find(m_vRecommendIds.begin(), m_vRecommendIds.end(), goodsId) == m_vRecommendIds.end())
+    {
+        return;
+    }
+    ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
+    page->setGoodsId(intToString(goodsId));
+    pushScreen(page);
+}
+
+// ---------------------------------------------------------------- actions
+
+void ZJGoodsDetailViewController::toast(const std::string& text, int position, bool addToCartStyle)
+{
+    if (text.empty())
+    {
+        return;
+    }
+    ZJToastView::show(getView(), text, position, 1.0f, nullptr, addToCartStyle);
+}
+
+bool ZJGoodsDetailViewController::send(int requestType, const std::map<std::string, std::string>& params,
+                                       void (ZJGoodsDetailViewController::*callback)(int*, const char*))
+{
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->show();
+    }
+    const bool accepted = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(static_cast<ZJRequestType>(requestType)), params, this,
+        static_cast<CommonHttpDataCallback>(callback), false);
+    if (!accepted && m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+    return accepted;
+}
+
+void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJLoginViewController* login = new ZJLoginViewController();
+        pushScreen(login);
+        return;
+    }
+    std::map<std::string, std::string> params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    switch (control->getTag())
+    {
+    case kTagBuyNow:
+        if (m_goodsDetail.goods.status != 1)
+        {
+            toast("商品已失效");
+            return;
+        }
+        if (m_selectedProduct.store == 0)
+        {
+            toast("库存不足");
+            return;
+        }
+        openSpecChooser();
+        break;
+    case kTagAddToCart:
+        // Nothing is known to add before the goods have arrived.
+        if (!isPageLoaded())
+        {
+            return;
+        }
+        params["goodsId"] = intToString(m_goodsDetail.goods.goodsId);
+        params["productId"] = intToString(m_selectedProduct.productId);
+        params["pcount"] = m_sCountText;
+        send(ZJRequestAddShoppingCart, params, &ZJGoodsDetailViewController::onAddShoppingCartReply);
+        break;
+    case kTagFollow:
+        if (!isPageLoaded())
+        {
+            return;
+        }
+        params["goodsId"] = intToString(m_goodsDetail.goods.goodsId);
+        if (m_goodsDetail.isFocus != 0)
+        {
+            send(ZJRequestDeleteFollowedGoods, params, &ZJGoodsDetailViewController::onDeleteFollowedGoodsReply);
+        }
+        else
+        {
+            send(ZJRequestFollowGoods, params, &ZJGoodsDetailViewController::onFollowGoodsReply);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ZJGoodsDetailViewController::onSpecViewConfirm(const std::string& countText, const ZJSingleProductData& product)
+{
+    m_sCountText = countText;
+    m_selectedProduct = product;
+    fillDetailPage();
+    if (m_goodsDetail.goods.status != 1)
+    {
+        toast("商品已失效");
+        return;
+    }
+    if (m_selectedProduct.store == 0)
+    {
+        toast("库存不足");
+        return;
+    }
+    requestBuyRightNow();
+}
+
+void ZJGoodsDetailViewController::requestBuyRightNow()
+{
+    std::map<std::string, std::string> params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["productIdAndCount"] = intToString(m_selectedProduct.productId) + "-" + m_sCountText;
+    send(ZJRequestBuyRightNow, params, &ZJGoodsDetailViewController::onBuyRightNowReply);
+}
+
+bool ZJGoodsDetailViewController::replyHasBody(int* status, const char* body)
+{
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        return false;
+    }
+    if (code != 0)
+    {
+        toast("网络请求超时!");
+        return false;
+    }
+    return body != nullptr && body[0] != '\0';
+}
+
+bool ZJGoodsDetailViewController::acceptHeader(const ZJDataStructure& header)
+{
+    if (header.errorCode == "y")
+    {
+        return true;
+    }
+    if (header.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(header.errorText);
+        return false;
+    }
+    toast(header.errorText);
+    return false;
+}
+
+void ZJGoodsDetailViewController::onAddShoppingCartReply(int* status, const char* body)
+{
+    if (!replyHasBody(status, body))
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (acceptHeader(reply))
+    {
+        toast("恭喜你，商品已添加至购物车", 0, true);
+    }
+}
+
+void ZJGoodsDetailViewController::onFollowGoodsReply(int* status, const char* body)
+{
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+    if (m_pFollowButton != nullptr && m_pFollowButton->getControlState() != CAControlStateDisabled)
+    {
+        m_pFollowButton->setControlState(CAControlStateNormal);
+    }
+    if (!replyHasBody(status, body))
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (acceptHeader(reply))
+    {
+        m_goodsDetail.isFocus = 1;
+        updateFollowMark();
+        toast("关注成功", 1);
+    }
+}
+
+void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const char* body)
+{
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+    if (m_pFollowButton != nullptr && m_pFollowButton->getControlState() != CAControlStateDisabled)
+    {
+        m_pFollowButton->setControlState(CAControlStateNormal);
+    }
+    if (!replyHasBody(status, body))
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (acceptHeader(reply))
+    {
+        m_goodsDetail.isFocus = 0;
+        updateFollowMark();
+        toast("已取消关注", 1);
+    }
+}
+
+void ZJGoodsDetailViewController::onBuyRightNowReply(int* status, const char* body)
+{
+    if (!replyHasBody(status, body))
+    {
+        return;
+    }
+    ZJFillOrderData reply;
+    parseFillOrderData(body, &reply);
+    if (!acceptHeader(reply))
+    {
+        return;
+    }
+    ZJFillOrderViewController* fillOrder = new ZJFillOrderViewController();
+    fillOrder->setFillOrderData(reply);
+    fillOrder->setBuyAtOnce(true);
+    pushScreen(fillOrder);
+}
+
+// ---------------------------------------------------------------- sharing
+
+void ZJGoodsDetailViewController::shareGoods()
+{
+    const ZJGoodsData& goods = m_goodsDetail.goods;
+    const std::string link = m_goodsDetail.shareUrl;
+    const std::string picture = mobileSiteBase() + goods.middlePic;
+    SocialShareManager* share = SocialShareManager::getInstance(nullptr);
+    share->setPlatformShareContent(1, goods.goodSuperior.c_str(), picture.c_str(), goods.name.c_str(), link.c_str());
+    share->setPlatformShareContent(2, goods.name.c_str(), picture.c_str(), goods.name.c_str(), link.c_str());
+    if (!ZJAppToolManager::getInstance()->isPlatformAppInstalled(1))
+    {
+        toast("你未安装微信客户端", 1);
+        return;
+    }
+    // The result shows on the page that asked for the share.
+    g_goodsDetailPage = this;
+    share->openShareBoard("", "", &onShareBoardResult);
+}
+
+void ZJGoodsDetailViewController::showShareResult(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJGoodsDetailViewController::showShareResult), this);
+    toast(g_shareResultText, 1);
 }

@@ -179,13 +179,13 @@ TEST_F(ScreenInterfacesTest, PopupsArePresentedWithTheTagsTheBackKeyReads)
         const char* name;
         std::function<CAViewController*()> make;
         const char* textTag;
-        // A point the popup dims (the search filter's panel covers all but
-        // the strip on the left).
+        // A point the popup dims (each panel leaves a strip of the screen
+        // beside it).
         DPoint dimmed;
     };
     const PopupCase popups[] = {
         {"specification chooser", [] { return new ZJSpecViewController(); }, "goodsspecviewshowtexttag",
-         DPoint(320, 568)},
+         DPoint(50, 568)},
         {"search filter", [] { return new ZJSearchFilterViewController(); }, "searchfilterviewshowtexttag",
          DPoint(50, 568)},
     };

@@ -1,0 +1,466 @@
+// The goods page's actions: the bottom bar's taps signed out and in, before
+// and after the goods arrived, for goods off sale and products sold out;
+// follow and unfollow; the chooser's answer leading to the fill-order
+// screen; the replies of the member requests ("NOLOGIN" included); the cart
+// button; sharing with and without WeChat and its results.
+
+#include <string>
+#include <vector>
+
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CATabBarController.h"
+#include "GoodsScreenTest.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/cart/ZJFillOrderViewController.h"
+#include "app/goods/ZJSpecViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/ZJMainTabBar.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJShareClient.h"
+#include "tests/support/TestKit.h"
+#include "tests/support/TestKitPlatform.h"
+#include "tests/support/TestKitShell.h"
+#include "tests/support/TestKitViews.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+using namespace GoodsReplies;
+
+namespace {
+
+const char* const kAccepted = R"({"errorCode":"y","errorText":""})";
+const char* const kNoLogin = R"({"errorCode":"NOLOGIN","errorText":"登录已过期"})";
+
+enum class Button { BuyNow, AddToCart, Follow };
+
+CAButton* buttonOf(ZJGoodsDetailViewController* page, Button button)
+{
+    switch (button)
+    {
+    case Button::BuyNow:
+        return page->getBuyNowButton();
+    case Button::AddToCart:
+        return page->getAddToCartButton();
+    case Button::Follow:
+        break;
+    }
+    return page->getFollowButton();
+}
+
+class GoodsPageActionsTest : public GoodsScreenTest
+{
+protected:
+    std::size_t memberRequests()
+    {
+        return app.requestsOf(ZJRequestAddShoppingCart).size() + app.requestsOf(ZJRequestFollowGoods).size() +
+               app.requestsOf(ZJRequestDeleteFollowedGoods).size() + app.requestsOf(ZJRequestBuyRightNow).size();
+    }
+
+    // Opens the chooser by the specification row and confirms it.
+    ZJSpecViewController* openChooserByRow(ZJGoodsDetailViewController* page)
+    {
+        scrollAndTap(page, page->getSpecButton());
+        if (!app.runUntil([&] { return dynamic_cast<ZJSpecViewController*>(app.modal()) != nullptr; }, 60))
+        {
+            ADD_FAILURE() << "no chooser";
+            return nullptr;
+        }
+        // The slide in from the side.
+        app.tick(25);
+        return dynamic_cast<ZJSpecViewController*>(app.modal());
+    }
+};
+
+TEST_F(GoodsPageActionsTest, BottomBarTapsLeadToTheLoginAToastOrARequest)
+{
+    struct Case
+    {
+        const char* what;
+        bool signedIn;
+        // -1: before the goods arrive; else the goods' status.
+        int status;
+        int productId;
+        Button button;
+        // What follows: the login screen, a toast, the chooser or a request.
+        bool login;
+        const char* toast;
+        bool chooser;
+        ZJRequestType request;
+    };
+    const ZJRequestType none = static_cast<ZJRequestType>(-1);
+    const std::vector<Case> cases = {
+        {"signed out: buy now", false, 1, 0, Button::BuyNow, true, "", false, none},
+        {"signed out: add to cart", false, 1, 0, Button::AddToCart, true, "", false, none},
+        {"signed out: follow", false, 1, 0, Button::Follow, true, "", false, none},
+        {"not yet loaded: buy now", true, -1, 0, Button::BuyNow, false, "商品已失效", false, none},
+        {"not yet loaded: add to cart", true, -1, 0, Button::AddToCart, false, "", false, none},
+        {"not yet loaded: follow", true, -1, 0, Button::Follow, false, "", false, none},
+        {"off sale: buy now", true, 0, 0, Button::BuyNow, false, "商品已失效", false, none},
+        {"off sale: add to cart", true, 0, 0, Button::AddToCart, false, "", false, ZJRequestAddShoppingCart},
+        {"sold out: buy now", true, 1, 502, Button::BuyNow, false, "库存不足", false, none},
+        {"sold out: add to cart", true, 1, 502, Button::AddToCart, false, "", false, ZJRequestAddShoppingCart},
+        {"on sale: buy now", true, 1, 0, Button::BuyNow, false, "", true, none},
+        {"on sale: follow", true, 1, 0, Button::Follow, false, "", false, ZJRequestFollowGoods},
+    };
+    bool signedIn = true;
+    ASSERT_TRUE(start(signedIn));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.signedIn != signedIn)
+        {
+            signedIn = c.signedIn;
+            ASSERT_TRUE(start(signedIn));
+        }
+        // Held answers: nothing comes back while the tap is looked at.
+        app.shop().on(ZJRequestAddShoppingCart, TestServer::Reply::json(kAccepted).hold());
+        app.shop().on(ZJRequestFollowGoods, TestServer::Reply::json(kAccepted).hold());
+        GoodsDetail goods = sampleGoods();
+        ZJGoodsDetailViewController* page = nullptr;
+        if (c.status < 0)
+        {
+            app.shop().on(ZJRequestGoodsDetail, TestServer::Reply::json(goods.toJson()).hold());
+            page = pushGoodsPage("1001");
+        }
+        else
+        {
+            goods.status = c.status;
+            page = openGoods(goods, c.productId);
+        }
+        ASSERT_NE(page, nullptr);
+        const std::size_t before = memberRequests();
+        const std::size_t sentBefore = c.request == none ? 0 : app.requestsOf(c.request).size();
+
+        tap(app, buttonOf(page, c.button));
+        app.tick(3);
+        EXPECT_EQ(app.topScreenAs<ZJLoginViewController>() != nullptr, c.login);
+        EXPECT_EQ(toastText(), c.toast);
+        EXPECT_EQ(dynamic_cast<ZJSpecViewController*>(app.modal()) != nullptr, c.chooser);
+        if (c.request == none)
+        {
+            app.settle(5);
+            EXPECT_EQ(memberRequests(), before);
+            EXPECT_FALSE(page->getProgressHub()->isVisible());
+        }
+        else
+        {
+            ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(c.request).size() == sentBefore + 1; }));
+            const TestServer::Request sent = app.requestsOf(c.request).back().request;
+            EXPECT_EQ(sent.field("memberId"), "M1");
+            EXPECT_EQ(sent.field("token"), "T1");
+            EXPECT_EQ(sent.field("goodsId"), "1001");
+            if (c.request == ZJRequestAddShoppingCart)
+            {
+                EXPECT_EQ(sent.field("productId"), std::to_string(c.productId == 0 ? 501 : c.productId));
+                EXPECT_EQ(sent.field("pcount"), "1");
+            }
+            EXPECT_TRUE(page->getProgressHub()->isVisible());
+        }
+        // Back to the start for the next case, then the shop's parked
+        // answers let go (to screens that have left).
+        if (app.modal() != nullptr)
+        {
+            app.pressBack();
+        }
+        app.navigation()->popToRootViewControllerAnimated(false);
+        app.tick(2);
+        app.shop().releaseHeld();
+        app.settle(3);
+        clearToasts();
+    }
+}
+
+TEST_F(GoodsPageActionsTest, FollowAndUnfollowTurnTheMark)
+{
+    ASSERT_TRUE(start(true));
+    ZJGoodsDetailViewController* page = openGoods(sampleGoods());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getFollowLabel()->getText(), "关注");
+
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(waitForAnswer(page, ZJRequestFollowGoods, 1));
+    app.tick(1);
+    EXPECT_EQ(page->getFollowLabel()->getText(), "已关注");
+    EXPECT_EQ(page->getFollowMarkView()->getImage(), CAImage::create("zj/goodsdetail_mark.png"));
+    ASSERT_NE(currentToast(), nullptr);
+    EXPECT_EQ(toastText(), "关注成功");
+    EXPECT_EQ(currentToast()->getPosition(), 1);
+    EXPECT_EQ(currentToast()->getSuperview(), page->getView());
+    EXPECT_EQ(page->getFollowButton()->getControlState(), CAControlStateNormal);
+
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(waitForAnswer(page, ZJRequestDeleteFollowedGoods, 1));
+    app.tick(1);
+    const TestServer::Request unfollow = app.requestsOf(ZJRequestDeleteFollowedGoods).back().request;
+    EXPECT_EQ(unfollow.field("goodsId"), "1001");
+    EXPECT_EQ(unfollow.field("memberId"), "M1");
+    EXPECT_EQ(unfollow.field("token"), "T1");
+    EXPECT_EQ(page->getFollowLabel()->getText(), "关注");
+    EXPECT_EQ(page->getFollowMarkView()->getImage(), CAImage::create("zj/goodsdetail_not_mark.png"));
+    EXPECT_EQ(toastText(), "已取消关注");
+    EXPECT_EQ(app.requestsOf(ZJRequestFollowGoods).size(), 1u);
+
+    // The cart's answer: the add-to-cart card in the middle.
+    tap(app, page->getAddToCartButton());
+    ASSERT_TRUE(waitForAnswer(page, ZJRequestAddShoppingCart, 1));
+    app.tick(1);
+    ASSERT_NE(currentToast(), nullptr);
+    EXPECT_EQ(toastText(), "恭喜你，商品已添加至购物车");
+    EXPECT_TRUE(currentToast()->isAddToCartStyle());
+    EXPECT_EQ(currentToast()->getPosition(), 0);
+}
+
+TEST_F(GoodsPageActionsTest, MemberRequestRepliesShowTheirOutcome)
+{
+    struct Case
+    {
+        const char* what;
+        TestServer::Reply reply;
+        const char* toast;
+        bool login;
+    };
+    const std::vector<Case> cases = {
+        {"refused", TestServer::Reply::json(R"({"errorCode":"n","errorText":"库存已变化"})"), "库存已变化", false},
+        {"server error", TestServer::Reply::text("boom", 500), "网络请求超时!", false},
+        {"empty body", TestServer::Reply::empty(200), "", false},
+        {"not JSON", TestServer::Reply::invalidJson(), "", false},
+        {"no login", TestServer::Reply::json(kNoLogin), "登录已过期", true},
+    };
+    for (Button button : {Button::AddToCart, Button::Follow})
+    {
+        SCOPED_TRACE(button == Button::Follow ? "follow" : "add to cart");
+        const ZJRequestType kind = button == Button::Follow ? ZJRequestFollowGoods : ZJRequestAddShoppingCart;
+        ASSERT_TRUE(start(true));
+        ZJGoodsDetailViewController* page = openGoods(sampleGoods());
+        ASSERT_NE(page, nullptr);
+        std::size_t sent = 0;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            app.shop().on(kind, c.reply);
+            tap(app, buttonOf(page, button));
+            ASSERT_TRUE(waitForAnswer(page, kind, ++sent));
+            app.tick(2);
+            EXPECT_EQ(toastText(), c.toast);
+            EXPECT_EQ(page->getFollowLabel()->getText(), "关注");
+            EXPECT_EQ(app.countScreens<ZJLoginViewController>(), c.login ? 1 : 0);
+            EXPECT_EQ(g_memberData.memberId.empty(), c.login);
+            if (c.login)
+            {
+                // The server's text shows on the login screen.
+                ZJLoginViewController* login = app.topScreenAs<ZJLoginViewController>();
+                ASSERT_NE(login, nullptr);
+                ASSERT_NE(currentToast(), nullptr);
+                EXPECT_EQ(currentToast()->getSuperview(), login->getView());
+            }
+            clearToasts();
+        }
+    }
+}
+
+TEST_F(GoodsPageActionsTest, TheChoosersAnswerBuysNowAndOpensTheFillOrderScreen)
+{
+    ASSERT_TRUE(start(true));
+    GoodsDetail goods = sampleGoods();
+    goods.products[2].productId = 57;
+    ZJGoodsDetailViewController* page = openGoods(goods);
+    ASSERT_NE(page, nullptr);
+
+    tap(app, page->getBuyNowButton());
+    ASSERT_TRUE(app.runUntil([&] { return dynamic_cast<ZJSpecViewController*>(app.modal()) != nullptr; }, 60));
+    app.tick(25);
+    ZJSpecViewController* chooser = dynamic_cast<ZJSpecViewController*>(app.modal());
+    ASSERT_NE(chooser, nullptr);
+    // Blue (product 57), then 1 + 2.
+    tap(app, chooser->getSpecGroups()[0].valueButtons[1]);
+    CAButton* increase = dynamic_cast<CAButton*>(findViewByTag(chooser->getCountField()->getSuperview(), 1));
+    ASSERT_NE(increase, nullptr);
+    tap(app, increase);
+    tap(app, increase);
+    EXPECT_EQ(chooser->getCountField()->getText(), "3");
+    tap(app, chooser->getConfirmButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.modal() == nullptr; }, 30));
+
+    // The page shows the choice, and buys it now.
+    EXPECT_EQ(page->getCountLabel()->getText(), "数量:3件");
+    EXPECT_EQ(page->getSpecTextLabel()->getText(), "蓝色 S");
+    EXPECT_EQ(page->getPriceLabel()->getText(), "¥14.50");
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJFillOrderViewController>() != nullptr; }));
+    const TestServer::Request buy = app.requestsOf(ZJRequestBuyRightNow).back().request;
+    EXPECT_EQ(buy.field("productIdAndCount"), "57-3");
+    EXPECT_EQ(buy.field("memberId"), "M1");
+    EXPECT_EQ(buy.field("token"), "T1");
+    ZJFillOrderViewController* fillOrder = app.topScreenAs<ZJFillOrderViewController>();
+    EXPECT_TRUE(fillOrder->isBuyAtOnce());
+    // The demo shop's checkout record.
+    EXPECT_EQ(fillOrder->getFillOrderData().address.id, 7);
+    ASSERT_EQ(fillOrder->getFillOrderData().cartGoodsList.size(), 1u);
+
+    // Coming back chooses the first product again.
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == page; }, 60));
+    skipToLoad();
+    ASSERT_TRUE(waitForLoads(page, 2));
+    app.tick(1);
+    EXPECT_EQ(page->getSelectedProduct().productId, 501);
+}
+
+TEST_F(GoodsPageActionsTest, TheSpecificationRowAlsoBuysAndChecksTheProductChosen)
+{
+    ASSERT_TRUE(start(true));
+    ZJGoodsDetailViewController* page = openGoods(sampleGoods());
+    ASSERT_NE(page, nullptr);
+    const float tallRow = page->getSpecButton()->getFrame().size.height;
+
+    // Red M is sold out: the page shows it, then says so, and buys nothing.
+    ZJSpecViewController* chooser = openChooserByRow(page);
+    ASSERT_NE(chooser, nullptr);
+    tap(app, chooser->getSpecGroups()[1].valueButtons[1]);
+    EXPECT_EQ(chooser->getSelectedProduct().productId, 502);
+    tap(app, chooser->getConfirmButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.modal() == nullptr; }, 30));
+    EXPECT_EQ(toastText(), "库存不足");
+    EXPECT_EQ(page->getSelectedProduct().productId, 502);
+    EXPECT_EQ(page->getSpecTextLabel()->getText(), "红色 M");
+    EXPECT_EQ(page->getPriceLabel()->getText(), "¥13.00");
+    EXPECT_FLOAT_EQ(page->getSpecButton()->getFrame().size.height, tallRow);
+    app.settle(5);
+    EXPECT_TRUE(app.requestsOf(ZJRequestBuyRightNow).empty());
+
+    // Red S from the row: bought at once.
+    skipToLoad();
+    ASSERT_TRUE(waitForLoads(page, 2));
+    chooser = openChooserByRow(page);
+    ASSERT_NE(chooser, nullptr);
+    tap(app, chooser->getConfirmButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestBuyRightNow).size() == 1; }));
+    EXPECT_EQ(app.requestsOf(ZJRequestBuyRightNow).back().request.field("productIdAndCount"), "501-1");
+}
+
+TEST_F(GoodsPageActionsTest, TheCartButtonShowsTheCartTab)
+{
+    ASSERT_TRUE(start(true));
+    ZJGoodsDetailViewController* first = openGoods(sampleGoods());
+    ASSERT_NE(first, nullptr);
+    ZJGoodsDetailViewController* second = openGoods(sampleGoods());
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(app.stackSize(), 3u);
+    tap(app, second->getCartButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == 1u; }, 90));
+    EXPECT_EQ(app.tabBar()->getSelectedIndex(), 2u);
+}
+
+TEST_F(GoodsPageActionsTest, SharingHandsTheGoodsToWeChatAndShowsTheResult)
+{
+    ASSERT_TRUE(start(true));
+    enableSharing(false);
+    GoodsDetail goods = sampleGoods();
+    goods.recommended = recommendedGoods(1);
+    ZJGoodsDetailViewController* page = openGoods(goods);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->getShareButton()->isVisible());
+    EXPECT_TRUE(frameIs(page->getShareButton(), 640 - 98, 40, 88, 88));
+
+    // WeChat missing: a message, no share sheet.
+    tap(app, page->getShareButton());
+    app.tick(1);
+    EXPECT_EQ(toastText(), "你未安装微信客户端");
+    EXPECT_EQ(currentToast()->getPosition(), 1);
+    EXPECT_TRUE(ZJShareClient::getInstance()->getShareSheets().empty());
+    clearToasts();
+
+    setWechatInstalled(true);
+    tap(app, page->getShareButton());
+    app.tick(1);
+    ASSERT_EQ(ZJShareClient::getInstance()->getShareSheets().size(), 1u);
+    const std::string picture = ZJGoodsDetailViewController::mobileSiteBase() + goods.middlePic;
+    EXPECT_EQ(ZJGoodsDetailViewController::mobileSiteBase(), getServerBaseUrl());
+    struct Expected
+    {
+        const char* platform;
+        std::string text;
+    };
+    for (const Expected& e : {Expected{"wxsession", goods.goodSuperior}, Expected{"wxtimeline", goods.name}})
+    {
+        SCOPED_TRACE(e.platform);
+        const ZJShareContent* content = ZJShareClient::getInstance()->contentFor(e.platform);
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->text, e.text);
+        EXPECT_EQ(content->picture.kind, ZJSharePicture::WebAddress);
+        EXPECT_EQ(content->picture.url, picture);
+        EXPECT_EQ(content->title, goods.name);
+        EXPECT_EQ(content->url, goods.shareUrl);
+    }
+
+    struct Result
+    {
+        int code;
+        const char* message;
+        const char* shown;
+    };
+    for (const Result& r : {Result{200, "ok", "分享成功"}, Result{100, "cancelled", ""}, Result{510, "分享失败", "分享失败"}})
+    {
+        SCOPED_TRACE(r.code);
+        tap(app, page->getShareButton());
+        app.tick(1);
+        tellShareResult(1, r.code, r.message);
+        app.tick(2);
+        EXPECT_EQ(toastText(), "");
+        if (r.shown[0] == '\0')
+        {
+            app.tick(10);
+            EXPECT_EQ(toastText(), "");
+        }
+        else
+        {
+            // About 0.1 s after the result.
+            EXPECT_TRUE(waitForToast(app, r.shown, 8));
+            EXPECT_EQ(currentToast()->getSuperview(), page->getView());
+            EXPECT_EQ(currentToast()->getPosition(), 1);
+        }
+        clearToasts();
+    }
+
+    // From a recommended goods and back: the result shows on the page that
+    // shared.
+    scrollAndTap(page, page->getRecommendGoodsView()->getSubviews().at(0));
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() != page; }, 60));
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == page; }, 60));
+    tap(app, page->getShareButton());
+    app.tick(1);
+    tellShareResult(2, 200, "");
+    EXPECT_TRUE(waitForToast(app, "分享成功", 10));
+    ASSERT_NE(currentToast(), nullptr);
+    EXPECT_EQ(currentToast()->getSuperview(), page->getView());
+}
+
+TEST_F(GoodsPageActionsTest, APageThatGoesWhileItsChooserIsOpenIsNotCalled)
+{
+    ASSERT_TRUE(start(true));
+    ZJGoodsDetailViewController* page = openGoods(sampleGoods());
+    ASSERT_NE(page, nullptr);
+    tap(app, page->getBuyNowButton());
+    ASSERT_TRUE(app.runUntil([&] { return dynamic_cast<ZJSpecViewController*>(app.modal()) != nullptr; }, 60));
+    app.tick(25);
+    ZJSpecViewController* chooser = dynamic_cast<ZJSpecViewController*>(app.modal());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->getDelegate(), page);
+
+    // The page leaves the stack under the chooser and goes.
+    app.navigation()->popViewControllerAnimated(false);
+    app.settle(5);
+    EXPECT_EQ(chooser->getDelegate(), nullptr);
+    tap(app, chooser->getConfirmButton());
+    app.tick(2);
+    EXPECT_EQ(app.modal(), chooser);
+    EXPECT_TRUE(app.requestsOf(ZJRequestBuyRightNow).empty());
+    app.pressBack();
+    app.tick(2);
+    EXPECT_EQ(app.modal(), nullptr);
+}
+
+} // namespace
