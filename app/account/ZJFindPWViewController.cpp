@@ -184,7 +184,9 @@ void ZJFindPWViewController::requestSendCaptcha()
     }
     m_nCountdown = kCountdownSeconds;
     m_pCaptchaButton->setControlState(CAControlStateDisabled);
-    CAScheduler::scheduleForever(schedule_selector(ZJFindPWViewController::onCountdownTimer), this, 1.0f, false);
+    // First a second after the tap (a timer without a delay fires on the
+    // next frame), then every second.
+    CAScheduler::schedule(schedule_selector(ZJFindPWViewController::onCountdownTimer), this, 1.0f, kCCRepeatForever, 1.0f, false);
 
     CommonHttpParams params;
     params["mobile"] = mobile;

@@ -267,7 +267,9 @@ void ZJSignInViewController::onButtonClicked(CAControl* control, DPoint point)
     requestSendCaptcha();
     m_nCountdown = kCountdownSeconds;
     m_pCaptchaButton->setControlState(CAControlStateDisabled);
-    CAScheduler::scheduleForever(schedule_selector(ZJSignInViewController::onCountdownTimer), this, 1.0f, false);
+    // First a second after the tap (a timer without a delay fires on the
+    // next frame), then every second.
+    CAScheduler::schedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this, 1.0f, kCCRepeatForever, 1.0f, false);
 }
 
 void ZJSignInViewController::requestSendCaptcha()
