@@ -310,10 +310,14 @@ TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        app.shop().on(ZJRequestSaveSex, c.reply);
+        // Held, so the new value shows before the reply.
+        TestServer::Reply held = c.reply;
+        app.shop().on(ZJRequestSaveSex, held.hold());
         confirmSex(manager, 0);
         EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"男"));
         ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveSex, ++saves));
+        ASSERT_TRUE(app.shop().waitForHeld(1));
+        app.shop().releaseHeld();
         ASSERT_TRUE(app.runUntil([&] { return manager->getSexLabel()->getText() == u8(L"女"); }));
         if (!c.toast.empty())
         {
@@ -370,10 +374,10 @@ TEST_F(AccountManagerTest, SignedOutEveryRowOpensTheLoginScreen)
     {
         tap(app, row);
         ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
-        app.settle(16);
+        app.settle(20);
         app.pressBack();
         ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 60));
-        app.settle(16);
+        app.settle(20);
     }
     EXPECT_FALSE(manager->getDialog()->isVisible());
 

@@ -79,12 +79,15 @@ TEST_F(ChangePasswordTest, AChangeSendsFiveValuesAndLeadsToTheLoginScreen)
     typeInto(screen->getOldPwdField(), "old12345");
     typeInto(screen->getNewPwdField(), "new12345");
     typeInto(screen->getConfirmPwdField(), "new12345");
+    app.shop().on(ZJRequestChangePwd, app.shop().demoReply(ZJRequestChangePwd).hold());
     tap(app, screen->getConfirmButton());
     // The passwords left with the request.
     EXPECT_EQ(screen->getOldPwdField()->getText(), "");
     EXPECT_EQ(screen->getNewPwdField()->getText(), "");
     EXPECT_EQ(screen->getConfirmPwdField()->getText(), "");
+    ASSERT_TRUE(app.shop().waitForHeld(1));
     EXPECT_TRUE(hubShown(screen->getHub()));
+    app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return screen->getSuccessView() != nullptr; }));
     EXPECT_FALSE(hubShown(screen->getHub()));
     const TestServer::Request request = app.requestsOf(ZJRequestChangePwd).back().request;
