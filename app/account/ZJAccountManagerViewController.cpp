@@ -1,9 +1,652 @@
 #include "app/account/ZJAccountManagerViewController.h"
 
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "app/account/ZJAccountUI.h"
+#include "app/account/ZJChangeAvatarViewController.h"
+#include "app/account/ZJChangePWViewController.h"
+#include "app/account/ZJDataPickerView.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/common/ZJRequestType.h"
+#include "app/model/ZJDataStructure.h"
+#include "app/model/ZJMemberData.h"
+#include "app/mine/ZJAddressManagerViewController.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+const float ZJAccountManagerViewController::kLoadDelay = 0.3f;
+const float ZJAccountManagerViewController::kContentHeight = 810.0f;
+
+namespace
+{
+
+const CAColorRGBA8 kValueColor = {154, 154, 154, 255};
+const CAColorRGBA8 kGapLineColor = {242, 242, 242, 255};
+const int kFontSize = 30;
+const char* const kDefaultAvatar = "zj/avatar_imv.png";
+
+// The rows' titles, in row order.
+const wchar_t* const kInfoTitles[] = {L"头像", L"用户名", L"昵称", L"性别", L"出生日期"};
+const wchar_t* const kMenuTitles[] = {L"修改登录密码", L"收货地址管理"};
+const float kInfoHeights[] = {180, 100, 100, 100, 100};
+const float kMenuRowHeight = 100.0f;
+
+std::string text(const wchar_t* wide)
+{
+    return unicode_to_utf8(wide);
+}
+
+std::string sexText(int sex)
+{
+    return sex == 1 ? text(L"男") : sex == 2 ? text(L"女") : text(L"未知");
+}
+
+void dropTarget(CAControl* control, CAObject* target)
+{
+    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
+    {
+        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
+    }
+}
+
+} // namespace
+
 ZJAccountManagerViewController::ZJAccountManagerViewController()
+    : m_pScrollView(nullptr)
+    , m_pHub(nullptr)
+    , m_pAvatarView(nullptr)
+    , m_pUserNameLabel(nullptr)
+    , m_pNicknameLabel(nullptr)
+    , m_pSexLabel(nullptr)
+    , m_pBirthLabel(nullptr)
+    , m_nSex(0)
+    , m_pDialog(nullptr)
+    , m_pDataPicker(nullptr)
+    , m_pInfoRows()
+    , m_pMenuRows()
+    , m_bNeedsLoad(true)
+    , m_pUploadingAvatar(nullptr)
+    , m_pSavedAvatar(nullptr)
 {
 }
 
 ZJAccountManagerViewController::~ZJAccountManagerViewController()
 {
+    releaseViews();
+    CC_SAFE_RELEASE(m_pUploadingAvatar);
+    CC_SAFE_RELEASE(m_pSavedAvatar);
+}
+
+void ZJAccountManagerViewController::releaseViews()
+{
+    // The views may outlive the screen by a frame: none of them calls it.
+    if (m_pScrollView != nullptr &&
+        m_pScrollView->getScrollViewDelegate() == static_cast<CAScrollViewDelegate*>(this))
+    {
+        m_pScrollView->setScrollViewDelegate(nullptr);
+    }
+    if (m_pDialog != nullptr && m_pDialog->getDelegate() == static_cast<ZJDialogViewDelegate*>(this))
+    {
+        m_pDialog->setDelegate(nullptr);
+    }
+    if (m_pDataPicker != nullptr && m_pDataPicker->getDelegate() == static_cast<ZJDataPickerViewDelegate*>(this))
+    {
+        m_pDataPicker->setDelegate(nullptr);
+    }
+    for (CAButton*& row : m_pInfoRows)
+    {
+        dropTarget(row, this);
+        row = nullptr;
+    }
+    for (CAButton*& row : m_pMenuRows)
+    {
+        dropTarget(row, this);
+        row = nullptr;
+    }
+    m_pScrollView = nullptr;
+    m_pHub = nullptr;
+    m_pAvatarView = nullptr;
+    m_pUserNameLabel = nullptr;
+    m_pNicknameLabel = nullptr;
+    m_pSexLabel = nullptr;
+    m_pBirthLabel = nullptr;
+    m_pDialog = nullptr;
+    m_pDataPicker = nullptr;
+}
+
+CAButton* ZJAccountManagerViewController::getInfoRow(int row) const
+{
+    return row >= 0 && row < kInfoRowCount ? m_pInfoRows[row] : nullptr;
+}
+
+CAButton* ZJAccountManagerViewController::getMenuRow(int row) const
+{
+    return row >= 0 && row < kMenuRowCount ? m_pMenuRows[row] : nullptr;
+}
+
+CAButton* ZJAccountManagerViewController::addRow(float y, float height, const std::string& title, int tag,
+                                                 bool arrow, bool infoRow)
+{
+    const float W = getView()->getFrame().size.width;
+    CAButton* row = CAButton::createWithFrame(DRect(0, y, W, height), CAButtonTypeCustom);
+    row->setTag(tag);
+    row->addTarget(this,
+                   infoRow ? control_selector(ZJAccountManagerViewController::onInfoRowClicked)
+                           : control_selector(ZJAccountManagerViewController::onMenuRowClicked),
+                   CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(row);
+
+    const float tw = static_cast<float>(ZJAccountUI::textWidth(title, kFontSize));
+    CALabel* titleLabel = CALabel::createWithFrame(DRect(24, 0, tw, height));
+    titleLabel->setText(title);
+    titleLabel->setFontSize(kFontSize);
+    titleLabel->setColor(ZJAccountUI::kTextColor);
+    titleLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    row->addSubview(titleLabel);
+
+    if (arrow)
+    {
+        CAImageView* arrowView = CAImageView::createWithFrame(DRect(W - 38, height / 2 - 13, 14, 26));
+        arrowView->setImage(CAImage::create("zj/cell_next.png"));
+        row->addSubview(arrowView);
+    }
+
+    if (infoRow && tag == kAvatarRow)
+    {
+        m_pAvatarView = CommonUrlImageView::createWithFrame(DRect(W - 183, 25, 130, 130));
+        m_pAvatarView->setImageViewScaleType(CAImageViewScaleTypeFitImageXY);
+        m_pAvatarView->setImage(CAImage::create(kDefaultAvatar));
+        row->addSubview(m_pAvatarView);
+    }
+    else if (infoRow)
+    {
+        // The user name has no arrow: its value reaches further right.
+        const float width = tag == kUserNameRow ? W - tw - 78 : W - tw - 107;
+        CALabel* value = CALabel::createWithFrame(DRect(tw + 54, 0, width, height));
+        value->setFontSize(kFontSize);
+        value->setColor(kValueColor);
+        value->setTextAlignment(CATextAlignmentRight);
+        value->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        row->addSubview(value);
+        switch (tag)
+        {
+            case kUserNameRow:
+                m_pUserNameLabel = value;
+                break;
+            case kNicknameRow:
+                m_pNicknameLabel = value;
+                break;
+            case kSexRow:
+                m_pSexLabel = value;
+                break;
+            default:
+                m_pBirthLabel = value;
+                break;
+        }
+    }
+
+    DRect line(24, height - 1, W - 24, 1);
+    if (infoRow && tag == kBirthRow)
+    {
+        line = DRect(0, height - 2, W, 1);
+    }
+    else if (!infoRow && tag == kAddressRow)
+    {
+        line = DRect(0, height - 1, W, 1);
+    }
+    CAView* separator = CAView::createWithFrame(line);
+    separator->setColor(ZJAccountUI::kLineColor);
+    row->addSubview(separator);
+    return row;
+}
+
+void ZJAccountManagerViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const float W = view->getFrame().size.width;
+    const float H = view->getFrame().size.height;
+
+    m_pHub = ZJProgressHub::create(view);
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, W, H - ZJAccountUI::kBarHeight));
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setScrollViewDelegate(this);
+    m_pScrollView->setBounceHorizontal(false);
+    view->addSubview(m_pScrollView);
+
+    float y = 0;
+    for (int i = 0; i < kInfoRowCount; ++i)
+    {
+        m_pInfoRows[i] = addRow(y, kInfoHeights[i], unicode_to_utf8(kInfoTitles[i]), i, i != kUserNameRow, true);
+        y += kInfoHeights[i];
+    }
+    CAView* gapTop = CAView::createWithFrame(DRect(0, y - 1, W, 1));
+    gapTop->setColor(kGapLineColor);
+    m_pScrollView->addSubview(gapTop);
+    y += 30;
+    CAView* gapBottom = CAView::createWithFrame(DRect(0, y - 1, W, 1));
+    gapBottom->setColor(ZJAccountUI::kLineColor);
+    m_pScrollView->addSubview(gapBottom);
+    for (int i = 0; i < kMenuRowCount; ++i)
+    {
+        m_pMenuRows[i] = addRow(y, kMenuRowHeight, unicode_to_utf8(kMenuTitles[i]), i, true, false);
+        y += kMenuRowHeight;
+    }
+
+    ZJAccountUI::addNavigationBar(view, text(L"账户管理"));
+
+    if (kContentHeight - (H - ZJAccountUI::kBarHeight - 10) > 0)
+    {
+        m_pScrollView->setScrollContentSize(DExtent(W, kContentHeight));
+        m_pScrollView->setBounceVertical(true);
+    }
+    else
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+
+    m_pDialog = ZJDialogView::create(view);
+    m_pDialog->setVisible(false);
+    m_pDialog->setDelegate(this);
+
+    m_pDataPicker = ZJDataPickerView::create(view);
+    if (m_pDataPicker != nullptr)
+    {
+        m_pDataPicker->setDelegate(this);
+        m_pDataPicker->setVisible(false);
+    }
+    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+}
+
+void ZJAccountManagerViewController::viewDidUnload()
+{
+    releaseViews();
+}
+
+void ZJAccountManagerViewController::viewDidAppear()
+{
+    // Asked once; again when a reply was held back while the screen was
+    // covered (its outcome never showed).
+    const bool missed = CommonHttpManager::getInstance()->takeWithheldReply(this);
+    if (m_pScrollView != nullptr && (m_bNeedsLoad || missed))
+    {
+        CAScheduler::schedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this, 0.0f, 1,
+                              kLoadDelay, false);
+    }
+}
+
+void ZJAccountManagerViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJAccountManagerViewController::toast(const std::string& message)
+{
+    ZJAccountUI::toast(getView(), message);
+}
+
+void ZJAccountManagerViewController::requestAccountInfo(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this);
+    if (g_memberData.memberId.empty() || m_pHub == nullptr)
+    {
+        return;
+    }
+    m_bNeedsLoad = false;
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    if (CommonHttpManager::getInstance()->sendPost(
+            getRequestUrl(ZJRequestGetMyAccount), params, this,
+            commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse), false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        return;
+    }
+    if (code != 0)
+    {
+        toast(text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJMineBasicInfo info;
+    parseMineBasicInfo(body, &info);
+    if (info.errorCode == "y")
+    {
+        m_accountInfo = info;
+        // The record now holds the server's avatar.
+        CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
+        refreshAccountInfo();
+        return;
+    }
+    if (info.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(info.errorText);
+        return;
+    }
+    toast(info.errorText.empty() ? text(L"网络请求超时!") : info.errorText);
+}
+
+void ZJAccountManagerViewController::setAvatarImage(CAImage* image)
+{
+    if (m_pAvatarView != nullptr)
+    {
+        // No picture of an earlier address may come after this one.
+        m_pAvatarView->setUrl("");
+        m_pAvatarView->setImage(image);
+    }
+}
+
+void ZJAccountManagerViewController::refreshAccountInfo()
+{
+    if (m_pAvatarView == nullptr)
+    {
+        return;
+    }
+    if (m_pSavedAvatar != nullptr)
+    {
+        setAvatarImage(m_pSavedAvatar);
+    }
+    else if (!m_accountInfo.headImg.empty() && m_accountInfo.headImg.find("http://") != std::string::npos)
+    {
+        m_pAvatarView->setUrl(m_accountInfo.headImg);
+    }
+    else
+    {
+        setAvatarImage(CAImage::create(kDefaultAvatar));
+    }
+    m_pUserNameLabel->setText(m_accountInfo.uname);
+    m_pNicknameLabel->setText(m_accountInfo.nickname);
+    m_nSex = m_accountInfo.sex;
+    m_pSexLabel->setText(sexText(m_nSex));
+    m_pBirthLabel->setText(m_accountInfo.birth);
+}
+
+void ZJAccountManagerViewController::onInfoRowClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr || m_pDialog == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJAccountUI::pushScreen(new ZJLoginViewController());
+        return;
+    }
+    switch (control->getTag())
+    {
+        case kAvatarRow:
+        {
+            m_pDialog->setVisible(true);
+            m_pDialog->setDialogType(ZJDialogView::kTypeList);
+            m_pDialog->setTitle(text(L"修改头像"));
+            m_pDialog->setItems({text(L"拍照上传"), text(L"相册上传")}, {});
+            m_pDialog->setTextTag("avatar");
+            break;
+        }
+        case kNicknameRow:
+        {
+            m_pDialog->setVisible(true);
+            m_pDialog->setDialogType(ZJDialogView::kTypeText);
+            m_pDialog->setTitle(text(L"填写昵称"));
+            m_pDialog->setText(m_pNicknameLabel->getText());
+            m_pDialog->setPlaceHolder(text(L"小于20字符"));
+            m_pDialog->setTextTag("nickname");
+            break;
+        }
+        case kSexRow:
+        {
+            m_pDialog->setVisible(true);
+            m_pDialog->setDialogType(ZJDialogView::kTypeList);
+            m_pDialog->setTitle(text(L"选择性别"));
+            m_pDialog->setText(m_pSexLabel->getText());
+            m_pDialog->setItems({text(L"男"), text(L"女")}, {"zj/man_imv.jpg", "zj/woman_imv.jpg"});
+            m_pDialog->setTextTag("sex");
+            break;
+        }
+        case kBirthRow:
+        {
+            if (m_pDataPicker != nullptr)
+            {
+                m_pDataPicker->setDateString(m_pBirthLabel->getText());
+                m_pDataPicker->setVisible(true);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ZJAccountManagerViewController::onMenuRowClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJAccountUI::pushScreen(new ZJLoginViewController());
+        return;
+    }
+    switch (control->getTag())
+    {
+        case kChangePasswordRow:
+            ZJAccountUI::pushScreen(new ZJChangePWViewController());
+            break;
+        case kAddressRow:
+            ZJAccountUI::pushScreen(new ZJAddressManagerViewController());
+            break;
+        default:
+            break;
+    }
+}
+
+void ZJAccountManagerViewController::sendSave(int requestType, const std::string& key, const std::string& value)
+{
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params[key] = value;
+    CommonHttpManager::getInstance()->sendPost(getRequestUrl(static_cast<ZJRequestType>(requestType)), params, this,
+                                               commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse),
+                                               false);
+}
+
+void ZJAccountManagerViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string value)
+{
+    if (dialog == nullptr || m_pNicknameLabel == nullptr)
+    {
+        return;
+    }
+    const std::string& question = dialog->getTextTag();
+    if (question == "sex")
+    {
+        m_pSexLabel->setText(value);
+        if (value == text(L"男"))
+        {
+            sendSave(ZJRequestSaveSex, "sex", "1");
+        }
+        else if (value == text(L"女"))
+        {
+            sendSave(ZJRequestSaveSex, "sex", "2");
+        }
+    }
+    else if (question == "nickname")
+    {
+        // Bytes of the UTF-8 text, as the server counts them.
+        if (value.size() > kNicknameLimit)
+        {
+            toast(text(L"长度大于20字符"));
+            return;
+        }
+        m_pNicknameLabel->setText(value);
+        sendSave(ZJRequestSaveNickname, "nickname", value);
+    }
+    else if (question == "avatar")
+    {
+        if (value == text(L"拍照上传"))
+        {
+            openCamera(this);
+        }
+        else if (value == text(L"相册上传"))
+        {
+            openAlbum(this);
+        }
+    }
+}
+
+void ZJAccountManagerViewController::onDataPickerViewConfirm(std::string date)
+{
+    if (m_pBirthLabel == nullptr)
+    {
+        return;
+    }
+    m_pBirthLabel->setText(date);
+    sendSave(ZJRequestSaveBirth, "birth", date);
+}
+
+void ZJAccountManagerViewController::imagePicked(CAImage* image)
+{
+    if (image == nullptr)
+    {
+        return;
+    }
+    ZJChangeAvatarViewController* cropper = new ZJChangeAvatarViewController();
+    cropper->setDelegate(this);
+    cropper->setImage(image);
+    ZJAccountUI::pushScreen(cropper);
+}
+
+void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string path)
+{
+    if (image == nullptr || path.empty())
+    {
+        return;
+    }
+    setAvatarImage(image);
+    CC_SAFE_RETAIN(image);
+    CC_SAFE_RELEASE(m_pUploadingAvatar);
+    m_pUploadingAvatar = image;
+    m_sUploadingPath = path;
+
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    CommonHttpManager::getInstance()->sendPostFile(
+        getRequestUrl(ZJRequestSaveHeadImg), params, path, this,
+        commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse), false);
+}
+
+void ZJAccountManagerViewController::keepSaved()
+{
+    const CommonHttpRequestInfo* answered = CommonHttpManager::getInstance()->getAnsweredRequest();
+    if (answered == nullptr)
+    {
+        return;
+    }
+    auto value = [answered](const char* key) {
+        const auto found = answered->params.find(key);
+        return found != answered->params.end() ? found->second : std::string();
+    };
+    if (answered->url == getRequestUrl(ZJRequestSaveNickname))
+    {
+        m_accountInfo.nickname = value("nickname");
+    }
+    else if (answered->url == getRequestUrl(ZJRequestSaveSex))
+    {
+        m_accountInfo.sex = value("sex") == "1" ? 1 : 2;
+    }
+    else if (answered->url == getRequestUrl(ZJRequestSaveBirth))
+    {
+        m_accountInfo.birth = value("birth");
+    }
+    else if (answered->url == getRequestUrl(ZJRequestSaveHeadImg) && answered->filePath == m_sUploadingPath &&
+             m_pUploadingAvatar != nullptr)
+    {
+        CC_SAFE_RELEASE(m_pSavedAvatar);
+        m_pSavedAvatar = m_pUploadingAvatar;
+        m_pUploadingAvatar = nullptr;
+        m_sUploadingPath.clear();
+    }
+}
+
+void ZJAccountManagerViewController::onSaveResponse(int* status, const char* body)
+{
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        refreshAccountInfo();
+        return;
+    }
+    if (code != 0)
+    {
+        refreshAccountInfo();
+        toast(text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        keepSaved();
+        return;
+    }
+    if (reply.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(reply.errorText);
+        return;
+    }
+    toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
+    refreshAccountInfo();
+}
+
+void ZJAccountManagerViewController::scrollViewDidScroll(CAScrollView* view)
+{
+    if (view == nullptr)
+    {
+        return;
+    }
+    const DPoint offset = view->getContentOffset();
+    if (offset.y < 0)
+    {
+        view->setContentOffset(DPoint(offset.x, 0), false);
+    }
 }

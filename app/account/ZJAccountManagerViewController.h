@@ -1,13 +1,145 @@
 #pragma once
 
-#include "CAKit/widgets/CAViewController.h"
+#include <string>
 
-// The account manager (avatar, nickname, sex, birth date, password and
-// addresses), opened from the mine page for a signed-in member with the
-// default constructor. So far the screen is an empty white view.
-class ZJAccountManagerViewController : public CAKit::CAViewController
+#include "CAKit/platform/linux/CAMediaDelegate.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/account/ZJChangeAvatarDelegate.h"
+#include "app/account/ZJDataPickerViewDelegate.h"
+#include "app/model/ZJMineInfoData.h"
+#include "app/shell/ZJDialogViewDelegate.h"
+
+namespace CAKit {
+class CAButton;
+class CAControl;
+class CAImage;
+class CALabel;
+} // namespace CAKit
+
+class CommonUrlImageView;
+class ZJDataPickerView;
+class ZJDialogView;
+class ZJProgressHub;
+
+// "账户管理": avatar, user name, nickname, sex and birth date of the signed-in
+// member, then "修改登录密码" and "收货地址管理". The mine page opens it for a
+// signed-in member with the default constructor.
+//
+// The account (request 48) loads 0.3 s after the screen appears, once
+// (again only when a reply of the screen was held back while it was
+// covered, or when the member was not signed in yet). Each edit is saved
+// with a request of its own and shows at once: the avatar (camera or album,
+// then the cropper; uploaded as a file, request 49), the nickname (at most 20
+// bytes, 50), the sex (51) and the birth date (the pop-up, 52). A save the
+// server takes becomes part of the account record; a failed save fills
+// every row again from the record. "NOLOGIN" goes to the shell's one login
+// path. Signed out, every row opens the login screen.
+class ZJAccountManagerViewController : public CAKit::CAViewController,
+                                       public CAKit::CAScrollViewDelegate,
+                                       public ZJDialogViewDelegate,
+                                       public ZJDataPickerViewDelegate,
+                                       public CAKit::CAMediaDelegate,
+                                       public ZJChangeAvatarDelegate
 {
 public:
+    // Info rows and menu rows, by tag.
+    enum InfoRow
+    {
+        kAvatarRow = 0,
+        kUserNameRow = 1,
+        kNicknameRow = 2,
+        kSexRow = 3,
+        kBirthRow = 4,
+        kInfoRowCount = 5,
+    };
+    enum MenuRow
+    {
+        kChangePasswordRow = 0,
+        kAddressRow = 1,
+        kMenuRowCount = 2,
+    };
+    // Seconds between the screen's appearance and the load.
+    static const float kLoadDelay;
+    // Bytes a nickname may hold.
+    static const std::size_t kNicknameLimit = 20;
+    // The running y after all rows.
+    static const float kContentHeight;
+
     ZJAccountManagerViewController();
     virtual ~ZJAccountManagerViewController();
+
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidAppear() override;
+    virtual void viewDidDisappear() override;
+
+    // CAScrollViewDelegate: the rows are never pulled down past the top.
+    virtual void scrollViewDidScroll(CAKit::CAScrollView* view) override;
+    // ZJDialogViewDelegate: the avatar source, the nickname or the sex.
+    virtual void onDialogViewConfirm(ZJDialogView* dialog, std::string value) override;
+    // ZJDataPickerViewDelegate: the birth date.
+    virtual void onDataPickerViewConfirm(std::string date) override;
+    // CAMediaDelegate: the camera's or the album's picture, to the cropper.
+    virtual void imagePicked(CAKit::CAImage* image) override;
+    // ZJChangeAvatarDelegate: the cropped avatar, shown and uploaded.
+    virtual void onAvatarChanged(CAKit::CAImage* image, std::string path) override;
+
+    void requestAccountInfo(float dt);
+    void onAccountInfoResponse(int* status, const char* body);
+    void onSaveResponse(int* status, const char* body);
+    // Every row from the account record.
+    void refreshAccountInfo();
+    void onInfoRowClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onMenuRowClicked(CAKit::CAControl* control, CAKit::DPoint point);
+
+    const ZJMineBasicInfo& getAccountInfo() const { return m_accountInfo; }
+    int getSexCode() const { return m_nSex; }
+    CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+    CommonUrlImageView* getAvatarView() const { return m_pAvatarView; }
+    CAKit::CALabel* getUserNameLabel() const { return m_pUserNameLabel; }
+    CAKit::CALabel* getNicknameLabel() const { return m_pNicknameLabel; }
+    CAKit::CALabel* getSexLabel() const { return m_pSexLabel; }
+    CAKit::CALabel* getBirthLabel() const { return m_pBirthLabel; }
+    ZJDialogView* getDialog() const { return m_pDialog; }
+    ZJDataPickerView* getDataPicker() const { return m_pDataPicker; }
+    // The row buttons (null out of range or before the view is built).
+    CAKit::CAButton* getInfoRow(int row) const;
+    CAKit::CAButton* getMenuRow(int row) const;
+
+private:
+    ZJAccountManagerViewController(const ZJAccountManagerViewController&) = delete;
+    ZJAccountManagerViewController& operator=(const ZJAccountManagerViewController&) = delete;
+
+    void toast(const std::string& text);
+    // A save (nickname, sex, birth) with the member's id and token.
+    void sendSave(int requestType, const std::string& key, const std::string& value);
+    // The server took a save: the record takes its value.
+    void keepSaved();
+    void setAvatarImage(CAKit::CAImage* image);
+    CAKit::CAButton* addRow(float y, float height, const std::string& title, int tag, bool arrow, bool infoRow);
+    void releaseViews();
+
+    CAKit::CAScrollView* m_pScrollView;
+    ZJProgressHub* m_pHub;
+    CommonUrlImageView* m_pAvatarView;
+    CAKit::CALabel* m_pUserNameLabel;
+    CAKit::CALabel* m_pNicknameLabel;
+    CAKit::CALabel* m_pSexLabel;
+    CAKit::CALabel* m_pBirthLabel;
+    int m_nSex;
+    ZJMineBasicInfo m_accountInfo;
+    ZJDialogView* m_pDialog;
+    ZJDataPickerView* m_pDataPicker;
+    CAKit::CAButton* m_pInfoRows[kInfoRowCount];
+    CAKit::CAButton* m_pMenuRows[kMenuRowCount];
+    // The account still has to be asked for.
+    bool m_bNeedsLoad;
+    // The avatar being uploaded and its file (retained), then the one the
+    // server took, shown in place of the record's picture until the next
+    // load (retained).
+    CAKit::CAImage* m_pUploadingAvatar;
+    std::string m_sUploadingPath;
+    CAKit::CAImage* m_pSavedAvatar;
 };

@@ -1,10 +1,502 @@
 #include "app/account/ZJSignInViewController.h"
 
+#include <cstdio>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/account/ZJAccountUI.h"
+#include "app/common/ZJMemberStore.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJDataStructure.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/ZJToastView.h"
+
+#ifndef ZJ_MOBILE_SITE
+#define ZJ_MOBILE_SITE "http://m.example.com"
+#endif
+
+using namespace CAKit;
+
+namespace
+{
+
+const CAColorRGBA8 kRefereeColor = {205, 20, 28, 255};
+const CAColorRGBA8 kClear = {255, 255, 255, 0};
+const CAColorRGBA8 kRed = {255, 0, 0, 255};
+const int kFontSize = 30;
+const int kAgreementFontSize = 26;
+// The bottom of the form in the scroll view.
+const float kFormHeight = 682.0f;
+
+std::string text(const wchar_t* wide)
+{
+    return unicode_to_utf8(wide);
+}
+
+void dropTarget(CAControl* control, CAObject* target)
+{
+    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
+    {
+        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
+    }
+}
+
+} // namespace
+
 ZJSignInViewController::ZJSignInViewController(const std::string& refereeNum)
-    : m_sRefereeNum(refereeNum)
+    : m_pScrollView(nullptr)
+    , m_pRefereeField(nullptr)
+    , m_pMobileField(nullptr)
+    , m_pPasswordField(nullptr)
+    , m_pCaptchaField(nullptr)
+    , m_pCaptchaLabel(nullptr)
+    , m_pCaptchaButton(nullptr)
+    , m_pHub(nullptr)
+    , m_pRegisterButton(nullptr)
+    , m_refereeNum(refereeNum)
+    , m_pRefereeLabel(nullptr)
+    , m_bRefereeEditing(0)
+    , m_nCountdown(0)
+    , m_nKeyboardOffset(0)
+    , m_pAgreementButton(nullptr)
 {
 }
 
 ZJSignInViewController::~ZJSignInViewController()
 {
+    releaseViews();
+}
+
+std::string ZJSignInViewController::agreementUrl()
+{
+    return std::string(ZJ_MOBILE_SITE) + "/mobile/memberRegister/register_help.htm";
+}
+
+void ZJSignInViewController::releaseViews()
+{
+    for (CATextField* field : {m_pRefereeField, m_pMobileField, m_pPasswordField, m_pCaptchaField})
+    {
+        if (field != nullptr && field->getTextFieldDelegate() == static_cast<CATextFieldDelegate*>(this))
+        {
+            field->setTextFieldDelegate(nullptr);
+        }
+    }
+    dropTarget(m_pCaptchaButton, this);
+    dropTarget(m_pRegisterButton, this);
+    dropTarget(m_pAgreementButton, this);
+    m_pScrollView = nullptr;
+    m_pRefereeField = nullptr;
+    m_pMobileField = nullptr;
+    m_pPasswordField = nullptr;
+    m_pCaptchaField = nullptr;
+    m_pCaptchaLabel = nullptr;
+    m_pCaptchaButton = nullptr;
+    m_pHub = nullptr;
+    m_pRegisterButton = nullptr;
+    m_pRefereeLabel = nullptr;
+    m_pAgreementButton = nullptr;
+}
+
+void ZJSignInViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const float W = view->getFrame().size.width;
+    const float H = view->getFrame().size.height;
+    const float L = W / 2 - 278;
+
+    m_pHub = ZJProgressHub::create(view);
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, W, H - ZJAccountUI::kBarHeight));
+    m_pScrollView->setBackgroundColor(ZJAccountUI::kPageColor);
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    view->addSubview(m_pScrollView);
+
+    // The referee row.
+    CAView* refereeStrip = CAView::createWithFrame(DRect(0, 60, W, 80));
+    refereeStrip->setColor(kClear);
+    m_pScrollView->addSubview(refereeStrip);
+    const std::string refereeCaption = text(L"推荐人ID：");
+    const float w0 = static_cast<float>(ZJAccountUI::textWidth(refereeCaption, kFontSize));
+    m_pRefereeLabel = CALabel::createWithFrame(DRect(W / 2 - w0 / 2 - 150, 0, w0, 80));
+    m_pRefereeLabel->setText(refereeCaption);
+    m_pRefereeLabel->setFontSize(kFontSize);
+    m_pRefereeLabel->setColor(kRefereeColor);
+    m_pRefereeLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    refereeStrip->addSubview(m_pRefereeLabel);
+    CAScale9ImageView* refereeBox = ZJAccountUI::inputBox(DRect(W / 2 - 150 + w0 / 2, 5, 300, 78), false, nullptr);
+    refereeStrip->addSubview(refereeBox);
+    m_pRefereeField = ZJAccountUI::inputField(DRect(0, 1, 300, 78), text(L"推荐人ID"), 0, false);
+    m_pRefereeField->setHorizontalMargins(20);
+    m_pRefereeField->setTextFieldDelegate(this);
+    if (!m_refereeNum.empty())
+    {
+        m_pRefereeField->setText(m_refereeNum);
+    }
+    refereeBox->addSubview(m_pRefereeField);
+
+    // Mobile number, password, code.
+    CAScale9ImageView* mobileBox = ZJAccountUI::inputBox(DRect(W / 2, 205, 556, 90), true, "zj/signin_phone.png");
+    m_pScrollView->addSubview(mobileBox);
+    m_pMobileField = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(L"手机号码"), 1, false);
+    m_pMobileField->setTextFieldDelegate(this);
+    mobileBox->addSubview(m_pMobileField);
+
+    CAScale9ImageView* passwordBox = ZJAccountUI::inputBox(DRect(W / 2, 315, 556, 90), true, "zj/signin_pw.png");
+    m_pScrollView->addSubview(passwordBox);
+    m_pPasswordField = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(L"6~16位数字字母密码"), 0, true);
+    m_pPasswordField->setTextFieldDelegate(this);
+    passwordBox->addSubview(m_pPasswordField);
+
+    CAScale9ImageView* codeBox = ZJAccountUI::inputBox(DRect(L, 380, 310, 90), false, "zj/signin_code.png");
+    m_pScrollView->addSubview(codeBox);
+    m_pCaptchaField = ZJAccountUI::inputField(DRect(80, 5, 208, 80), text(L"验证码"), 1, false);
+    m_pCaptchaField->setTextFieldDelegate(this);
+    codeBox->addSubview(m_pCaptchaField);
+
+    m_pCaptchaButton = ZJAccountUI::captchaButton(DRect(W / 2 + 62, 380, 216, 90), &m_pCaptchaLabel);
+    m_pCaptchaButton->setTag(kCaptchaTag);
+    m_pCaptchaButton->addTarget(this, control_selector(ZJSignInViewController::onButtonClicked),
+                                CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pCaptchaButton);
+
+    // The agreement line: one sentence in two pieces, centred.
+    CAView* agreementStrip = CAView::createWithFrame(DRect(0, 480, W, 60));
+    agreementStrip->setColor(kClear);
+    m_pScrollView->addSubview(agreementStrip);
+    const std::string agreementText = text(L"继续注册表示已经阅读并同意");
+    const std::string agreementLink = text(L"《注册协议》");
+    const float w1 = static_cast<float>(ZJAccountUI::textWidth(agreementText, kAgreementFontSize));
+    const float w2 = static_cast<float>(ZJAccountUI::textWidth(agreementLink, kAgreementFontSize));
+    CALabel* agreementLabel = CALabel::createWithFrame(DRect(W / 2 - (w1 + w2) / 2, 0, w1, 60));
+    agreementLabel->setText(agreementText);
+    agreementLabel->setFontSize(kAgreementFontSize);
+    agreementLabel->setColor(ZJAccountUI::kTextColor);
+    agreementLabel->setTextAlignment(CATextAlignmentCenter);
+    agreementLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    agreementStrip->addSubview(agreementLabel);
+    m_pAgreementButton = CAButton::createWithFrame(DRect(W / 2 - (w1 + w2) / 2 + w1, 0, w2, 60), CAButtonTypeCustom);
+    m_pAgreementButton->setTitleForState(CAControlStateAll, agreementLink);
+    m_pAgreementButton->setTitleColorForState(CAControlStateAll, kRed);
+    m_pAgreementButton->setTitleFontSize(kAgreementFontSize);
+    m_pAgreementButton->addTarget(this, control_selector(ZJSignInViewController::onAgreementClicked),
+                                  CAControlEventTouchUpInside);
+    agreementStrip->addSubview(m_pAgreementButton);
+
+    m_pRegisterButton = ZJAccountUI::actionButton(DRect(W / 2, 616, 500, 92), true, text(L"绑定手机并登录"));
+    m_pRegisterButton->setTag(kRegisterTag);
+    m_pRegisterButton->addTarget(this, control_selector(ZJSignInViewController::onButtonClicked),
+                                 CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pRegisterButton);
+
+    ZJAccountUI::addNavigationBar(view, text(L"手机注册"));
+
+    if (H - ZJAccountUI::kBarHeight - kFormHeight < 0.01f)
+    {
+        m_pScrollView->setScrollContentSize(DExtent(W, kFormHeight));
+        m_pScrollView->setBounceVertical(true);
+    }
+    else
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+}
+
+void ZJSignInViewController::viewDidUnload()
+{
+    CAScheduler::unschedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this);
+    // The success message no longer closes anything.
+    ZJToastView::removeDelegate(this);
+    releaseViews();
+}
+
+void ZJSignInViewController::viewDidDisappear()
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJSignInViewController::toast(const std::string& message)
+{
+    ZJAccountUI::toast(getView(), message);
+}
+
+void ZJSignInViewController::onButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr || m_pMobileField == nullptr)
+    {
+        return;
+    }
+    if (control->getTag() == kRegisterTag)
+    {
+        requestRegister();
+        return;
+    }
+    if (control->getTag() != kCaptchaTag)
+    {
+        return;
+    }
+    const std::string mobile = m_pMobileField->getText();
+    if (mobile.empty())
+    {
+        toast(text(L"请输入正确的手机号码"));
+        return;
+    }
+    if (!isMobileNumber(mobile))
+    {
+        toast(text(L"手机号码格式错误"));
+        return;
+    }
+    requestSendCaptcha();
+    m_nCountdown = kCountdownSeconds;
+    m_pCaptchaButton->setControlState(CAControlStateDisabled);
+    // First a second after the tap (a timer without a delay fires on the
+    // next frame), then every second.
+    CAScheduler::schedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this, 1.0f, kCCRepeatForever, 1.0f, false);
+}
+
+void ZJSignInViewController::requestSendCaptcha()
+{
+    if (m_pMobileField == nullptr)
+    {
+        return;
+    }
+    CommonHttpParams params;
+    params["mobile"] = m_pMobileField->getText();
+    if (CommonHttpManager::getInstance()->sendPost(
+            getRequestUrl(ZJRequestRegisterSendCaptcha), params, this,
+            commonhttpdata_selector(ZJSignInViewController::onSendCaptchaResponse), false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJSignInViewController::onCountdownTimer(float dt)
+{
+    (void)dt;
+    --m_nCountdown;
+    if (m_nCountdown <= 0)
+    {
+        restoreCaptchaButton();
+        return;
+    }
+    if (m_pCaptchaLabel != nullptr)
+    {
+        char buffer[256];
+        std::snprintf(buffer, sizeof(buffer), "%d%s", m_nCountdown, text(L"s后再获取").c_str());
+        m_pCaptchaLabel->setText(buffer);
+    }
+}
+
+void ZJSignInViewController::restoreCaptchaButton()
+{
+    if (m_pCaptchaButton != nullptr)
+    {
+        m_pCaptchaButton->setControlState(CAControlStateNormal);
+    }
+    if (m_pCaptchaLabel != nullptr)
+    {
+        m_pCaptchaLabel->setText(text(L"获取验证码"));
+    }
+    CAScheduler::unschedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this);
+}
+
+void ZJSignInViewController::onSendCaptchaResponse(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        restoreCaptchaButton();
+        return;
+    }
+    if (code != 0)
+    {
+        toast(text(L"网络请求超时!"));
+        restoreCaptchaButton();
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode != "y")
+    {
+        toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
+        restoreCaptchaButton();
+        return;
+    }
+    toast(text(L"短信发送成功"));
+}
+
+void ZJSignInViewController::requestRegister()
+{
+    if (m_pMobileField == nullptr)
+    {
+        return;
+    }
+    const std::string mobile = m_pMobileField->getText();
+    const std::string password = m_pPasswordField->getText();
+    const std::string captcha = m_pCaptchaField->getText();
+    if (mobile.empty())
+    {
+        toast(text(L"请填写正确的手机号码"));
+        return;
+    }
+    if (!isMobileNumber(mobile))
+    {
+        toast(text(L"手机号码格式错误!"));
+        return;
+    }
+    if (password.empty())
+    {
+        toast(text(L"请填写正确的密码"));
+        return;
+    }
+    if (!isValidPassword(password))
+    {
+        toast(text(L"密码格式错误!"));
+        return;
+    }
+    if (captcha.empty())
+    {
+        toast(text(L"请填写验证码"));
+        return;
+    }
+    CommonHttpParams params;
+    params["mobile"] = mobile;
+    params["password"] = ZJAccountUI::passwordDigest(password);
+    params["captcha"] = captcha;
+    params["refereeNum"] = m_pRefereeField->getText();
+    // The password leaves the screen with the request.
+    m_pPasswordField->setText("");
+    m_pPasswordField->didEnter();
+    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestMemberRegister), params, this,
+                                                   commonhttpdata_selector(ZJSignInViewController::onRegisterResponse),
+                                                   false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJSignInViewController::onRegisterResponse(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        return;
+    }
+    if (code != 0)
+    {
+        toast(text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    parseMemberData(body, &g_memberData);
+    if (g_memberData.errorCode != "y")
+    {
+        toast(g_memberData.errorText.empty() ? text(L"网络请求超时!") : g_memberData.errorText);
+        return;
+    }
+    if (m_pMobileField != nullptr)
+    {
+        g_memberData.uname = m_pMobileField->getText();
+    }
+    saveMemberData();
+    // Over the screens, so it stays while they go.
+    CANavigationController* navigation = ZJAccountUI::rootNavigation();
+    ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), text(L"注册成功!"), 0, 1.0f, this);
+}
+
+void ZJSignInViewController::onToastViewFinish()
+{
+    CANavigationController* navigation = ZJAccountUI::rootNavigation();
+    // Only while this screen is in front: closed meanwhile, nothing goes.
+    if (navigation == nullptr || navigation->getTopViewController() != this)
+    {
+        return;
+    }
+    navigation->popViewControllerAnimated(false);
+    navigation->popViewControllerAnimated(false);
+}
+
+void ZJSignInViewController::onAgreementClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    ZJSessionWebViewController* page = new ZJSessionWebViewController();
+    page->setUrl(agreementUrl());
+    ZJAccountUI::pushScreen(page);
+}
+
+bool ZJSignInViewController::textFieldShouldAttachKeyboard(CATextField* sender)
+{
+    if (sender != nullptr && sender == m_pRefereeField)
+    {
+        m_bRefereeEditing = 1;
+    }
+    return true;
+}
+
+bool ZJSignInViewController::textFieldShouldDetachKeyboard(CATextField* sender)
+{
+    (void)sender;
+    if (m_nKeyboardOffset > 0 && m_pScrollView != nullptr)
+    {
+        m_pScrollView->setContentOffset(DPoint(0, 0), false);
+    }
+    m_bRefereeEditing = 0;
+    return true;
+}
+
+void ZJSignInViewController::keyboardHeightChanged(int height)
+{
+    if (height <= 0 || m_pScrollView == nullptr || m_pRegisterButton == nullptr)
+    {
+        return;
+    }
+    if (m_bRefereeEditing == 1)
+    {
+        m_pScrollView->setContentOffset(DPoint(0, 0), false);
+        return;
+    }
+    CAApplication* application = CAApplication::getApplication();
+    const int windowHeight = static_cast<int>(application->getWinSize().height);
+    const DRect& button = m_pRegisterButton->getFrame();
+    const int gap = static_cast<int>(windowHeight - (button.origin.y + 88));
+    m_nKeyboardOffset =
+        static_cast<int>(height / application->getScreenScaleRatio() + button.size.height - gap);
+    if (m_nKeyboardOffset > 0)
+    {
+        m_pScrollView->setContentOffset(DPoint(0, static_cast<float>(m_nKeyboardOffset)), true);
+    }
 }

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/drawing/CAWindow.h"
@@ -545,6 +547,39 @@ std::string screenshotOutputFolder()
                                          << tolerance << " (worst " << worst << ", first at " << firstX << ","
                                          << firstY << "); frame in " << actualPath << ", differences in "
                                          << diffPath;
+}
+
+StoredMember storedMember(const ScreenApp& app)
+{
+    StoredMember member;
+    const std::string path = app.writableFolder() + "datacache/plvo.db";
+    if (!std::filesystem::is_regular_file(path))
+    {
+        return member;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close(db);
+        return member;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "select uid, uname, utoken from userinfo where id = 1", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+    {
+        auto column = [statement](int i) {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+        };
+        member.present = true;
+        member.uid = column(0);
+        member.uname = column(1);
+        member.utoken = column(2);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return member;
 }
 
 } // namespace TestKit

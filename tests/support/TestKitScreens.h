@@ -55,6 +55,10 @@
 //   toastText(), currentToast(), waitForToast(app, "网络请求超时!")
 //                                          // TestKitShell.h
 //
+//   storedMember(app)                      // row 1 of the member database as
+//                                          // the app left it (.present, .uid,
+//                                          // .uname, .utoken)
+//
 //   app.expectScreen("home_tab");          // the frame (drawn afresh) against
 //                                          // tests/screenshots/home_tab.png
 //   app.expectScreen("tab_bar", {DRect(0, 1038, 640, 98)});   // a region
@@ -202,6 +206,18 @@ private:
     // Gives the environment back when the kit goes.
     std::unique_ptr<ScopedEnv> m_pEnv;
 };
+
+// The member row the app stored: row 1 of the table "userinfo" in
+// datacache/plvo.db under the writable folder of the current (or last)
+// boot, read without changing it. present is false when there is no such
+// file, table or row.
+struct StoredMember {
+    bool present = false;
+    std::string uid;
+    std::string uname;
+    std::string utoken;
+};
+StoredMember storedMember(const ScreenApp& app);
 
 // The screenshot comparison on its own: frame against the PNG at
 // referencePath (written there when ZJ_UPDATE_SCREENSHOTS=1); on a mismatch

@@ -1,0 +1,168 @@
+#include "app/account/ZJAccountUI.h"
+
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CATextField.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/support/MD5.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJToastView.h"
+
+using namespace CAKit;
+
+const CAColorRGBA8 ZJAccountUI::kActionColor = {205, 20, 28, 255};
+const CAColorRGBA8 ZJAccountUI::kPressedColor = {173, 173, 173, 255};
+const CAColorRGBA8 ZJAccountUI::kPageColor = {242, 242, 242, 255};
+const CAColorRGBA8 ZJAccountUI::kLineColor = {208, 208, 208, 255};
+const CAColorRGBA8 ZJAccountUI::kTextColor = {90, 88, 88, 255};
+const CAColorRGBA8 ZJAccountUI::kWhite = {255, 255, 255, 255};
+const float ZJAccountUI::kBarHeight = 128.0f;
+
+CANavigationController* ZJAccountUI::rootNavigation()
+{
+    CAApplication* application = CAApplication::peekApplication();
+    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
+    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
+}
+
+void ZJAccountUI::pushScreen(CAViewController* screen)
+{
+    if (screen == nullptr)
+    {
+        return;
+    }
+    if (CANavigationController* navigation = rootNavigation())
+    {
+        navigation->pushViewController(screen, true);
+    }
+    screen->release();
+}
+
+void ZJAccountUI::toast(CAView* view, const std::string& text, int position, float seconds)
+{
+    ZJToastView::show(view, text, position, seconds);
+}
+
+int ZJAccountUI::textWidth(const std::string& text, int fontSize)
+{
+    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
+}
+
+int ZJAccountUI::textHeight(const std::string& text, int fontSize, int width)
+{
+    return CAFTFontCache::getInstance()->getStringHeight("", fontSize, text, width, 0, true) + 1;
+}
+
+CAButton* ZJAccountUI::actionButton(const DRect& rect, bool centred, const std::string& title)
+{
+    CAButton* button = centred ? CAButton::createWithCenter(rect, CAButtonTypeCustom)
+                               : CAButton::createWithFrame(rect, CAButtonTypeCustom);
+    button->setTitleForState(CAControlStateAll, title);
+    button->setTitleColorForState(CAControlStateAll, kWhite);
+    button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kActionColor));
+    button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressedColor));
+    return button;
+}
+
+CAScale9ImageView* ZJAccountUI::inputBox(const DRect& rect, bool centred, const char* icon)
+{
+    CAScale9ImageView* box =
+        centred ? CAScale9ImageView::createWithCenter(rect) : CAScale9ImageView::createWithFrame(rect);
+    box->setImage(CAImage::create("zj/signin_bg.png"));
+    if (icon != nullptr)
+    {
+        CAImageView* iconView = CAImageView::createWithFrame(DRect(32, 23, 30, 44));
+        iconView->setImage(CAImage::create(icon));
+        box->addSubview(iconView);
+    }
+    return box;
+}
+
+CATextField* ZJAccountUI::inputField(const DRect& frame, const std::string& placeHolder, int keyboard,
+                                     bool password)
+{
+    CATextField* field = CATextField::createWithFrame(frame);
+    field->setBackgroundView(nullptr);
+    field->setPlaceHolder(placeHolder);
+    field->setFontSize(30);
+    field->setKeyboardType(keyboard == 1 ? KeyBoardTypeNumberPad : KeyBoardTypeDefault);
+    if (password)
+    {
+        field->setInputType(KeyBoardInputTypePassword);
+    }
+    return field;
+}
+
+CAButton* ZJAccountUI::captchaButton(const DRect& frame, CALabel** label)
+{
+    CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
+    button->setTitleColorForState(CAControlStateNormal, kWhite);
+    button->setBackgroundViewForState(CAControlStateNormal,
+                                      CAScale9ImageView::createWithImage(CAImage::create("zj/signin_code_bg.png")));
+    button->setTag(0);
+    CALabel* caption = CALabel::createWithFrame(DRect(0, 0, frame.size.width, frame.size.height));
+    caption->setTextAlignment(CATextAlignmentCenter);
+    caption->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    caption->setFontSize(30);
+    caption->setColor(kWhite);
+    caption->setText(unicode_to_utf8(L"获取验证码"));
+    button->addSubview(caption);
+    if (label != nullptr)
+    {
+        *label = caption;
+    }
+    return button;
+}
+
+std::string ZJAccountUI::passwordDigest(const std::string& password)
+{
+    return MD5(password).toUpperHexString();
+}
+
+void ZJAccountUI::addNavigationBar(CAView* view, const std::string& title)
+{
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(rootNavigation());
+    bar->setTitle(title);
+    view->addSubview(bar);
+    bar->release();
+}
+
+std::vector<CAView*> ZJAccountUI::subviewsOf(CAView* view)
+{
+    std::vector<CAView*> views;
+    if (view != nullptr)
+    {
+        for (CAView* subview : view->getSubviews())
+        {
+            views.push_back(subview);
+        }
+    }
+    return views;
+}
+
+void ZJAccountUI::raiseEarlierSubviews(CAView* view, const std::vector<CAView*>& earlier)
+{
+    if (view == nullptr)
+    {
+        return;
+    }
+    for (CAView* subview : earlier)
+    {
+        // Still there (nothing removes them while the screen builds), and
+        // drawn in the screen's own layer: one above it.
+        if (subview->getSuperview() == view && subview->getZOrder() < 1)
+        {
+            view->reorderSubview(subview, 1);
+        }
+    }
+}

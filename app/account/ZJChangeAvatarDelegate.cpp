@@ -1,0 +1,8 @@
+#include "app/account/ZJChangeAvatarDelegate.h"
+
+#include "app/account/ZJChangeAvatarViewController.h"
+
+ZJChangeAvatarDelegate::~ZJChangeAvatarDelegate()
+{
+    ZJChangeAvatarViewController::removeDelegate(this);
+}

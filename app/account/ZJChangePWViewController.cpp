@@ -1,0 +1,331 @@
+#include "app/account/ZJChangePWViewController.h"
+
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/account/ZJAccountUI.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJDataStructure.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const CAColorRGBA8 kDoneColor = {248, 96, 91, 255};
+// 145 + 3 x 110 + 20 + 90 + 10
+const float kFormHeight = 595.0f;
+
+std::string text(const wchar_t* wide)
+{
+    return unicode_to_utf8(wide);
+}
+
+void dropTarget(CAControl* control, CAObject* target)
+{
+    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
+    {
+        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
+    }
+}
+
+void emptyField(CATextField* field)
+{
+    if (field != nullptr)
+    {
+        field->setText("");
+        field->didEnter();
+    }
+}
+
+} // namespace
+
+ZJChangePWViewController::ZJChangePWViewController()
+    : m_pScrollView(nullptr)
+    , m_pSuccessView(nullptr)
+    , m_pNewPwdField(nullptr)
+    , m_pConfirmPwdField(nullptr)
+    , m_pOldPwdField(nullptr)
+    , m_pHub(nullptr)
+    , m_pConfirmButton(nullptr)
+    , m_pLoginNowButton(nullptr)
+{
+}
+
+ZJChangePWViewController::~ZJChangePWViewController()
+{
+    releaseViews();
+}
+
+void ZJChangePWViewController::releaseViews()
+{
+    for (CATextField* field : {m_pOldPwdField, m_pNewPwdField, m_pConfirmPwdField})
+    {
+        if (field != nullptr && field->getTextFieldDelegate() == static_cast<CATextFieldDelegate*>(this))
+        {
+            field->setTextFieldDelegate(nullptr);
+        }
+    }
+    dropTarget(m_pConfirmButton, this);
+    dropTarget(m_pLoginNowButton, this);
+    m_pScrollView = nullptr;
+    m_pSuccessView = nullptr;
+    m_pNewPwdField = nullptr;
+    m_pConfirmPwdField = nullptr;
+    m_pOldPwdField = nullptr;
+    m_pHub = nullptr;
+    m_pConfirmButton = nullptr;
+    m_pLoginNowButton = nullptr;
+}
+
+void ZJChangePWViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const float w = view->getFrame().size.width;
+    const float h = view->getFrame().size.height;
+
+    m_pHub = ZJProgressHub::create(view);
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, w, h - ZJAccountUI::kBarHeight));
+    m_pScrollView->setBackgroundColor(ZJAccountUI::kPageColor);
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    view->addSubview(m_pScrollView);
+
+    struct Row {
+        float centreY;
+        const wchar_t* placeHolder;
+        CATextField** field;
+    };
+    const Row rows[] = {
+        {145, L"输入旧密码", &m_pOldPwdField},
+        {255, L"输入新密码", &m_pNewPwdField},
+        {365, L"确认密码", &m_pConfirmPwdField},
+    };
+    for (const Row& row : rows)
+    {
+        CAScale9ImageView* box = ZJAccountUI::inputBox(DRect(w / 2, row.centreY, 556, 90), true, "zj/signin_pw.png");
+        m_pScrollView->addSubview(box);
+        CATextField* field = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(row.placeHolder), 0, true);
+        field->setTextFieldDelegate(this);
+        box->addSubview(field);
+        *row.field = field;
+    }
+
+    m_pConfirmButton = ZJAccountUI::actionButton(DRect(w / 2, 495, 556, 90), true, text(L"确定"));
+    m_pConfirmButton->setTag(kConfirmTag);
+    m_pConfirmButton->addTarget(this, control_selector(ZJChangePWViewController::onButtonClicked),
+                                CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pConfirmButton);
+
+    ZJAccountUI::addNavigationBar(view, text(L"修改登录密码"));
+
+    if (kFormHeight - (h - ZJAccountUI::kBarHeight) > 0.01f)
+    {
+        m_pScrollView->setScrollContentSize(DExtent(w, kFormHeight));
+        m_pScrollView->setBounceVertical(true);
+    }
+    else
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+}
+
+void ZJChangePWViewController::viewDidUnload()
+{
+    releaseViews();
+}
+
+void ZJChangePWViewController::viewDidDisappear()
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJChangePWViewController::toast(const std::string& message)
+{
+    ZJAccountUI::toast(getView(), message);
+}
+
+void ZJChangePWViewController::onButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr)
+    {
+        return;
+    }
+    if (control->getTag() == kConfirmTag)
+    {
+        requestChangePassword();
+        return;
+    }
+    if (control->getTag() != kLoginNowTag)
+    {
+        return;
+    }
+    CANavigationController* navigation = ZJAccountUI::rootNavigation();
+    if (navigation == nullptr)
+    {
+        return;
+    }
+    // A login screen takes this screen's place.
+    navigation->popViewControllerAnimated(false);
+    ZJLoginViewController* login = new ZJLoginViewController();
+    navigation->pushViewController(login, false);
+    login->release();
+}
+
+void ZJChangePWViewController::requestChangePassword()
+{
+    if (m_pOldPwdField == nullptr || m_pNewPwdField == nullptr || m_pConfirmPwdField == nullptr)
+    {
+        return;
+    }
+    const std::string oldPassword = m_pOldPwdField->getText();
+    const std::string newPassword = m_pNewPwdField->getText();
+    const std::string confirmation = m_pConfirmPwdField->getText();
+    if (oldPassword.empty())
+    {
+        toast(text(L"请输入旧密码"));
+        return;
+    }
+    if (newPassword.empty())
+    {
+        toast(text(L"请输入新密码"));
+        return;
+    }
+    if (confirmation.empty())
+    {
+        toast(text(L"请确认新密码"));
+        return;
+    }
+    if (!isValidPassword(newPassword) || !isValidPassword(confirmation) || !isValidPassword(oldPassword))
+    {
+        toast(text(L"密码格式错误!"));
+        return;
+    }
+    if (newPassword == oldPassword)
+    {
+        toast(text(L"新密码与旧密码一样"));
+        return;
+    }
+    if (newPassword != confirmation)
+    {
+        toast(text(L"两次输入密码不同"));
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["oldPwd"] = ZJAccountUI::passwordDigest(oldPassword);
+    params["token"] = g_memberData.token;
+    params["newPwd"] = ZJAccountUI::passwordDigest(newPassword);
+    params["newPwd2"] = ZJAccountUI::passwordDigest(confirmation);
+    // The passwords leave the screen with the request.
+    emptyField(m_pOldPwdField);
+    emptyField(m_pNewPwdField);
+    emptyField(m_pConfirmPwdField);
+    if (CommonHttpManager::getInstance()->sendPost(
+            getRequestUrl(ZJRequestChangePwd), params, this,
+            commonhttpdata_selector(ZJChangePWViewController::onChangePasswordResponse), false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJChangePWViewController::onChangePasswordResponse(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        return;
+    }
+    if (code != 0)
+    {
+        toast(text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        showSuccessView();
+        return;
+    }
+    // "NOLOGIN" too: the member stays on the form.
+    toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
+}
+
+void ZJChangePWViewController::showSuccessView()
+{
+    if (m_pScrollView == nullptr)
+    {
+        return;
+    }
+    CAView* view = getView();
+    const float w = view->getFrame().size.width;
+    const float h = view->getFrame().size.height;
+    m_pScrollView->setVisible(false);
+    if (m_pSuccessView != nullptr)
+    {
+        m_pSuccessView->setVisible(true);
+        return;
+    }
+    m_pSuccessView = CAScrollView::createWithFrame(DRect(0, 88, w, h - 88));
+    m_pSuccessView->setBackgroundColor(ZJAccountUI::kWhite);
+    m_pSuccessView->setShowsScrollIndicators(false);
+    m_pSuccessView->setBounceHorizontal(false);
+    view->addSubview(m_pSuccessView);
+
+    CAImageView* picture = CAImageView::createWithCenter(DRect(w / 2, 205, 123, 123));
+    picture->setImage(CAImage::create("zj/findpw.png"));
+    m_pSuccessView->addSubview(picture);
+    const std::string message = text(L"密码重置成功\n请使用新密码登录");
+    const int lw = ZJAccountUI::textWidth(message, 28);
+    const int lh = ZJAccountUI::textHeight(message, 28, lw);
+    CALabel* label = CALabel::createWithFrame(DRect(w / 2 - lw / 2.0f, 300, static_cast<float>(lw),
+                                                    static_cast<float>(lh)));
+    label->setColor(kDoneColor);
+    label->setFontSize(28);
+    label->setTextAlignment(CATextAlignmentCenter);
+    label->setText(message);
+    m_pSuccessView->addSubview(label);
+    m_pLoginNowButton = ZJAccountUI::actionButton(DRect(w / 2, 500, 556, 90), true, text(L"立即登录"));
+    m_pLoginNowButton->setTag(kLoginNowTag);
+    m_pLoginNowButton->addTarget(this, control_selector(ZJChangePWViewController::onButtonClicked),
+                                 CAControlEventTouchUpInside);
+    m_pSuccessView->addSubview(m_pLoginNowButton);
+}
+
+bool ZJChangePWViewController::textFieldShouldAttachKeyboard(CATextField* sender)
+{
+    (void)sender;
+    return true;
+}
+
+bool ZJChangePWViewController::textFieldShouldDetachKeyboard(CATextField* sender)
+{
+    (void)sender;
+    return true;
+}

@@ -1,0 +1,549 @@
+// The account manager: the delayed load and the rows it fills, each edit's
+// dialog and request, saves the server takes or refuses, the expired login,
+// a signed-out member, and the avatar from the album through the cropper to
+// the upload.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/account/ZJAccountManagerViewController.h"
+#include "app/account/ZJChangeAvatarViewController.h"
+#include "app/account/ZJChangePWViewController.h"
+#include "app/account/ZJDataPickerView.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/mine/ZJAddressManagerViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJDialogTableViewCell.h"
+#include "app/shell/ZJDialogView.h"
+#include "tests/app/account/AccountScreenTest.h"
+#include "tests/support/TestKitDevices.h"
+
+namespace AccountTests {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kNoLogin = R"({"errorCode":"NOLOGIN","errorText":"登录已失效"})";
+const char* const kRefused = R"({"errorCode":"n","errorText":"保存失败"})";
+
+class AccountManagerTest : public AccountScreenTest
+{
+protected:
+    // Pushed and loaded (the demo account's rows filled).
+    ZJAccountManagerViewController* openLoaded()
+    {
+        ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+        EXPECT_TRUE(app.runUntil([&] { return manager->getUserNameLabel()->getText() == "13800138000"; }));
+        app.settle(3);
+        return manager;
+    }
+
+    // Taps row index of the dialog's list.
+    void tapDialogRow(ZJDialogView* dialog, unsigned int index)
+    {
+        ZJDialogTableViewCell* cell =
+            dynamic_cast<ZJDialogTableViewCell*>(dialog->getTableView()->cellForRowAtIndexPath(0, index));
+        ASSERT_NE(cell, nullptr);
+        tap(app, cell->getSubviewByTag(ZJDialogTableViewCell::kButtonTag));
+    }
+
+    // The new nickname through the dialog.
+    void confirmNickname(ZJAccountManagerViewController* manager, const std::string& nickname)
+    {
+        tap(app, manager->getInfoRow(ZJAccountManagerViewController::kNicknameRow));
+        ZJDialogView* dialog = manager->getDialog();
+        ASSERT_TRUE(dialog->isVisible());
+        dialog->getTextField()->setText(nickname);
+        tap(app, dialog->getOkButton());
+        app.tick();
+    }
+
+    void confirmSex(ZJAccountManagerViewController* manager, unsigned int row)
+    {
+        tap(app, manager->getInfoRow(ZJAccountManagerViewController::kSexRow));
+        app.settle(2);
+        tapDialogRow(manager->getDialog(), row);
+    }
+
+    // The avatar files the cropper wrote.
+    std::vector<std::string> avatarFiles()
+    {
+        std::vector<std::string> files;
+        const fs::path folder = fs::path(app.writableFolder()) / "image";
+        std::error_code error;
+        if (fs::is_directory(folder, error))
+        {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+            {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("avator-", 0) == 0)
+                {
+                    files.push_back(entry.path().string());
+                }
+            }
+        }
+        return files;
+    }
+
+    // A 1500 x 1000 picture: a red band 200 wide at the left, a blue band
+    // 100 high along the top right of it, green elsewhere.
+    std::string widePicture()
+    {
+        const std::string path = app.writableFolder() + "wide.png";
+        EXPECT_TRUE(writePicture(path, 1500, 1000, [](unsigned int x, unsigned int y) {
+            if (x < 200)
+            {
+                return CAColorRGBA8{220, 20, 20, 255};
+            }
+            return y < 100 ? CAColorRGBA8{20, 20, 220, 255} : CAColorRGBA8{20, 200, 20, 255};
+        }));
+        return path;
+    }
+
+    // Avatar row, album, a picture: the cropper on top.
+    ZJChangeAvatarViewController* cropFromAlbum(ZJAccountManagerViewController* manager, const std::string& picture)
+    {
+        tap(app, manager->getInfoRow(ZJAccountManagerViewController::kAvatarRow));
+        app.settle(2);
+        tapDialogRow(manager->getDialog(), 1);
+        EXPECT_TRUE(isPickerOpen());
+        EXPECT_TRUE(pickFile(picture));
+        EXPECT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJChangeAvatarViewController>() != nullptr; }, 60));
+        app.settle(20);
+        return app.topScreenAs<ZJChangeAvatarViewController>();
+    }
+};
+
+TEST_F(AccountManagerTest, TheAccountLoadsAFewTenthsAfterTheScreenAppears)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+    const std::int64_t shown = app.nowMicros();
+    // Before the reply: titles, the default avatar, no values.
+    EXPECT_EQ(manager->getNicknameLabel()->getText(), "");
+    EXPECT_EQ(manager->getSexLabel()->getText(), "");
+    ASSERT_TRUE(app.runUntil([&] { return manager->getUserNameLabel()->getText() == "13800138000"; }));
+    const std::vector<LoggedRequest> loads = app.requestsOf(ZJRequestGetMyAccount);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_GE(loads[0].atMicros - shown, 250000);
+    EXPECT_LE(loads[0].atMicros - shown, 400000);
+    EXPECT_EQ(loads[0].request.body, "memberId=M1&token=T1");
+
+    EXPECT_EQ(manager->getNicknameLabel()->getText(), u8(L"小豆妈妈"));
+    EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"女"));
+    EXPECT_EQ(manager->getBirthLabel()->getText(), "1990-05-01");
+    EXPECT_NE(manager->getAvatarView()->getUrl().find("/head/315.jpg"), std::string::npos);
+    EXPECT_FALSE(hubShown(manager->getHub()));
+    // It never loads again by itself.
+    app.settle(30);
+    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 1u);
+}
+
+TEST_F(AccountManagerTest, LeavingBeforeTheLoadSendsNothing)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    open(new ZJAccountManagerViewController());
+    app.tick(8);
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == 1; }, 60));
+    app.settle(40);
+    EXPECT_TRUE(app.requestsOf(ZJRequestGetMyAccount).empty());
+}
+
+TEST_F(AccountManagerTest, RowsShowTheRecord)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    struct Case {
+        const char* name;
+        std::string headImg;  // "SHOP" is replaced by the shop's address
+        int sex;
+        bool fromUrl;
+        std::string sexText;
+    };
+    const Case cases[] = {
+        {"an http picture, sex 1", "SHOP/head/7.jpg", 1, true, u8(L"男")},
+        {"an https picture, sex 2", "https://img.example.com/7.jpg", 2, false, u8(L"女")},
+        {"no picture, sex 0", "", 0, false, u8(L"未知")},
+        {"a bare name, sex 3", "7.jpg", 3, false, u8(L"未知")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string headImg = c.headImg;
+        if (headImg.rfind("SHOP", 0) == 0)
+        {
+            headImg = app.shop().baseUrl() + headImg.substr(5);
+        }
+        app.shop().on(ZJRequestGetMyAccount,
+                      TestServer::Reply::json(R"({"errorCode":"y","headImg":")" + headImg +
+                                              R"(","uname":"u1","nickname":"n1","sex":)" + std::to_string(c.sex) +
+                                              R"(,"birth":"1988-2-3"})"));
+        ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+        ASSERT_TRUE(app.runUntil([&] { return manager->getUserNameLabel()->getText() == "u1"; }));
+        EXPECT_EQ(manager->getSexLabel()->getText(), c.sexText);
+        EXPECT_EQ(manager->getSexCode(), c.sex);
+        EXPECT_EQ(manager->getBirthLabel()->getText(), "1988-2-3");
+        if (c.fromUrl)
+        {
+            EXPECT_EQ(manager->getAvatarView()->getUrl(), headImg);
+            // The picture arrives from the shop.
+            EXPECT_TRUE(app.runUntil([&] { return !manager->getAvatarView()->getPlaceholder()->isVisible(); }));
+        }
+        else
+        {
+            EXPECT_EQ(manager->getAvatarView()->getUrl(), "");
+            EXPECT_EQ(manager->getAvatarView()->getImage(), CAImage::create("zj/avatar_imv.png"));
+        }
+        app.pressBack();
+        ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == 1; }, 60));
+    }
+}
+
+TEST_F(AccountManagerTest, EachEditShowsAtOnceAndSendsItsSave)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    // Held, so the rows show the values before any reply.
+    app.shop().on(ZJRequestSaveNickname, app.shop().demoReply(ZJRequestSaveNickname).hold());
+    confirmNickname(manager, "Tom");
+    EXPECT_FALSE(manager->getDialog()->isVisible());
+    EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    EXPECT_EQ(app.shop().requestsOf(ZJRequestSaveNickname).back().body, "memberId=M1&nickname=Tom&token=T1");
+    app.shop().releaseHeld();
+
+    confirmSex(manager, 0);
+    EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"男"));
+    ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveSex, 1));
+    EXPECT_EQ(app.shop().requestsOf(ZJRequestSaveSex).back().body, "memberId=M1&sex=1&token=T1");
+    confirmSex(manager, 1);
+    ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveSex, 2));
+    EXPECT_EQ(app.shop().requestsOf(ZJRequestSaveSex).back().field("sex"), "2");
+    EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"女"));
+
+    // The birth date: the pop-up opens on the row's text, ok saves it.
+    tap(app, manager->getInfoRow(ZJAccountManagerViewController::kBirthRow));
+    ZJDataPickerView* picker = manager->getDataPicker();
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->getDateString(), "1990-05-01");
+    app.settle(20);
+    app.expectScreen("birth_date_popup");
+    tap(app, picker->getOkButton());
+    EXPECT_FALSE(picker->isVisible());
+    ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveBirth, 1));
+    EXPECT_EQ(app.shop().requestsOf(ZJRequestSaveBirth).back().field("birth"), "1990-05-01");
+
+    // The user-name row does nothing; saves show no hub.
+    tap(app, manager->getInfoRow(ZJAccountManagerViewController::kUserNameRow));
+    app.settle(5);
+    EXPECT_FALSE(manager->getDialog()->isVisible());
+    EXPECT_FALSE(hubShown(manager->getHub()));
+    EXPECT_EQ(app.topScreen(), manager);
+}
+
+TEST_F(AccountManagerTest, ANicknameIsMeasuredInBytes)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    struct Case {
+        const char* name;
+        std::string nickname;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"seven Chinese characters, 21 bytes", u8(L"一二三四五六七"), false},
+        {"twenty letters", "abcdefghijklmnopqrst", true},
+        {"six Chinese characters, 18 bytes", u8(L"一二三四五六"), true},
+    };
+    std::size_t saves = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string before = manager->getNicknameLabel()->getText();
+        confirmNickname(manager, c.nickname);
+        if (c.sent)
+        {
+            ++saves;
+            ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveNickname, saves));
+            EXPECT_EQ(app.shop().requestsOf(ZJRequestSaveNickname).back().field("nickname"), c.nickname);
+            EXPECT_EQ(manager->getNicknameLabel()->getText(), c.nickname);
+            app.settle(5);
+        }
+        else
+        {
+            EXPECT_TRUE(toastShown(u8(L"长度大于20字符")));
+            EXPECT_EQ(manager->getNicknameLabel()->getText(), before);
+        }
+    }
+    app.settle(3);
+    EXPECT_EQ(app.requestsOf(ZJRequestSaveNickname).size(), saves);
+}
+
+// A save the server took stays when a later save fails and the rows are
+// filled again from the record.
+TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    confirmNickname(manager, "Tom");
+    ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveNickname, 1));
+    app.settle(5);
+    EXPECT_EQ(manager->getAccountInfo().nickname, "Tom");
+
+    struct Case {
+        const char* name;
+        TestServer::Reply reply;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {"refused", TestServer::Reply::json(kRefused), u8(L"保存失败")},
+        {"server error", TestServer::Reply::text("boom", 500), u8(L"网络请求超时!")},
+        {"empty body", TestServer::Reply::empty(200), ""},
+    };
+    std::size_t saves = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Held, so the new value shows before the reply.
+        TestServer::Reply held = c.reply;
+        app.shop().on(ZJRequestSaveSex, held.hold());
+        confirmSex(manager, 0);
+        EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"男"));
+        ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveSex, ++saves));
+        ASSERT_TRUE(app.shop().waitForHeld(1));
+        app.shop().releaseHeld();
+        ASSERT_TRUE(app.runUntil([&] { return manager->getSexLabel()->getText() == u8(L"女"); }));
+        if (!c.toast.empty())
+        {
+            EXPECT_TRUE(toastShown(c.toast));
+        }
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
+        EXPECT_EQ(manager->getBirthLabel()->getText(), "1990-05-01");
+    }
+}
+
+TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    app.shop().on(ZJRequestSaveNickname, TestServer::Reply::json(kNoLogin).hold());
+    app.shop().on(ZJRequestSaveSex, TestServer::Reply::json(kNoLogin).hold());
+    confirmNickname(manager, "Tom");
+    confirmSex(manager, 0);
+    ASSERT_TRUE(app.shop().waitForHeld(2));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }));
+    app.settle(30);
+    EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
+    EXPECT_TRUE(g_memberData.memberId.empty());
+    EXPECT_TRUE(storedMember(app).uid.empty());
+    // The unsaved values stay on the rows below.
+    EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
+}
+
+TEST_F(AccountManagerTest, AnExpiredLoadLeadsToTheLoginScreenWithTheText)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestGetMyAccount, TestServer::Reply::json(kNoLogin));
+    ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }));
+    ASSERT_TRUE(waitForToast(app, u8(L"登录已失效")));
+    EXPECT_EQ(currentToast()->getSuperview(), app.topScreen()->getView());
+    EXPECT_EQ(manager->getNicknameLabel()->getText(), "");
+}
+
+TEST_F(AccountManagerTest, SignedOutEveryRowOpensTheLoginScreen)
+{
+    ASSERT_TRUE(app.boot());
+    ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+    app.settle(30);
+    EXPECT_TRUE(app.requestsOf(ZJRequestGetMyAccount).empty());
+    EXPECT_FALSE(hubShown(manager->getHub()));
+    // An info row with a dialog, the one that otherwise does nothing, a
+    // menu row.
+    const std::vector<CAButton*> rows = {manager->getInfoRow(ZJAccountManagerViewController::kAvatarRow),
+                                         manager->getInfoRow(ZJAccountManagerViewController::kUserNameRow),
+                                         manager->getMenuRow(ZJAccountManagerViewController::kAddressRow)};
+    for (CAButton* row : rows)
+    {
+        tap(app, row);
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
+        app.settle(20);
+        app.pressBack();
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 60));
+        app.settle(20);
+    }
+    EXPECT_FALSE(manager->getDialog()->isVisible());
+
+    // Signed in on one of them, the account loads when the screen shows again.
+    tap(app, rows[0]);
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
+    app.settle(20);
+    ZJLoginViewController* login = app.topScreenAs<ZJLoginViewController>();
+    login->getAccountField()->setText("13800138000");
+    typeInto(login->getPasswordField(), "abc123");
+    tap(app, login->getLoginButton());
+    ASSERT_TRUE(app.runUntil([&] { return manager->getUserNameLabel()->getText() == "13800138000"; }));
+    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).back().request.field("memberId"), "315");
+}
+
+TEST_F(AccountManagerTest, TheMenuRowsOpenPasswordAndAddresses)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    tap(app, manager->getMenuRow(ZJAccountManagerViewController::kChangePasswordRow));
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJChangePWViewController>() != nullptr; }, 60));
+    app.settle(20);
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 60));
+    app.settle(20);
+    tap(app, manager->getMenuRow(ZJAccountManagerViewController::kAddressRow));
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJAddressManagerViewController>() != nullptr; }, 60));
+    app.settle(20);
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 60));
+    app.settle(30);
+    // Coming back loads nothing again.
+    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 1u);
+}
+
+TEST_F(AccountManagerTest, TheRowsAreNeverPulledDownPastTheTop)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    CAScrollView* rows = manager->getScrollView();
+    drag(app, {DPoint(320, 400), DPoint(320, 700)}, 10, 1, false);
+    EXPECT_GE(rows->getContentOffset().y, 0.0f);
+    app.touchUp(1, DPoint(320, 700));
+    app.settle(30);
+    EXPECT_EQ(rows->getContentOffset().y, 0.0f);
+}
+
+TEST_F(AccountManagerTest, APictureFromTheAlbumIsCroppedSavedAndUploaded)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    DeviceLayers devices;
+    ZJAccountManagerViewController* manager = openLoaded();
+    ZJChangeAvatarViewController* cropper = cropFromAlbum(manager, widePicture());
+    ASSERT_NE(cropper, nullptr);
+    // The picker let go of its picture; the cropper holds it.
+    ASSERT_NE(cropper->getImage(), nullptr);
+    EXPECT_EQ(cropper->getImage()->getContentSize().width, 1500.0f);
+    // The crop square: two thirds of 640 wide, in the middle.
+    const DRect square = cropper->cropRect();
+    EXPECT_NEAR(square.size.width, 640.0f * 2 / 3, 0.001);
+    EXPECT_NEAR(square.origin.x, 640.0f / 6, 0.001);
+    EXPECT_NEAR(cropper->getScrollView()->getMinimumZoomScale(), 640.0f * 2 / 3 / 1000, 0.001);
+    EXPECT_FLOAT_EQ(cropper->getScrollView()->getMaximumZoomScale(), 2.5f);
+    app.expectScreen("avatar_cropper");
+
+    tap(app, cropper->getConfirmButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 30));
+    const std::vector<std::string> files = avatarFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = fs::path(files[0]).filename().string();
+    EXPECT_EQ(name.substr(name.size() - 4), ".jpg");
+
+    // A 426 x 426 JPEG of the square: the picture's top-left corner at
+    // zoom 1.
+    CAImage* saved = new CAImage();
+    std::string bytes;
+    {
+        std::ifstream in(files[0], std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_TRUE(saved->initWithJpgData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(saved->getContentSize().width, 426.0f);
+    EXPECT_EQ(saved->getContentSize().height, 426.0f);
+    EXPECT_TRUE(rgbNear(imagePixel(saved, 100, 300), CAColorRGBA8{220, 20, 20, 255}, 40));
+    EXPECT_TRUE(rgbNear(imagePixel(saved, 300, 50), CAColorRGBA8{20, 20, 220, 255}, 40));
+    EXPECT_TRUE(rgbNear(imagePixel(saved, 300, 300), CAColorRGBA8{20, 200, 20, 255}, 40));
+    saved->release();
+
+    // Uploaded as the file part, then the member's fields, then "act".
+    ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveHeadImg, 1));
+    const TestServer::Request upload = app.shop().requestsOf(ZJRequestSaveHeadImg).back();
+    EXPECT_EQ(upload.partNames(), (std::vector<std::string>{"filepath", "memberId", "token", "act"}));
+    ASSERT_NE(upload.part("filepath"), nullptr);
+    EXPECT_EQ(upload.part("filepath")->contentType, "application/octet-stream");
+    EXPECT_EQ(upload.part("filepath")->content, bytes);
+    EXPECT_EQ(upload.part("memberId")->content, "M1");
+    EXPECT_EQ(upload.part("act")->content, "end");
+    // Shown at once.
+    EXPECT_EQ(manager->getAvatarView()->getImage()->getContentSize().width, 426.0f);
+    EXPECT_EQ(manager->getAvatarView()->getUrl(), "");
+
+    // Taken by the server: a later failed save keeps the new avatar.
+    app.settle(5);
+    app.shop().on(ZJRequestSaveSex, TestServer::Reply::json(kRefused));
+    CAImage* uploaded = manager->getAvatarView()->getImage();
+    confirmSex(manager, 0);
+    EXPECT_TRUE(toastShown(u8(L"保存失败")));
+    EXPECT_EQ(manager->getAvatarView()->getImage(), uploaded);
+    EXPECT_EQ(manager->getAvatarView()->getUrl(), "");
+}
+
+TEST_F(AccountManagerTest, LeavingTheCropperWritesAndSendsNothing)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    DeviceLayers devices;
+    ZJAccountManagerViewController* manager = openLoaded();
+    ZJChangeAvatarViewController* cropper = cropFromAlbum(manager, widePicture());
+    ASSERT_NE(cropper, nullptr);
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 30));
+    app.settle(10);
+    EXPECT_TRUE(avatarFiles().empty());
+    EXPECT_TRUE(app.requestsOf(ZJRequestSaveHeadImg).empty());
+    EXPECT_NE(manager->getAvatarView()->getUrl().find("/head/315.jpg"), std::string::npos);
+
+    // A cancelled album picks nothing.
+    tap(app, manager->getInfoRow(ZJAccountManagerViewController::kAvatarRow));
+    app.settle(2);
+    tapDialogRow(manager->getDialog(), 1);
+    ASSERT_TRUE(cancelPicker());
+    app.settle(5);
+    EXPECT_EQ(app.topScreen(), manager);
+}
+
+// When the file cannot be written the cropper still closes, leaves nothing
+// behind and tells nobody.
+TEST_F(AccountManagerTest, ACropThatCannotBeSavedLeavesNothingAndSendsNothing)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    DeviceLayers devices;
+    ZJAccountManagerViewController* manager = openLoaded();
+    ZJChangeAvatarViewController* cropper = cropFromAlbum(manager, widePicture());
+    ASSERT_NE(cropper, nullptr);
+    // The pictures' folder is a file now.
+    const fs::path folder = fs::path(app.writableFolder()) / "image";
+    std::error_code error;
+    fs::remove_all(folder, error);
+    std::ofstream(folder.string()) << "not a folder";
+
+    tap(app, cropper->getConfirmButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 30));
+    app.settle(10);
+    EXPECT_TRUE(app.requestsOf(ZJRequestSaveHeadImg).empty());
+    EXPECT_TRUE(fs::is_regular_file(folder));
+    EXPECT_NE(manager->getAvatarView()->getUrl().find("/head/315.jpg"), std::string::npos);
+    fs::remove(folder, error);
+}
+
+TEST_F(AccountManagerTest, Screenshot)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    ASSERT_TRUE(app.runUntil([&] { return !manager->getAvatarView()->getPlaceholder()->isVisible(); }));
+    app.settle(10);
+    app.expectScreen("account_manager");
+}
+
+} // namespace
+} // namespace AccountTests
