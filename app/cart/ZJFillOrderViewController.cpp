@@ -54,14 +54,16 @@ std::string u8(const wchar_t* text)
 CALabel* makeLabel(const DRect& frame, const std::string& text, int fontSize, const CAColorRGBA8& color,
                    bool centreVertically = true)
 {
+    // The look first, the text last: a label with text renders it again on
+    // a change of colour.
     CALabel* label = CALabel::createWithFrame(frame);
-    label->setText(text);
     label->setFontSize(fontSize);
     label->setColor(color);
     if (centreVertically)
     {
         label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     }
+    label->setText(text);
     return label;
 }
 
