@@ -93,6 +93,27 @@ TEST_F(CashierDesk, EachPayWayAsksTheServerAndHandsTheReplyToItsClient)
     EXPECT_EQ(alipayClientOrders().size(), 1u);
 }
 
+TEST_F(CashierDesk, AReplyIsPaidWithThePayWayOfTheRequestItAnswers)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    setWechatUsable(true);
+    ZJCashierDeskViewController* desk = open();
+    // Alipay asked first, its answer held; WeChat asked and answered
+    // meanwhile; then the Alipay answer arrives after the choice moved on.
+    app.shop().on(ZJRequestCheckOrder, TestServer::Reply::json(refusal("y", "partner=\"2088\"&sign=\"a\"")).hold());
+    desk->didSelectRow(desk->getTableView(), 0, 0);
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    app.shop().on(ZJRequestCheckOrder, TestServer::Reply::json(wechatCheckOrderReply("wxshop01", "1500000000")));
+    desk->didSelectRow(desk->getTableView(), 0, 1);
+    ASSERT_TRUE(app.runUntil([] { return wechatPayRequests().size() == 1; }, 120));
+    EXPECT_EQ(desk->getSelectedPayType(), 1);
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([] { return alipayClientOrders().size() == 1; }, 120));
+    app.settle(5);
+    EXPECT_EQ(alipayClientOrders()[0].orderString, "partner=\"2088\"&sign=\"a\"");
+    EXPECT_EQ(wechatPayRequests().size(), 1u);
+}
+
 TEST_F(CashierDesk, WechatWithoutTheAppShowsANoticeAndPaysNothing)
 {
     ASSERT_TRUE(app.bootSignedIn());
