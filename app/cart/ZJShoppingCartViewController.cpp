@@ -1,9 +1,1115 @@
 #include "app/cart/ZJShoppingCartViewController.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "CAKit/widgets/CATabBarController.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/cart/ZJCartUtils.h"
+#include "app/cart/ZJChangeGoodsCountView.h"
+#include "app/cart/ZJFillOrderViewController.h"
+#include "app/cart/ZJGoodsInShopCartCell.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/goods/ZJGoodsDetailViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+const int ZJShoppingCartViewController::kMaxCount = 200;
+const float ZJShoppingCartViewController::kLoadDelay = 0.3f;
+
+namespace {
+
+const char* const kCellIdentifier = "goodscellincart";
+const unsigned int kRowHeight = 250;
+const CAColorRGBA8 kWhite = {255, 255, 255, 255};
+const CAColorRGBA8 kClear = {255, 255, 255, 0};
+const CAColorRGBA8 kRed = {205, 20, 28, 255};
+const CAColorRGBA8 kPressed = {173, 173, 173, 255};
+const CAColorRGBA8 kBackground = {242, 242, 242, 255};
+const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
+const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
+const CAColorRGBA8 kEmptyText = {125, 125, 125, 255};
+const CAColorRGBA8 kBar = {0, 0, 0, 210};
+const CAColorRGBA8 kDeleteTitle = {154, 154, 154, 255};
+
+const std::string& text(const wchar_t* literal, std::string& slot)
+{
+    if (slot.empty())
+    {
+        slot = unicode_to_utf8(literal);
+    }
+    return slot;
+}
+
+#define ZJ_TEXT(name, literal)                 \
+    const std::string& name()                  \
+    {                                          \
+        static std::string s_text;             \
+        return text(literal, s_text);          \
+    }
+
+ZJ_TEXT(kTitle, L"购物车")
+ZJ_TEXT(kLogin, L"登录")
+ZJ_TEXT(kEmptyCart, L"购物车还是空的")
+ZJ_TEXT(kGoShopping, L"去逛一逛")
+ZJ_TEXT(kDelete, L"删除")
+ZJ_TEXT(kCheckout, L"去结算")
+ZJ_TEXT(kSelectAll, L"全选")
+ZJ_TEXT(kNotLogin, L"您还未登录!")
+ZJ_TEXT(kTotalPrefix, L"合计:")
+ZJ_TEXT(kFreight, L"(不含运费)")
+ZJ_TEXT(kTimeout, L"网络请求超时!")
+ZJ_TEXT(kNoStock, L"库存不足")
+ZJ_TEXT(kNothingMarked, L"未选中任何商品!")
+ZJ_TEXT(kInvalidMarked, L"有失效商品被选!")
+ZJ_TEXT(kAskDelete, L"是否删除商品?")
+ZJ_TEXT(kAskEmpty, L"是否清空购物车?")
+ZJ_TEXT(kPrompt, L"提示")
+
+#undef ZJ_TEXT
+
+bool isBuyable(const ZJProductInShopCartData& line)
+{
+    return line.isValid == 1;
+}
+
+// "productId-count" entries joined by ",".
+std::string joinEntries(const std::vector<std::pair<int, int>>& entries)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        if (i != 0)
+        {
+            joined += ",";
+        }
+        joined += intToString(entries[i].first) + "-" + intToString(entries[i].second);
+    }
+    return joined;
+}
+
+CAImageView* imageView(const char* path)
+{
+    return CAImageView::createWithImage(CAImage::create(path));
+}
+
+} // namespace
+
 ZJShoppingCartViewController::ZJShoppingCartViewController()
+    : m_pHub(nullptr)
+    , m_pTableView(nullptr)
+    , m_bAllSelected(true)
+    , m_pDeleteButton(nullptr)
+    , m_pBottomView(nullptr)
+    , m_pSelectAllButton(nullptr)
+    , m_pEmptyScrollView(nullptr)
+    , m_pTotalLabel(nullptr)
+    , m_pFreightLabel(nullptr)
+    , m_pNotLoginView(nullptr)
+    , m_pEmptyView(nullptr)
+    , m_nCurrentRow(0)
+    , m_nNewCount(0)
+    , m_bNewSelected(false)
+    , m_nCurrentProductId(0)
+    , m_bEmptying(false)
+    , m_pCountDialog(nullptr)
 {
 }
 
 ZJShoppingCartViewController::~ZJShoppingCartViewController()
 {
+    CAAlertView::clearTarget(this);
+    closeCountDialog();
+    releaseViews();
+}
+
+void ZJShoppingCartViewController::releaseViews()
+{
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->setTableViewDataSource(nullptr);
+        m_pTableView->setTableViewDelegate(nullptr);
+        m_pTableView->setScrollViewDelegate(nullptr);
+    }
+    m_pHub = nullptr;
+    m_pTableView = nullptr;
+    m_pDeleteButton = nullptr;
+    m_pBottomView = nullptr;
+    m_pSelectAllButton = nullptr;
+    m_pEmptyScrollView = nullptr;
+    m_pTotalLabel = nullptr;
+    m_pFreightLabel = nullptr;
+    m_pNotLoginView = nullptr;
+    m_pEmptyView = nullptr;
+}
+
+void ZJShoppingCartViewController::closeCountDialog()
+{
+    if (m_pCountDialog != nullptr)
+    {
+        ZJChangeGoodsCountView* dialog = m_pCountDialog;
+        m_pCountDialog = nullptr;
+        dialog->setDelegate(nullptr);
+        dialog->release();
+    }
+}
+
+// ------------------------------------------------------------------ views
+
+void ZJShoppingCartViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const DExtent size = view->getFrame().size;
+    const float W = size.width;
+    const float H = size.height;
+
+    m_pHub = ZJProgressHub::create(view);
+
+    // The login prompt.
+    m_pNotLoginView = CAView::createWithFrame(DRect(0, 128, W, 120));
+    view->addSubview(m_pNotLoginView);
+    CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
+    login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
+    login->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+    login->addTarget(this, control_selector(ZJShoppingCartViewController::onLoginButtonClicked),
+                     CAControlEventTouchUpInside);
+    m_pNotLoginView->addSubview(login);
+    {
+        const float w = ZJCartUtils::textWidth(kLogin(), 30);
+        const float h = ZJCartUtils::textHeight(kLogin(), 30, w);
+        CALabel* label = CALabel::createWithCenter(DRect(66, 26.5f, w, h));
+        label->setText(kLogin());
+        label->setFontSize(30);
+        label->setColor(kWhite);
+        label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        login->addSubview(label);
+    }
+    {
+        const float w = W - 222;
+        const float h = ZJCartUtils::textHeight(kNotLogin(), 28, w);
+        CALabel* label = CALabel::createWithCenter(DRect(w / 2 + 222, 60, w, h));
+        label->setText(kNotLogin());
+        label->setColor(kBodyText);
+        label->setFontSize(28);
+        label->setTextAlignment(CATextAlignmentLeft);
+        label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        m_pNotLoginView->addSubview(label);
+    }
+
+    // The empty cart.
+    m_pEmptyScrollView = CAScrollView::createWithFrame(DRect(0, 128, W, H - 128));
+    m_pEmptyScrollView->setBounceHorizontal(false);
+    m_pEmptyScrollView->setBounceVertical(false);
+    m_pEmptyScrollView->setShowsScrollIndicators(false);
+    m_pEmptyScrollView->setBackgroundColor(kBackground);
+    m_pEmptyScrollView->setVisible(false);
+    view->addSubview(m_pEmptyScrollView);
+    {
+        const float sw = W;
+        const float sh = H - 128;
+        m_pEmptyView = CAView::createWithCenter(DRect(sw / 2, sh / 2, sw, 222));
+        m_pEmptyView->setColor(kClear);
+        m_pEmptyScrollView->addSubview(m_pEmptyView);
+
+        CAScale9ImageView* picture = CAScale9ImageView::createWithImage(CAImage::create("zj/shopcart_null_cart_im.png"));
+        picture->setCenter(DRect(sw / 2, 46, 128, 92));
+        m_pEmptyView->addSubview(picture);
+
+        const float tw = ZJCartUtils::textWidth(kEmptyCart(), 26);
+        const float th = ZJCartUtils::textHeight(kEmptyCart(), 26, tw);
+        CALabel* label = CALabel::createWithCenter(DRect(sw / 2, 92 + 10 + th / 2, tw, th));
+        label->setText(kEmptyCart());
+        label->setFontSize(26);
+        label->setColor(kEmptyText);
+        label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        m_pEmptyView->addSubview(label);
+
+        CAButton* shopping = CAButton::createWithCenter(DRect(sw / 2, 185, tw, 74), CAButtonTypeRoundedRect);
+        shopping->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
+        shopping->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        shopping->setTitleForState(CAControlStateAll, kGoShopping());
+        shopping->setTitleColorForState(CAControlStateAll, kWhite);
+        shopping->addTarget(this, control_selector(ZJShoppingCartViewController::onGoShoppingButtonClicked),
+                            CAControlEventTouchUpInside);
+        m_pEmptyView->addSubview(shopping);
+    }
+
+    // The list.
+    m_pTableView = CATableView::createWithFrame(DRect(0, 128, W, H - 128));
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setScrollViewDelegate(this);
+    m_pTableView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
+    m_pTableView->setAllowsSelection(true);
+    m_pTableView->setShowsScrollIndicators(false);
+    m_pTableView->setSeparatorHeight(1);
+    m_pTableView->setSeparatorColor(kSeparator);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setSectionFooterPinned(false);
+    m_pTableView->setBackgroundColor(kBackground);
+    m_pTableView->setVisible(false);
+    view->addSubview(m_pTableView);
+
+    // The bottom bar.
+    m_pBottomView = CAView::createWithFrame(DRect(0, H - 98, W, 98));
+    m_pBottomView->setColor(kBar);
+    m_pBottomView->setVisible(false);
+    view->addSubview(m_pBottomView);
+    {
+        CAButton* checkout = CAButton::createWithFrame(DRect(W - 200, 0, 200, 97), CAButtonTypeCustom);
+        checkout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
+        checkout->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        checkout->setTitleForState(CAControlStateAll, kCheckout());
+        checkout->setTitleColorForState(CAControlStateAll, kWhite);
+        checkout->setTitleFontSize(34);
+        checkout->addTarget(this, control_selector(ZJShoppingCartViewController::onCheckoutButtonClicked),
+                            CAControlEventTouchUpInside);
+        m_pBottomView->addSubview(checkout);
+
+        m_pSelectAllButton = CAButton::createWithFrame(DRect(10, 25.5f, 46, 46), CAButtonTypeCustom);
+        m_pSelectAllButton->setBackgroundViewForState(CAControlStateNormal, imageView("zj/shopcart_unselected_im.png"));
+        m_pSelectAllButton->setBackgroundViewForState(CAControlStateSelected, imageView("zj/shopcart_selected_im.png"));
+        m_pSelectAllButton->setControlState(CAControlStateSelected);
+        m_pSelectAllButton->addTarget(this, control_selector(ZJShoppingCartViewController::onSelectAllButtonClicked),
+                                      CAControlEventTouchUpInside);
+        m_pBottomView->addSubview(m_pSelectAllButton);
+
+        const float w = ZJCartUtils::textWidth(kSelectAll(), 28);
+        CALabel* all = CALabel::createWithCenter(DRect(66 + w / 2, 48.5f, w, 97));
+        all->setText(kSelectAll());
+        all->setFontSize(28);
+        all->setColor(kWhite);
+        all->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        m_pBottomView->addSubview(all);
+
+        m_pTotalLabel = CALabel::createWithFrame(DRect(86 + w, 5, 0, 0));
+        m_pTotalLabel->setFontSize(30);
+        m_pTotalLabel->setColor(kWhite);
+        m_pTotalLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        m_pBottomView->addSubview(m_pTotalLabel);
+
+        m_pFreightLabel = CALabel::createWithFrame(DRect(86 + w, 0, 0, 0));
+        m_pFreightLabel->setFontSize(20);
+        m_pFreightLabel->setColor(kWhite);
+        m_pFreightLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        m_pBottomView->addSubview(m_pFreightLabel);
+
+        m_pBottomView->addSubview(CAView::createWithFrameAndColor(DRect(0, 97, W, 1), kWhite));
+    }
+
+    // The top bar, last: it covers the top 128 units.
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setTitle(kTitle());
+    bar->setLeftButtonVisible(false, true);
+    view->addSubview(bar);
+    bar->release();
+
+    const float barWidth = bar->getFrame().size.width;
+    m_pDeleteButton = CAButton::createWithFrame(DRect(barWidth - 88, 40, 88, 88), CAButtonTypeCustom);
+    m_pDeleteButton->setTitleForState(CAControlStateAll, kDelete());
+    m_pDeleteButton->setTitleColorForState(CAControlStateAll, kDeleteTitle);
+    m_pDeleteButton->setTitleFontSize(30);
+    m_pDeleteButton->addTarget(this, control_selector(ZJShoppingCartViewController::onDeleteButtonClicked),
+                               CAControlEventTouchUpInside);
+    bar->addSubview(m_pDeleteButton);
+}
+
+void ZJShoppingCartViewController::viewDidUnload()
+{
+    CAScheduler::unschedule(schedule_selector(ZJShoppingCartViewController::loadCart), this);
+    closeCountDialog();
+    releaseViews();
+}
+
+void ZJShoppingCartViewController::refreshCartView()
+{
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    if (m_shopCartData.cartGoodsList.empty())
+    {
+        showEmptyView();
+        m_pDeleteButton->setVisible(false);
+    }
+    else
+    {
+        showCartList();
+        m_pDeleteButton->setVisible(true);
+    }
+}
+
+void ZJShoppingCartViewController::showEmptyView()
+{
+    CAView* view = getView();
+    const DExtent size = view->getFrame().size;
+    view->setColor(kBackground);
+    const bool signedIn = !g_memberData.memberId.empty() || !g_memberData.token.empty();
+    if (signedIn)
+    {
+        m_pNotLoginView->setVisible(false);
+        m_pNotLoginView->setFrameOrigin(DPoint(0, -130));
+        m_pEmptyScrollView->setFrame(DRect(0, 88, size.width, size.height - 88));
+        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - 88));
+    }
+    else
+    {
+        m_pNotLoginView->setVisible(true);
+        m_pNotLoginView->setFrameOrigin(DPoint(0, 88));
+        m_pEmptyScrollView->setFrame(DRect(0, 208, size.width, size.height - 208));
+        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - 208));
+    }
+    const DExtent scroll = m_pEmptyScrollView->getFrame().size;
+    m_pEmptyView->setCenterOrigin(DPoint(scroll.width / 2, scroll.height / 2));
+    m_pTableView->setVisible(false);
+    m_pBottomView->setVisible(false);
+    m_pEmptyScrollView->setVisible(true);
+    // The list is hidden now, and it shows nothing of the old lines when it
+    // comes back.
+    m_pTableView->reloadData();
+}
+
+void ZJShoppingCartViewController::showCartList()
+{
+    getView()->setColor(kWhite);
+    m_pNotLoginView->setVisible(false);
+    m_pEmptyScrollView->setVisible(false);
+    m_pTableView->setVisible(true);
+    m_pTableView->reloadData();
+    m_pBottomView->setVisible(true);
+    updateTotalLabels();
+    updateSelectAllButton();
+}
+
+void ZJShoppingCartViewController::updateTotalLabels()
+{
+    if (m_pTotalLabel == nullptr)
+    {
+        return;
+    }
+    const std::string total = kTotalPrefix() + ZJCartUtils::money(m_shopCartData.cart.tradeAmount);
+    const DPoint origin = m_pTotalLabel->getFrameOrigin();
+    m_pTotalLabel->setFrame(DRect(origin.x, origin.y, ZJCartUtils::textWidth(total, 30), 50));
+    m_pTotalLabel->setText(total);
+    const float x = m_pFreightLabel->getFrameOrigin().x;
+    m_pFreightLabel->setFrame(DRect(x, 50, ZJCartUtils::textWidth(kFreight(), 20), 40));
+    m_pFreightLabel->setText(kFreight());
+}
+
+void ZJShoppingCartViewController::updateSelectAllButton()
+{
+    m_bAllSelected = everyLineMarked();
+    if (m_pSelectAllButton != nullptr)
+    {
+        m_pSelectAllButton->setControlState(m_bAllSelected ? CAControlStateSelected : CAControlStateNormal);
+    }
+}
+
+bool ZJShoppingCartViewController::everyLineMarked() const
+{
+    for (const ZJProductInShopCartData& line : m_shopCartData.cartGoodsList)
+    {
+        if (!line.selected)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ table
+
+CATableViewCell* ZJShoppingCartViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                          unsigned int section, unsigned int row)
+{
+    (void)section;
+    ZJGoodsInShopCartCell* cell = dynamic_cast<ZJGoodsInShopCartCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJGoodsInShopCartCell::create(kCellIdentifier);
+        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+        cell->initCell();
+    }
+    if (row >= m_shopCartData.cartGoodsList.size())
+    {
+        return cell;
+    }
+    cell->fillCell(m_shopCartData.cartGoodsList[row]);
+    const std::string rowText = intToString(static_cast<int>(row));
+    struct Wiring
+    {
+        int tag;
+        SEL_CAControl selector;
+    };
+    const Wiring wiring[] = {
+        {ZJGoodsInShopCartCell::kSelectTag, control_selector(ZJShoppingCartViewController::onSelectButtonClicked)},
+        {ZJGoodsInShopCartCell::kMinusTag, control_selector(ZJShoppingCartViewController::onCountStepButtonClicked)},
+        {ZJGoodsInShopCartCell::kPlusTag, control_selector(ZJShoppingCartViewController::onCountStepButtonClicked)},
+        {ZJGoodsInShopCartCell::kCountTag, control_selector(ZJShoppingCartViewController::onCountButtonClicked)},
+    };
+    for (const Wiring& w : wiring)
+    {
+        if (CAControl* button = dynamic_cast<CAControl*>(cell->getSubviewByTag(w.tag)))
+        {
+            button->setTextTag(rowText);
+            button->addTarget(this, w.selector, CAControlEventTouchUpInside);
+        }
+    }
+    return cell;
+}
+
+unsigned int ZJShoppingCartViewController::heightForRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table, (void)section, (void)row;
+    return kRowHeight;
+}
+
+unsigned int ZJShoppingCartViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table, (void)section;
+    return static_cast<unsigned int>(m_shopCartData.cartGoodsList.size());
+}
+
+unsigned int ZJShoppingCartViewController::numberOfSections(CATableView* table)
+{
+    (void)table;
+    return 1;
+}
+
+CAView* ZJShoppingCartViewController::headerViewForSection(CATableView* table, const DExtent& viewSize,
+                                                          unsigned int section)
+{
+    (void)table, (void)section;
+    CAView* header = CAView::createWithColor(kBackground);
+    header->setFrame(DRect(0, 0, viewSize.width, viewSize.height));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, 29, viewSize.width, 1), kSeparator));
+    return header;
+}
+
+unsigned int ZJShoppingCartViewController::headerHeightForSection(CATableView* table, unsigned int section)
+{
+    (void)table, (void)section;
+    return 30;
+}
+
+CAView* ZJShoppingCartViewController::footerViewForSection(CATableView* table, const DExtent& viewSize,
+                                                          unsigned int section)
+{
+    (void)table, (void)section;
+    return CAView::createWithFrameAndColor(DRect(0, 0, viewSize.width, viewSize.height), kClear);
+}
+
+unsigned int ZJShoppingCartViewController::footerHeightForSection(CATableView* table, unsigned int section)
+{
+    (void)table, (void)section;
+    return 120;
+}
+
+void ZJShoppingCartViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table, (void)section;
+    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    if (navigation == nullptr || row >= m_shopCartData.cartGoodsList.size())
+    {
+        return;
+    }
+    ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
+    goods->setGoodsId(intToString(m_shopCartData.cartGoodsList[row].goodsId));
+    navigation->pushViewController(goods, true);
+    goods->release();
+}
+
+// ------------------------------------------------------------- navigation
+
+void ZJShoppingCartViewController::onLoginButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control, (void)point;
+    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    {
+        ZJLoginViewController* login = new ZJLoginViewController();
+        navigation->pushViewController(login, true);
+        login->release();
+    }
+}
+
+void ZJShoppingCartViewController::onGoShoppingButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control, (void)point;
+    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    if (navigation == nullptr)
+    {
+        return;
+    }
+    navigation->popToRootViewControllerAnimated(true);
+    if (CATabBarController* tabs = dynamic_cast<CATabBarController*>(navigation->getViewControllerAtIndex(0)))
+    {
+        tabs->selectViewControllerAtIndex(0);
+    }
+}
+
+// -------------------------------------------------------------- requests
+
+bool ZJShoppingCartViewController::sendMemberRequest(int kind, CommonHttpParams params,
+                                                     CommonHttpDataCallback callback)
+{
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    const bool accepted = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(static_cast<ZJRequestType>(kind)), params, this, callback, false);
+    if (accepted)
+    {
+        if (m_pHub != nullptr)
+        {
+            m_pHub->show();
+        }
+    }
+    else
+    {
+        endLoading();
+    }
+    return accepted;
+}
+
+void ZJShoppingCartViewController::endLoading()
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    if (m_pTableView != nullptr)
+    {
+        CAPullToRefreshView* header = m_pTableView->getPullHeaderView();
+        CAPullToRefreshView* footer = m_pTableView->getPullFooterView();
+        if ((header != nullptr && header->isRefreshing()) || (footer != nullptr && footer->isRefreshing()))
+        {
+            m_pTableView->layoutPullViews();
+        }
+    }
+}
+
+template <class Record>
+bool ZJShoppingCartViewController::readReply(int* status, const char* body, Record* record,
+                                             void (*parse)(const char*, Record*))
+{
+    endLoading();
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        return false;
+    }
+    if (code != 0)
+    {
+        ZJCartUtils::toast(getView(), kTimeout());
+        return false;
+    }
+    if (body == nullptr)
+    {
+        return false;
+    }
+    parse(body, record);
+    if (record->errorCode == "y")
+    {
+        return true;
+    }
+    if (record->errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(record->errorText);
+        return false;
+    }
+    // A reply that does not read leaves no text of its own to show.
+    ZJCartUtils::toast(getView(), record->errorText.empty() ? kTimeout() : record->errorText);
+    return false;
+}
+
+void ZJShoppingCartViewController::viewDidAppear()
+{
+    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    if (!g_memberData.memberId.empty())
+    {
+        CAScheduler::schedule(schedule_selector(ZJShoppingCartViewController::loadCart), this, 0.0f, 1, kLoadDelay,
+                              false);
+    }
+    else
+    {
+        m_shopCartData.cartGoodsList.clear();
+    }
+    refreshCartView();
+}
+
+void ZJShoppingCartViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJShoppingCartViewController::loadCart), this);
+    endLoading();
+}
+
+void ZJShoppingCartViewController::loadCart(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJShoppingCartViewController::loadCart), this);
+    sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
+                      commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse));
+}
+
+void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    if (g_memberData.memberId.empty())
+    {
+        endLoading();
+        return;
+    }
+    sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
+                      commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse));
+}
+
+void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
+{
+    ZJShopCartData record;
+    if (!readReply(status, body, &record, &parseShopCartData))
+    {
+        return;
+    }
+    m_shopCartData = record;
+    refreshCartView();
+}
+
+// ------------------------------------------------------ marks and counts
+
+int ZJShoppingCartViewController::currentLine() const
+{
+    const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    if (m_nCurrentRow >= 0 && static_cast<std::size_t>(m_nCurrentRow) < lines.size() &&
+        lines[m_nCurrentRow].productId == m_nCurrentProductId)
+    {
+        return m_nCurrentRow;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].productId == m_nCurrentProductId)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::string ZJShoppingCartViewController::quantityChangeList(int row, int count) const
+{
+    std::vector<std::pair<int, int>> entries;
+    const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (!isBuyable(lines[i]))
+        {
+            continue;
+        }
+        if (static_cast<int>(i) == row)
+        {
+            entries.push_back(std::make_pair(lines[i].productId, count));
+        }
+        else if (lines[i].selected)
+        {
+            entries.push_back(std::make_pair(lines[i].productId, lines[i].productNum));
+        }
+    }
+    return joinEntries(entries);
+}
+
+void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    const int row = ZJCartUtils::rowOf(control, lines.size());
+    if (row < 0)
+    {
+        return;
+    }
+    m_nCurrentRow = row;
+    m_nCurrentProductId = lines[row].productId;
+    if (!isBuyable(lines[row]))
+    {
+        lines[row].selected = !lines[row].selected;
+        m_pTableView->reloadData();
+        // The select-all look and the delete question follow the marks.
+        updateSelectAllButton();
+        return;
+    }
+    m_bNewSelected = !lines[row].selected;
+    std::vector<std::pair<int, int>> entries;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const bool counted = static_cast<int>(i) == row ? m_bNewSelected : lines[i].selected;
+        if (isBuyable(lines[i]) && counted)
+        {
+            entries.push_back(std::make_pair(lines[i].productId, lines[i].productNum));
+        }
+    }
+    if (entries.empty())
+    {
+        lines[row].selected = m_bNewSelected;
+        m_shopCartData.cart.totalAmount = 0;
+        m_shopCartData.cart.tradeAmount = 0;
+        refreshCartView();
+        return;
+    }
+    CommonHttpParams params;
+    params["productIdAndCount"] = joinEntries(entries);
+    sendMemberRequest(ZJRequestChangeCheckProduct, params,
+                      commonhttpdata_selector(ZJShoppingCartViewController::onChangeCheckResponse));
+}
+
+void ZJShoppingCartViewController::onChangeCheckResponse(int* status, const char* body)
+{
+    ZJShopCartPriceData record;
+    if (!readReply(status, body, &record, &parseShopCartPriceData))
+    {
+        return;
+    }
+    const int line = currentLine();
+    if (line < 0)
+    {
+        // The line went meanwhile: the server's cart decides.
+        loadCart(0);
+        return;
+    }
+    m_shopCartData.cartGoodsList[line].selected = m_bNewSelected;
+    m_shopCartData.cart.totalAmount = record.totalAmount;
+    m_shopCartData.cart.tradeAmount = record.tradeAmount;
+    refreshCartView();
+}
+
+void ZJShoppingCartViewController::onSelectAllButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control, (void)point;
+    std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    if (m_bAllSelected)
+    {
+        for (ZJProductInShopCartData& line : lines)
+        {
+            line.selected = false;
+        }
+        m_shopCartData.cart.totalAmount = 0;
+        m_shopCartData.cart.tradeAmount = 0;
+        m_pSelectAllButton->setControlState(CAControlStateNormal);
+        m_pTableView->reloadData();
+        updateTotalLabels();
+        m_bAllSelected = false;
+        return;
+    }
+    std::vector<std::pair<int, int>> entries;
+    for (const ZJProductInShopCartData& line : lines)
+    {
+        if (isBuyable(line))
+        {
+            entries.push_back(std::make_pair(line.productId, line.productNum));
+        }
+    }
+    CommonHttpParams params;
+    params["productIdAndCount"] = joinEntries(entries);
+    sendMemberRequest(ZJRequestChangeCheckProduct, params,
+                      commonhttpdata_selector(ZJShoppingCartViewController::onSelectAllResponse));
+}
+
+void ZJShoppingCartViewController::onSelectAllResponse(int* status, const char* body)
+{
+    ZJShopCartPriceData record;
+    if (!readReply(status, body, &record, &parseShopCartPriceData))
+    {
+        return;
+    }
+    m_bAllSelected = true;
+    for (ZJProductInShopCartData& line : m_shopCartData.cartGoodsList)
+    {
+        line.selected = true;
+    }
+    m_pSelectAllButton->setControlState(CAControlStateSelected);
+    m_shopCartData.cart.totalAmount = record.totalAmount;
+    m_shopCartData.cart.tradeAmount = record.tradeAmount;
+    m_pTableView->reloadData();
+    updateTotalLabels();
+}
+
+void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    const int row = ZJCartUtils::rowOf(control, lines.size());
+    if (row < 0 || !isBuyable(lines[row]))
+    {
+        return;
+    }
+    m_nCurrentRow = row;
+    m_nCurrentProductId = lines[row].productId;
+    int count = lines[row].productNum;
+    if (control->getTag() == ZJGoodsInShopCartCell::kPlusTag)
+    {
+        ++count;
+    }
+    else
+    {
+        if (count == 1)
+        {
+            return;
+        }
+        --count;
+    }
+    if (count > std::min(lines[row].store, kMaxCount))
+    {
+        ZJCartUtils::toast(getView(), kNoStock());
+        return;
+    }
+    m_nNewCount = count;
+    CommonHttpParams params;
+    params["productIdAndCount"] = quantityChangeList(row, count);
+    sendMemberRequest(ZJRequestChangeCheckProduct, params,
+                      commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse));
+}
+
+void ZJShoppingCartViewController::onCountButtonClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    const int row = ZJCartUtils::rowOf(control, lines.size());
+    if (row < 0 || !isBuyable(lines[row]) || m_pCountDialog != nullptr)
+    {
+        return;
+    }
+    m_nCurrentRow = row;
+    m_nCurrentProductId = lines[row].productId;
+    m_nNewCount = lines[row].productNum;
+    m_pCountDialog = new ZJChangeGoodsCountView(lines[row].productNum, kMaxCount, lines[row].store);
+    m_pCountDialog->show();
+    m_pCountDialog->setDelegate(this);
+}
+
+void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountView* view, int count, bool changed)
+{
+    if (view != m_pCountDialog)
+    {
+        return;
+    }
+    if (changed)
+    {
+        const int row = currentLine();
+        if (row >= 0)
+        {
+            m_nNewCount = count;
+            CommonHttpParams params;
+            params["productIdAndCount"] = quantityChangeList(row, count);
+            sendMemberRequest(ZJRequestChangeCheckProduct, params,
+                              commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse));
+        }
+    }
+    // Released after the call has returned to the dialog's button handler.
+    ZJChangeGoodsCountView* dialog = m_pCountDialog;
+    m_pCountDialog = nullptr;
+    dialog->setDelegate(nullptr);
+    dialog->autorelease();
+}
+
+void ZJShoppingCartViewController::onChangeCountResponse(int* status, const char* body)
+{
+    ZJShopCartPriceData record;
+    if (!readReply(status, body, &record, &parseShopCartPriceData))
+    {
+        return;
+    }
+    const int line = currentLine();
+    if (line < 0)
+    {
+        loadCart(0);
+        return;
+    }
+    m_shopCartData.cartGoodsList[line].selected = true;
+    m_shopCartData.cartGoodsList[line].productNum = m_nNewCount;
+    m_shopCartData.cart.totalAmount = record.totalAmount;
+    m_shopCartData.cart.tradeAmount = record.tradeAmount;
+    refreshCartView();
+}
+
+// ------------------------------------------------- deleting and checkout
+
+void ZJShoppingCartViewController::onDeleteButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control, (void)point;
+    const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    if (lines.empty())
+    {
+        return;
+    }
+    m_sDeleteProductIds.clear();
+    for (const ZJProductInShopCartData& line : lines)
+    {
+        if (line.selected)
+        {
+            m_sDeleteProductIds += (m_sDeleteProductIds.empty() ? "" : ",") + intToString(line.productId);
+        }
+    }
+    if (m_sDeleteProductIds.empty())
+    {
+        ZJCartUtils::toast(getView(), kNothingMarked());
+        return;
+    }
+    // The question follows the marks as they are now.
+    updateSelectAllButton();
+    const std::string& message = m_bAllSelected ? kAskEmpty() : kAskDelete();
+    CAAlertView* alert = showConfirmAlert(kPrompt().c_str(), message.c_str());
+    alert->setTarget(this, alertbutton_selector(ZJShoppingCartViewController::onDeleteAlertClicked));
+    alert->show();
+}
+
+void ZJShoppingCartViewController::onDeleteAlertClicked(int index)
+{
+    if (index == 1)
+    {
+        deleteSelectedGoods();
+    }
+}
+
+void ZJShoppingCartViewController::deleteSelectedGoods()
+{
+    updateSelectAllButton();
+    m_bEmptying = m_bAllSelected;
+    if (m_bEmptying)
+    {
+        sendMemberRequest(ZJRequestEmptyMyCart, CommonHttpParams(),
+                          commonhttpdata_selector(ZJShoppingCartViewController::onEmptyCartResponse));
+        return;
+    }
+    CommonHttpParams params;
+    params["productIds"] = m_sDeleteProductIds;
+    sendMemberRequest(ZJRequestDeleteShopCart, params,
+                      commonhttpdata_selector(ZJShoppingCartViewController::onDeleteGoodsResponse));
+}
+
+void ZJShoppingCartViewController::onEmptyCartResponse(int* status, const char* body)
+{
+    ZJDataStructure record;
+    if (!readReply(status, body, &record, &parseDataStructure))
+    {
+        return;
+    }
+    m_shopCartData.cartGoodsList.clear();
+    m_shopCartData.cart.totalAmount = 0;
+    m_shopCartData.cart.tradeAmount = 0;
+    refreshCartView();
+}
+
+void ZJShoppingCartViewController::onDeleteGoodsResponse(int* status, const char* body)
+{
+    ZJDataStructure record;
+    if (!readReply(status, body, &record, &parseDataStructure))
+    {
+        return;
+    }
+    std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    for (int id : splitToIntVector(m_sDeleteProductIds, ","))
+    {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            lines[i].selected = false;
+            if (lines[i].productId == id)
+            {
+                lines.erase(lines.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+    }
+    for (ZJProductInShopCartData& line : lines)
+    {
+        line.selected = false;
+    }
+    m_bAllSelected = false;
+    m_shopCartData.cart.totalAmount = 0;
+    m_shopCartData.cart.tradeAmount = 0;
+    refreshCartView();
+}
+
+void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control, (void)point;
+    if (g_memberData.memberId.empty())
+    {
+        onLoginButtonClicked(nullptr, DPoint());
+        return;
+    }
+    std::vector<std::pair<int, int>> entries;
+    for (const ZJProductInShopCartData& line : m_shopCartData.cartGoodsList)
+    {
+        if (!line.selected)
+        {
+            continue;
+        }
+        if (!isBuyable(line))
+        {
+            ZJCartUtils::toast(getView(), kInvalidMarked());
+            return;
+        }
+        entries.push_back(std::make_pair(line.productId, line.productNum));
+    }
+    if (entries.empty())
+    {
+        ZJCartUtils::toast(getView(), kNothingMarked());
+        return;
+    }
+    CommonHttpParams params;
+    params["productIdAndCount"] = joinEntries(entries);
+    sendMemberRequest(ZJRequestCountShopCart, params,
+                      commonhttpdata_selector(ZJShoppingCartViewController::onCheckoutResponse));
+}
+
+void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* body)
+{
+    endLoading();
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4 || (code == 0 && body == nullptr))
+    {
+        return;
+    }
+    if (code != 0)
+    {
+        ZJCartUtils::toast(getView(), kTimeout());
+        return;
+    }
+    ZJFillOrderData record;
+    parseFillOrderData(body, &record);
+    if (record.errorCode == "y")
+    {
+        if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+        {
+            ZJFillOrderViewController* form = new ZJFillOrderViewController();
+            form->setFillOrderData(record);
+            form->setBuyAtOnce(false);
+            navigation->pushViewController(form, true);
+            form->release();
+        }
+        return;
+    }
+    if (record.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(record.errorText);
+        return;
+    }
+    // Stock or prices changed: the server's cart shows, with its reason.
+    loadCart(0);
+    ZJCartUtils::toast(getView(), record.errorText.empty() ? kTimeout() : record.errorText);
 }

@@ -1,13 +1,158 @@
 #pragma once
 
-#include "CAKit/widgets/CAViewController.h"
+#include <string>
 
-// The cart tab, tab 2 of the main tab bar. The tab bar makes it with the
-// default constructor and sets nothing. So far the page is an empty white
-// view.
-class ZJShoppingCartViewController : public CAKit::CAViewController
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATableView.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/cart/ZJChangeGoodsCountViewDelegate.h"
+#include "app/model/ZJShopCartData.h"
+#include "app/shell/CommonHttpTypes.h"
+
+namespace CAKit {
+class CAButton;
+class CAControl;
+class CALabel;
+} // namespace CAKit
+
+class ZJChangeGoodsCountView;
+class ZJProgressHub;
+
+// The cart tab, tab 2 of the main tab bar (made with the default
+// constructor). Three looks: not signed in (a login prompt over the
+// empty-cart picture), an empty cart, and the list of the server's cart
+// lines with the bottom bar (select all, the total, "去结算") and "删除" on the
+// top bar.
+//
+// The cart loads 0.3 s after each appearance (signed in) and on a pull of
+// the list. The shopper marks lines, changes quantities with minus, plus or
+// the quantity dialog (each change asks the server for the new totals and
+// shows only after its "y"), deletes the marked lines or empties the cart,
+// and checks the marked lines out into the fill-order form.
+//
+// A line whose isValid is anything but 1 can no longer be bought: its reason
+// shows, its mark flips on the device only, its quantity does not change and
+// checkout refuses while it is marked. Replies reach the screen only while it
+// shows; a change still on its way when the tab is left is dropped and the
+// cart loads again on return. "NOLOGIN" goes through the shell's one login
+// path.
+class ZJShoppingCartViewController : public CAKit::CAViewController,
+                                     public CAKit::CATableViewDataSource,
+                                     public CAKit::CATableViewDelegate,
+                                     public ZJChangeGoodsCountViewDelegate,
+                                     public CAKit::CAScrollViewDelegate
 {
 public:
+    // The fixed per-line maximum quantity.
+    static const int kMaxCount;
+    // Delay between an appearance and the load.
+    static const float kLoadDelay;
+
     ZJShoppingCartViewController();
     virtual ~ZJShoppingCartViewController();
+
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidAppear() override;
+    virtual void viewDidDisappear() override;
+
+    virtual CAKit::CATableViewCell* cellForRow(CAKit::CATableView* table, const CAKit::DExtent& cellSize,
+                                               unsigned int section, unsigned int row) override;
+    virtual unsigned int heightForRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    virtual unsigned int numberOfRows(CAKit::CATableView* table, unsigned int section) override;
+    virtual void didSelectRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    virtual void onChangeGoodsCountFinish(ZJChangeGoodsCountView* view, int count, bool changed) override;
+    virtual void scrollViewHeaderRefreshTriggered(CAKit::CAScrollView* view) override;
+    virtual unsigned int numberOfSections(CAKit::CATableView* table) override;
+    virtual CAKit::CAView* headerViewForSection(CAKit::CATableView* table, const CAKit::DExtent& viewSize,
+                                                unsigned int section) override;
+    virtual unsigned int headerHeightForSection(CAKit::CATableView* table, unsigned int section) override;
+    virtual CAKit::CAView* footerViewForSection(CAKit::CATableView* table, const CAKit::DExtent& viewSize,
+                                                unsigned int section) override;
+    virtual unsigned int footerHeightForSection(CAKit::CATableView* table, unsigned int section) override;
+
+    // The scheduled load and its reply (request 29).
+    void loadCart(float dt);
+    void onLoadCartResponse(int* status, const char* body);
+    // Replies of request 30 after a mark, a select-all and a quantity change.
+    void onChangeCheckResponse(int* status, const char* body);
+    void onSelectAllResponse(int* status, const char* body);
+    void onChangeCountResponse(int* status, const char* body);
+    // Replies of requests 31, 32 and 33.
+    void onDeleteGoodsResponse(int* status, const char* body);
+    void onEmptyCartResponse(int* status, const char* body);
+    void onCheckoutResponse(int* status, const char* body);
+
+    // The look after any change of the lines.
+    void refreshCartView();
+    void showEmptyView();
+    void showCartList();
+    void updateTotalLabels();
+    void updateSelectAllButton();
+
+    void onLoginButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onGoShoppingButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onCheckoutButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onDeleteButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onDeleteAlertClicked(int index);
+    void deleteSelectedGoods();
+    void onSelectAllButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onSelectButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onCountStepButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    void onCountButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+
+    const ZJShopCartData& getShopCartData() const { return m_shopCartData; }
+    bool isAllSelected() const { return m_bAllSelected; }
+    CAKit::CATableView* getTableView() const { return m_pTableView; }
+    CAKit::CAButton* getDeleteButton() const { return m_pDeleteButton; }
+    CAKit::CAButton* getSelectAllButton() const { return m_pSelectAllButton; }
+    CAKit::CALabel* getTotalLabel() const { return m_pTotalLabel; }
+    CAKit::CAView* getNotLoginView() const { return m_pNotLoginView; }
+    CAKit::CAScrollView* getEmptyScrollView() const { return m_pEmptyScrollView; }
+    CAKit::CAView* getBottomView() const { return m_pBottomView; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+    ZJChangeGoodsCountView* getCountDialog() const { return m_pCountDialog; }
+
+private:
+    ZJShoppingCartViewController(const ZJShoppingCartViewController&) = delete;
+    ZJShoppingCartViewController& operator=(const ZJShoppingCartViewController&) = delete;
+
+    // A member request: hub shown when accepted; a refused send hides the
+    // hub and ends the pull. True when accepted.
+    bool sendMemberRequest(int kind, CommonHttpParams params, CommonHttpDataCallback callback);
+    // Every reply's envelope: hub hidden, pull ended, status and error
+    // handling; true for a body whose errorCode is "y" (record filled).
+    template <class Record>
+    bool readReply(int* status, const char* body, Record* record, void (*parse)(const char*, Record*));
+    void endLoading();
+    // The line the change in flight is about, by product id; -1 when it is
+    // no longer in the cart.
+    int currentLine() const;
+    // The quantity-change list of row with count.
+    std::string quantityChangeList(int row, int count) const;
+    bool everyLineMarked() const;
+    void closeCountDialog();
+    void releaseViews();
+
+    ZJProgressHub* m_pHub;
+    CAKit::CATableView* m_pTableView;
+    bool m_bAllSelected;
+    CAKit::CAButton* m_pDeleteButton;
+    CAKit::CAView* m_pBottomView;
+    CAKit::CAButton* m_pSelectAllButton;
+    CAKit::CAScrollView* m_pEmptyScrollView;
+    CAKit::CALabel* m_pTotalLabel;
+    CAKit::CALabel* m_pFreightLabel;
+    CAKit::CAView* m_pNotLoginView;
+    ZJShopCartData m_shopCartData;
+    std::string m_sDeleteProductIds;
+    CAKit::CAView* m_pEmptyView;
+    int m_nCurrentRow;
+    int m_nNewCount;
+    bool m_bNewSelected;
+    // The product id of the line the change in flight is about.
+    int m_nCurrentProductId;
+    // Whether the change in flight clears every mark (delete) or empties.
+    bool m_bEmptying;
+    ZJChangeGoodsCountView* m_pCountDialog;  // the only reference
 };

@@ -88,6 +88,16 @@ void RootWindow::keyBackClicked()
         return;
     }
     const unsigned int count = navigation->getViewControllerCount();
+    // A screen that takes the back key itself (registered with the keypad
+    // dispatcher, as the fill-order form does while it shows) answers it
+    // alone: one press never both asks there and pops here.
+    CAViewController* top = navigation->getTopViewController();
+    CAApplication* application = CAApplication::peekApplication();
+    if (count >= 2 && top != nullptr && application != nullptr &&
+        application->getKeypadDispatcher()->countHandlersOf(top) > 0)
+    {
+        return;
+    }
     if (count >= 2)
     {
         if (dynamic_cast<ZJSubmitOrderSuccessViewController*>(navigation->getTopViewController()) != nullptr)

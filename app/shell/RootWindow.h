@@ -21,13 +21,16 @@ class ZJToastView;
 //   2. an alert popup ("alertviewshowtexttag") or the quantity dialog's
 //      backdrop ("changecountviewshowtexttag") on the window: nothing;
 //   3. no navigation controller at the root: nothing;
-//   4. a screen above the tabs: it is popped without animation; on the
+//   4. a screen above the tabs that takes the key itself (registered with
+//      the keypad dispatcher, as the fill-order form is while it shows):
+//      nothing here;
+//   5. a screen above the tabs: it is popped without animation; on the
 //      order-submitted screen the stack goes back to the tabs instead, the
 //      "我的" tab is selected and the order list (all orders) opens;
-//   5. the tabs alone: the first press shows "再按一次返回键退出" near the
+//   6. the tabs alone: the first press shows "再按一次返回键退出" near the
 //      bottom for 1 s; a second press while it shows ends the application
 //      (the host then exits with status 0);
-//   6. an empty stack: the application ends.
+//   7. an empty stack: the application ends.
 // The menu key does nothing. Main thread only.
 class RootWindow : public CAKit::CAWindow, public CAKit::CAKeypadDelegate, public ZJToastViewDelegate
 {

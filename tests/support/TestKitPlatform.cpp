@@ -6,6 +6,7 @@
 #include "app/shell/WXApiManager.h"
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJPhoneDialer.h"
+#include "app/shell/ZJPayResultReporter.h"
 #include "app/shell/ZJPlatformHost.h"
 #include "app/shell/ZJShareClient.h"
 #include "app/shell/ZJWechatClient.h"
@@ -23,6 +24,7 @@ void resetPlatformLayers()
     AliPayTool::clearHandedOrders();
     WechatPayTool::clearHandedPayments();
     WXApiManager::sharedManager()->clearReceivedResponses();
+    ZJPayResultReporter::dropPending();
     ZJPlatformHost::setWindowHost(false);
     if (ZJAppToolManager* tools = ZJAppToolManager::peekInstance())
     {
@@ -48,7 +50,7 @@ const std::vector<WechatPayTool::Payment>& wechatToolPayments()
     return WechatPayTool::getHandedPayments();
 }
 
-const std::vector<std::pair<int, std::string>>& wechatReceived()
+std::vector<std::pair<int, std::string>> wechatReceived()
 {
     return WXApiManager::sharedManager()->getReceivedResponses();
 }
@@ -81,6 +83,49 @@ void tellShareResult(int platform, int code, const std::string& message)
 void tellLoginResult(int code, const std::string& token, const std::string& uid)
 {
     ZJShareClient::getInstance()->finishAuthorization(code, token, uid);
+}
+
+void setWechatUsable(bool usable)
+{
+    if (usable)
+    {
+        SocialShareManager::getInstance("kit-key")->registerWechatApp("wxkit01", "kit-secret");
+    }
+    else
+    {
+        SocialShareManager::destroyInstance();
+        ZJShareClient::getInstance()->reset();
+    }
+    setWechatInstalled(usable);
+}
+
+const std::vector<ZJAlipayClient::Order>& alipayClientOrders()
+{
+    return ZJAlipayClient::getInstance()->getOrders();
+}
+
+const std::vector<ZJWechatPayRequest>& wechatPayRequests()
+{
+    return ZJWechatClient::getInstance()->getPayRequests();
+}
+
+std::string wechatRegisteredAppId()
+{
+    return ZJWechatClient::getInstance()->getAppId();
+}
+
+PayResultRecorder::PayResultRecorder()
+{
+    ZJAppToolManager::getInstance()->setPayResultDelegate(this);
+}
+
+void PayResultRecorder::onPayResult(int payType, int code, std::string message)
+{
+    PayResult result;
+    result.payType = payType;
+    result.code = code;
+    result.message = message;
+    results.push_back(result);
 }
 
 const std::vector<std::string>& wechatLog()

@@ -27,12 +27,27 @@
 //
 //   wechatLog(), alipayLog(), shareLog()    // what each layer was asked,
 //   dialledUrls()                           // one line each
+//
+// The payment glue (AliPayTool, WechatPayTool, WXApiManager) between the
+// bridge and the clients:
+//
+//   setWechatUsable(true);                  // installed, and the WeChat
+//                                           // credentials set up, so the
+//                                           // bridge answers "installed"
+//   alipayClientOrders().back().fromScheme  // what the glue handed the
+//   wechatPayRequests().back().prepayId     // clients, and the app id it
+//   wechatRegisteredAppId()                 // registered
+//   PayResultRecorder payResults;           // the bridge's pay-result
+//   app.tick();                             // delegate while it lives:
+//   payResults.results[0].code              // (payType, code, message)
 
 #include <string>
 #include <vector>
 
 #include "app/shell/WechatPayTool.h"
 #include "app/shell/ZJAlipayClient.h"
+#include "app/shell/ZJPayResultDelegate.h"
+#include "app/shell/ZJWechatClient.h"
 
 namespace CAKit {
 namespace TestKit {
@@ -60,7 +75,7 @@ void setWechatInstalled(bool installed);
 const std::vector<std::string>& alipayToolOrders();
 const std::vector<WechatPayTool::Payment>& wechatToolPayments();
 // The pay responses the WeChat receiver (WXApiManager) got: code, text.
-const std::vector<std::pair<int, std::string>>& wechatReceived();
+std::vector<std::pair<int, std::string>> wechatReceived();
 
 // An Alipay result: status, a memo, and a result text carrying
 // success="true" or success="false".
@@ -71,6 +86,33 @@ void tellWechatPayResult(int code, const std::string& text);
 // platform by the sharing front's number.
 void tellShareResult(int platform, int code, const std::string& message);
 void tellLoginResult(int code, const std::string& token, const std::string& uid);
+
+// The WeChat app installed and the WeChat credentials of the sharing front
+// set up (or both taken back): what the bridge's installed answer needs.
+void setWechatUsable(bool usable);
+
+// What the glue handed the clients.
+const std::vector<ZJAlipayClient::Order>& alipayClientOrders();
+const std::vector<ZJWechatPayRequest>& wechatPayRequests();
+std::string wechatRegisteredAppId();
+
+// One outcome as the pay-result delegate heard it.
+struct PayResult
+{
+    int payType = -1;
+    int code = 0;
+    std::string message;
+};
+
+// The bridge's pay-result delegate from construction on (it takes itself
+// off when it goes); keeps every outcome it hears, in order.
+class PayResultRecorder : public ZJPayResultDelegate
+{
+public:
+    PayResultRecorder();
+    void onPayResult(int payType, int code, std::string message) override;
+    std::vector<PayResult> results;
+};
 
 const std::vector<std::string>& wechatLog();
 const std::vector<std::string>& alipayLog();

@@ -1,0 +1,599 @@
+// The cart tab: its three looks, the load on each appearance and on a pull,
+// the rows with their reasons and the total, marks and quantities against
+// the server's totals, the quantity dialog, deleting and emptying, checkout,
+// and the expired login.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/cart/ZJChangeGoodsCountView.h"
+#include "app/cart/ZJFillOrderViewController.h"
+#include "app/cart/ZJGoodsInShopCartCell.h"
+#include "app/goods/ZJGoodsDetailViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "tests/app/cart/CartScreenTest.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+using namespace ReplyBuildersCart;
+
+namespace {
+
+// A, B and C can be bought; D no longer (isValid 2, as the shop sends it).
+std::string threeLines()
+{
+    return cartReply({line(1001, "A", 10, 2, 50), line(1002, "B", 20, 1, 50), line(1003, "C", 30, 3, 50)}, 110,
+                     100);
+}
+
+std::string withInvalid()
+{
+    return cartReply({line(1001, "A", 10, 2, 50), line(1004, "D", 5, 1, 9, 2, "库存不足")}, 25, 20);
+}
+
+} // namespace
+
+class CartTab : public CartScreenTest
+{
+};
+
+// ----------------------------------------------------------------- looks
+
+TEST_F(CartTab, NotSignedInShowsTheLoginPromptAndSendsNothing)
+{
+    ASSERT_TRUE(app.boot());
+    ASSERT_TRUE(tapCartTab());
+    app.settle(30);
+    ZJShoppingCartViewController* screen = cart();
+    EXPECT_TRUE(app.requestsOf(ZJRequestShoppingCart).empty());
+    EXPECT_TRUE(isVisibleInWindow(screen->getNotLoginView()));
+    EXPECT_EQ(screen->getNotLoginView()->getFrame().origin.y, 88);
+    EXPECT_EQ(screen->getEmptyScrollView()->getFrame().origin.y, 208);
+    EXPECT_FALSE(screen->getTableView()->isVisible());
+    EXPECT_FALSE(screen->getDeleteButton()->isVisible());
+    app.expectScreen("cart_not_signed_in");
+
+    // The prompt's button opens the login screen.
+    tap(app, findViewByLabelText(screen->getNotLoginView(), u8(L"登录")));
+    EXPECT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
+}
+
+TEST_F(CartTab, LoadsAFifthOfASecondAfterAppearingAndShowsTheListOrTheEmptyLook)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({}, 0, 0)));
+    // Left again before 0.3 s: nothing is sent.
+    ASSERT_TRUE(tapCartTab());
+    app.tick(5);
+    tapAt(app, DPoint(80, 1136 - 49));
+    app.settle(30);
+    EXPECT_TRUE(app.requestsOf(ZJRequestShoppingCart).empty());
+
+    const std::int64_t shown = app.nowMicros();
+    ASSERT_TRUE(tapCartTab());
+    ASSERT_TRUE(app.runUntil([this] { return !app.requestsOf(ZJRequestShoppingCart).empty() && !hubShown(); }));
+    const LoggedRequest load = app.requestsOf(ZJRequestShoppingCart)[0];
+    EXPECT_GE(load.atMicros - shown, 300000);
+    EXPECT_LT(load.atMicros - shown, 500000);
+    EXPECT_EQ(load.request.field("memberId"), "M1");
+    EXPECT_EQ(load.request.field("token"), "T1");
+
+    ZJShoppingCartViewController* screen = cart();
+    EXPECT_TRUE(isVisibleInWindow(screen->getEmptyScrollView()));
+    EXPECT_FALSE(screen->getNotLoginView()->isVisible());
+    EXPECT_EQ(screen->getEmptyScrollView()->getFrame().origin.y, 88);
+    EXPECT_FALSE(screen->getDeleteButton()->isVisible());
+    app.expectScreen("cart_empty");
+
+    // A cart with lines moves to the list on the next appearance.
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(threeLines()));
+    tapAt(app, DPoint(80, 1136 - 49));
+    app.settle(5);
+    ASSERT_TRUE(tapCartTab());
+    ASSERT_TRUE(app.runUntil([this] { return app.requestsOf(ZJRequestShoppingCart).size() == 2 && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([screen] { return screen->getShopCartData().cartGoodsList.size() == 3; }));
+    EXPECT_TRUE(isVisibleInWindow(screen->getTableView()));
+    EXPECT_TRUE(isVisibleInWindow(screen->getBottomView()));
+    EXPECT_TRUE(screen->getDeleteButton()->isVisible());
+}
+
+TEST_F(CartTab, RowsShowReasonsOfLinesThatCannotBeBoughtAndTheTotal)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    // The demo cart: one line to buy, one with isValid 0, one with 2.
+    ASSERT_TRUE(openCart(app.shop().demoReply(ZJRequestShoppingCart).body));
+    ZJShoppingCartViewController* screen = cart();
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 3u);
+    app.settle(20);
+
+    struct RowCase {
+        unsigned int row;
+        bool marked;
+        const char* reason;  // null: none shown
+    };
+    const RowCase rows[] = {{0, true, nullptr}, {1, false, "(已下架)"}, {2, false, "(库存不足)"}};
+    for (const RowCase& c : rows)
+    {
+        SCOPED_TRACE(c.row);
+        CATableViewCell* cell = screen->getTableView()->cellForRowAtIndexPath(0, c.row);
+        ASSERT_NE(cell, nullptr);
+        CAButton* mark = dynamic_cast<CAButton*>(cell->getSubviewByTag(ZJGoodsInShopCartCell::kSelectTag));
+        EXPECT_EQ(mark->getControlState(), c.marked ? CAControlStateSelected : CAControlStateNormal);
+        CALabel* reason = dynamic_cast<CALabel*>(cell->getSubviewByTag(ZJGoodsInShopCartCell::kReasonTag));
+        EXPECT_EQ(reason->isVisible(), c.reason != nullptr);
+        if (c.reason != nullptr)
+        {
+            EXPECT_EQ(reason->getText(), c.reason);
+        }
+    }
+    EXPECT_EQ(screen->getTotalLabel()->getText(), u8(L"合计:¥198.90"));
+    EXPECT_FALSE(screen->isAllSelected());
+    app.expectScreen("cart_list");
+
+    // A tap on a row opens its goods.
+    tapAt(app, DPoint(560, 128 + 30 + 60));
+    ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJGoodsDetailViewController>() != nullptr; }, 60));
+    EXPECT_EQ(app.topScreenAs<ZJGoodsDetailViewController>()->getGoodsId(), "101");
+}
+
+TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    struct FailCase {
+        const char* name;
+        TestServer::Reply reply;
+        const char* toast;  // null: none
+    };
+    const FailCase cases[] = {
+        {"empty body", TestServer::Reply::empty(), nullptr},
+        {"reset", TestServer::Reply::connectionReset(), "网络请求超时!"},
+        {"500", TestServer::Reply::json("{}", 500), "网络请求超时!"},
+        {"invalid JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
+        {"refused", TestServer::Reply::json(refusal("n", "购物车繁忙")), "购物车繁忙"},
+    };
+    for (const FailCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        waitForNoToast(app);
+        app.shop().on(ZJRequestShoppingCart, c.reply);
+        const std::size_t before = app.requestsOf(ZJRequestShoppingCart).size();
+        drag(app, {DPoint(320, 400), DPoint(320, 700)}, 20);
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() > before && !hubShown(); }));
+        app.settle(5);
+        EXPECT_FALSE(screen->getTableView()->getPullHeaderView()->isRefreshing());
+        EXPECT_EQ(screen->getShopCartData().cartGoodsList.size(), 3u);
+        if (c.toast != nullptr)
+        {
+            EXPECT_TRUE(waitForToast(app, c.toast));
+        }
+        else
+        {
+            EXPECT_EQ(toastText(), "");
+        }
+    }
+}
+
+// -------------------------------------------------------------- marks
+
+TEST_F(CartTab, MarksSendTheLinesThatCountAfterTheChange)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)));
+    ASSERT_TRUE(openCart(threeLines()));
+    struct Step {
+        unsigned int row;
+        const char* sent;  // null: nothing sent
+        std::vector<bool> marks;
+        const char* total;
+    };
+    const Step steps[] = {
+        {1, "1001-2,1003-3", {true, false, true}, "合计:¥35.00"},
+        {1, "1001-2,1002-1,1003-3", {true, true, true}, "合计:¥35.00"},
+        {2, "1001-2,1002-1", {true, true, false}, "合计:¥35.00"},
+        {1, "1001-2", {true, false, false}, "合计:¥35.00"},
+        {0, nullptr, {false, false, false}, "合计:¥0.00"},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.row);
+        const std::size_t before = app.requestsOf(ZJRequestChangeCheckProduct).size();
+        tapRow(s.row, ZJGoodsInShopCartCell::kSelectTag);
+        ASSERT_TRUE(settleCart());
+        app.settle(2);
+        const std::vector<std::string> sent = fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount");
+        if (s.sent != nullptr)
+        {
+            ASSERT_EQ(sent.size(), before + 1);
+            EXPECT_EQ(sent.back(), s.sent);
+        }
+        else
+        {
+            EXPECT_EQ(sent.size(), before);
+        }
+        EXPECT_EQ(marks(), s.marks);
+        EXPECT_EQ(cart()->getTotalLabel()->getText(), s.total);
+        EXPECT_EQ(cart()->getSelectAllButton()->getControlState(),
+                  cart()->isAllSelected() ? CAControlStateSelected : CAControlStateNormal);
+    }
+}
+
+TEST_F(CartTab, SelectAllClearsLocallyAndMarksEveryLineAfterTheServerSaysYes)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(25, 20)));
+    ASSERT_TRUE(openCart(withInvalid()));
+    ZJShoppingCartViewController* screen = cart();
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false}));
+
+    // Not every line is marked: select all asks for the valid ones.
+    tap(app, screen->getSelectAllButton());
+    ASSERT_TRUE(settleCart());
+    ASSERT_EQ(fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount"), std::vector<std::string>{"1001-2"});
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true})) << "the invalid line is marked too";
+    EXPECT_TRUE(screen->isAllSelected());
+    EXPECT_EQ(screen->getSelectAllButton()->getControlState(), CAControlStateSelected);
+
+    // Checkout refuses while the invalid line is marked.
+    tap(app, findViewByLabelText(screen->getBottomView(), u8(L"去结算")));
+    EXPECT_TRUE(waitForToast(app, u8(L"有失效商品被选!")));
+    EXPECT_TRUE(app.requestsOf(ZJRequestCountShopCart).empty());
+
+    // Every line marked: select all clears them without a request.
+    tap(app, screen->getSelectAllButton());
+    app.settle(3);
+    EXPECT_EQ(app.requestsOf(ZJRequestChangeCheckProduct).size(), 1u);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(screen->getTotalLabel()->getText(), u8(L"合计:¥0.00"));
+    EXPECT_EQ(screen->getSelectAllButton()->getControlState(), CAControlStateNormal);
+}
+
+TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    // The mark of B goes out; before its answer a reload drops A.
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
+    tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    app.shop().on(ZJRequestShoppingCart,
+                  TestServer::Reply::json(cartReply({line(1002, "B", 20, 1, 50), line(1003, "C", 30, 3, 50)}, 50, 50)));
+    screen->loadCart(0);
+    ASSERT_TRUE(app.runUntil([screen] { return screen->getShopCartData().cartGoodsList.size() == 2; }));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([this] { return app.shop().heldCount() == 0 && !hubShown(); }));
+    app.settle(5);
+    // B is now row 0: it is the line unmarked, C keeps its mark.
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true}));
+
+    // The line gone altogether (B marked again, then dropped by a reload):
+    // nothing changes and the cart loads again.
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
+    tapRow(0, ZJGoodsInShopCartCell::kSelectTag);
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1003, "C", 30, 3, 50)}, 20, 20)));
+    screen->loadCart(0);
+    ASSERT_TRUE(app.runUntil([screen] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
+    const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() == loads + 1 && !hubShown(); }));
+    EXPECT_EQ(marks(), std::vector<bool>{true});
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);
+}
+
+// ------------------------------------------------------------ quantities
+
+TEST_F(CartTab, PlusAndMinusKeepWithinStockAndTheFixedMaximum)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    struct StepCase {
+        const char* name;
+        int count;
+        int store;
+        int tag;
+        const char* sent;   // null: nothing sent
+        bool noStockToast;
+    };
+    const StepCase cases[] = {
+        {"plus within stock", 3, 5, ZJGoodsInShopCartCell::kPlusTag, "1001-4", false},
+        {"plus at the stock", 5, 5, ZJGoodsInShopCartCell::kPlusTag, nullptr, true},
+        {"plus at the maximum", 200, 900, ZJGoodsInShopCartCell::kPlusTag, nullptr, true},
+        {"minus at one", 1, 5, ZJGoodsInShopCartCell::kMinusTag, nullptr, false},
+        {"minus above a fallen stock", 7, 5, ZJGoodsInShopCartCell::kMinusTag, nullptr, true},
+        {"minus", 4, 5, ZJGoodsInShopCartCell::kMinusTag, "1001-3", false},
+    };
+    bool first = true;
+    for (const StepCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        waitForNoToast(app);
+        const std::string reply = cartReply({line(1001, "A", 10, c.count, c.store)}, 10, 10);
+        if (first)
+        {
+            ASSERT_TRUE(openCart(reply));
+            first = false;
+        }
+        else
+        {
+            app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(reply));
+            cart()->loadCart(0);
+            ASSERT_TRUE(app.runUntil([&] { return !hubShown() && cart()->getShopCartData().cartGoodsList[0].productNum == c.count; }));
+        }
+        const std::size_t before = app.requestsOf(ZJRequestChangeCheckProduct).size();
+        tapRow(0, c.tag);
+        ASSERT_TRUE(settleCart());
+        const std::vector<std::string> sent = fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount");
+        EXPECT_EQ(sent.size(), before + (c.sent != nullptr ? 1 : 0));
+        if (c.sent != nullptr && !sent.empty())
+        {
+            EXPECT_EQ(sent.back(), c.sent);
+        }
+        if (c.noStockToast)
+        {
+            EXPECT_TRUE(waitForToast(app, u8(L"库存不足")));
+        }
+    }
+}
+
+TEST_F(CartTab, PlusOnAnUnmarkedLineSendsItWithTheMarkedOnesAndMarksItAfterYes)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(threeLines()));
+    tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+    ASSERT_TRUE(settleCart());
+    ASSERT_EQ(marks(), (std::vector<bool>{true, false, true}));
+    tapRow(1, ZJGoodsInShopCartCell::kPlusTag);
+    ASSERT_TRUE(settleCart());
+    EXPECT_EQ(fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount").back(), "1001-2,1002-2,1003-3");
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(cart()->getShopCartData().cartGoodsList[1].productNum, 2);
+
+    // A refused change leaves the quantity.
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(refusal("n", "库存变化")));
+    tapRow(1, ZJGoodsInShopCartCell::kPlusTag);
+    ASSERT_TRUE(settleCart());
+    EXPECT_TRUE(waitForToast(app, u8(L"库存变化")));
+    EXPECT_EQ(cart()->getShopCartData().cartGoodsList[1].productNum, 2);
+}
+
+TEST_F(CartTab, TheQuantityDialogStepsTypesAndReportsWithinTheLimits)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(cartReply({line(1001, "A", 10, 3, 5), line(1004, "D", 5, 1, 9, 0, "x")}, 10, 10)));
+
+    // Not for a line that cannot be bought.
+    tapRow(1, ZJGoodsInShopCartCell::kCountTag);
+    EXPECT_EQ(cart()->getCountDialog(), nullptr);
+
+    tapRow(0, ZJGoodsInShopCartCell::kCountTag);
+    ZJChangeGoodsCountView* dialog = cart()->getCountDialog();
+    ASSERT_NE(dialog, nullptr);
+    app.settle(3);
+    ASSERT_NE(findViewByTextTag(app.window(), "changecountviewshowtexttag"), nullptr);
+    EXPECT_EQ(dialog->getCountField()->getText(), "3");
+    app.expectScreen("cart_quantity_dialog");
+
+    // Stepping stops at the stock; the back key leaves the dialog open.
+    CAView* box = dialog->getBox();
+    for (const char* expected : {"4", "5", "5"})
+    {
+        tap(app, box->getSubviewByTag(ZJChangeGoodsCountView::kPlusTag));
+        EXPECT_EQ(dialog->getCountField()->getText(), expected);
+    }
+    app.pressBack();
+    EXPECT_EQ(cart()->getCountDialog(), dialog);
+    EXPECT_EQ(app.stackSize(), 1u);
+
+    // Typing replaces the text, clamped; a text ending in a non-digit is
+    // taken unchecked, and confirm clamps it.
+    struct TypeCase {
+        const char* typed;
+        const char* shown;
+    };
+    const TypeCase typing[] = {{"0", "1"}, {"9", "5"}, {"2", "2"}, {"12a", "12"}};
+    tap(app, dialog->getCountField());
+    for (const TypeCase& t : typing)
+    {
+        SCOPED_TRACE(t.typed);
+        app.typeText(t.typed);
+        EXPECT_EQ(dialog->getCountField()->getText(), t.shown);
+    }
+    tap(app, box->getSubviewByTag(ZJChangeGoodsCountView::kConfirmTag));
+    ASSERT_TRUE(settleCart());
+    app.settle(3);
+    EXPECT_EQ(cart()->getCountDialog(), nullptr);
+    EXPECT_EQ(findViewByTextTag(app.window(), "changecountviewshowtexttag"), nullptr);
+    EXPECT_EQ(fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount"), std::vector<std::string>{"1001-5"});
+    EXPECT_EQ(cart()->getShopCartData().cartGoodsList[0].productNum, 5);
+
+    // Cancel, and confirm with the same count, send nothing.
+    for (int tag : {int(ZJChangeGoodsCountView::kCancelTag), int(ZJChangeGoodsCountView::kConfirmTag)})
+    {
+        tapRow(0, ZJGoodsInShopCartCell::kCountTag);
+        ASSERT_NE(cart()->getCountDialog(), nullptr);
+        app.tick(2);
+        if (tag == ZJChangeGoodsCountView::kCancelTag)
+        {
+            tap(app, cart()->getCountDialog()->getBox()->getSubviewByTag(ZJChangeGoodsCountView::kMinusTag));
+        }
+        tap(app, cart()->getCountDialog()->getBox()->getSubviewByTag(tag));
+        app.settle(3);
+        EXPECT_EQ(cart()->getCountDialog(), nullptr);
+        EXPECT_EQ(app.requestsOf(ZJRequestChangeCheckProduct).size(), 1u);
+    }
+}
+
+TEST(CartQuantityDialog, ALineWithoutStockReportsNoChange)
+{
+    ScreenApp app;
+    ASSERT_TRUE(app.boot());
+    struct Reporter : public ZJChangeGoodsCountViewDelegate {
+        void onChangeGoodsCountFinish(ZJChangeGoodsCountView*, int c, bool ch) override
+        {
+            count = c;
+            changed = ch;
+            ++calls;
+        }
+        int count = -1;
+        bool changed = true;
+        int calls = 0;
+    } reporter;
+    ZJChangeGoodsCountView* dialog = new ZJChangeGoodsCountView(2, 200, 0);
+    dialog->show();
+    dialog->setDelegate(&reporter);
+    app.tick(2);
+    tap(app, dialog->getBox()->getSubviewByTag(ZJChangeGoodsCountView::kPlusTag));
+    EXPECT_EQ(dialog->getCountField()->getText(), "0");
+    tap(app, dialog->getBox()->getSubviewByTag(ZJChangeGoodsCountView::kConfirmTag));
+    EXPECT_EQ(reporter.calls, 1);
+    EXPECT_EQ(reporter.count, 0);
+    EXPECT_FALSE(reporter.changed);
+    // An emptied field makes both buttons do nothing.
+    dialog->getCountField()->setText("");
+    tap(app, dialog->getBox()->getSubviewByTag(ZJChangeGoodsCountView::kConfirmTag));
+    EXPECT_EQ(reporter.calls, 1);
+    dialog->release();
+    app.tick(2);
+    EXPECT_EQ(findViewByTextTag(app.window(), "changecountviewshowtexttag"), nullptr);
+}
+
+// ----------------------------------------------------- delete and checkout
+
+TEST_F(CartTab, DeleteAsksFromTheMarksAsTheyAreAndSendsTheMarkedIds)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+
+    // Two of three marked.
+    tapRow(2, ZJGoodsInShopCartCell::kSelectTag);
+    ASSERT_TRUE(settleCart());
+    tap(app, screen->getDeleteButton());
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), u8(L"是否删除商品?"));
+    ASSERT_TRUE(pressAlertButton(u8(L"取消")));
+    EXPECT_TRUE(app.requestsOf(ZJRequestDeleteShopCart).empty());
+
+    tap(app, screen->getDeleteButton());
+    ASSERT_TRUE(pressAlertButton(u8(L"确定")));
+    ASSERT_TRUE(settleCart());
+    ASSERT_EQ(fieldsOf(ZJRequestDeleteShopCart, "productIds"), std::vector<std::string>{"1001,1002"});
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);
+    EXPECT_EQ(marks(), std::vector<bool>{false});
+    EXPECT_EQ(screen->getTotalLabel()->getText(), u8(L"合计:¥0.00"));
+
+    // Nothing marked: no question.
+    tap(app, screen->getDeleteButton());
+    EXPECT_TRUE(waitForToast(app, u8(L"未选中任何商品!")));
+    EXPECT_EQ(shownAlert(), nullptr);
+}
+
+TEST_F(CartTab, EveryLineMarkedEmptiesTheCartButAnUnmarkedInvalidLineIsKept)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(withInvalid()));
+    ZJShoppingCartViewController* screen = cart();
+    // Select all marks the invalid line; clearing its mark on the device
+    // leaves the cart no longer all marked.
+    tap(app, screen->getSelectAllButton());
+    ASSERT_TRUE(settleCart());
+    ASSERT_TRUE(screen->isAllSelected());
+    tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+    app.settle(2);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(screen->isAllSelected());
+    EXPECT_EQ(screen->getSelectAllButton()->getControlState(), CAControlStateNormal);
+
+    tap(app, screen->getDeleteButton());
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), u8(L"是否删除商品?"));
+    ASSERT_TRUE(pressAlertButton(u8(L"确定")));
+    ASSERT_TRUE(settleCart());
+    EXPECT_TRUE(app.requestsOf(ZJRequestEmptyMyCart).empty());
+    EXPECT_EQ(fieldsOf(ZJRequestDeleteShopCart, "productIds"), std::vector<std::string>{"1001"});
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1004);
+
+    // Now every line marked: the cart is emptied.
+    tapRow(0, ZJGoodsInShopCartCell::kSelectTag);
+    app.settle(2);
+    tap(app, screen->getDeleteButton());
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), u8(L"是否清空购物车?"));
+    ASSERT_TRUE(pressAlertButton(u8(L"确定")));
+    ASSERT_TRUE(settleCart());
+    EXPECT_EQ(app.requestsOf(ZJRequestEmptyMyCart).size(), 1u);
+    EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
+    EXPECT_TRUE(isVisibleInWindow(screen->getEmptyScrollView()));
+    EXPECT_FALSE(screen->getDeleteButton()->isVisible());
+}
+
+TEST_F(CartTab, CheckoutSendsTheMarkedLinesAndOpensTheFormOrReloadsOnARefusal)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    CAView* checkout = findViewByLabelText(screen->getBottomView(), u8(L"去结算"));
+    ASSERT_NE(checkout, nullptr);
+
+    // A refusal: the cart loads again and the server's text shows.
+    app.shop().on(ZJRequestCountShopCart, TestServer::Reply::json(refusal("n", "价格已变化")));
+    const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+    tap(app, checkout);
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() == loads + 1 && !hubShown(); }));
+    EXPECT_TRUE(waitForToast(app, u8(L"价格已变化")));
+    EXPECT_EQ(fieldsOf(ZJRequestCountShopCart, "productIdAndCount").back(), "1001-2,1002-1,1003-3");
+
+    tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+    ASSERT_TRUE(settleCart());
+    app.shop().restore(ZJRequestCountShopCart);
+    tap(app, checkout);
+    ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJFillOrderViewController>() != nullptr; }, 120));
+    EXPECT_EQ(fieldsOf(ZJRequestCountShopCart, "productIdAndCount").back(), "1001-2,1003-3");
+    ZJFillOrderViewController* form = app.topScreenAs<ZJFillOrderViewController>();
+    EXPECT_FALSE(form->isBuyAtOnce());
+    EXPECT_EQ(form->getFillOrderData().address.id, 7);
+}
+
+TEST_F(CartTab, CheckoutWithoutAMemberIdOpensTheLoginScreen)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    g_memberData.memberId.clear();
+    tap(app, findViewByLabelText(cart()->getBottomView(), u8(L"去结算")));
+    EXPECT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
+    EXPECT_TRUE(app.requestsOf(ZJRequestCountShopCart).empty());
+}
+
+TEST_F(CartTab, TwoExpiredLoginRepliesPushOneLoginScreen)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    const std::string noLogin = refusal("NOLOGIN", u8(L"登录已失效"));
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(noLogin).hold());
+    app.shop().on(ZJRequestCountShopCart, TestServer::Reply::json(noLogin).hold());
+    screen->loadCart(0);
+    screen->onCheckoutButtonClicked(nullptr, DPoint());
+    ASSERT_TRUE(app.shop().waitForHeld(2));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr && !hubShown(); }, 120));
+    app.settle(10);
+    EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
+    EXPECT_TRUE(g_memberData.memberId.empty());
+    EXPECT_EQ(toastText(), u8(L"登录已失效"));
+}

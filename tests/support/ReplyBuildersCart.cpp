@@ -1,0 +1,152 @@
+#include "tests/support/ReplyBuildersCart.h"
+
+#include <json/value.h>
+#include <json/writer.h>
+
+namespace ReplyBuildersCart {
+
+namespace {
+
+std::string write(const Json::Value& root)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, root);
+}
+
+Json::Value lineJson(const Line& l)
+{
+    Json::Value v(Json::objectValue);
+    v["goodsId"] = l.goodsId;
+    v["productId"] = l.productId;
+    v["goodName"] = l.name;
+    v["goodImage"] = "/upload/goods/" + std::to_string(l.productId) + ".jpg";
+    v["store"] = l.store;
+    v["mktPrice"] = l.price + 10;
+    v["price"] = l.price;
+    v["productNum"] = l.count;
+    v["isValid"] = l.isValid;
+    v["noValReason"] = l.reason;
+    return v;
+}
+
+Json::Value ok()
+{
+    Json::Value root(Json::objectValue);
+    root["errorCode"] = "y";
+    root["errorText"] = "";
+    return root;
+}
+
+} // namespace
+
+Line line(int productId, const std::string& name, float price, int count, int store, int isValid,
+          const std::string& reason)
+{
+    Line l;
+    l.goodsId = productId / 10;
+    l.productId = productId;
+    l.name = name;
+    l.price = price;
+    l.count = count;
+    l.store = store;
+    l.isValid = isValid;
+    l.reason = reason;
+    return l;
+}
+
+std::string cartReply(const std::vector<Line>& lines, float totalAmount, float tradeAmount)
+{
+    Json::Value root = ok();
+    root["cartGoodsList"] = Json::Value(Json::arrayValue);
+    for (const Line& l : lines)
+    {
+        root["cartGoodsList"].append(lineJson(l));
+    }
+    root["cart"]["totalAmount"] = totalAmount;
+    root["cart"]["tradeAmount"] = tradeAmount;
+    return write(root);
+}
+
+std::string priceReply(float totalAmount, float tradeAmount)
+{
+    Json::Value root = ok();
+    root["cart"]["totalAmount"] = totalAmount;
+    root["cart"]["tradeAmount"] = tradeAmount;
+    return write(root);
+}
+
+std::string fillOrderReply(const FillOrder& order)
+{
+    Json::Value root = ok();
+    Json::Value& address = root["address"];
+    address["id"] = order.address.id;
+    address["name"] = order.address.name;
+    address["mobile"] = order.address.mobile;
+    address["address"] = order.address.address;
+    address["detailAddress"] = order.address.detailAddress;
+    root["cartGoodsList"] = Json::Value(Json::arrayValue);
+    for (const Line& l : order.lines)
+    {
+        root["cartGoodsList"].append(lineJson(l));
+    }
+    root["cart"]["totalAmount"] = order.tradeAmount;
+    root["cart"]["tradeAmount"] = order.tradeAmount;
+    root["fare"] = order.fare;
+    root["jfCount"] = order.jfCount;
+    root["jfCashRatio"] = order.jfCashRatio;
+    root["usejfratio"] = order.usejfratio;
+    root["redPackageCount"] = order.redPackageCount;
+    return write(root);
+}
+
+std::string shopListReply(const std::vector<Shop>& shops)
+{
+    Json::Value root = ok();
+    root["shopList"] = Json::Value(Json::arrayValue);
+    for (const Shop& s : shops)
+    {
+        Json::Value v(Json::objectValue);
+        v["personh"] = "店长";
+        v["distance"] = s.distance;
+        v["shop_id"] = s.shopId;
+        v["address"] = s.address;
+        v["shopName"] = s.name;
+        v["mobile"] = "010-64001234";
+        root["shopList"].append(v);
+    }
+    return write(root);
+}
+
+std::string addOrderReply(int orderId, const std::string& orderNum, float finalMoney)
+{
+    Json::Value root = ok();
+    root["orderId"] = orderId;
+    root["orderNum"] = orderNum;
+    root["finalMoney"] = finalMoney;
+    return write(root);
+}
+
+std::string wechatCheckOrderReply(const std::string& appId, const std::string& timestamp)
+{
+    Json::Value root = ok();
+    Json::Value& info = root["resInfo"];
+    info["appid"] = appId;
+    info["partnerid"] = "1900";
+    info["prepayid"] = "wx2017";
+    info["noncestr"] = "n0nce";
+    info["package"] = "Sign=WXPay";
+    info["sign"] = "C0FFEE";
+    info["timestamp"] = timestamp;
+    return write(root);
+}
+
+std::string refusal(const std::string& errorCode, const std::string& errorText)
+{
+    Json::Value root(Json::objectValue);
+    root["errorCode"] = errorCode;
+    root["errorText"] = errorText;
+    return write(root);
+}
+
+} // namespace ReplyBuildersCart
