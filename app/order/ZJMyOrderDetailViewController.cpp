@@ -171,9 +171,11 @@ void ZJMyOrderDetailViewController::viewDidUnload()
 
 void ZJMyOrderDetailViewController::viewDidAppear()
 {
-    if (CommonHttpManager* manager = CommonHttpManager::peekInstance())
+    // A reply withheld while the screen was not shown never comes.
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager != nullptr && manager->takeWithheldReply(this))
     {
-        manager->takeWithheldReply(this);
+        m_nRequestsOut = 0;
     }
     CAScheduler::schedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this, 0.0f, 1,
                           kLoadDelay, false);

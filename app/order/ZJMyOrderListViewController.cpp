@@ -159,10 +159,14 @@ void ZJMyOrderListViewController::viewDidUnload()
 
 void ZJMyOrderListViewController::viewDidAppear()
 {
-    // Every appearance loads afresh: what was withheld meanwhile is moot.
-    if (CommonHttpManager* manager = CommonHttpManager::peekInstance())
+    // Every appearance loads afresh. A reply withheld while the screen was
+    // not shown never comes: nothing of this screen is out any more.
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager != nullptr && manager->takeWithheldReply(this))
     {
-        manager->takeWithheldReply(this);
+        m_nRequestsOut = 0;
+        m_bFirstPageOut = false;
+        m_nPageOut = 0;
     }
     CAScheduler::schedule(schedule_selector(ZJMyOrderListViewController::loadOrderList), this, 0.0f, 1, kLoadDelay,
                           false);
