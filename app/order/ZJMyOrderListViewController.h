@@ -1,6 +1,18 @@
 #pragma once
 
+#include <string>
+
+#include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/model/ZJOrderData.h"
+#include "app/shell/CommonHttpTypes.h"
+
+namespace CAKit {
+class CAControl;
+class CALabel;
+} // namespace CAKit
+
+class ZJProgressHub;
 
 // The member's orders of one order type. The mine page's order entries open
 // it with the entry's type; the cashier desk after a payment, the
@@ -12,10 +24,28 @@
 //   navigationController->pushViewController(list, false);
 //   list->release();
 //
-// So far the screen is an empty white view.
-class ZJMyOrderListViewController : public CAKit::CAViewController
+// One table section per order, each a ZJOrderCell; the title is the type's
+// ("全部订单", "待付款", "待发货", "待收货", "待评价"). Page 1 (request 53,
+// ten orders a page) is asked for 0.3 s after each appearance; a pull-down
+// asks for page 1 again and replaces the list, a pull-up asks for the
+// server's next page and appends it. A page-1 request supersedes a later
+// page still out (that page's reply is dropped), and no pull-up is sent
+// while a page-1 request is out. "暂无订单" shows whenever the held list is
+// empty after a reply or a delete.
+//
+// The row buttons act on the order the row shows (looked up by its id when
+// pressed): pay, cancel, track, confirm receipt, evaluate, delete. Each
+// request of an action carries its order id, and its reply acts on that
+// order. A tap elsewhere on a row opens the order's detail.
+class ZJMyOrderListViewController : public CAKit::CAViewController,
+                                    public CAKit::CATableViewDelegate,
+                                    public CAKit::CATableViewDataSource,
+                                    public CAKit::CAScrollViewDelegate
 {
 public:
+    // Orders a page, sent as "pageSize".
+    static const int kPageSize = 10;
+
     ZJMyOrderListViewController();
     virtual ~ZJMyOrderListViewController();
 
@@ -24,6 +54,90 @@ public:
     virtual int getOrderType() { return m_nOrderType; }
     virtual void setOrderType(int orderType);
 
+    // The orders held now and the paging block of the last merged page.
+    const ZJOrderListData& getOrderListData() const { return m_listData; }
+    // The order of the last confirm alert opened; -1 before the first.
+    int getActionOrderId() const { return m_nActionOrderId; }
+    CAKit::CATableView* getTableView() const { return m_pTable; }
+    CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+
+    // Scheduled 0.3 s after each appearance; also the reload after a
+    // cancel or a confirmed receipt. Asks for page 1 (nothing but
+    // "你未登录!!!" while nobody is signed in).
+    void loadOrderList(float dt);
+    void onOrderListReply(int* status, const char* body);
+
+    // Row buttons (the sender's row gives the order).
+    void payOrder(CAKit::CAControl* sender, CAKit::DPoint point);
+    void confirmCancelOrder(CAKit::CAControl* sender, CAKit::DPoint point);
+    void trackOrder(CAKit::CAControl* sender, CAKit::DPoint point);
+    void confirmReceipt(CAKit::CAControl* sender, CAKit::DPoint point);
+    void evaluateOrder(CAKit::CAControl* sender, CAKit::DPoint point);
+    void confirmDeleteOrder(CAKit::CAControl* sender, CAKit::DPoint point);
+    // Confirm alerts: 1 ("确定") sends the request for actionOrderId.
+    void requestCancelOrder(int index);
+    void requestConfirmReceipt(int index);
+    void requestDeleteOrder(int index);
+    void onCancelOrderReply(int* status, const char* body);
+    void onConfirmReceiptReply(int* status, const char* body);
+    void onDeleteOrderReply(int* status, const char* body);
+
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidAppear() override;
+    virtual void viewDidDisappear() override;
+
+    // CATableViewDelegate
+    virtual void didSelectRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    // CATableViewDataSource
+    virtual CAKit::CATableViewCell* cellForRow(CAKit::CATableView* table, const CAKit::DExtent& cellSize,
+                                               unsigned int section, unsigned int row) override;
+    virtual unsigned int heightForRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    virtual unsigned int numberOfRows(CAKit::CATableView* table, unsigned int section) override;
+    virtual unsigned int numberOfSections(CAKit::CATableView* table) override;
+    virtual CAKit::CAView* headerViewForSection(CAKit::CATableView* table, const CAKit::DExtent& viewSize,
+                                                unsigned int section) override;
+    virtual unsigned int headerHeightForSection(CAKit::CATableView* table, unsigned int section) override;
+    // CAScrollViewDelegate
+    virtual void scrollViewHeaderRefreshTriggered(CAKit::CAScrollView* view) override;
+    virtual void scrollViewFooterRefreshTriggered(CAKit::CAScrollView* view) override;
+
 private:
+    ZJMyOrderListViewController(const ZJMyOrderListViewController&) = delete;
+    ZJMyOrderListViewController& operator=(const ZJMyOrderListViewController&) = delete;
+
+    // Sends request 53 for a page; false when the request manager refused
+    // it (a refused page 1 changes nothing of the paging state).
+    bool requestPage(int page);
+    // The order of the row a button lies in, or null when that order is no
+    // longer held.
+    const ZJOrderData* orderOfButton(CAKit::CAControl* sender) const;
+    // The order confirmed with "确定" is asked about; nothing for 0.
+    void sendAction(int kind, int index, CommonHttpDataCallback reply);
+    // Counts an accepted request, or hides the hub after a refused one
+    // while nothing else is out.
+    void noteSend(bool accepted);
+    // A reply came: the hub goes when nothing else is out.
+    void noteReply();
+    // Ends both pull views (the table is laid out again) while no list
+    // request is out.
+    void endRefreshing();
+    // The table, or "暂无订单" when no order is held.
+    void showOrders();
+    // Forgets the views (they go with the view tree) after taking this
+    // screen off them.
+    void releaseViews();
+
     int m_nOrderType;
+    ZJOrderListData m_listData;
+    ZJProgressHub* m_pHub;
+    CAKit::CATableView* m_pTable;
+    CAKit::CALabel* m_pEmptyLabel;
+    int m_nActionOrderId;
+    // Requests of this screen still out, of which list pages.
+    int m_nRequestsOut;
+    bool m_bFirstPageOut;
+    // The later page still out whose reply is awaited; 0 when none.
+    int m_nPageOut;
 };

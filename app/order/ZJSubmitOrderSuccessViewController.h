@@ -2,7 +2,14 @@
 
 #include <string>
 
+#include "CAKit/basics/CAGeometry.h"
 #include "CAKit/widgets/CAViewController.h"
+
+namespace CAKit {
+class CAButton;
+class CAControl;
+class CALabel;
+} // namespace CAKit
 
 // The page checkout ends on, pushed by the fill-order screen once the server
 // has accepted the order:
@@ -15,8 +22,14 @@
 //   navigationController->pushViewController(done, true);
 //   done->release();
 //
-// The window's back key recognises the page by its class. So far the page is
-// an empty white view.
+// Under the bar "订单已提交": the success icon with "订单提交成功", the
+// two-hour payment notice, the order number and the amount, and for an
+// online payment of at least one cent the button "立即支付", which opens the
+// cashier desk. There is no way back to checkout: the bar's left button,
+// the orders button on its right and the back key (the window recognises
+// the page by its class) all lead to the list of all orders on the mine
+// tab. The page sends no request and reads its values only when it builds
+// its view.
 class ZJSubmitOrderSuccessViewController : public CAKit::CAViewController
 {
 public:
@@ -36,9 +49,29 @@ public:
     const std::string& getOrderId() const { return m_sOrderId; }
     void setOrderId(const std::string& orderId);
 
+    // The pay button; null when the page has none.
+    CAKit::CAButton* getPayButton() const { return m_pPayButton; }
+    CAKit::CAButton* getOrdersButton() const { return m_pOrdersButton; }
+
+    // "立即支付": the cashier desk for this order, above the page.
+    void onPayNowClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    // Back to the root, the mine tab, the list of all orders on top.
+    void onViewOrdersClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    // The same without a page: what the back key does on this page.
+    static void showAllOrdersOnMineTab();
+
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidDisappear() override;
+
 private:
+    ZJSubmitOrderSuccessViewController(const ZJSubmitOrderSuccessViewController&) = delete;
+    ZJSubmitOrderSuccessViewController& operator=(const ZJSubmitOrderSuccessViewController&) = delete;
+
     int m_nPaymentType;
     std::string m_sOrderNum;
     std::string m_sPayAmount;
     std::string m_sOrderId;
+    CAKit::CAButton* m_pPayButton;
+    CAKit::CAButton* m_pOrdersButton;
 };

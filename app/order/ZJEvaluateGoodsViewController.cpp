@@ -1,0 +1,458 @@
+#include "app/order/ZJEvaluateGoodsViewController.h"
+
+#include <cstdio>
+
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAKeepAlive.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/order/ZJOrderActions.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJToastView.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const char* const kTimeoutText = "网络请求超时!";
+const char* const kSavedText = "提交评论成功!";
+const char* const kPlaceholder = "请输入评价内容!";
+const char* const kScoreTitles[] = {"好评", "中评", "差评"};
+const char* const kScores[] = {"1", "2", "3"};
+const int kScoreCount = 3;
+const int kScoreTagBase = 120;
+
+const float kBarHeight = 128.0f;
+const float kBlockStep = 520.0f;
+const float kBlockHeight = 500.0f;
+
+const CAColorRGBA8 kText = {90, 88, 88, 255};
+const CAColorRGBA8 kLine = {208, 208, 208, 255};
+const CAColorRGBA8 kSubmitTitle = {154, 154, 154, 255};
+const CAColorRGBA8 kRed = {255, 0, 0, 255};
+const CAColorRGBA8 kWhite = {255, 255, 255, 255};
+const CAColorRGBA8 kCommentBackground = {242, 242, 242, 255};
+
+CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text)
+{
+    CALabel* label = CALabel::createWithFrame(frame);
+    label->setFontSize(28);
+    label->setColor(kText);
+    label->setText(text);
+    parent->addSubview(label);
+    return label;
+}
+
+} // namespace
+
+ZJEvaluateGoodsViewController::ZJEvaluateGoodsViewController()
+    : m_fKeyboardShift(0.0f)
+    , m_pEditingTextView(nullptr)
+    , m_pScrollView(nullptr)
+    , m_pHub(nullptr)
+    , m_pSubmitButton(nullptr)
+    , m_nRequestsOut(0)
+{
+}
+
+ZJEvaluateGoodsViewController::~ZJEvaluateGoodsViewController()
+{
+    releaseViews();
+}
+
+void ZJEvaluateGoodsViewController::releaseViews()
+{
+    // The text views may outlive the screen for a frame: no keyboard news
+    // reaches it from them any more.
+    for (CATextView* comment : m_vCommentViews)
+    {
+        if (comment != nullptr && comment->getTextViewDelegate() == this)
+        {
+            comment->setTextViewDelegate(nullptr);
+        }
+    }
+    m_vCommentViews.clear();
+    m_vScoreButtons.clear();
+    m_pEditingTextView = nullptr;
+    m_pScrollView = nullptr;
+    m_pHub = nullptr;
+    m_pSubmitButton = nullptr;
+}
+
+void ZJEvaluateGoodsViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const DExtent size = view->getFrame().size;
+
+    m_pHub = ZJProgressHub::create(view);
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    m_pScrollView->setContentOffset(DPoint(0, 0), false);
+    view->addSubview(m_pScrollView);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setTitle("评价");
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(ZJOrderActions::rootNavigation());
+    bar->setTag(100);
+    view->addSubview(bar);
+    bar->release();
+
+    const float barWidth = bar->getFrame().size.width;
+    m_pSubmitButton = CAButton::createWithFrame(DRect(barWidth - 98, 40, 88, 88), CAButtonTypeCustom);
+    m_pSubmitButton->setTitleForState(CAControlStateAll, "提交");
+    m_pSubmitButton->setTitleColorForState(CAControlStateAll, kSubmitTitle);
+    m_pSubmitButton->setTitleFontSize(30);
+    m_pSubmitButton->addTarget(this, control_selector(ZJEvaluateGoodsViewController::onSubmitClicked),
+                               CAControlEventTouchUpInside);
+    bar->addSubview(m_pSubmitButton);
+
+    buildGoodsBlocks();
+}
+
+void ZJEvaluateGoodsViewController::viewDidUnload()
+{
+    releaseViews();
+}
+
+void ZJEvaluateGoodsViewController::buildGoodsBlocks()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float width = size.width;
+    const std::vector<ZJProductDataInOrder>& lines = m_orderData.orderItems;
+    m_vScoreButtons.clear();
+    m_vCommentViews.clear();
+    m_vCommentDatas.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const ZJProductDataInOrder& line = lines[i];
+        CAView* block = CAView::createWithFrame(DRect(0, 0, 0, 0));
+        m_pScrollView->addSubview(block);
+
+        CAView* top = CAView::createWithFrame(DRect(0, 0, width, 190));
+        block->addSubview(top);
+        CommonUrlImageView* picture = CommonUrlImageView::createWithFrame(DRect(24, 20, 150, 150));
+        top->addSubview(picture);
+        picture->setUrl(getServerBaseUrl() + line.middlePic);
+
+        const float nameWidth = width - 218;
+        CALabel* name = addLabel(top, DRect(194, 20, nameWidth, 80), "");
+        name->setTextAlignment(CATextAlignmentLeft);
+        name->setWordWrap(true);
+        if (ZJOrderActions::textWidth(line.goodsName, 28) - nameWidth > 0.01f)
+        {
+            name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+            name->setNumberOfLine(2);
+        }
+        else
+        {
+            name->setVerticalTextAlignment(CAVerticalTextAlignmentTop);
+        }
+        name->setText(line.goodsName);
+
+        const std::string price = ZJOrderActions::moneyText(line.price);
+        CALabel* priceLabel = addLabel(top, DRect(194, 110, ZJOrderActions::textWidth(price, 28), 60), price);
+        priceLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        const std::string count = "x " + intToString(line.nums);
+        const float countWidth = ZJOrderActions::textWidth(count, 28);
+        CALabel* countLabel = addLabel(top, DRect(width - 24 - countWidth, 110, countWidth, 60), count);
+        countLabel->setTextAlignment(CATextAlignmentRight);
+        countLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        top->addSubview(CAView::createWithFrameAndColor(DRect(24, 189, width - 24, 1), kLine));
+
+        CAView* choice = CAView::createWithFrame(DRect(0, 220, width, 270));
+        block->addSubview(choice);
+        std::vector<CAButton*> buttons;
+        for (int j = 0; j < kScoreCount; ++j)
+        {
+            CAButton* button = CAButton::createWithFrame(DRect(24 + 140 * j, 0, 120, 60), CAButtonTypeCustom);
+            button->setTitleForState(CAControlStateAll, kScoreTitles[j]);
+            button->setTitleFontSize(28);
+            button->setBackgroundViewForState(
+                CAControlStateNormal, CAScale9ImageView::createWithImage(CAImage::create("zj/spec_normal.png")));
+            button->setTitleColorForState(CAControlStateNormal, kText);
+            button->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(kRed));
+            button->setTitleColorForState(CAControlStateSelected, kWhite);
+            button->setTextTag(kScores[j]);
+            button->setTag(kScoreTagBase + static_cast<int>(i));
+            button->addTarget(this, control_selector(ZJEvaluateGoodsViewController::onScoreButtonClicked),
+                              CAControlEventTouchUpInside);
+            choice->addSubview(button);
+            if (j == 0)
+            {
+                button->setControlStateSelected();
+            }
+            buttons.push_back(button);
+        }
+
+        CATextView* comment = CATextView::createWithFrame(DRect(24, 70, width - 40, 200));
+        comment->setPlaceHolder(kPlaceholder);
+        comment->setTextColor(kText);
+        comment->setFontSize(28);
+        comment->setBackgroundColor(kCommentBackground);
+        comment->setVerticalMargins(20);
+        comment->setTextViewDelegate(this);
+        choice->addSubview(comment);
+
+        block->addSubview(CAView::createWithFrameAndColor(DRect(0, kBlockHeight - 1, width, 1), kLine));
+        block->setFrame(DRect(0, 20 + kBlockStep * i, width, kBlockHeight));
+
+        m_vScoreButtons.push_back(buttons);
+        m_vCommentViews.push_back(comment);
+        SubmitCommentData rating;
+        rating.orderItemId = line.itemId;
+        rating.score = "1";
+        m_vCommentDatas.push_back(rating);
+    }
+
+    const float contentHeight = 20 + kBlockStep * lines.size();
+    if (contentHeight - (size.height - kBarHeight) > 0.01f)
+    {
+        m_pScrollView->setScrollContentSize(DExtent(width, contentHeight));
+        m_pScrollView->setBounceVertical(true);
+    }
+    else
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+}
+
+void ZJEvaluateGoodsViewController::onScoreButtonClicked(CAControl* sender, DPoint point)
+{
+    (void)point;
+    if (sender == nullptr)
+    {
+        return;
+    }
+    const int line = sender->getTag() - kScoreTagBase;
+    if (line < 0 || static_cast<std::size_t>(line) >= m_vCommentDatas.size() ||
+        static_cast<std::size_t>(line) >= m_vScoreButtons.size())
+    {
+        return;
+    }
+    const std::string& score = sender->getTextTag();
+    m_vCommentDatas[static_cast<std::size_t>(line)].score = score;
+    for (CAButton* button : m_vScoreButtons[static_cast<std::size_t>(line)])
+    {
+        if (button->getTextTag() == score)
+        {
+            button->setControlStateSelected();
+        }
+        else
+        {
+            button->setControlStateNormal();
+        }
+    }
+}
+
+std::string ZJEvaluateGoodsViewController::jsonQuoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20)
+            {
+                char escaped[8];
+                std::snprintf(escaped, sizeof(escaped), "\\u%04x", byte);
+                out += escaped;
+            }
+            else
+            {
+                out += c;
+            }
+            break;
+        }
+    }
+    out += "\"";
+    return out;
+}
+
+std::string ZJEvaluateGoodsViewController::buildEvaluateString() const
+{
+    std::string text = "[";
+    const std::vector<ZJProductDataInOrder>& lines = m_orderData.orderItems;
+    for (std::size_t i = 0; i < m_vCommentViews.size(); ++i)
+    {
+        if (i >= lines.size() || i >= m_vCommentDatas.size())
+        {
+            break;
+        }
+        if (i > 0)
+        {
+            text += ",";
+        }
+        CATextView* comment = m_vCommentViews[i];
+        text += "{ \"orderItemId\":" + intToString(lines[i].itemId);
+        text += ",\"goodsId\":" + intToString(lines[i].goodsId);
+        text += ",\"score\":" + m_vCommentDatas[i].score;
+        text += ",\"content\":" + jsonQuoted(comment != nullptr ? comment->getText() : std::string());
+        text += "}";
+    }
+    text += "]";
+    return text;
+}
+
+void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["evaluateString"] = buildEvaluateString();
+    params["token"] = g_memberData.token;
+    const bool accepted = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(ZJRequestSaveEvaluates), params, this,
+        commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply), false);
+    if (accepted)
+    {
+        ++m_nRequestsOut;
+        if (m_pHub != nullptr)
+        {
+            m_pHub->show();
+        }
+    }
+    else if (m_nRequestsOut == 0 && m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)
+{
+    if (m_nRequestsOut > 0)
+    {
+        --m_nRequestsOut;
+    }
+    if (m_nRequestsOut == 0 && m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    if (*status != 0)
+    {
+        if (*status != 4)
+        {
+            ZJToastView::show(getView(), kTimeoutText);
+        }
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    {
+        return;
+    }
+    // On the navigation controller's view the text outlives the screen;
+    // its end takes the screen away.
+    CANavigationController* navigation = ZJOrderActions::rootNavigation();
+    ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), kSavedText, 0, 1.0f, this);
+}
+
+void ZJEvaluateGoodsViewController::onToastViewFinish()
+{
+    // Left meanwhile (the back button or key): nothing more to close.
+    if (!ZJOrderActions::isTopScreen(this))
+    {
+        return;
+    }
+    CAKeepAlive keep(this);
+    ZJOrderActions::rootNavigation()->popViewControllerAnimated(false);
+}
+
+bool ZJEvaluateGoodsViewController::textViewShouldAttachKeyboard(CATextView* sender)
+{
+    m_pEditingTextView = sender;
+    m_fKeyboardShift = 0.0f;
+    return true;
+}
+
+bool ZJEvaluateGoodsViewController::textViewShouldDetachKeyboard(CATextView* sender)
+{
+    (void)sender;
+    if (m_pScrollView != nullptr)
+    {
+        const DPoint offset = m_pScrollView->getContentOffset();
+        m_pScrollView->setContentOffset(DPoint(offset.x, offset.y - m_fKeyboardShift), false);
+    }
+    m_fKeyboardShift = 0.0f;
+    return true;
+}
+
+void ZJEvaluateGoodsViewController::keyboardHeightChanged(int height)
+{
+    if (height < 1 || m_pEditingTextView == nullptr || m_pScrollView == nullptr)
+    {
+        return;
+    }
+    CAView* choice = m_pEditingTextView->getSuperview();
+    CAView* block = choice != nullptr ? choice->getSuperview() : nullptr;
+    if (block == nullptr)
+    {
+        return;
+    }
+    const float textTop =
+        m_pEditingTextView->getFrame().origin.y + choice->getFrame().origin.y + block->getFrame().origin.y;
+    const DPoint offset = m_pScrollView->getContentOffset();
+    const float bottom = textTop + 280.0f - offset.y;
+    float scale = 1.0f;
+    if (CAApplication* application = CAApplication::peekApplication())
+    {
+        scale = application->getScreenScaleRatio();
+    }
+    if (scale <= 0.0f)
+    {
+        scale = 1.0f;
+    }
+    const float limit = getView()->getFrame().size.height - static_cast<float>(height) / scale;
+    if (bottom > limit)
+    {
+        m_fKeyboardShift = bottom - limit;
+    }
+    else if (offset.y > 0)
+    {
+        m_fKeyboardShift = 0.0f;
+    }
+    m_pScrollView->setContentOffset(DPoint(offset.x, offset.y + m_fKeyboardShift), true);
+}

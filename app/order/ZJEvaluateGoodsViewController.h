@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CAKit/widgets/CATextView.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/model/ZJOrderData.h"
+#include "app/shell/ZJToastViewDelegate.h"
+
+namespace CAKit {
+class CAButton;
+class CAControl;
+class CAScrollView;
+} // namespace CAKit
+
+class ZJProgressHub;
+
+// The evaluation of the goods of one order: per goods line its picture,
+// name, price and count, the three ratings "好评", "中评", "差评" (the first
+// chosen at the start) and a comment. "提交" on the bar sends every line's
+// rating and comment at once (request 56, the form field evaluateString);
+// on success "提交评论成功!" shows and the screen leaves when it is gone.
+// The order actions open it:
+//
+//   ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();
+//   evaluate->setOrderData(order);
+//   navigationController->pushViewController(evaluate, true);
+//   evaluate->release();
+//
+// While a comment is edited the content moves up so that the comment stays
+// above the keyboard.
+class ZJEvaluateGoodsViewController : public CAKit::CAViewController,
+                                      public ZJToastViewDelegate,
+                                      public CAKit::CATextViewDelegate
+{
+public:
+    // The rating of one goods line.
+    struct SubmitCommentData
+    {
+        int orderItemId = 0;
+        // "1" 好评, "2" 中评, "3" 差评.
+        std::string score = "1";
+    };
+
+    ZJEvaluateGoodsViewController();
+    virtual ~ZJEvaluateGoodsViewController();
+
+    // A copy of the order to evaluate; set before the push.
+    void setOrderData(const ZJOrderData& order) { m_orderData = order; }
+    const ZJOrderData& getOrderData() const { return m_orderData; }
+
+    const std::vector<SubmitCommentData>& getCommentDatas() const { return m_vCommentDatas; }
+    const std::vector<std::vector<CAKit::CAButton*>>& getScoreButtons() const { return m_vScoreButtons; }
+    const std::vector<CAKit::CATextView*>& getCommentViews() const { return m_vCommentViews; }
+    CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
+    CAKit::CAButton* getSubmitButton() const { return m_pSubmitButton; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+    float getKeyboardShift() const { return m_fKeyboardShift; }
+
+    // The JSON array sent as evaluateString: per line, in order,
+    // { "orderItemId":n,"goodsId":n,"score":n,"content":"..."}.
+    std::string buildEvaluateString() const;
+    // A text as a JSON string value, quotation marks included.
+    static std::string jsonQuoted(const std::string& text);
+
+    void onSubmitClicked(CAKit::CAControl* sender, CAKit::DPoint point);
+    void onScoreButtonClicked(CAKit::CAControl* sender, CAKit::DPoint point);
+    void onSaveEvaluatesReply(int* status, const char* body);
+
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    // The success toast is gone: the screen leaves, when it is on top.
+    virtual void onToastViewFinish() override;
+
+    // CATextViewDelegate
+    virtual bool textViewShouldAttachKeyboard(CAKit::CATextView* sender) override;
+    virtual bool textViewShouldDetachKeyboard(CAKit::CATextView* sender) override;
+    virtual void keyboardHeightChanged(int height) override;
+
+private:
+    ZJEvaluateGoodsViewController(const ZJEvaluateGoodsViewController&) = delete;
+    ZJEvaluateGoodsViewController& operator=(const ZJEvaluateGoodsViewController&) = delete;
+
+    void buildGoodsBlocks();
+    void releaseViews();
+
+    float m_fKeyboardShift;
+    CAKit::CATextView* m_pEditingTextView;
+    CAKit::CAScrollView* m_pScrollView;
+    std::vector<std::vector<CAKit::CAButton*>> m_vScoreButtons;
+    std::vector<CAKit::CATextView*> m_vCommentViews;
+    ZJProgressHub* m_pHub;
+    ZJOrderData m_orderData;
+    std::vector<SubmitCommentData> m_vCommentDatas;
+    CAKit::CAButton* m_pSubmitButton;
+    int m_nRequestsOut;
+};

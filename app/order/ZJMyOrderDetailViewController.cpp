@@ -1,0 +1,690 @@
+#include "app/order/ZJMyOrderDetailViewController.h"
+
+#include <algorithm>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAKeepAlive.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/order/ZJOrderActions.h"
+#include "app/order/ZJOrderCell.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJToastView.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const char* const kNotSignedIn = "你未登录!!!";
+const char* const kTimeoutText = "网络请求超时!";
+const char* const kDeletedText = "订单删除成功!";
+
+const float kLoadDelay = 0.3f;
+const float kBarHeight = 128.0f;
+const float kBottomBarHeight = 110.0f;
+const float kGoodsRowHeight = 190.0f;
+
+const CAColorRGBA8 kBackground = {242, 242, 242, 255};
+const CAColorRGBA8 kBottomBar = {250, 250, 250, 255};
+const CAColorRGBA8 kRed = {255, 0, 0, 255};
+const CAColorRGBA8 kText = {90, 88, 88, 255};
+const CAColorRGBA8 kStoreText = {154, 154, 154, 255};
+const CAColorRGBA8 kGoodsLine = {229, 229, 229, 255};
+const CAColorRGBA8 kLine = {208, 208, 208, 255};
+
+DRect frameOf(float x, float y, float width, float height)
+{
+    return DRect(x, y, std::max(0.0f, width), std::max(0.0f, height));
+}
+
+CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text, int fontSize,
+                  CATextAlignment alignment, CAVerticalTextAlignment verticalAlignment,
+                  const CAColorRGBA8& color = kText)
+{
+    CALabel* label = CALabel::createWithFrame(frame);
+    label->setColor(color);
+    label->setFontSize(fontSize);
+    label->setTextAlignment(alignment);
+    label->setVerticalTextAlignment(verticalAlignment);
+    label->setText(text);
+    parent->addSubview(label);
+    return label;
+}
+
+CAButton* makeActionButton(const DRect& frame, const char* background, const CAColorRGBA8& titleColor)
+{
+    CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
+    button->setBackgroundViewForState(CAControlStateAll,
+                                      CAScale9ImageView::createWithImage(CAImage::create(background)));
+    button->setTitleColorForState(CAControlStateAll, titleColor);
+    button->setTitleFontSize(28);
+    return button;
+}
+
+void wire(CAButton* button, const char* title, CAObject* target, SEL_CAControl selector)
+{
+    if (button == nullptr)
+    {
+        return;
+    }
+    button->setTitleForState(CAControlStateAll, title);
+    button->addTarget(target, selector, CAControlEventTouchUpInside);
+    button->setVisible(true);
+}
+
+} // namespace
+
+ZJMyOrderDetailViewController::ZJMyOrderDetailViewController()
+    : m_pScrollView(nullptr)
+    , m_pHub(nullptr)
+    , m_pFirstActionButton(nullptr)
+    , m_pSecondActionButton(nullptr)
+    , m_nRequestsOut(0)
+{
+}
+
+ZJMyOrderDetailViewController::~ZJMyOrderDetailViewController()
+{
+    CAAlertView::clearTarget(this);
+    releaseViews();
+}
+
+void ZJMyOrderDetailViewController::setOrderId(int orderId)
+{
+    m_sOrderId = intToString(orderId);
+}
+
+void ZJMyOrderDetailViewController::releaseViews()
+{
+    if (m_pScrollView != nullptr && m_pScrollView->getScrollViewDelegate() == this)
+    {
+        m_pScrollView->setScrollViewDelegate(nullptr);
+    }
+    CAButton* buttons[] = {m_pFirstActionButton, m_pSecondActionButton};
+    for (CAButton* button : buttons)
+    {
+        if (button != nullptr && button->getTarget(CAControlEventTouchUpInside) == this)
+        {
+            button->removeTarget(this, nullptr, CAControlEventTouchUpInside);
+        }
+    }
+    m_pScrollView = nullptr;
+    m_pHub = nullptr;
+    m_pFirstActionButton = nullptr;
+    m_pSecondActionButton = nullptr;
+}
+
+void ZJMyOrderDetailViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const DExtent size = view->getFrame().size;
+
+    m_pHub = ZJProgressHub::create(view);
+
+    m_pScrollView =
+        CAScrollView::createWithFrame(frameOf(0, kBarHeight, size.width, size.height - kBarHeight - kBottomBarHeight));
+    m_pScrollView->setBackgroundColor(kBackground);
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    m_pScrollView->setScrollViewDelegate(this);
+    view->addSubview(m_pScrollView);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(ZJOrderActions::rootNavigation());
+    bar->setTitle("订单详情");
+    view->addSubview(bar);
+    bar->release();
+
+    CAView* bottomBar = CAView::createWithFrameAndColor(
+        DRect(0, size.height - kBottomBarHeight, size.width, kBottomBarHeight), kBottomBar);
+    view->addSubview(bottomBar);
+
+    m_pFirstActionButton =
+        makeActionButton(DRect(size.width - 24 - 150, 20, 150, 70), "zj/order_select_bt_im.png", kRed);
+    bottomBar->addSubview(m_pFirstActionButton);
+    m_pSecondActionButton =
+        makeActionButton(DRect(size.width - 24 - 150 - 170, 20, 150, 70), "zj/spec_normal.png", kText);
+    bottomBar->addSubview(m_pSecondActionButton);
+    m_pFirstActionButton->setVisible(false);
+    m_pSecondActionButton->setVisible(false);
+}
+
+void ZJMyOrderDetailViewController::viewDidUnload()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this);
+    releaseViews();
+}
+
+void ZJMyOrderDetailViewController::viewDidAppear()
+{
+    // A reply withheld while the screen was not shown never comes.
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager != nullptr && manager->takeWithheldReply(this))
+    {
+        m_nRequestsOut = 0;
+    }
+    CAScheduler::schedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJMyOrderDetailViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMyOrderDetailViewController::noteSend(bool accepted)
+{
+    if (accepted)
+    {
+        ++m_nRequestsOut;
+        if (m_pHub != nullptr)
+        {
+            m_pHub->show();
+        }
+    }
+    else if (m_nRequestsOut == 0 && m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMyOrderDetailViewController::noteReply()
+{
+    if (m_nRequestsOut > 0)
+    {
+        --m_nRequestsOut;
+    }
+    if (m_nRequestsOut == 0 && m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this);
+    if (m_pScrollView == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJToastView::show(getView(), kNotSignedIn);
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["orderId"] = m_sOrderId;
+    noteSend(CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(ZJRequestGetOrder), params, this,
+        commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply), false));
+}
+
+void ZJMyOrderDetailViewController::onOrderDetailReply(int* status, const char* body)
+{
+    noteReply();
+    if (*status != 0)
+    {
+        if (*status != 4)
+        {
+            ZJToastView::show(getView(), kTimeoutText);
+        }
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJOrderDetailData reply;
+    parseOrderDetailData(body, &reply);
+    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    {
+        return;
+    }
+    m_detailData = reply;
+    buildDetailView();
+}
+
+void ZJMyOrderDetailViewController::buildDetailView()
+{
+    if (m_pScrollView == nullptr)
+    {
+        return;
+    }
+    if (m_pScrollView->getSubviewsCount() > 0)
+    {
+        m_pScrollView->removeAllSubviews();
+    }
+    const DExtent size = getView()->getFrame().size;
+    const float width = size.width;
+
+    float y = addHeadBlock(width);
+    y = addAddressBlock(width, y);
+    y = addGoodsBlock(width, y);
+    y = addRemarkBlock(width, y);
+    y = addPaymentBlock(width, y);
+    y = addAmountsBlock(width, y);
+
+    // A shorter order than the last one leaves no room to scroll either.
+    m_pScrollView->setScrollContentSize(DExtent(width, y));
+    m_pScrollView->setBounceVertical(y - (size.height - kBarHeight - 98.0f) > 0.01f);
+
+    updateActionButtons();
+}
+
+float ZJMyOrderDetailViewController::addHeadBlock(float width)
+{
+    const ZJOrderData& order = m_detailData.orderBase;
+    // Its parts are 100 high; the views draw beyond their bounds.
+    CAView* head = CAView::createWithFrame(DRect(0, 0, width, 60));
+    m_pScrollView->addSubview(head);
+    CAScale9ImageView* background = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
+    background->setFrame(DRect(0, 0, width, 100));
+    head->addSubview(background);
+
+    const std::string state = orderStatusName(order.status);
+    const float stateWidth = ZJOrderActions::textWidth(state, 30);
+    addLabel(head, frameOf(width - stateWidth - 24, 0, stateWidth, 100), state, 30, CATextAlignmentCenter,
+             CAVerticalTextAlignmentCenter, kRed);
+    const std::string number = "订单号：" + order.orderNum;
+    addLabel(head, frameOf(24, 0, ZJOrderActions::textWidth(number, 30), 100), number, 30, CATextAlignmentCenter,
+             CAVerticalTextAlignmentCenter);
+    return 100.0f;
+}
+
+float ZJMyOrderDetailViewController::addAddressBlock(float width, float y)
+{
+    (void)y;
+    CAView* block = CAView::createWithFrame(DRect(0, 120, width, 190));
+    m_pScrollView->addSubview(block);
+    CAImageView* icon = CAImageView::createWithImage(CAImage::create("zj/fillorder_local.png"));
+    icon->setFrame(DRect(24, 190.0f / 2 - 44.0f / 2, 34, 44));
+    block->addSubview(icon);
+
+    const std::string consignee = "收货人：" + m_detailData.postName;
+    const float consigneeWidth = ZJOrderActions::textWidth(consignee, 30);
+    const float consigneeHeight = ZJOrderActions::textHeight(consignee, 30, consigneeWidth);
+    addLabel(block, frameOf(78, 30, consigneeWidth, consigneeHeight), consignee, 30, CATextAlignmentCenter,
+             CAVerticalTextAlignmentCenter);
+
+    const std::string& mobile = m_detailData.mobile;
+    const float mobileWidth = ZJOrderActions::textWidth(mobile, 30);
+    addLabel(block, frameOf(width - 24 - mobileWidth, 30, mobileWidth, ZJOrderActions::textHeight(mobile, 30, mobileWidth)),
+             mobile, 30, CATextAlignmentRight, CAVerticalTextAlignmentCenter);
+
+    CALabel* address = addLabel(block, frameOf(78, 40 + consigneeHeight, width - 136, 80), m_detailData.address, 30,
+                                CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
+    address->setWordWrap(true);
+    return 100.0f + 20.0f + 190.0f;
+}
+
+float ZJMyOrderDetailViewController::addGoodsBlock(float width, float y)
+{
+    const std::vector<ZJProductDataInOrder>& lines = m_detailData.orderBase.orderItems;
+    CAView* container = CAView::createWithFrame(DRect(0, 0, 0, 0));
+    m_pScrollView->addSubview(container);
+    const float nameWidth = width - 218.0f;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const ZJProductDataInOrder& line = lines[i];
+        CAView* row = CAView::createWithFrame(DRect(0, kGoodsRowHeight * i, width, kGoodsRowHeight));
+        container->addSubview(row);
+
+        CommonUrlImageView* picture = CommonUrlImageView::createWithFrame(DRect(24, 20, 150, 150));
+        row->addSubview(picture);
+        picture->setUrl(getServerBaseUrl() + line.middlePic);
+
+        CALabel* name = addLabel(row, frameOf(194, 20, nameWidth, 80), "", 28, CATextAlignmentLeft,
+                                 CAVerticalTextAlignmentTop);
+        name->setWordWrap(true);
+        if (ZJOrderActions::textWidth(line.goodsName, 28) - nameWidth > 0.01f)
+        {
+            name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+            name->setNumberOfLine(2);
+        }
+        name->setText(line.goodsName);
+
+        const std::string price = ZJOrderActions::moneyText(line.price);
+        addLabel(row, frameOf(194, 110, ZJOrderActions::textWidth(price, 28), 60), price, 28, CATextAlignmentLeft,
+                 CAVerticalTextAlignmentCenter);
+        const std::string count = "x " + intToString(line.nums);
+        const float countWidth = ZJOrderActions::textWidth(count, 28);
+        addLabel(row, frameOf(width - 24 - countWidth, 110, countWidth, 60), count, 28, CATextAlignmentRight,
+                 CAVerticalTextAlignmentCenter);
+        if (i + 1 < lines.size())
+        {
+            row->addSubview(CAView::createWithFrameAndColor(frameOf(24, 189, width - 24, 1), kGoodsLine));
+        }
+
+        CAButton* tap = CAButton::createWithFrame(DRect(0, 0, width, kGoodsRowHeight), CAButtonTypeCustom);
+        tap->setTag(static_cast<int>(i));
+        tap->addTarget(this, control_selector(ZJMyOrderDetailViewController::onGoodsClicked),
+                       CAControlEventTouchUpInside);
+        row->addSubview(tap);
+    }
+    const float height = kGoodsRowHeight * lines.size();
+    container->setFrame(DRect(0, y + 20, width, height));
+    return static_cast<float>(static_cast<int>(y + 20 + height));
+}
+
+float ZJMyOrderDetailViewController::addRemarkBlock(float width, float y)
+{
+    CAView* block = CAView::createWithFrame(DRect(0, y + 20, width, 100));
+    m_pScrollView->addSubview(block);
+    const std::string remark = "备注：" + m_detailData.orderBase.markText;
+    addLabel(block, frameOf(24, 0, ZJOrderActions::textWidth(remark, 30), 100), remark, 30, CATextAlignmentLeft,
+             CAVerticalTextAlignmentCenter);
+    return y + 20 + 100;
+}
+
+float ZJMyOrderDetailViewController::addPaymentBlock(float width, float y)
+{
+    float height = 160.0f;
+    CAView* block = CAView::createWithFrame(DRect(0, y + 20, width, height));
+    m_pScrollView->addSubview(block);
+    const std::string heading = "支付配送";
+    addLabel(block, frameOf(24, 0, ZJOrderActions::textWidth(heading, 30), 160), heading, 30, CATextAlignmentLeft,
+             CAVerticalTextAlignmentCenter);
+    addLabel(block, frameOf(width / 2, 15, width / 2 - 24, 60), m_detailData.paymentType, 30, CATextAlignmentRight,
+             CAVerticalTextAlignmentBottom);
+    addLabel(block, frameOf(width / 2, 85, width / 2 - 24, 60), "门店配送", 30, CATextAlignmentRight,
+             CAVerticalTextAlignmentTop);
+
+    CAView* panel = CAView::createWithFrameAndColor(frameOf(24, 140, width - 48, 0), kBackground);
+    block->addSubview(panel);
+    CALabel* store = addLabel(panel, DRect(0, 0, 0, 0), "", 26, CATextAlignmentLeft, CAVerticalTextAlignmentCenter,
+                              kStoreText);
+    // A reply that names no store gives id 0 (or -1): only a real store
+    // shows.
+    const ZJShopDelivery& shop = m_detailData.shop;
+    if (shop.shop_id > 0)
+    {
+        const std::string text = "配送门店：" + shop.shopName + "(" + shop.address + ")";
+        const float textHeight = ZJOrderActions::textHeight(text, 26, width - 68);
+        store->setText(text);
+        store->setFrame(frameOf(10, 10, width - 68, textHeight));
+        panel->setFrame(frameOf(24, 140, width - 48, textHeight + 20));
+        height = 160.0f + textHeight + 20.0f;
+        block->setFrame(DRect(0, y + 20, width, height));
+    }
+    else
+    {
+        panel->setVisible(false);
+    }
+    return static_cast<float>(static_cast<int>(y + 20 + height));
+}
+
+float ZJMyOrderDetailViewController::addAmountsBlock(float width, float y)
+{
+    CAView* block = CAView::createWithFrame(DRect(0, y + 20, width, 0));
+    m_pScrollView->addSubview(block);
+
+    struct AmountLine
+    {
+        const char* caption;
+        std::string value;
+        bool shown;
+    };
+    const ZJOrderDetailData& data = m_detailData;
+    // Deductions show from one whole cent on.
+    const AmountLine lines[] = {
+        {"商品总额：", ZJOrderActions::moneyText(data.orderBase.tradeAmount), true},
+        {"运费：", ZJOrderActions::moneyText(data.fare), true},
+        {"优惠券：", "-" + ZJOrderActions::moneyText(data.coupon), ZJOrderActions::cents(data.coupon) >= 1},
+        {"红包：", "-" + ZJOrderActions::moneyText(data.redPackage), ZJOrderActions::cents(data.redPackage) >= 1},
+        {"溪贝：", "-" + ZJOrderActions::moneyText(data.jf), ZJOrderActions::cents(data.jf) >= 1},
+    };
+    float a = 0.0f;
+    bool first = true;
+    for (const AmountLine& line : lines)
+    {
+        if (!line.shown)
+        {
+            continue;
+        }
+        const float top = first ? 30.0f : a + 10.0f;
+        first = false;
+        const float captionWidth = ZJOrderActions::textWidth(line.caption, 30);
+        addLabel(block, frameOf(24, top, captionWidth, ZJOrderActions::textHeight(line.caption, 30, captionWidth)),
+                 line.caption, 30, CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
+        const float valueWidth = ZJOrderActions::textWidth(line.value, 30);
+        const float valueHeight = ZJOrderActions::textHeight(line.value, 30, valueWidth);
+        addLabel(block, frameOf(width - 24 - valueWidth, top, valueWidth, valueHeight), line.value, 30,
+                 CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
+        a = top + valueHeight;
+    }
+
+    block->addSubview(CAView::createWithFrameAndColor(frameOf(24, a + 30, width - 24, 1), kLine));
+    a += 30.0f;
+
+    const std::string paid = ZJOrderActions::moneyText(data.orderBase.finalMoney);
+    const float paidWidth = ZJOrderActions::textWidth(paid, 34);
+    const float paidHeight = ZJOrderActions::textHeight(paid, 34, paidWidth);
+    addLabel(block, frameOf(width - 24 - paidWidth, a + 20, paidWidth, paidHeight), paid, 34, CATextAlignmentLeft,
+             CAVerticalTextAlignmentCenter, kRed);
+    const std::string caption = "实付：";
+    const float captionWidth = ZJOrderActions::textWidth(caption, 34);
+    addLabel(block,
+             frameOf(width - 24 - paidWidth - captionWidth, a + 20, captionWidth,
+                     ZJOrderActions::textHeight(caption, 34, captionWidth)),
+             caption, 34, CATextAlignmentLeft, CAVerticalTextAlignmentCenter, kRed);
+    a += 20.0f + paidHeight;
+
+    const std::string time = "下单时间 ：" + data.orderBase.createTime;
+    const float timeWidth = ZJOrderActions::textWidth(time, 26);
+    addLabel(block, frameOf(width - 24 - timeWidth, a, timeWidth, 40), time, 26, CATextAlignmentLeft,
+             CAVerticalTextAlignmentCenter);
+    a += 40.0f + 30.0f;
+
+    block->setFrame(DRect(0, y + 20, width, a));
+    return static_cast<float>(static_cast<int>(y + 20 + a + 20));
+}
+
+void ZJMyOrderDetailViewController::updateActionButtons()
+{
+    CAButton* buttons[] = {m_pFirstActionButton, m_pSecondActionButton};
+    for (CAButton* button : buttons)
+    {
+        if (button != nullptr)
+        {
+            button->setVisible(false);
+            // A state without buttons leaves nothing to press.
+            button->removeTarget(this, nullptr, CAControlEventTouchUpInside);
+        }
+    }
+    switch (m_detailData.orderBase.status)
+    {
+    case 1:
+        wire(m_pFirstActionButton, "去支付", this, control_selector(ZJMyOrderDetailViewController::payOrder));
+        wire(m_pSecondActionButton, "取消订单", this,
+             control_selector(ZJMyOrderDetailViewController::confirmCancelOrder));
+        break;
+    case 2:
+        wire(m_pFirstActionButton, "订单跟踪", this, control_selector(ZJMyOrderDetailViewController::trackOrder));
+        break;
+    case 3:
+        wire(m_pFirstActionButton, "确认收货", this, control_selector(ZJMyOrderDetailViewController::confirmReceipt));
+        wire(m_pSecondActionButton, "查看物流", this, control_selector(ZJMyOrderDetailViewController::trackOrder));
+        break;
+    case 4:
+        wire(m_pFirstActionButton, "评价", this, control_selector(ZJMyOrderDetailViewController::evaluateOrder));
+        wire(m_pSecondActionButton, "查看物流", this, control_selector(ZJMyOrderDetailViewController::trackOrder));
+        break;
+    case 5:
+    case 6:
+        wire(m_pFirstActionButton, "删除订单", this,
+             control_selector(ZJMyOrderDetailViewController::confirmDeleteOrder));
+        break;
+    default:
+        break;
+    }
+}
+
+void ZJMyOrderDetailViewController::onGoodsClicked(CAControl* sender, DPoint point)
+{
+    (void)point;
+    const std::vector<ZJProductDataInOrder>& lines = m_detailData.orderBase.orderItems;
+    if (sender == nullptr || sender->getTag() < 0 || static_cast<std::size_t>(sender->getTag()) >= lines.size())
+    {
+        return;
+    }
+    ZJOrderActions::openGoodsPage(lines[static_cast<std::size_t>(sender->getTag())]);
+}
+
+void ZJMyOrderDetailViewController::payOrder(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJOrderActions::openCashierDesk(m_detailData.orderBase);
+}
+
+void ZJMyOrderDetailViewController::trackOrder(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJOrderActions::openTracking(m_detailData.orderBase);
+}
+
+void ZJMyOrderDetailViewController::evaluateOrder(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJOrderActions::openEvaluation(m_detailData.orderBase);
+}
+
+void ZJMyOrderDetailViewController::confirmCancelOrder(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJOrderActions::showConfirm(ZJOrderActions::CancelOrder, this,
+                                alertbutton_selector(ZJMyOrderDetailViewController::requestCancelOrder));
+}
+
+void ZJMyOrderDetailViewController::confirmReceipt(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJOrderActions::showConfirm(ZJOrderActions::ConfirmReceipt, this,
+                                alertbutton_selector(ZJMyOrderDetailViewController::requestConfirmReceipt));
+}
+
+void ZJMyOrderDetailViewController::confirmDeleteOrder(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJOrderActions::showConfirm(ZJOrderActions::DeleteOrder, this,
+                                alertbutton_selector(ZJMyOrderDetailViewController::requestDeleteOrder));
+}
+
+void ZJMyOrderDetailViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
+{
+    if (index != 1)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJToastView::show(getView(), kNotSignedIn);
+        return;
+    }
+    noteSend(ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind), m_detailData.orderBase.orderId,
+                                        this, reply));
+}
+
+void ZJMyOrderDetailViewController::requestCancelOrder(int index)
+{
+    sendAction(ZJOrderActions::CancelOrder, index,
+               commonhttpdata_selector(ZJMyOrderDetailViewController::onCancelOrderReply));
+}
+
+void ZJMyOrderDetailViewController::requestConfirmReceipt(int index)
+{
+    sendAction(ZJOrderActions::ConfirmReceipt, index,
+               commonhttpdata_selector(ZJMyOrderDetailViewController::onConfirmReceiptReply));
+}
+
+void ZJMyOrderDetailViewController::requestDeleteOrder(int index)
+{
+    sendAction(ZJOrderActions::DeleteOrder, index,
+               commonhttpdata_selector(ZJMyOrderDetailViewController::onDeleteOrderReply));
+}
+
+void ZJMyOrderDetailViewController::onCancelOrderReply(int* status, const char* body)
+{
+    noteReply();
+    if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
+    {
+        loadOrderDetail(0.0f);
+    }
+}
+
+void ZJMyOrderDetailViewController::onConfirmReceiptReply(int* status, const char* body)
+{
+    noteReply();
+    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
+    {
+        loadOrderDetail(0.0f);
+    }
+}
+
+void ZJMyOrderDetailViewController::onDeleteOrderReply(int* status, const char* body)
+{
+    noteReply();
+    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
+    {
+        return;
+    }
+    // On the navigation controller's view the text stays over the screen
+    // the pop uncovers.
+    CANavigationController* navigation = ZJOrderActions::rootNavigation();
+    ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), kDeletedText);
+    popSelf();
+}
+
+void ZJMyOrderDetailViewController::onToastViewFinish()
+{
+    popSelf();
+}
+
+void ZJMyOrderDetailViewController::popSelf()
+{
+    if (!ZJOrderActions::isTopScreen(this))
+    {
+        return;
+    }
+    CAKeepAlive keep(this);
+    ZJOrderActions::rootNavigation()->popViewControllerAnimated(false);
+}
+
+void ZJMyOrderDetailViewController::scrollViewDidScroll(CAScrollView* view)
+{
+    if (view == nullptr)
+    {
+        return;
+    }
+    const DPoint offset = view->getContentOffset();
+    if (offset.y < 0)
+    {
+        view->setContentOffset(DPoint(offset.x, 0), false);
+    }
+}

@@ -1,0 +1,229 @@
+#include "app/order/ZJOrderTrackViewController.h"
+
+#include <algorithm>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/model/ZJMemberData.h"
+#include "app/order/ZJOrderActions.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJToastView.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const char* const kNotSignedIn = "你未登录!!!";
+const char* const kTimeoutText = "网络请求超时!";
+const char* const kLine = "zj/delivery_line_im.png";
+
+const float kLoadDelay = 0.3f;
+const float kBarHeight = 128.0f;
+
+const CAColorRGBA8 kRed = {255, 0, 0, 255};
+const CAColorRGBA8 kText = {90, 88, 88, 255};
+const CAColorRGBA8 kTimeText = {102, 102, 102, 255};
+const CAColorRGBA8 kSeparator = {184, 183, 183, 255};
+
+void addPicture(CAView* row, const char* path, const DRect& frame)
+{
+    CAScale9ImageView* picture = CAScale9ImageView::createWithImage(CAImage::create(path));
+    if (picture == nullptr)
+    {
+        return;
+    }
+    picture->setFrame(frame);
+    row->addSubview(picture);
+}
+
+} // namespace
+
+ZJOrderTrackViewController::ZJOrderTrackViewController()
+    : m_bLogisticsMode(false)
+    , m_pScrollView(nullptr)
+    , m_pHub(nullptr)
+    , m_nRequestsOut(0)
+{
+}
+
+ZJOrderTrackViewController::~ZJOrderTrackViewController()
+{
+}
+
+void ZJOrderTrackViewController::viewDidLoad()
+{
+    CAView* view = getView();
+    const DExtent size = view->getFrame().size;
+
+    m_pHub = ZJProgressHub::create(view);
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    m_pScrollView->setContentOffset(DPoint(0, 0), false);
+    view->addSubview(m_pScrollView);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setTitle(m_bLogisticsMode ? "物流详情" : "订单跟踪");
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(ZJOrderActions::rootNavigation());
+    view->addSubview(bar);
+    bar->release();
+}
+
+void ZJOrderTrackViewController::viewDidUnload()
+{
+    CAScheduler::unschedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this);
+    m_pScrollView = nullptr;
+    m_pHub = nullptr;
+}
+
+void ZJOrderTrackViewController::viewDidAppear()
+{
+    // A reply withheld while the screen was not shown never comes.
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager != nullptr && manager->takeWithheldReply(this))
+    {
+        m_nRequestsOut = 0;
+    }
+    CAScheduler::schedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJOrderTrackViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJOrderTrackViewController::requestOrderTrack(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this);
+    if (m_pScrollView == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJToastView::show(getView(), kNotSignedIn);
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["orderId"] = m_sOrderId;
+    const bool accepted = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(ZJRequestGetOrderTrack), params, this,
+        commonhttpdata_selector(ZJOrderTrackViewController::onOrderTrackReply), false);
+    if (accepted)
+    {
+        ++m_nRequestsOut;
+        m_pHub->show();
+    }
+    else if (m_nRequestsOut == 0)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJOrderTrackViewController::onOrderTrackReply(int* status, const char* body)
+{
+    if (m_nRequestsOut > 0)
+    {
+        --m_nRequestsOut;
+    }
+    if (m_nRequestsOut == 0 && m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    if (*status != 0)
+    {
+        if (*status != 4)
+        {
+            ZJToastView::show(getView(), kTimeoutText);
+        }
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJOrderTrackListData reply;
+    parseOrderTrackListData(body, &reply);
+    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    {
+        return;
+    }
+    m_trackListData = reply;
+    if (m_pScrollView != nullptr)
+    {
+        m_pScrollView->removeAllSubviews();
+    }
+    buildTrackList();
+}
+
+void ZJOrderTrackViewController::buildTrackList()
+{
+    if (m_pScrollView == nullptr)
+    {
+        return;
+    }
+    const float width = getView()->getFrame().size.width;
+    const float noteLimit = static_cast<float>(static_cast<int>(std::max(0.0f, width - 116)));
+    float top = 0.0f;
+    const std::vector<ZJOrderTrackData>& steps = m_trackListData.orderTrackList;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        const bool first = i == 0;
+        const ZJOrderTrackData& step = steps[i];
+        const float noteWidth = std::min(ZJOrderActions::textWidth(step.note, 30), noteLimit);
+        const float noteHeight = ZJOrderActions::textHeight(step.note, 30, noteWidth);
+        const float noteTop = first ? 48.0f : 30.0f;
+        const float rowHeight = noteHeight + noteTop + 70.0f;
+
+        CAView* row = CAView::createWithFrame(DRect(0, top, width, rowHeight));
+        m_pScrollView->addSubview(row);
+
+        CALabel* note = CALabel::createWithFrame(DRect(94, noteTop, noteWidth, noteHeight));
+        note->setFontSize(30);
+        note->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        note->setColor(first ? kRed : kText);
+        note->setText(step.note);
+        row->addSubview(note);
+
+        CALabel* time = CALabel::createWithFrame(DRect(94, noteTop + noteHeight + 10, std::max(0.0f, width - 116), 50));
+        time->setFontSize(24);
+        time->setColor(kTimeText);
+        time->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        time->setText(step.createTime);
+        row->addSubview(time);
+
+        row->addSubview(
+            CAView::createWithFrameAndColor(DRect(82, rowHeight - 1, std::max(0.0f, width - 104), 1), kSeparator));
+        if (first)
+        {
+            addPicture(row, "zj/delivery_selected_im.png", DRect(26, 58, 29, 29));
+            addPicture(row, kLine, DRect(40, 87, 3, rowHeight - 87));
+        }
+        else
+        {
+            addPicture(row, kLine, DRect(40, 0, 3, 42));
+            addPicture(row, "zj/delivery_unselected_im.png", DRect(30, 42, 23, 23));
+            addPicture(row, kLine, DRect(40, 65, 3, rowHeight - 65));
+        }
+        top += rowHeight;
+    }
+    m_pScrollView->setScrollContentSize(DExtent(width, top + 48));
+}

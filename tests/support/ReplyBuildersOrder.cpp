@@ -1,0 +1,163 @@
+#include "tests/support/ReplyBuildersOrder.h"
+
+namespace OrderReplies {
+
+Order sampleOrder(int orderId, int status, int lines)
+{
+    Order order;
+    order.orderId = orderId;
+    order.status = status;
+    order.orderNum = "NO" + std::to_string(orderId);
+    for (int i = 0; i < lines; ++i)
+    {
+        Line line;
+        line.goodsId = 101 + i;
+        line.productId = 1001 + i;
+        line.itemId = 50001 + i;
+        line.goodsName = "商品" + std::to_string(i + 1);
+        line.middlePic = "/upload/goods/" + std::to_string(line.goodsId) + "_m.jpg";
+        line.nums = i + 1;
+        line.price = 10.5 + i;
+        order.lines.push_back(line);
+    }
+    order.sumNum = lines;
+    return order;
+}
+
+Detail sampleDetail(const Order& order)
+{
+    Detail detail;
+    detail.order = order;
+    return detail;
+}
+
+Json::Value lineJson(const Line& line)
+{
+    Json::Value value(Json::objectValue);
+    value["goodsId"] = line.goodsId;
+    value["productId"] = line.productId;
+    value["itemId"] = line.itemId;
+    value["goodsName"] = line.goodsName;
+    value["middlePic"] = line.middlePic;
+    value["nums"] = line.nums;
+    value["price"] = line.price;
+    return value;
+}
+
+Json::Value orderJson(const Order& order)
+{
+    Json::Value value(Json::objectValue);
+    value["orderId"] = order.orderId;
+    value["createTime"] = order.createTime;
+    value["orderNum"] = order.orderNum;
+    value["status"] = order.status;
+    value["tradeAmount"] = order.tradeAmount;
+    value["sumNum"] = order.sumNum;
+    value["finalMoney"] = order.finalMoney;
+    Json::Value items(Json::arrayValue);
+    for (const Line& line : order.lines)
+    {
+        items.append(lineJson(line));
+    }
+    value["orderItems"] = items;
+    return value;
+}
+
+Json::Value orderList(const std::vector<Order>& orders, int pageNo, bool hasNext, int nextPage)
+{
+    Json::Value reply(Json::objectValue);
+    reply["errorCode"] = "y";
+    reply["errorText"] = "";
+    Json::Value page(Json::objectValue);
+    page["first"] = 1;
+    page["hasNext"] = hasNext;
+    page["hasPre"] = pageNo > 1;
+    page["nextPage"] = nextPage;
+    page["pageNo"] = pageNo;
+    page["pageSize"] = 10;
+    page["prePage"] = pageNo > 1 ? pageNo - 1 : 1;
+    page["totalCount"] = static_cast<int>(orders.size());
+    page["totalPages"] = hasNext ? pageNo + 1 : pageNo;
+    reply["pageInfo"] = page;
+    Json::Value list(Json::arrayValue);
+    for (const Order& order : orders)
+    {
+        list.append(orderJson(order));
+    }
+    reply["orderList"] = list;
+    return reply;
+}
+
+Json::Value orderDetail(const Detail& detail)
+{
+    const Order& order = detail.order;
+    Json::Value base(Json::objectValue);
+    base["createTime"] = order.createTime;
+    base["orderId"] = order.orderId;
+    base["orderNum"] = order.orderNum;
+    base["status"] = order.status;
+    base["tradeAmount"] = order.tradeAmount;
+    base["finalMoney"] = order.finalMoney;
+    base["markText"] = order.markText;
+    base["totalAmount"] = order.tradeAmount + detail.fare;
+    base["fare"] = detail.fare;
+    if (!detail.omitShop)
+    {
+        Json::Value shop(Json::objectValue);
+        shop["personh"] = "李店长";
+        shop["shopId"] = detail.shopId;
+        shop["address"] = detail.shopAddress;
+        shop["mobile"] = "010-64001234";
+        shop["shopName"] = detail.shopName;
+        base["shop"] = shop;
+    }
+    Json::Value payments(Json::objectValue);
+    payments["jf"] = detail.jf;
+    payments["redPackage"] = detail.redPackage;
+    payments["coupon"] = detail.coupon;
+    base["orderPayments"] = payments;
+    base["address"] = detail.address;
+    base["mobile"] = detail.mobile;
+    base["paymentType"] = detail.paymentType;
+    base["postName"] = detail.postName;
+
+    Json::Value reply(Json::objectValue);
+    reply["errorCode"] = "y";
+    reply["errorText"] = "";
+    reply["orderBase"] = base;
+    Json::Value items(Json::arrayValue);
+    for (const Line& line : order.lines)
+    {
+        items.append(lineJson(line));
+    }
+    reply["orderItems"] = items;
+    return reply;
+}
+
+Json::Value orderTrack(const std::vector<Step>& steps)
+{
+    Json::Value reply(Json::objectValue);
+    reply["errorCode"] = "y";
+    reply["errorText"] = "";
+    Json::Value list(Json::arrayValue);
+    for (const Step& step : steps)
+    {
+        Json::Value value(Json::objectValue);
+        value["opName"] = step.opName;
+        value["createTime"] = step.createTime;
+        value["note"] = step.note;
+        list.append(value);
+    }
+    reply["orderTrackList"] = list;
+    return reply;
+}
+
+Json::Value command(const std::string& errorCode, const std::string& errorText)
+{
+    Json::Value reply(Json::objectValue);
+    reply["errorCode"] = errorCode;
+    reply["errorText"] = errorText;
+    return reply;
+}
+
+} // namespace OrderReplies
