@@ -1,5 +1,7 @@
 #include "app/mine/ZJMineViewController.h"
 
+#include <algorithm>
+
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -413,7 +415,12 @@ void ZJMineViewController::refreshMemberInfo()
             continue;
         }
         badge->setVisible(true);
-        getBadgeLabel(i)->setText(intToString(count));
+        // A long count spills over the badge rather than being cut short.
+        const std::string text = intToString(count);
+        const float width = std::max(30.0f, Kit::textWidth(19, text));
+        CALabel* label = getBadgeLabel(i);
+        label->setFrame(DRect(15.0f - width / 2.0f, -1, width, 30));
+        label->setText(text);
     }
 }
 
