@@ -21,9 +21,11 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/mine/ZJMineViewController.h"
+#include "app/shell/ZJProgressHub.h"
 #include "tests/support/ReplyBuildersMine.h"
 #include "tests/support/TestKitPlatform.h"
 #include "tests/support/TestKitScreens.h"
+#include "tests/support/TestKitScroll.h"
 
 class MineScreenTest : public ::testing::Test
 {
