@@ -29,7 +29,6 @@ ZJSuggestionFeedbackViewController::ZJSuggestionFeedbackViewController()
     , m_pHub(nullptr)
     , m_pContactField(nullptr)
     , m_pSubmitButton(nullptr)
-    , m_bDone(false)
 {
 }
 
@@ -98,7 +97,7 @@ void ZJSuggestionFeedbackViewController::onSubmitClicked(CAControl* sender, DPoi
 {
     (void)sender;
     (void)point;
-    if (m_pNoteView == nullptr || m_bDone)
+    if (m_pNoteView == nullptr)
     {
         return;
     }
@@ -138,7 +137,6 @@ void ZJSuggestionFeedbackViewController::onFeedbackReply(int* status, const char
     {
         return;
     }
-    m_bDone = true;
     ZJToastView::show(navigation->getView(), "提交成功!", 0, 1.0f, this);
 }
 

@@ -46,6 +46,4 @@ private:
     ZJProgressHub* m_pHub;
     CAKit::CATextField* m_pContactField;
     CAKit::CAButton* m_pSubmitButton;
-    // Sent and answered "y": the page only waits for its toast to end.
-    bool m_bDone;
 };

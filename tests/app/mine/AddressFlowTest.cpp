@@ -109,7 +109,8 @@ protected:
                        !top->getAreaListData().deliveryAreaList.empty() && !top->getHub()->isVisible();
             },
             120);
-        app.settle(2);
+        // Until its push has ended: touches wait for it.
+        app.settle(level == 4 ? 24 : 2);
         ZJChoiceAddressViewController* top = app.topScreenAs<ZJChoiceAddressViewController>();
         return top != nullptr && top->getAreaLevel() == level ? top : nullptr;
     }
@@ -424,6 +425,95 @@ TEST_F(Addresses, ACommandAnsweredAfterAReloadActsOnItsOwnAddress)
     ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 4));
     ASSERT_EQ(list->getAddressListData().addressList.size(), 1u);
     EXPECT_EQ(list->getAddressListData().addressList[0].id, 9);
+}
+
+TEST_F(Addresses, ButtonsOfCardsFromTheThousandthOnActOnTheirOwnCard)
+{
+    std::vector<ZJAddressData> many;
+    for (int i = 0; i < 1002; ++i)
+    {
+        many.push_back(address(100 + i, "收货人" + std::to_string(i), i == 0 ? 1 : 0));
+    }
+    serveList(many);
+    app.shop().on(ZJRequestChangeDefaultAddress, TestServer::Reply::json(command()));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    ASSERT_EQ(list->getAddressListData().addressList.size(), 1002u);
+    // Card 1000 at the top of the table.
+    CATableView* table = list->getTableView();
+    table->setContentOffset(DPoint(0, 1000.0f * (303 + 20)), false);
+    app.settle(4);
+    ZJABManagerViewCell* thousandth = card(list, 1000);
+    ASSERT_NE(thousandth, nullptr);
+    ASSERT_EQ(thousandth->getNameLabel()->getText(), "收货人1000");
+    // Rows have their separators too: bring the card's buttons on screen.
+    const float below = rectInWindow(thousandth->getDefaultButton()).origin.y - 500.0f;
+    table->setContentOffset(DPoint(0, table->getContentOffset().y + below), false);
+    app.settle(4);
+    thousandth = card(list, 1000);
+    ASSERT_NE(thousandth, nullptr);
+    ASSERT_TRUE(isVisibleInWindow(thousandth->getDefaultButton()));
+    tapView(thousandth->getDefaultButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
+    // Its own address, not the first card's edit.
+    EXPECT_EQ(lastField(ZJRequestChangeDefaultAddress, "id"), "1100");
+    EXPECT_EQ(app.topScreen(), list);
+    EXPECT_EQ(list->getAddressListData().addressList[1000].isDefault, 1);
+    EXPECT_EQ(list->getAddressListData().addressList[0].isDefault, 0);
+}
+
+TEST_F(Addresses, TheEndOfAChoiceClosesOnlyTheChoosersAboveTheirOpener)
+{
+    struct Receiver : public ZJChoiceAddressDelegate {
+        void onChoiceAddressFinish(int, int, int, int street, int town, const std::string& name) override
+        {
+            streets.push_back(street);
+            towns.push_back(town);
+            names.push_back(name);
+        }
+        std::vector<int> streets, towns;
+        std::vector<std::string> names;
+    } receiver;
+    ASSERT_TRUE(app.bootSignedIn());
+    // Two screens under the chooser that must stay.
+    CAViewController* first = open(new CAViewController());
+    CAViewController* opener = open(new CAViewController());
+    const unsigned int stack = app.stackSize();
+    (void)first;
+
+    // A chooser opened at the township level: one screen to close.
+    ZJChoiceAddressViewController* chooser = new ZJChoiceAddressViewController();
+    chooser->setChoiceAddressDelegate(&receiver);
+    chooser->setAreaLevel(3);
+    chooser->setParentAreaId(30);
+    chooser->setProvinceName("广东省");
+    chooser->setCityName("深圳市");
+    chooser->setAreaName("南山区");
+    open(chooser);
+    ASSERT_NE(chooserAt(3), nullptr);
+    choose("蛇口街道");
+    app.runUntil([&] { return app.topScreen() == opener; }, 120);
+    EXPECT_EQ(app.topScreen(), opener);
+    EXPECT_EQ(app.stackSize(), stack);
+    ASSERT_EQ(receiver.towns, std::vector<int>({-1}));
+    EXPECT_EQ(receiver.streets[0], 41);
+    EXPECT_EQ(receiver.names[0], "广东省深圳市南山区蛇口街道");
+
+    // Without a delegate the choosers still close, and only they.
+    ZJChoiceAddressViewController* plain = new ZJChoiceAddressViewController();
+    plain->setAreaLevel(2);
+    plain->setParentAreaId(20);
+    open(plain);
+    ASSERT_NE(chooserAt(2), nullptr);
+    choose("南山区");
+    ASSERT_NE(chooserAt(3), nullptr);
+    choose("粤海街道");
+    ASSERT_NE(chooserAt(4), nullptr);
+    choose("大冲社区");
+    app.runUntil([&] { return app.topScreen() == opener; }, 120);
+    EXPECT_EQ(app.topScreen(), opener);
+    EXPECT_EQ(app.stackSize(), stack);
+    EXPECT_EQ(receiver.towns.size(), 1u);
 }
 
 TEST_F(Addresses, TheDetailFieldLiftsTheFormAndItComesBackWhenTheKeyboardGoes)
