@@ -1,6 +1,7 @@
 #include "app/common/ZJFileUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -107,18 +108,65 @@ std::vector<std::string> filesUnder(const std::string& folderPath)
 
 } // namespace
 
-int64_t getDirectorySize(const std::string& folderPath)
+namespace
 {
-    int64_t total = 0;
-    for (const std::string& path : filesUnder(folderPath))
+
+// The regular files' sizes under an open folder, asked relative to it (no
+// path is looked up again per file); the folder is closed here. Folders
+// whose names begin with "." are skipped, and links are never followed,
+// as listFiles does.
+int64_t sizeUnder(int folderFd)
+{
+    DIR* listing = fdopendir(folderFd);
+    if (listing == nullptr)
     {
+        ::close(folderFd);
+        return 0;
+    }
+    int64_t total = 0;
+    while (struct dirent* entry = readdir(listing))
+    {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        {
+            continue;
+        }
+        if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_REG && entry->d_type != DT_DIR)
+        {
+            continue;
+        }
         struct stat info;
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (fstatat(dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            continue;
+        }
+        if (S_ISREG(info.st_mode))
         {
             total += static_cast<int64_t>(info.st_size);
         }
+        else if (S_ISDIR(info.st_mode) && name[0] != '.')
+        {
+            const int inner = openat(dirfd(listing), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0)
+            {
+                total += sizeUnder(inner);
+            }
+        }
     }
+    closedir(listing);
     return total;
+}
+
+} // namespace
+
+int64_t getDirectorySize(const std::string& folderPath)
+{
+    if (folderPath.empty())
+    {
+        return 0;
+    }
+    const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder >= 0 ? sizeUnder(folder) : 0;
 }
 
 void clearDirectory(const std::string& folderPath)

@@ -1,9 +1,85 @@
 #include "app/mine/ZJAboutUsViewController.h"
 
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/mine/ZJMineBuildSettings.h"
+#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJNavigationBar.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+typedef ZJMineScreenKit Kit;
+
+const float kCodeSide = 400.0f;
+const CAColorRGBA8 kNoticeColor = {166, 166, 166, 255};
+
+} // namespace
+
+std::string ZJAboutUsViewController::rightsNotice()
+{
+    return std::string(ZJ_RIGHTS_NOTICE_LINE1) + "\n" + ZJ_RIGHTS_NOTICE_LINE2;
+}
+
 ZJAboutUsViewController::ZJAboutUsViewController()
+    : m_pScrollView(nullptr)
 {
 }
 
 ZJAboutUsViewController::~ZJAboutUsViewController()
+{
+}
+
+void ZJAboutUsViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float W = size.width;
+    const float H = size.height;
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, Kit::kBarHeight, W, H - Kit::kBarHeight));
+    m_pScrollView->setBackgroundColor(Kit::kPageGrey);
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    getView()->addSubview(m_pScrollView);
+
+    // The code's middle sits in the middle of the screen.
+    const float codeMiddle = H / 2.0f - Kit::kBarHeight;
+    CAImageView* code = CAImageView::createWithCenter(DRect(W / 2.0f, codeMiddle, kCodeSide, kCodeSide));
+    code->setImage(CAImage::create("zj/barcode_download.png"));
+    m_pScrollView->addSubview(code);
+
+    const float captionTop = codeMiddle + kCodeSide / 2.0f + 50.0f;
+    m_pScrollView->addSubview(Kit::makeLabel(DRect(0, captionTop, W, 80), 28, Kit::kMainText, CATextAlignmentCenter,
+                                             CAVerticalTextAlignmentCenter,
+                                             "扫描二维码\n您的朋友就可下载客户端"));
+
+    const float captionBottom = captionTop + 80.0f;
+    if (captionBottom - (H - Kit::kBarHeight) <= 0.01f)
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+    else
+    {
+        m_pScrollView->setScrollContentSize(DExtent(W, captionBottom));
+        m_pScrollView->setBounceVertical(true);
+    }
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setTitle("关于我们");
+    bar->setNavigationController(Kit::rootNavigation());
+    getView()->addSubview(bar);
+    bar->release();
+
+    m_pScrollView->addSubview(Kit::makeLabel(DRect(0, H - 250.0f, W, 100), 24, kNoticeColor, CATextAlignmentCenter,
+                                             CAVerticalTextAlignmentCenter, rightsNotice()));
+}
+
+void ZJAboutUsViewController::viewDidUnload()
 {
 }

@@ -1,7 +1,44 @@
 #include "app/mine/ZJAddressManagerViewController.h"
 
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "app/common/ZJUtils.h"
+#include "app/mine/ZJABManagerViewCell.h"
+#include "app/mine/ZJAddressNewAndEditViewController.h"
+#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+typedef ZJMineScreenKit Kit;
+
+const char* const kCellIdentifier = "ZJABMANAGERCell_IDENTIFIER";
+const unsigned int kCardHeight = 303;
+const unsigned int kGapHeight = 20;
+const char* const kEmptyText = "暂无收货地址";
+
+const CAColorRGBA8 kBackground = {234, 233, 233, 255};
+const CAColorRGBA8 kGapColor = {240, 242, 242, 255};
+const CAColorRGBA8 kEmptyColor = {166, 166, 166, 255};
+
+} // namespace
+
 ZJAddressManagerViewController::ZJAddressManagerViewController()
-    : m_nViewType(0)
+    : m_pTableView(nullptr)
+    , m_pEmptyLabel(nullptr)
+    , m_pHub(nullptr)
+    , m_nDeleteAddressId(-1)
+    , m_nViewType(0)
     , m_pDelegate(nullptr)
     , m_nSelectedAddressId(-1)
 {
@@ -9,6 +46,9 @@ ZJAddressManagerViewController::ZJAddressManagerViewController()
 
 ZJAddressManagerViewController::~ZJAddressManagerViewController()
 {
+    CAScheduler::unschedule(schedule_selector(ZJAddressManagerViewController::requestAddressList), this);
+    CAAlertView::clearTarget(this);
+    Kit::detachOwner(this, getView());
 }
 
 void ZJAddressManagerViewController::setViewType(int viewType)
@@ -24,4 +64,385 @@ void ZJAddressManagerViewController::setDelegate(ZJAddressManagerViewDelegate* d
 void ZJAddressManagerViewController::setSelectedAddressId(int addressId)
 {
     m_nSelectedAddressId = addressId;
+}
+
+void ZJAddressManagerViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getBounds().size;
+    getView()->setColor(kBackground);
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setSectionHeaderPinned(true);
+    m_pTableView->setSectionFooterPinned(false);
+    m_pTableView->setAllowsSelection(true);
+    m_pTableView->setSeparatorColor(Kit::kLineGrey);
+    m_pTableView->setSeparatorHeight(1);
+    getView()->addSubview(m_pTableView);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(Kit::rootNavigation());
+    bar->setTitle("收货地址");
+    getView()->addSubview(bar);
+    bar->release();
+
+    CAButton* add = CAButton::createWithFrame(DRect(size.width - 120.0f, 40, 120, 88), CAButtonTypeCustom);
+    add->setTitleForState(CAControlStateAll, "新增");
+    add->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    add->setTitleFontSize(30);
+    add->addTarget(this, control_selector(ZJAddressManagerViewController::onButtonClicked),
+                   CAControlEventTouchUpInside);
+    add->setTag(buttonTag(kAddButton, 0));
+    bar->addSubview(add);
+
+    const float labelHeight = Kit::textHeight(30, kEmptyText, size.width);
+    m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2.0f, size.height / 2.0f, size.width, labelHeight));
+    m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
+    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    m_pEmptyLabel->setFontSize(30);
+    m_pEmptyLabel->setColor(kEmptyColor);
+    m_pEmptyLabel->setText(kEmptyText);
+    m_pEmptyLabel->setVisible(false);
+    getView()->addSubview(m_pEmptyLabel);
+}
+
+void ZJAddressManagerViewController::viewDidUnload()
+{
+}
+
+void ZJAddressManagerViewController::viewDidAppear()
+{
+    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    CAScheduler::schedule(schedule_selector(ZJAddressManagerViewController::requestAddressList), this, 0.0f, 1, 0.3f,
+                          false);
+}
+
+void ZJAddressManagerViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJAddressManagerViewController::requestAddressList), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJAddressManagerViewController::requestAddressList(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJAddressManagerViewController::requestAddressList), this);
+    if (m_pEmptyLabel == nullptr)
+    {
+        return;
+    }
+    m_pEmptyLabel->setVisible(false);
+    if (!Kit::isSignedIn())
+    {
+        Kit::toast(getView(), Kit::kNotSignedInText);
+        return;
+    }
+    m_pHub->show();
+    const bool sent = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(ZJRequestGetPostAddress), Kit::memberParams(), this,
+        commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply), false);
+    if (!sent)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    ZJAddressListData reply;
+    if (!Kit::readReply(status, body, getView(), &parseAddressListData, &reply))
+    {
+        return;
+    }
+    m_addressListData = reply;
+    showList();
+}
+
+void ZJAddressManagerViewController::showList()
+{
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    const bool empty = m_addressListData.addressList.empty();
+    m_pEmptyLabel->setVisible(empty);
+    m_pTableView->setVisible(!empty);
+    // Reloaded in both cases: no card of an address that is gone stays in
+    // the table.
+    m_pTableView->reloadData();
+}
+
+int ZJAddressManagerViewController::indexOfAddress(int addressId) const
+{
+    for (std::size_t i = 0; i < m_addressListData.addressList.size(); ++i)
+    {
+        if (m_addressListData.addressList[i].id == addressId)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int ZJAddressManagerViewController::answeredAddressId()
+{
+    const std::string id = Kit::answeredParam("id");
+    return id.empty() ? -1 : leadingInt(id);
+}
+
+void ZJAddressManagerViewController::onButtonClicked(CAControl* sender, DPoint point)
+{
+    (void)point;
+    if (sender == nullptr || sender->getTag() < 0)
+    {
+        return;
+    }
+    const int kind = sender->getTag() % 4;
+    const int index = sender->getTag() / 4;
+    if (kind == kAddButton)
+    {
+        addAddress();
+        return;
+    }
+    if (static_cast<std::size_t>(index) >= m_addressListData.addressList.size())
+    {
+        return;
+    }
+    const ZJAddressData& address = m_addressListData.addressList[static_cast<std::size_t>(index)];
+    switch (kind)
+    {
+    case kDefaultButton:
+        if (address.isDefault == 0)
+        {
+            requestSetDefault(address.id);
+        }
+        break;
+    case kEditButton:
+        editAddress(index);
+        break;
+    case kDeleteButton:
+    {
+        m_nDeleteAddressId = address.id;
+        CAAlertView* alert = showConfirmAlert("提示", "确定删除?");
+        alert->setTarget(this, alertbutton_selector(ZJAddressManagerViewController::onDeleteConfirm));
+        alert->show();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool ZJAddressManagerViewController::sendAddressCommand(ZJRequestType kind, int addressId,
+                                                        CommonHttpDataCallback callback)
+{
+    CommonHttpParams params = Kit::memberParams();
+    params["id"] = intToString(addressId);
+    const bool sent = CommonHttpManager::getInstance()->sendPost(getRequestUrl(kind), params, this, callback, false);
+    if (sent)
+    {
+        m_pHub->show();
+    }
+    return sent;
+}
+
+void ZJAddressManagerViewController::requestSetDefault(int addressId)
+{
+    sendAddressCommand(ZJRequestChangeDefaultAddress, addressId,
+                       commonhttpdata_selector(ZJAddressManagerViewController::onSetDefaultReply));
+}
+
+void ZJAddressManagerViewController::onDeleteConfirm(int buttonIndex)
+{
+    if (buttonIndex != 1 || m_nDeleteAddressId < 0 || indexOfAddress(m_nDeleteAddressId) < 0)
+    {
+        return;
+    }
+    requestDeleteAddress(m_nDeleteAddressId);
+}
+
+void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
+{
+    sendAddressCommand(ZJRequestDeletePostAddress, addressId,
+                       commonhttpdata_selector(ZJAddressManagerViewController::onDeleteAddressReply));
+}
+
+void ZJAddressManagerViewController::onSetDefaultReply(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    const int addressId = answeredAddressId();
+    ZJDataStructure result;
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    {
+        return;
+    }
+    const int index = indexOfAddress(addressId);
+    if (index < 0)
+    {
+        // The list has changed under the request: ask for it again.
+        requestAddressList(0.0f);
+        return;
+    }
+    for (std::size_t i = 0; i < m_addressListData.addressList.size(); ++i)
+    {
+        m_addressListData.addressList[i].isDefault = static_cast<int>(i) == index ? 1 : 0;
+    }
+    m_pTableView->reloadData();
+}
+
+void ZJAddressManagerViewController::onDeleteAddressReply(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    const int addressId = answeredAddressId();
+    ZJDataStructure result;
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    {
+        return;
+    }
+    const int index = indexOfAddress(addressId);
+    if (index < 0)
+    {
+        requestAddressList(0.0f);
+        return;
+    }
+    m_addressListData.addressList.erase(m_addressListData.addressList.begin() + index);
+    showList();
+}
+
+void ZJAddressManagerViewController::editAddress(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_addressListData.addressList.size())
+    {
+        return;
+    }
+    ZJAddressNewAndEditViewController* editor = new ZJAddressNewAndEditViewController();
+    editor->setAddressMode(0);
+    editor->setDelegate(this);
+    editor->setAddressData(m_addressListData.addressList[static_cast<std::size_t>(index)]);
+    Kit::pushScreen(editor);
+}
+
+void ZJAddressManagerViewController::addAddress()
+{
+    ZJAddressNewAndEditViewController* editor = new ZJAddressNewAndEditViewController();
+    editor->setDelegate(this);
+    editor->setAddressMode(1);
+    Kit::pushScreen(editor);
+}
+
+unsigned int ZJAddressManagerViewController::numberOfSections(CATableView* table)
+{
+    (void)table;
+    return static_cast<unsigned int>(m_addressListData.addressList.size());
+}
+
+unsigned int ZJAddressManagerViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return 1;
+}
+
+unsigned int ZJAddressManagerViewController::heightForRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+    return kCardHeight;
+}
+
+CAView* ZJAddressManagerViewController::footerViewForSection(CATableView* table, const DExtent& viewSize,
+                                                             unsigned int section)
+{
+    (void)table;
+    (void)viewSize;
+    (void)section;
+    return CAView::createWithColor(kGapColor);
+}
+
+unsigned int ZJAddressManagerViewController::footerHeightForSection(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return kGapHeight;
+}
+
+CATableViewCell* ZJAddressManagerViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                            unsigned int section, unsigned int row)
+{
+    (void)row;
+    ZJABManagerViewCell* cell =
+        dynamic_cast<ZJABManagerViewCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJABManagerViewCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+        cell->setBackgroundView(CAView::createWithColor(Kit::kWhite));
+        cell->initABManagerCell();
+    }
+    if (section >= m_addressListData.addressList.size())
+    {
+        return cell;
+    }
+    const ZJAddressData& address = m_addressListData.addressList[section];
+    const bool isDefault = address.isDefault == 1;
+    cell->getDefaultImageView()->setImage(
+        CAImage::create(isDefault ? "zj/address_default.png" : "zj/address_normal.png"));
+    cell->getDefaultLabel()->setText(isDefault ? "默认地址" : "设为默认");
+    cell->getSelectImageView()->setVisible(m_nViewType == 1 && address.id == m_nSelectedAddressId);
+    cell->getNameLabel()->setText(address.name);
+    cell->getMobileLabel()->setText(address.mobile);
+    cell->getAddressLabel()->setText(address.address + address.detailAddress);
+
+    const int index = static_cast<int>(section);
+    const struct
+    {
+        CAButton* button;
+        int kind;
+    } buttons[] = {{cell->getDefaultButton(), kDefaultButton},
+                   {cell->getEditButton(), kEditButton},
+                   {cell->getDeleteButton(), kDeleteButton}};
+    for (const auto& entry : buttons)
+    {
+        entry.button->addTarget(this, control_selector(ZJAddressManagerViewController::onButtonClicked),
+                                CAControlEventTouchUpInside);
+        entry.button->setTag(buttonTag(entry.kind, index));
+    }
+    return cell;
+}
+
+void ZJAddressManagerViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)row;
+    if (m_nViewType != 1 || m_pDelegate == nullptr || section >= m_addressListData.addressList.size())
+    {
+        return;
+    }
+    // A copy: the delegate may do anything, this list included.
+    const ZJAddressData address = m_addressListData.addressList[section];
+    m_pDelegate->onAddressSelected(address);
+    Kit::popIfTop(this);
 }

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/common/ZJRequestType.h"
 #include "app/mine/ZJAddressManagerViewDelegate.h"
 #include "app/mine/ZJAddressNewAndEditViewDelegate.h"
+#include "app/model/ZJAddressData.h"
+#include "app/shell/CommonHttpTypes.h"
 
-// The member's delivery addresses. The account manager opens it to manage
-// them (constructor only); the fill-order screen opens it to choose the
-// address of the order:
+namespace CAKit {
+class CAControl;
+class CALabel;
+} // namespace CAKit
+
+class ZJProgressHub;
+
+// The member's delivery addresses ("收货地址"), one card each. The account
+// manager opens it to manage them (constructor only); the fill-order screen
+// opens it to choose the address of the order:
 //
 //   ZJAddressManagerViewController* list = new ZJAddressManagerViewController();
 //   list->setSelectedAddressId(order.address.id);
@@ -15,10 +26,33 @@
 //   navigationController->pushViewController(list, true);
 //   list->release();
 //
-// So far the screen is an empty white view.
-class ZJAddressManagerViewController : public CAKit::CAViewController, private ZJAddressNewAndEditViewDelegate
+// The list is loaded (getPostAddress) 0.3 s after every showing, so an
+// address saved on the editor shows once the editor has closed. A card's
+// buttons make its address the default (changeDefaultAddress), open the
+// editor, or delete it after a confirmation (deletePostAddress); "新增"
+// opens the editor for a new address. Each of those requests acts, when
+// answered, on the address it was sent for, wherever a reload has moved its
+// card; when that address is gone from the list, the list is loaded again.
+// In choose mode the order's address carries a tick, and a tap on a card
+// hands its address to the delegate and closes the list.
+class ZJAddressManagerViewController : public CAKit::CAViewController,
+                                       private CAKit::CATableViewDataSource,
+                                       private CAKit::CATableViewDelegate,
+                                       private ZJAddressNewAndEditViewDelegate
 {
 public:
+    // Button kinds of a card, and the "新增" button of the top bar.
+    enum ButtonKind
+    {
+        kAddButton = 0,
+        kDefaultButton = 1,
+        kEditButton = 2,
+        kDeleteButton = 3,
+    };
+    // The tag of a card's button: index * 4 + kind, one tag per button
+    // however long the list; "新增" is 0.
+    static int buttonTag(int kind, int index) { return index * 4 + kind; }
+
     ZJAddressManagerViewController();
     virtual ~ZJAddressManagerViewController();
 
@@ -34,7 +68,58 @@ public:
     int getSelectedAddressId() const { return m_nSelectedAddressId; }
     void setSelectedAddressId(int addressId);
 
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidAppear() override;
+    virtual void viewDidDisappear() override;
+
+    void onButtonClicked(CAKit::CAControl* sender, CAKit::DPoint point);
+    void requestAddressList(float dt);
+    void onDeleteConfirm(int buttonIndex);
+    void requestDeleteAddress(int addressId);
+    void requestSetDefault(int addressId);
+    void editAddress(int index);
+    void addAddress();
+    void onAddressListReply(int* status, const char* body);
+    void onSetDefaultReply(int* status, const char* body);
+    void onDeleteAddressReply(int* status, const char* body);
+
+    const ZJAddressListData& getAddressListData() const { return m_addressListData; }
+    CAKit::CATableView* getTableView() const { return m_pTableView; }
+    CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+
 private:
+    ZJAddressManagerViewController(const ZJAddressManagerViewController&) = delete;
+    ZJAddressManagerViewController& operator=(const ZJAddressManagerViewController&) = delete;
+
+    // CATableViewDataSource
+    virtual CAKit::CATableViewCell* cellForRow(CAKit::CATableView* table, const CAKit::DExtent& cellSize,
+                                               unsigned int section, unsigned int row) override;
+    virtual unsigned int heightForRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    virtual unsigned int numberOfRows(CAKit::CATableView* table, unsigned int section) override;
+    virtual unsigned int numberOfSections(CAKit::CATableView* table) override;
+    virtual CAKit::CAView* footerViewForSection(CAKit::CATableView* table, const CAKit::DExtent& viewSize,
+                                                unsigned int section) override;
+    virtual unsigned int footerHeightForSection(CAKit::CATableView* table, unsigned int section) override;
+    // CATableViewDelegate
+    virtual void didSelectRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+
+    // The index of the address with this id in the list, or -1.
+    int indexOfAddress(int addressId) const;
+    // Shows the table, or the empty text when the list is empty; reloads.
+    void showList();
+    // Sends a command about one address; true when the manager took it.
+    bool sendAddressCommand(ZJRequestType kind, int addressId, CommonHttpDataCallback callback);
+    // The id a command reply answers (-1 when none).
+    static int answeredAddressId();
+
+    ZJAddressListData m_addressListData;
+    CAKit::CATableView* m_pTableView;
+    CAKit::CALabel* m_pEmptyLabel;
+    ZJProgressHub* m_pHub;
+    // The address whose delete confirmation is up.
+    int m_nDeleteAddressId;
     int m_nViewType;
     ZJAddressManagerViewDelegate* m_pDelegate;
     int m_nSelectedAddressId;

@@ -1,13 +1,70 @@
 #include "app/mine/ZJAddressNewAndEditViewController.h"
 
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/mine/ZJChoiceAddressViewController.h"
+#include "app/mine/ZJMineScreenKit.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJToastView.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+typedef ZJMineScreenKit Kit;
+
+const char* const kFormTitles[] = {"收货人：", "手机号码：", "所在地区：", "详细地址："};
+
+const float kFieldRowHeight = 100.0f;
+const float kRegionRowTop = 200.0f;
+const float kRegionRowHeight = 120.0f;
+const float kDetailRowTop = 320.0f;
+const float kDetailRowHeight = 170.0f;
+const float kFormHeight = 510.0f;
+
+const char* const kEmptyText = "数据为空，请填写完整!";
+const char* const kMobileText = "请填写有效的11位电话号码";
+const char* const kRegionText = "城市选择不完整，请重新选择";
+
+CALabel* titleLabel(int index)
+{
+    const std::string title = kFormTitles[index];
+    const float width = static_cast<float>(static_cast<int>(Kit::textWidth(32, title)));
+    return Kit::makeLabel(DRect(30, 20, width, 60), 32, Kit::kMainText, CATextAlignmentLeft,
+                          CAVerticalTextAlignmentCenter, title);
+}
+
+float titleWidth(int index)
+{
+    return static_cast<float>(static_cast<int>(Kit::textWidth(32, kFormTitles[index])));
+}
+
+} // namespace
+
 ZJAddressNewAndEditViewController::ZJAddressNewAndEditViewController()
-    : m_nAddressMode(1)
+    : m_pProgressHub(nullptr)
+    , m_nKeyboardRaise(0)
+    , m_nAddressMode(1)
     , m_pDelegate(nullptr)
+    , m_pScrollView(nullptr)
+    , m_pRegionLabel(nullptr)
+    , m_pDetailField(nullptr)
+    , m_bDetailShown(false)
 {
 }
 
 ZJAddressNewAndEditViewController::~ZJAddressNewAndEditViewController()
 {
+    Kit::detachOwner(this, getView());
 }
 
 void ZJAddressNewAndEditViewController::setAddressData(const ZJAddressData& address)
@@ -25,6 +82,124 @@ void ZJAddressNewAndEditViewController::setDelegate(ZJAddressNewAndEditViewDeleg
     m_pDelegate = delegate;
 }
 
+void ZJAddressNewAndEditViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getBounds().size;
+    const float W = size.width;
+    getView()->setColor(Kit::kPageGrey);
+
+    m_pProgressHub = ZJProgressHub::create(getView());
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, Kit::kBarHeight, W, size.height - Kit::kBarHeight));
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    getView()->addSubview(m_pScrollView);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        CAView* row = CAView::createWithFrame(DRect(0, kFieldRowHeight * i, W, kFieldRowHeight));
+        row->addSubview(Kit::makeLine(DRect(0, kFieldRowHeight - 1.0f, W, 1), Kit::kLineGrey));
+        row->addSubview(titleLabel(i));
+        const float w = titleWidth(i);
+        CATextField* field = CATextField::createWithFrame(DRect(30.0f + w, 5, W - 60.0f - w, 90));
+        field->setBackgroundView(nullptr);
+        field->setFontSize(32);
+        field->setTextColor(Kit::kMainText);
+        if (i == 1)
+        {
+            field->setKeyboardType(KeyBoardTypeNumberPad);
+        }
+        row->addSubview(field);
+        m_vTextFields.push_back(field);
+        m_pScrollView->addSubview(row);
+    }
+    m_vTextFields[0]->setText(m_addressData.name);
+    m_vTextFields[1]->setText(m_addressData.mobile);
+
+    CAView* region = CAView::createWithFrame(DRect(0, kRegionRowTop, W, kRegionRowHeight));
+    region->addSubview(Kit::makeLine(DRect(0, kRegionRowHeight - 1.0f, W, 1), Kit::kLineGrey));
+    region->addSubview(titleLabel(2));
+    const float regionTitle = titleWidth(2);
+    const DRect valueFrame(30.0f + regionTitle, 0, W - 60.0f - regionTitle, kRegionRowHeight);
+    m_pRegionLabel = Kit::makeLabel(valueFrame, 32, Kit::kMainText, CATextAlignmentLeft,
+                                    CAVerticalTextAlignmentCenter);
+    region->addSubview(m_pRegionLabel);
+    CAButton* regionButton = CAButton::createWithFrame(valueFrame, CAButtonTypeCustom);
+    regionButton->addTarget(this, control_selector(ZJAddressNewAndEditViewController::onRegionClicked),
+                            CAControlEventTouchUpInside);
+    region->addSubview(regionButton);
+    m_pScrollView->addSubview(region);
+
+    CAView* detail = CAView::createWithFrame(DRect(0, kDetailRowTop, W, kDetailRowHeight));
+    detail->addSubview(titleLabel(3));
+    m_pDetailField = CATextField::createWithFrame(DRect(30, 80, W - 60.0f, 90));
+    m_pDetailField->setCursorColor(Kit::kMainText);
+    m_pDetailField->setHorizontalMargins(0);
+    m_pDetailField->setTextColor(Kit::kMainText);
+    m_pDetailField->setFontSize(32);
+    m_pDetailField->setBackgroundView(nullptr);
+    m_pDetailField->setTextFieldDelegate(this);
+    detail->addSubview(m_pDetailField);
+    detail->addSubview(Kit::makeLine(DRect(0, kDetailRowHeight - 1.0f, W, 1), Kit::kLineGrey));
+    m_pScrollView->addSubview(detail);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(Kit::rootNavigation());
+    bar->setTitle(m_nAddressMode != 0 ? "新增收货地址" : "编辑收货地址");
+    getView()->addSubview(bar);
+    bar->release();
+
+    CAButton* save = CAButton::create(CAButtonTypeCustom);
+    save->setFrame(DRect(W - 120.0f, 40, 120, 88));
+    save->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    save->setTitleForState(CAControlStateAll, "保存");
+    save->setTitleFontSize(30);
+    save->setTag(0);
+    save->addTarget(this, control_selector(ZJAddressNewAndEditViewController::onSaveClicked),
+                    CAControlEventTouchUpInside);
+    bar->addSubview(save);
+
+    if ((size.height - Kit::kBarHeight) - kFormHeight < 0.01f)
+    {
+        m_pScrollView->setScrollContentSize(DExtent(W, kFormHeight));
+        m_pScrollView->setBounceVertical(true);
+    }
+    else
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+}
+
+void ZJAddressNewAndEditViewController::viewDidUnload()
+{
+}
+
+void ZJAddressNewAndEditViewController::viewDidAppear()
+{
+    if (m_pRegionLabel == nullptr)
+    {
+        return;
+    }
+    m_pRegionLabel->setText(m_addressData.address);
+    // Filled from the record once: what the member types stays across a
+    // visit to the region chooser.
+    if (!m_bDetailShown)
+    {
+        m_bDetailShown = true;
+        m_pDetailField->setText(m_addressData.detailAddress);
+    }
+}
+
+void ZJAddressNewAndEditViewController::viewDidDisappear()
+{
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+}
+
 void ZJAddressNewAndEditViewController::onChoiceAddressFinish(int provinceId, int cityId, int areaId, int streetId,
                                                               int townId, const std::string& fullName)
 {
@@ -34,4 +209,155 @@ void ZJAddressNewAndEditViewController::onChoiceAddressFinish(int provinceId, in
     m_addressData.street = streetId;
     m_addressData.town = townId;
     m_addressData.address = fullName;
+}
+
+void ZJAddressNewAndEditViewController::keyboardHeightChanged(int height)
+{
+    if (m_pScrollView == nullptr)
+    {
+        return;
+    }
+    if (height <= 0)
+    {
+        // The keyboard has gone: the form comes back down.
+        if (m_nKeyboardRaise > 0)
+        {
+            m_pScrollView->setContentOffset(DPoint(0, 0), true);
+        }
+        m_nKeyboardRaise = 0;
+        return;
+    }
+    CAApplication* application = CAApplication::getApplication();
+    const int windowHeight = static_cast<int>(application->getWinSize().height);
+    const int room = static_cast<int>(windowHeight - (kDetailRowTop + 88.0f));
+    const float keyboard = static_cast<float>(height) / application->getScreenScaleRatio();
+    m_nKeyboardRaise = static_cast<int>(keyboard + kDetailRowHeight + 20.0f - room);
+    if (m_nKeyboardRaise > 0)
+    {
+        m_pScrollView->setContentOffset(DPoint(0, static_cast<float>(m_nKeyboardRaise)), true);
+    }
+}
+
+void ZJAddressNewAndEditViewController::onRegionClicked(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJChoiceAddressViewController* chooser = new ZJChoiceAddressViewController();
+    chooser->setChoiceAddressDelegate(this);
+    chooser->setAreaLevel(0);
+    chooser->setParentAreaId(0);
+    chooser->setSelectedAreaId(m_addressData.province);
+    chooser->setProvinceId(m_addressData.province);
+    chooser->setCityId(m_addressData.city);
+    chooser->setAreaId(m_addressData.area);
+    chooser->setStreetId(m_addressData.street);
+    chooser->setTownId(m_addressData.town);
+    Kit::pushScreen(chooser);
+}
+
+CommonHttpParams ZJAddressNewAndEditViewController::saveParams() const
+{
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    if (m_nAddressMode == 0)
+    {
+        params["id"] = intToString(m_addressData.id);
+    }
+    params["name"] = m_addressData.name;
+    params["mobile"] = m_addressData.mobile;
+    params["province"] = intToString(m_addressData.province);
+    params["city"] = intToString(m_addressData.city);
+    params["area"] = intToString(m_addressData.area);
+    params["street"] = intToString(m_addressData.street);
+    params["town"] = m_addressData.town == -1 ? std::string() : intToString(m_addressData.town);
+    params["detailAddress"] = m_addressData.detailAddress;
+    params["token"] = g_memberData.token;
+    // A new address is not the default and has no zip code yet; an edit
+    // keeps the ones the address has, so saving the default address leaves
+    // it the default.
+    params["zipCode"] = m_nAddressMode == 0 ? m_addressData.zipCode : std::string();
+    params["isDefault"] = m_nAddressMode == 0 ? intToString(m_addressData.isDefault) : std::string("0");
+    return params;
+}
+
+void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    if (m_pDetailField == nullptr)
+    {
+        return;
+    }
+    for (std::size_t i = 0; i < m_vTextFields.size(); ++i)
+    {
+        const std::string& text = m_vTextFields[i]->getText();
+        if (text.empty())
+        {
+            Kit::toast(getView(), kEmptyText);
+            return;
+        }
+        // Eleven bytes, as the server takes it.
+        if (i == 1 && text.size() != 11)
+        {
+            Kit::toast(getView(), kMobileText);
+            return;
+        }
+    }
+    if (m_pDetailField->getText().empty())
+    {
+        Kit::toast(getView(), kEmptyText);
+        return;
+    }
+    if (m_addressData.province == -1 || m_addressData.area == -1 || m_addressData.city == -1 ||
+        m_addressData.street == -1)
+    {
+        Kit::toast(getView(), kRegionText);
+        return;
+    }
+    m_addressData.name = m_vTextFields[0]->getText();
+    m_addressData.mobile = m_vTextFields[1]->getText();
+    m_addressData.detailAddress = m_pDetailField->getText();
+    if (m_nAddressMode != 0)
+    {
+        m_addressData.isDefault = 0;
+    }
+
+    m_pProgressHub->show();
+    const ZJRequestType kind = m_nAddressMode != 0 ? ZJRequestAddPostAddress : ZJRequestUpdatePostAddress;
+    const bool sent = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(kind), saveParams(), this,
+        commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply), false);
+    if (!sent)
+    {
+        m_pProgressHub->hide();
+    }
+}
+
+void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)
+{
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+    ZJDataStructure result;
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    {
+        return;
+    }
+    CANavigationController* navigation = Kit::rootNavigation();
+    if (navigation == nullptr)
+    {
+        return;
+    }
+    // The toast outlives the form on the navigation controller's view; the
+    // form closes only itself, and only while nothing covers it.
+    if (m_nAddressMode == 0)
+    {
+        Kit::toast(navigation->getView(), "修改成功!");
+    }
+    else if (m_nAddressMode == 1)
+    {
+        Kit::toast(navigation->getView(), "添加成功!");
+    }
+    Kit::popIfTop(this);
 }

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/mine/ZJAddressNewAndEditViewDelegate.h"
 #include "app/mine/ZJChoiceAddressDelegate.h"
 #include "app/model/ZJAddressData.h"
+#include "app/shell/CommonHttpTypes.h"
+
+namespace CAKit {
+class CAControl;
+class CALabel;
+class CAScrollView;
+} // namespace CAKit
+
+class ZJProgressHub;
 
 // The form on which a delivery address is added or changed, opened by the
 // address list:
@@ -17,13 +28,27 @@
 //   navigationController->pushViewController(editor, true);
 //   editor->autorelease();
 //
-// The region chooser it opens reports back through onChoiceAddressFinish.
-// So far the screen is an empty white view.
-class ZJAddressNewAndEditViewController : public CAKit::CAViewController, private ZJChoiceAddressDelegate
+// Four rows: receiver, mobile number, region (a tap opens the region
+// chooser, which reports back through onChoiceAddressFinish) and detail
+// address. "保存" checks the form in that order and sends the address
+// (doAddPostAddress for a new one, updatePostAddress with its id for an
+// edit); on success the toast "添加成功!" or "修改成功!" goes on the
+// navigation controller's view and the form closes, while it is still the
+// top screen. An edit sends the address's own default mark and zip code; a
+// new address is sent as not the default and without a zip code. What was
+// typed stays in the fields across a visit to the chooser.
+class ZJAddressNewAndEditViewController : public CAKit::CAViewController,
+                                          private ZJChoiceAddressDelegate,
+                                          private CAKit::CATextFieldDelegate
 {
 public:
     ZJAddressNewAndEditViewController();
     virtual ~ZJAddressNewAndEditViewController();
+
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidAppear() override;
+    virtual void viewDidDisappear() override;
 
     // The record being edited; a fresh record (no region chosen) at first.
     virtual ZJAddressData& getAddressData() { return m_addressData; }
@@ -40,8 +65,39 @@ public:
     virtual void onChoiceAddressFinish(int provinceId, int cityId, int areaId, int streetId, int townId,
                                        const std::string& fullName) override;
 
+    // The detail field lifts the form above the keyboard, and brings it
+    // back when the keyboard goes (height 0).
+    virtual void keyboardHeightChanged(int height) override;
+
+    void onRegionClicked(CAKit::CAControl* sender, CAKit::DPoint point);
+    void onSaveClicked(CAKit::CAControl* sender, CAKit::DPoint point);
+    void onSaveReply(int* status, const char* body);
+
+    // The parameters a save sends for the form as it stands (after the
+    // checks, with the typed texts in the record).
+    CommonHttpParams saveParams() const;
+
+    ZJProgressHub* getHub() const { return m_pProgressHub; }
+    CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
+    CAKit::CATextField* getNameField() const { return m_vTextFields.size() > 0 ? m_vTextFields[0] : nullptr; }
+    CAKit::CATextField* getMobileField() const { return m_vTextFields.size() > 1 ? m_vTextFields[1] : nullptr; }
+    CAKit::CALabel* getRegionLabel() const { return m_pRegionLabel; }
+    CAKit::CATextField* getDetailField() const { return m_pDetailField; }
+    int getKeyboardRaise() const { return m_nKeyboardRaise; }
+
 private:
+    ZJAddressNewAndEditViewController(const ZJAddressNewAndEditViewController&) = delete;
+    ZJAddressNewAndEditViewController& operator=(const ZJAddressNewAndEditViewController&) = delete;
+
+    ZJProgressHub* m_pProgressHub;
+    int m_nKeyboardRaise;
     ZJAddressData m_addressData;
     int m_nAddressMode;
     ZJAddressNewAndEditViewDelegate* m_pDelegate;
+    CAKit::CAScrollView* m_pScrollView;
+    std::vector<CAKit::CATextField*> m_vTextFields;
+    CAKit::CALabel* m_pRegionLabel;
+    CAKit::CATextField* m_pDetailField;
+    // The detail field has been filled from the record once.
+    bool m_bDetailShown;
 };

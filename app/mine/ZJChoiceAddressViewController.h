@@ -2,8 +2,14 @@
 
 #include <string>
 
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/mine/ZJChoiceAddressDelegate.h"
+#include "app/model/ZJAddressData.h"
+#include "app/shell/CommonHttpTypes.h"
+
+class ZJProgressHub;
 
 // The region chooser, one screen per level: 0 province, 1 city, 2 district
 // or county, 3 township or street, 4 village or community. The address
@@ -20,13 +26,32 @@
 //   chooser->release();
 //
 // Each level hands every id, every name and the delegate on to the next.
-// Every id is -1 and every name empty until set. So far the screen is an
-// empty white view.
-class ZJChoiceAddressViewController : public CAKit::CAViewController
+// Every id is -1 and every name empty until set.
+//
+// Levels 0 to 3 list the areas under their parent (getDeliveryarea, "id" =
+// the parent) 0.3 s after they are built; the area the address has at that
+// level is ticked. A choice at levels 0 to 2 opens the next level; at level
+// 3 the chosen township's villages are asked for: with villages, level 4
+// shows them, without, the choice ends there (town id -1). At the end the
+// delegate is told the five ids and the chosen names joined without a
+// separator, and every chooser screen above the one that opened the first
+// level is closed.
+class ZJChoiceAddressViewController : public CAKit::CAViewController,
+                                      public CAKit::CATableViewDelegate,
+                                      public CAKit::CATableViewDataSource,
+                                      public CAKit::CAScrollViewDelegate
 {
 public:
     ZJChoiceAddressViewController();
     virtual ~ZJChoiceAddressViewController();
+
+    virtual void didSelectRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    virtual CAKit::CATableViewCell* cellForRow(CAKit::CATableView* table, const CAKit::DExtent& cellSize,
+                                               unsigned int section, unsigned int row) override;
+    virtual unsigned int heightForRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    virtual unsigned int numberOfRows(CAKit::CATableView* table, unsigned int section) override;
+    virtual unsigned int numberOfSections(CAKit::CATableView* table) override;
+    virtual void scrollViewDidScroll(CAKit::CAScrollView* view) override;
 
     virtual int getAreaLevel() { return m_nAreaLevel; }
     virtual void setAreaLevel(int level) { m_nAreaLevel = level; }
@@ -63,7 +88,40 @@ public:
     virtual ZJChoiceAddressDelegate* getChoiceAddressDelegate() { return m_pChoiceAddressDelegate; }
     virtual void setChoiceAddressDelegate(ZJChoiceAddressDelegate* delegate) { m_pChoiceAddressDelegate = delegate; }
 
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidAppear() override;
+    virtual void viewDidDisappear() override;
+
+    void loadAreaList(float dt);
+    void onAreaListReply(int* status, const char* body);
+    // Asks for the villages of the chosen township or street.
+    void loadChildAreaList();
+    void onChildAreaListReply(int* status, const char* body);
+    // The areas this level shows (level 4 gets them before its push).
+    void setAreaListData(const ZJAddressQueryListData& list);
+    const ZJAddressQueryListData& getAreaListData() const { return m_areaList; }
+
+    CAKit::CATableView* getTableView() const { return m_pTableView; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+
+    // The title of a level's top bar.
+    static std::string titleForLevel(int level);
+
 private:
+    ZJChoiceAddressViewController(const ZJChoiceAddressViewController&) = delete;
+    ZJChoiceAddressViewController& operator=(const ZJChoiceAddressViewController&) = delete;
+
+    // Hands every id, name and the delegate to the next level's screen.
+    void copyChoicesTo(ZJChoiceAddressViewController* next) const;
+    // Tells the delegate and closes every chooser screen of the chain.
+    void finish(int townId, const std::string& fullName);
+    // The parameters of a request for the areas under parentId.
+    static CommonHttpParams areaParams(int parentId);
+
+    CAKit::CATableView* m_pTableView;
+    ZJProgressHub* m_pHub;
+    ZJAddressQueryListData m_areaList;
     int m_nAreaLevel;
     int m_nSelectedAreaId;
     int m_nParentAreaId;

@@ -1,9 +1,257 @@
 #include "app/mine/ZJMyAttentionGoodsListViewController.h"
 
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAButton.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/goods/ZJGoodsDetailViewController.h"
+#include "app/goods/ZJGoodsListCell.h"
+#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+typedef ZJMineScreenKit Kit;
+
+const char* const kCellIdentifier = "ZJAttentionGoodsCell_IDENTIFIER";
+const char* const kEmptyText = "暂无关注商品";
+const CAColorRGBA8 kClear = {255, 255, 255, 0};
+const CAColorRGBA8 kEmptyColor = {125, 125, 125, 255};
+
+GoodsListCellDataStruct halfOf(const ZJGoodsInAttention& goods)
+{
+    GoodsListCellDataStruct half;
+    half.goodsImage = goods.middle_pic;
+    half.goodName = goods.name;
+    half.price = goods.price;
+    half.mktprice = goods.mktprice;
+    half.discount = 0.0f;
+    half.saleCount = 0;
+    return half;
+}
+
+} // namespace
+
 ZJMyAttentionGoodsListViewController::ZJMyAttentionGoodsListViewController()
+    : m_pHub(nullptr)
+    , m_pTableView(nullptr)
+    , m_pEmptyLabel(nullptr)
 {
 }
 
 ZJMyAttentionGoodsListViewController::~ZJMyAttentionGoodsListViewController()
 {
+    CAScheduler::unschedule(schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), this);
+    Kit::detachOwner(this, getView());
+}
+
+void ZJMyAttentionGoodsListViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    getView()->setColor(Kit::kPageGrey);
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setSectionFooterPinned(false);
+    m_pTableView->setAllowsSelection(true);
+    m_pTableView->setBackgroundColor(kClear);
+    m_pTableView->setSeparatorHeight(0);
+    m_pTableView->setSeparatorColor(kClear);
+    m_pTableView->setScrollViewDelegate(this);
+    getView()->addSubview(m_pTableView);
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setTitle("关注商品");
+    bar->setNavigationController(Kit::rootNavigation());
+    getView()->addSubview(bar);
+    bar->release();
+
+    const float textWidth = Kit::textWidth(30, kEmptyText);
+    m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2.0f, size.height / 2.0f, textWidth, 70));
+    m_pEmptyLabel->setFontSize(30);
+    m_pEmptyLabel->setColor(kEmptyColor);
+    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    m_pEmptyLabel->setText(kEmptyText);
+    m_pEmptyLabel->setVisible(false);
+    getView()->addSubview(m_pEmptyLabel);
+}
+
+void ZJMyAttentionGoodsListViewController::viewDidUnload()
+{
+}
+
+void ZJMyAttentionGoodsListViewController::viewDidAppear()
+{
+    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    CAScheduler::schedule(schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), this, 0.0f,
+                          1, 0.3f, false);
+}
+
+void ZJMyAttentionGoodsListViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), this);
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    if (!Kit::isSignedIn())
+    {
+        Kit::toast(getView(), Kit::kNotSignedInText);
+        return;
+    }
+    m_pHub->show();
+    const bool sent = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams(), this,
+        commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse), false);
+    if (!sent)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    if (!Kit::isSignedIn() || !Kit::isAnswering(getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams()))
+    {
+        return;
+    }
+    ZJGoodsListDataInAttention reply;
+    if (!Kit::readReply(status, body, getView(), &parseGoodsListDataInAttention, &reply))
+    {
+        return;
+    }
+    // The list shown is always the last answer: an empty one leaves no goods
+    // behind the hidden table for a tap to reach.
+    m_goods = reply;
+    const bool empty = m_goods.result.empty();
+    m_pEmptyLabel->setVisible(empty);
+    m_pTableView->setVisible(!empty);
+    m_pTableView->reloadData();
+}
+
+void ZJMyAttentionGoodsListViewController::onGoodsClicked(CAControl* sender, DPoint point)
+{
+    (void)point;
+    if (sender == nullptr || sender->getTag() < 0 ||
+        static_cast<std::size_t>(sender->getTag()) >= m_goods.result.size())
+    {
+        return;
+    }
+    ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
+    page->setGoodsId(intToString(m_goods.result[static_cast<std::size_t>(sender->getTag())].goods_id));
+    Kit::pushScreen(page);
+}
+
+void ZJMyAttentionGoodsListViewController::scrollViewDidScroll(CAScrollView* view)
+{
+    if (view == nullptr)
+    {
+        return;
+    }
+    const DPoint offset = view->getContentOffset();
+    if (offset.y < 0.0f)
+    {
+        view->setContentOffset(DPoint(offset.x, 0.0f), false);
+    }
+}
+
+unsigned int ZJMyAttentionGoodsListViewController::numberOfSections(CATableView* table)
+{
+    (void)table;
+    return 1;
+}
+
+unsigned int ZJMyAttentionGoodsListViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return static_cast<unsigned int>((m_goods.result.size() + 1) / 2);
+}
+
+unsigned int ZJMyAttentionGoodsListViewController::heightForRow(CATableView* table, unsigned int section,
+                                                                 unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+    const float width = getView()->getFrame().size.width - 60.0f;
+    return static_cast<unsigned int>(static_cast<double>(width) * 0.5 + 144.0 + 20.0 + 10.0);
+}
+
+CATableViewCell* ZJMyAttentionGoodsListViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                                  unsigned int section, unsigned int row)
+{
+    (void)section;
+    ZJGoodsListCell* cell = dynamic_cast<ZJGoodsListCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJGoodsListCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+        cell->setShowType(0);
+        cell->setLayoutType(0);
+        cell->initCell();
+    }
+    const std::size_t left = static_cast<std::size_t>(row) * 2;
+    if (left >= m_goods.result.size())
+    {
+        return cell;
+    }
+    if (m_goods.result.size() < left + 2)
+    {
+        cell->fillCell(halfOf(m_goods.result[left]), GoodsListCellDataStruct(), false);
+    }
+    else
+    {
+        cell->fillCell(halfOf(m_goods.result[left]), halfOf(m_goods.result[left + 1]), true);
+        if (CAButton* right = cell->getRightButton())
+        {
+            right->setTag(static_cast<int>(left + 1));
+            right->addTarget(this, control_selector(ZJMyAttentionGoodsListViewController::onGoodsClicked),
+                             CAControlEventTouchUpInside);
+        }
+    }
+    if (CAButton* leftButton = cell->getLeftButton())
+    {
+        leftButton->setTag(static_cast<int>(left));
+        leftButton->addTarget(this, control_selector(ZJMyAttentionGoodsListViewController::onGoodsClicked),
+                              CAControlEventTouchUpInside);
+    }
+    return cell;
+}
+
+void ZJMyAttentionGoodsListViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
 }

@@ -1,9 +1,376 @@
 #include "app/mine/ZJMyPointsViewController.h"
 
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/mine/ZJMineScreenKit.h"
+#include "app/mine/ZJPointsDetailCell.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJSessionWebViewController.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+typedef ZJMineScreenKit Kit;
+
+const char* const kCellIdentifier = "ZJMyPointTableCell_IDENTIFIER";
+const char* const kPageSize = "10";
+const unsigned int kHeaderHeight = 380;
+const float kRedBlockHeight = 260.0f;
+const CAColorRGBA8 kRedBlock = {237, 83, 83, 255};
+const char* const kCaption = "总数： ";
+
+} // namespace
+
+std::string ZJMyPointsViewController::rulesUrl()
+{
+    return getServerBaseUrl() + "/app/spec/xbead.html";
+}
+
+unsigned int ZJMyPointsViewController::rowHeightFor(const std::string& content, float viewWidth)
+{
+    const int textWidth = static_cast<int>(0.7f * viewWidth);
+    // Text height plus 1, and 10 above and 50 below it.
+    return static_cast<unsigned int>(10.0f + Kit::textHeight(30, content, static_cast<float>(textWidth)) + 50.0f);
+}
+
 ZJMyPointsViewController::ZJMyPointsViewController()
+    : m_pHub(nullptr)
+    , m_pTableView(nullptr)
+    , m_bFirstPagePending(false)
 {
 }
 
 ZJMyPointsViewController::~ZJMyPointsViewController()
 {
+    CAScheduler::unschedule(schedule_selector(ZJMyPointsViewController::loadPointsList), this);
+    Kit::detachOwner(this, getView());
+}
+
+void ZJMyPointsViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    getView()->setColor(Kit::kPageGrey);
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setSeparatorHeight(1);
+    m_pTableView->setScrollViewDelegate(this);
+    m_pTableView->setShowsScrollIndicators(false);
+    m_pTableView->setPullFooterView(CAPullToRefreshView::create(1));
+    getView()->addSubview(m_pTableView);
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setTitle("溪贝");
+    bar->setNavigationController(Kit::rootNavigation());
+    getView()->addSubview(bar);
+    bar->release();
+
+    CAButton* rules = CAButton::createWithFrame(DRect(size.width - 150.0f, 40, 150, 88), CAButtonTypeCustom);
+    rules->addTarget(this, control_selector(ZJMyPointsViewController::showPointsRules), CAControlEventTouchUpInside);
+    rules->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    rules->setTitleForState(CAControlStateAll, "使用说明");
+    rules->setTitleFontSize(30);
+    bar->addSubview(rules);
+}
+
+void ZJMyPointsViewController::viewDidUnload()
+{
+}
+
+void ZJMyPointsViewController::viewDidAppear()
+{
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        // What was sent while the page was hidden is not coming.
+        m_bFirstPagePending = false;
+        m_lastRequest.clear();
+    }
+    CAScheduler::schedule(schedule_selector(ZJMyPointsViewController::loadPointsList), this, 0.0f, 1, 0.3f, false);
+}
+
+void ZJMyPointsViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMyPointsViewController::loadPointsList), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    endRefresh();
+}
+
+bool ZJMyPointsViewController::sendPage(const std::string& page)
+{
+    CommonHttpParams params = Kit::memberParams();
+    params["page"] = page;
+    params["pageSize"] = kPageSize;
+    m_pHub->show();
+    const bool sent = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(ZJRequestGetJfList), params, this,
+        commonhttpdata_selector(ZJMyPointsViewController::onPointsListReply), false);
+    if (sent)
+    {
+        m_lastRequest = params;
+    }
+    else if (params != m_lastRequest)
+    {
+        // Refused and not already on its way: nothing is coming for it.
+        m_pHub->hide();
+        endRefresh();
+        return false;
+    }
+    return true;
+}
+
+void ZJMyPointsViewController::loadPointsList(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJMyPointsViewController::loadPointsList), this);
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    if (!Kit::isSignedIn())
+    {
+        Kit::toast(getView(), Kit::kNotSignedInText);
+        endRefresh();
+        return;
+    }
+    if (sendPage("1"))
+    {
+        m_bFirstPagePending = true;
+    }
+}
+
+void ZJMyPointsViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    if (m_bFirstPagePending)
+    {
+        // Page 1 replaces the list: its answer ends the pull.
+        return;
+    }
+    if (!m_pointsList.pageInfo.hasNext)
+    {
+        m_pTableView->reloadData();
+        Kit::toast(getView(), Kit::kLastPageText, 1);
+        return;
+    }
+    if (!Kit::isSignedIn())
+    {
+        endRefresh();
+        Kit::toast(getView(), Kit::kNotSignedInText);
+        return;
+    }
+    sendPage(intToString(m_pointsList.pageInfo.nextPage));
+}
+
+void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
+{
+    if (!Kit::isAnswering(getRequestUrl(ZJRequestGetJfList), m_lastRequest))
+    {
+        // A newer request is on its way; its answer settles the page.
+        return;
+    }
+    const bool firstPage = m_lastRequest["page"] == "1";
+    m_lastRequest.clear();
+    if (firstPage)
+    {
+        m_bFirstPagePending = false;
+    }
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    ZJMyPointsDetailListData reply;
+    if (!Kit::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
+    {
+        endRefresh();
+        return;
+    }
+    if (reply.pageInfo.pageNo == 1)
+    {
+        m_pointsList = reply;
+        measureRows(0);
+    }
+    else
+    {
+        const std::size_t from = m_pointsList.jfList.size();
+        m_pointsList.jfList.insert(m_pointsList.jfList.end(), reply.jfList.begin(), reply.jfList.end());
+        m_pointsList.pageInfo = reply.pageInfo;
+        m_pointsList.jfcount = reply.jfcount;
+        measureRows(from);
+    }
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->reloadData();
+    }
+}
+
+void ZJMyPointsViewController::measureRows(std::size_t from)
+{
+    const float width = getView()->getFrame().size.width;
+    m_vRowHeights.resize(from);
+    for (std::size_t i = from; i < m_pointsList.jfList.size(); ++i)
+    {
+        m_vRowHeights.push_back(rowHeightFor(m_pointsList.jfList[i].content, width));
+    }
+}
+
+void ZJMyPointsViewController::endRefresh()
+{
+    Kit::endPullRefresh(m_pTableView);
+}
+
+void ZJMyPointsViewController::showPointsRules(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJSessionWebViewController* page = new ZJSessionWebViewController();
+    page->setUrl(rulesUrl());
+    Kit::pushScreen(page);
+}
+
+void ZJMyPointsViewController::scrollViewDidScroll(CAScrollView* view)
+{
+    if (view == nullptr)
+    {
+        return;
+    }
+    const DPoint offset = view->getContentOffset();
+    if (offset.y < 0.0f)
+    {
+        view->setContentOffset(DPoint(offset.x, 0.0f), false);
+    }
+}
+
+unsigned int ZJMyPointsViewController::numberOfSections(CATableView* table)
+{
+    (void)table;
+    return 1;
+}
+
+unsigned int ZJMyPointsViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return static_cast<unsigned int>(m_pointsList.jfList.size());
+}
+
+unsigned int ZJMyPointsViewController::heightForRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    if (row < m_vRowHeights.size())
+    {
+        return m_vRowHeights[row];
+    }
+    if (row < m_pointsList.jfList.size())
+    {
+        return rowHeightFor(m_pointsList.jfList[row].content, getView()->getFrame().size.width);
+    }
+    return 0;
+}
+
+unsigned int ZJMyPointsViewController::headerHeightForSection(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return kHeaderHeight;
+}
+
+CAView* ZJMyPointsViewController::headerViewForSection(CATableView* table, const DExtent& viewSize,
+                                                       unsigned int section)
+{
+    (void)table;
+    (void)section;
+    const float w = viewSize.width;
+    CAView* header = CAView::createWithFrame(DRect(0, 0, w, kHeaderHeight));
+    header->setColor(Kit::kPageGrey);
+
+    CAView* red = CAView::createWithFrame(DRect(0, 0, w, kRedBlockHeight));
+    red->setColor(kRedBlock);
+    header->addSubview(red);
+
+    const std::string balance = intToString(m_pointsList.jfcount);
+    const float a = Kit::textWidth(28, kCaption);
+    const float b = Kit::textWidth(100, balance);
+    const float left = w / 2.0f - (a + b) / 2.0f;
+
+    CALabel* number = CALabel::createWithCenter(DRect(left + a + b / 2.0f, kRedBlockHeight / 2.0f, b, kRedBlockHeight));
+    number->setFontSize(100);
+    number->setColor(Kit::kWhite);
+    number->setTextAlignment(CATextAlignmentCenter);
+    number->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    number->setText(balance);
+    red->addSubview(number);
+
+    CALabel* caption = CALabel::createWithCenter(DRect(left + a / 2.0f, kRedBlockHeight / 2.0f, a, kRedBlockHeight));
+    caption->setFontSize(28);
+    caption->setColor(Kit::kWhite);
+    caption->setTextAlignment(CATextAlignmentCenter);
+    caption->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    caption->setText(kCaption);
+    red->addSubview(caption);
+
+    CAScale9ImageView* frame = CAScale9ImageView::createWithFrame(DRect(0, kRedBlockHeight + 20.0f, w, 100));
+    frame->setImage(CAImage::create("zj/frame_im_w.png"));
+    header->addSubview(frame);
+
+    CALabel* title = CALabel::createWithCenter(DRect(w / 2.0f, 50, w - 60.0f, 100));
+    title->setFontSize(34);
+    title->setColor(Kit::kMainText);
+    title->setTextAlignment(CATextAlignmentCenter);
+    title->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    title->setText("收支明细");
+    frame->addSubview(title);
+    return header;
+}
+
+CATableViewCell* ZJMyPointsViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                      unsigned int section, unsigned int row)
+{
+    (void)section;
+    ZJPointsDetailCell* cell = dynamic_cast<ZJPointsDetailCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJPointsDetailCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->initCell();
+    }
+    cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+    if (row < m_pointsList.jfList.size())
+    {
+        cell->fillCell(m_pointsList.jfList[row]);
+    }
+    return cell;
+}
+
+void ZJMyPointsViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
 }

@@ -1,14 +1,57 @@
 #include "app/mine/ZJMyRedpacketViewController.h"
 
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAButton.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/mine/ZJMineScreenKit.h"
+#include "app/mine/ZJRedpacketCell.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJSessionWebViewController.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+typedef ZJMineScreenKit Kit;
+
+const char* const kCellIdentifier = "ZJRedpacketTableCell_IDENTIFIER";
+const unsigned int kRowHeight = 200;
+const unsigned int kHeaderHeight = 110;
+const char* const kEmptyText = "暂无此类红包";
+
+const char* const kListTabTitles[] = {"未使用", "已使用", "已过期"};
+const char* const kChooseTabTitles[] = {"可使用", "不可用"};
+
+const CAColorRGBA8 kInUseRow = {238, 238, 238, 255};
+const CAColorRGBA8 kUnusableRow = {210, 210, 210, 255};
+
+} // namespace
+
+std::string ZJMyRedpacketViewController::helpUrl()
+{
+    return getServerBaseUrl() + "/app/spec/redpage.html";
+}
+
 ZJMyRedpacketViewController::ZJMyRedpacketViewController(int mode)
-    : m_nMode(mode)
+    : m_pProgressHub(nullptr)
+    , m_pTableView(nullptr)
+    , m_pEmptyLabel(nullptr)
+    , m_nRedpacketType(1)
     , m_nSelectedRedpacketId(-1)
+    , m_nMode(mode)
     , m_pDelegate(nullptr)
 {
 }
 
 ZJMyRedpacketViewController::~ZJMyRedpacketViewController()
 {
+    CAScheduler::unschedule(schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), this);
+    Kit::detachOwner(this, getView());
 }
 
 void ZJMyRedpacketViewController::setSelectedRedpacketId(int redpacketId)
@@ -19,4 +62,336 @@ void ZJMyRedpacketViewController::setSelectedRedpacketId(int redpacketId)
 void ZJMyRedpacketViewController::setDelegate(ZJMyRedpacketViewControllerDelegate* delegate)
 {
     m_pDelegate = delegate;
+}
+
+void ZJMyRedpacketViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    getView()->setColor(Kit::kPageGrey);
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setSeparatorHeight(1);
+    m_pTableView->setScrollViewDelegate(this);
+    m_pTableView->setAllowsSelection(true);
+    getView()->addSubview(m_pTableView);
+
+    m_pProgressHub = ZJProgressHub::create(getView());
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setTitle("红包");
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(Kit::rootNavigation());
+    getView()->addSubview(bar);
+    bar->release();
+
+    CAButton* help = CAButton::createWithFrame(DRect(size.width - 150.0f, 40, 150, 88), CAButtonTypeCustom);
+    help->setTitleForState(CAControlStateAll, "使用说明");
+    help->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    help->setTitleFontSize(30);
+    help->addTarget(this, control_selector(ZJMyRedpacketViewController::onHelpClicked), CAControlEventTouchUpInside);
+    bar->addSubview(help);
+
+    const float textWidth = Kit::textWidth(30, kEmptyText);
+    m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2.0f, size.height / 2.0f, textWidth, 60));
+    m_pEmptyLabel->setText(kEmptyText);
+    m_pEmptyLabel->setFontSize(30);
+    m_pEmptyLabel->setColor(Kit::kMainText);
+    m_pEmptyLabel->setTextAlignment(CATextAlignmentLeft);
+    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    m_pEmptyLabel->setVisible(false);
+    getView()->addSubview(m_pEmptyLabel);
+}
+
+void ZJMyRedpacketViewController::viewDidUnload()
+{
+}
+
+void ZJMyRedpacketViewController::viewDidAppear()
+{
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        m_sPendingTypes.clear();
+    }
+    if (!Kit::isSignedIn())
+    {
+        Kit::toast(getView(), Kit::kNotSignedInText);
+        return;
+    }
+    CAScheduler::schedule(schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), this, 0.0f, 1, 0.3f,
+                          false);
+}
+
+void ZJMyRedpacketViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), this);
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+}
+
+std::string ZJMyRedpacketViewController::listUrl() const
+{
+    return getRequestUrl(m_nMode != 0 ? ZJRequestGetRedPacketListCount : ZJRequestGetRedPacketList);
+}
+
+CommonHttpParams ZJMyRedpacketViewController::listParams() const
+{
+    CommonHttpParams params = Kit::memberParams();
+    params["type"] = intToString(m_nRedpacketType);
+    return params;
+}
+
+void ZJMyRedpacketViewController::requestRedpacketList(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), this);
+    if (m_pProgressHub == nullptr)
+    {
+        return;
+    }
+    if (!Kit::isSignedIn())
+    {
+        Kit::toast(getView(), Kit::kNotSignedInText);
+        return;
+    }
+    m_pProgressHub->show();
+    const bool sent = CommonHttpManager::getInstance()->sendPost(
+        listUrl(), listParams(), this, commonhttpdata_selector(ZJMyRedpacketViewController::onRedpacketListReply),
+        false);
+    if (sent)
+    {
+        m_sPendingTypes.insert(m_nRedpacketType);
+    }
+    else if (m_sPendingTypes.count(m_nRedpacketType) == 0)
+    {
+        m_pProgressHub->hide();
+    }
+}
+
+void ZJMyRedpacketViewController::onRedpacketListReply(int* status, const char* body)
+{
+    const std::string answered = Kit::answeredParam("type");
+    if (!answered.empty())
+    {
+        m_sPendingTypes.erase(leadingInt(answered));
+    }
+    if (!Kit::isAnswering(listUrl(), listParams()))
+    {
+        // An earlier tab's answer: the current tab's is still to come,
+        // unless nothing of it is on its way.
+        if (m_sPendingTypes.count(m_nRedpacketType) == 0 && m_pProgressHub != nullptr)
+        {
+            m_pProgressHub->hide();
+        }
+        return;
+    }
+    if (m_pProgressHub != nullptr)
+    {
+        m_pProgressHub->hide();
+    }
+    ZJRedpacketListData reply;
+    if (!Kit::readReply(status, body, getView(), &parseRedpacketListData, &reply))
+    {
+        return;
+    }
+    m_listData = reply;
+    m_pTableView->setVisible(true);
+    m_pEmptyLabel->setVisible(m_listData.retList.empty());
+    m_pTableView->reloadData();
+}
+
+void ZJMyRedpacketViewController::onTabClicked(CAControl* sender, DPoint point)
+{
+    (void)point;
+    if (sender == nullptr || sender->getTag() < 1 || sender->getTag() > tabCount())
+    {
+        return;
+    }
+    m_nRedpacketType = sender->getTag();
+    for (CAButton* button : m_vTabButtons)
+    {
+        if (button->getTag() == m_nRedpacketType)
+        {
+            button->setControlStateSelected();
+        }
+        else
+        {
+            button->setControlStateNormal();
+        }
+    }
+    requestRedpacketList(0.0f);
+}
+
+void ZJMyRedpacketViewController::onHelpClicked(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    ZJSessionWebViewController* page = new ZJSessionWebViewController();
+    page->setUrl(helpUrl());
+    Kit::pushScreen(page);
+}
+
+void ZJMyRedpacketViewController::scrollViewDidScroll(CAScrollView* view)
+{
+    if (view == nullptr)
+    {
+        return;
+    }
+    const DPoint offset = view->getContentOffset();
+    if (offset.y < 0.0f)
+    {
+        view->setContentOffset(DPoint(offset.x, 0.0f), false);
+    }
+}
+
+unsigned int ZJMyRedpacketViewController::numberOfSections(CATableView* table)
+{
+    (void)table;
+    return 1;
+}
+
+unsigned int ZJMyRedpacketViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return static_cast<unsigned int>(m_listData.retList.size());
+}
+
+unsigned int ZJMyRedpacketViewController::heightForRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+    return kRowHeight;
+}
+
+unsigned int ZJMyRedpacketViewController::headerHeightForSection(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return kHeaderHeight;
+}
+
+CAView* ZJMyRedpacketViewController::headerViewForSection(CATableView* table, const DExtent& viewSize,
+                                                          unsigned int section)
+{
+    (void)table;
+    (void)section;
+    const int count = tabCount();
+    const float width = viewSize.width;
+    const float tabWidth = width / count;
+    m_vTabButtons.clear();
+
+    CAView* header = CAView::createWithFrame(DRect(0, 88, width, kHeaderHeight));
+    header->setColor(Kit::kWhite);
+    header->addSubview(Kit::makeLine(DRect(0, kHeaderHeight - 1.0f, width, 1), Kit::kLineGrey));
+    for (int i = 0; i < count; ++i)
+    {
+        CAButton* tab = CAButton::createWithFrame(DRect(tabWidth * i, 0, tabWidth, kHeaderHeight), CAButtonTypeCustom);
+        tab->setTitleColorForState(CAControlStateNormal, Kit::kMainText);
+        tab->setTitleColorForState(CAControlStateSelected, Kit::kRed);
+        tab->setTitleForState(CAControlStateAll, m_nMode != 0 ? kChooseTabTitles[i] : kListTabTitles[i]);
+        tab->setTitleFontSize(30);
+        tab->addTarget(this, control_selector(ZJMyRedpacketViewController::onTabClicked), CAControlEventTouchUpInside);
+        tab->setTag(i + 1);
+        header->addSubview(tab);
+        if (m_nRedpacketType == i + 1)
+        {
+            tab->setControlStateSelected();
+        }
+        else
+        {
+            tab->setControlStateNormal();
+        }
+        m_vTabButtons.push_back(tab);
+        if (i + 1 < count)
+        {
+            header->addSubview(Kit::makeLine(DRect(tabWidth * (i + 1) - 1.0f, 20, 1, 70), Kit::kLineGrey));
+        }
+    }
+    return header;
+}
+
+CATableViewCell* ZJMyRedpacketViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                         unsigned int section, unsigned int row)
+{
+    (void)section;
+    ZJRedpacketCell* cell = dynamic_cast<ZJRedpacketCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJRedpacketCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+        cell->initCell();
+    }
+    if (row < m_listData.retList.size())
+    {
+        cell->fillCell(m_listData.retList[row]);
+    }
+    return cell;
+}
+
+void ZJMyRedpacketViewController::willDisplayCell(CATableView* table, CATableViewCell* cell, unsigned int section,
+                                                  unsigned int row)
+{
+    (void)table;
+    (void)section;
+    if (m_nMode == 0 || cell == nullptr || row >= m_listData.retList.size())
+    {
+        return;
+    }
+    CAColorRGBA8 colour = kUnusableRow;
+    if (m_nRedpacketType == 1)
+    {
+        colour = m_listData.retList[row].id == m_nSelectedRedpacketId ? kInUseRow : Kit::kWhite;
+    }
+    cell->setBackgroundView(CAView::createWithColor(colour));
+}
+
+void ZJMyRedpacketViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    if (m_nMode == 0 || m_nRedpacketType != 1 || row >= m_listData.retList.size())
+    {
+        return;
+    }
+    const ZJRedpacketData packet = m_listData.retList[row];
+    if (packet.id == m_nSelectedRedpacketId)
+    {
+        m_nSelectedRedpacketId = -1;
+        if (m_pDelegate == nullptr)
+        {
+            m_pTableView->reloadData();
+            return;
+        }
+        m_pDelegate->onRedpacketSelected(-1, false, 0.0f, 0.0f);
+    }
+    else
+    {
+        m_nSelectedRedpacketId = packet.id;
+        if (m_pDelegate == nullptr)
+        {
+            m_pTableView->reloadData();
+            return;
+        }
+        if (packet.type == 1)
+        {
+            m_pDelegate->onRedpacketSelected(packet.id, true, packet.packagePrice, 1.0f);
+        }
+        else
+        {
+            m_pDelegate->onRedpacketSelected(packet.id, true, packet.packagePrice - packet.usePrice,
+                                             packet.usePercent);
+        }
+    }
+    Kit::popIfTop(this);
 }

@@ -1,0 +1,294 @@
+#include "app/mine/ZJMoreViewController.h"
+
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "app/common/ZJFileUtils.h"
+#include "app/common/ZJMemberStore.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/mine/ZJAboutUsViewController.h"
+#include "app/mine/ZJMineScreenKit.h"
+#include "app/mine/ZJMoreCell.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+typedef ZJMineScreenKit Kit;
+
+const char* const kCellIdentifier = "mine_more_cell";
+const unsigned int kRowHeight = 90;
+const unsigned int kHeaderHeight = 30;
+const unsigned int kFooterHeight = 180;
+
+const CAColorRGBA8 kLogoutRed = {205, 20, 28, 255};
+const CAColorRGBA8 kLogoutPressed = {173, 173, 173, 255};
+
+enum Row
+{
+    RowClearCache = 0,
+    RowAbout = 1,
+    RowCount = 2,
+};
+
+} // namespace
+
+const char* const ZJMoreViewController::kVersionText = "1.1";
+
+std::string ZJMoreViewController::cacheSizeText(long long bytes)
+{
+    const long long mebibytes = bytes > 0 ? (bytes >> 20) : 0;
+    return floatToString(1, static_cast<float>(mebibytes)) + "M";
+}
+
+std::string ZJMoreViewController::imageFolder()
+{
+    return CommonHttpManager::imageFolder();
+}
+
+ZJMoreViewController::ZJMoreViewController()
+    : m_pHub(nullptr)
+    , m_pTableView(nullptr)
+{
+}
+
+ZJMoreViewController::~ZJMoreViewController()
+{
+    CAAlertView::clearTarget(this);
+    Kit::detachOwner(this, getView());
+}
+
+void ZJMoreViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    getView()->setColor(Kit::kPageGrey);
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setShowsScrollIndicators(false);
+    m_pTableView->setAllowsSelection(true);
+    m_pTableView->setSeparatorHeight(1);
+    m_pTableView->setVerticalScrollEnabled(false);
+    getView()->addSubview(m_pTableView);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(Kit::rootNavigation());
+    bar->setTitle("更多");
+    getView()->addSubview(bar);
+    bar->release();
+}
+
+void ZJMoreViewController::viewDidUnload()
+{
+}
+
+void ZJMoreViewController::viewDidDisappear()
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+unsigned int ZJMoreViewController::numberOfSections(CATableView* table)
+{
+    (void)table;
+    return 1;
+}
+
+unsigned int ZJMoreViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return RowCount;
+}
+
+unsigned int ZJMoreViewController::heightForRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+    return kRowHeight;
+}
+
+unsigned int ZJMoreViewController::headerHeightForSection(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return kHeaderHeight;
+}
+
+CAView* ZJMoreViewController::headerViewForSection(CATableView* table, const DExtent& viewSize, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    CAView* band = CAView::createWithColor(Kit::kPageGrey);
+    band->addSubview(Kit::makeLine(DRect(0, kHeaderHeight - 1.0f, viewSize.width, 1), Kit::kLineGrey));
+    return band;
+}
+
+unsigned int ZJMoreViewController::footerHeightForSection(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return kFooterHeight;
+}
+
+CAView* ZJMoreViewController::footerViewForSection(CATableView* table, const DExtent& viewSize, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    CAView* area = CAView::createWithFrame(DRect(0, 0, viewSize.width, viewSize.height));
+    if (!Kit::isSignedIn())
+    {
+        return area;
+    }
+    CAButton* logout = CAButton::createWithCenter(
+        DRect(viewSize.width / 2.0f, viewSize.height / 2.0f, viewSize.width - 40.0f, 92), CAButtonTypeSquareRect);
+    logout->setTitleForState(CAControlStateAll, "退出");
+    logout->setTitleColorForState(CAControlStateAll, Kit::kWhite);
+    logout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kLogoutRed));
+    logout->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kLogoutPressed));
+    logout->addTarget(this, control_selector(ZJMoreViewController::confirmLogout), CAControlEventTouchUpInside);
+    area->addSubview(logout);
+    return area;
+}
+
+CATableViewCell* ZJMoreViewController::cellForRow(CATableView* table, const DExtent& cellSize, unsigned int section,
+                                                  unsigned int row)
+{
+    (void)section;
+    ZJMoreCell* cell = dynamic_cast<ZJMoreCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJMoreCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+        cell->initCell();
+    }
+    std::string value;
+    if (row == RowClearCache)
+    {
+        cell->getIconView()->setImage(CAImage::create("zj/mine_more_cell_2.png"));
+        cell->getTitleLabel()->setText("清除缓存");
+        value = cacheSizeText(getDirectorySize(imageFolder()));
+    }
+    else if (row == RowAbout)
+    {
+        cell->getIconView()->setImage(CAImage::create("zj/mine_more_cell_3.png"));
+        cell->getTitleLabel()->setText("关于");
+        value = std::string("V") + kVersionText;
+    }
+    else
+    {
+        return cell;
+    }
+    const float w = cell->getFrame().size.width;
+    const float h = cell->getFrame().size.height;
+    const float v = Kit::textWidth(26, value);
+    CALabel* valueLabel = cell->getValueLabel();
+    valueLabel->setVisible(true);
+    valueLabel->setFrame(DRect(w - 48.0f - v, 0, v, h));
+    valueLabel->setText(value);
+    return cell;
+}
+
+void ZJMoreViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    if (section != 0)
+    {
+        return;
+    }
+    if (row == RowClearCache)
+    {
+        CAAlertView* alert = showConfirmAlert("提示", "确定要清除缓存吗？");
+        alert->setTarget(this, alertbutton_selector(ZJMoreViewController::clearImageCache));
+        alert->show();
+    }
+    else if (row == RowAbout)
+    {
+        Kit::pushScreen(new ZJAboutUsViewController());
+    }
+}
+
+void ZJMoreViewController::clearImageCache(int buttonIndex)
+{
+    if (buttonIndex != 1)
+    {
+        return;
+    }
+    clearDirectory(imageFolder());
+    Kit::toast(getView(), "清理完成!");
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->reloadData();
+    }
+}
+
+void ZJMoreViewController::confirmLogout(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    CAAlertView* alert = showConfirmAlert("提示", "确定要退出登录吗？");
+    alert->setTarget(this, alertbutton_selector(ZJMoreViewController::requestLogout));
+    alert->show();
+}
+
+void ZJMoreViewController::requestLogout(int buttonIndex)
+{
+    if (buttonIndex != 1 || m_pHub == nullptr)
+    {
+        return;
+    }
+    m_pHub->show();
+    const bool sent = CommonHttpManager::getInstance()->sendPost(
+        getRequestUrl(ZJRequestLoginOut), Kit::memberParams(), this,
+        commonhttpdata_selector(ZJMoreViewController::onLogoutReply), false);
+    if (!sent)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMoreViewController::onLogoutReply(int* status, const char* body)
+{
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+    ZJDataStructure result;
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    {
+        // "NOLOGIN" has signed the member out through the shell; the button
+        // goes with the login.
+        if (m_pTableView != nullptr && !Kit::isSignedIn())
+        {
+            m_pTableView->reloadData();
+        }
+        return;
+    }
+    clearMemberData();
+    if (!Kit::popIfTop(this) && m_pTableView != nullptr)
+    {
+        // Covered: the page stays, without its sign-out button.
+        m_pTableView->reloadData();
+    }
+}

@@ -1,0 +1,534 @@
+// Addresses: the card list (default, delete, empty), the editor's checks,
+// the region chooser over five levels and a four-level finish, the bodies
+// of a new and an edited address, the list's reload, choose mode, and a
+// reply that arrives after a reload has moved its card.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATextField.h"
+#include "app/mine/ZJABManagerViewCell.h"
+#include "app/mine/ZJAddressManagerViewController.h"
+#include "app/mine/ZJAddressNewAndEditViewController.h"
+#include "app/mine/ZJChoiceAddressViewCell.h"
+#include "app/mine/ZJChoiceAddressViewController.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "tests/app/mine/MineScreenTest.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+using namespace MineReplies;
+
+namespace {
+
+typedef std::vector<std::pair<int, std::string>> Areas;
+
+// The area tree the shop answers: parent id to its areas.
+const std::map<std::string, Areas>& areaTree()
+{
+    static const std::map<std::string, Areas> tree = {
+        {"0", {{1, "北京市"}, {10, "广东省"}}},
+        {"1", {{72, "北京城区"}}},
+        {"72", {{2819, "朝阳区"}}},
+        {"2819", {{51975, "三环以内"}}},
+        {"51975", {}},
+        {"10", {{20, "深圳市"}, {21, "广州市"}}},
+        {"20", {{30, "南山区"}}},
+        {"30", {{40, "粤海街道"}, {41, "蛇口街道"}}},
+        {"40", {{50, "科技园社区"}, {51, "大冲社区"}}},
+        {"41", {}},
+    };
+    return tree;
+}
+
+class Addresses : public MineScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        app.shop().on(ZJRequestGetDeliveryArea, [](const TestServer::Request& request) {
+            const auto found = areaTree().find(request.field("id"));
+            return TestServer::Reply::json(deliveryAreas(found != areaTree().end() ? found->second : Areas()));
+        });
+    }
+
+    void serveList(const std::vector<ZJAddressData>& addresses)
+    {
+        app.shop().on(ZJRequestGetPostAddress, TestServer::Reply::json(addressList(addresses)));
+    }
+
+    ZJAddressManagerViewController* openList(int viewType = 0)
+    {
+        ZJAddressManagerViewController* list = new ZJAddressManagerViewController();
+        list->setViewType(viewType);
+        open(list);
+        EXPECT_TRUE(waitForRequests(ZJRequestGetPostAddress, app.requestsOf(ZJRequestGetPostAddress).size() + 1));
+        return list;
+    }
+
+    ZJABManagerViewCell* card(ZJAddressManagerViewController* list, unsigned int index)
+    {
+        return dynamic_cast<ZJABManagerViewCell*>(list->getTableView()->cellForRowAtIndexPath(index, 0));
+    }
+
+    // Types text into a field: a tap gives it the keyboard.
+    void typeInto(CATextField* field, const std::string& text)
+    {
+        ASSERT_NE(field, nullptr);
+        tap(app, field);
+        app.tick(2);
+        app.typeText(text);
+        app.tick(1);
+    }
+
+    // The name of the ticked row of a chooser ("" for none).
+    std::string tickedName(ZJChoiceAddressViewController* chooser)
+    {
+        for (ZJChoiceAddressViewCell* cell : findAllViewsByClass<ZJChoiceAddressViewCell>(chooser->getTableView()))
+        {
+            if (cell->getTickView()->isVisible() && isVisibleInWindow(cell))
+            {
+                return cell->getNameLabel()->getText();
+            }
+        }
+        return std::string();
+    }
+
+    // Waits for a chooser of the level to be on top with its list in.
+    ZJChoiceAddressViewController* chooserAt(int level)
+    {
+        app.runUntil(
+            [&] {
+                ZJChoiceAddressViewController* top = app.topScreenAs<ZJChoiceAddressViewController>();
+                return top != nullptr && top->getAreaLevel() == level &&
+                       !top->getAreaListData().deliveryAreaList.empty() && !top->getHub()->isVisible();
+            },
+            120);
+        // Until its push has ended: touches wait for it.
+        app.settle(level == 4 ? 24 : 2);
+        ZJChoiceAddressViewController* top = app.topScreenAs<ZJChoiceAddressViewController>();
+        return top != nullptr && top->getAreaLevel() == level ? top : nullptr;
+    }
+
+    // Taps the row of an area on the chooser on top.
+    void choose(const std::string& name)
+    {
+        ZJChoiceAddressViewController* top = app.topScreenAs<ZJChoiceAddressViewController>();
+        ASSERT_NE(top, nullptr);
+        ASSERT_TRUE(tapLabel(name, top->getView()));
+        app.tick(2);
+    }
+
+    ZJAddressNewAndEditViewController* waitForEditor()
+    {
+        ZJAddressNewAndEditViewController* editor = waitForTop<ZJAddressNewAndEditViewController>(90);
+        app.settle(24);
+        return editor;
+    }
+};
+
+TEST_F(Addresses, CardsMakeADefaultWithoutAReloadAndDeleteDownToTheEmptyText)
+{
+    serveList({address(7, "王芳", 1), address(8, "王建国", 0)});
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    ASSERT_EQ(list->getAddressListData().addressList.size(), 2u);
+    EXPECT_EQ(lastField(ZJRequestGetPostAddress, "token"), "T1");
+
+    ZJABManagerViewCell* first = card(list, 0);
+    ZJABManagerViewCell* second = card(list, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getNameLabel()->getText(), "王芳");
+    EXPECT_EQ(first->getDefaultLabel()->getText(), "默认地址");
+    EXPECT_EQ(second->getDefaultLabel()->getText(), "设为默认");
+    // The region text and the detail joined as they are.
+    EXPECT_EQ(first->getAddressLabel()->getText(), "北京朝阳区建国路7号");
+    // Manage mode: no tick anywhere.
+    EXPECT_FALSE(first->getSelectImageView()->isVisible());
+    expectScreenshot("address_list");
+
+    // The default card's button sends nothing.
+    tapView(first->getDefaultButton());
+    app.settle(10);
+    EXPECT_TRUE(app.requestsOf(ZJRequestChangeDefaultAddress).empty());
+    EXPECT_FALSE(list->getHub()->isVisible());
+
+    app.shop().on(ZJRequestChangeDefaultAddress, TestServer::Reply::json(command()));
+    tapView(second->getDefaultButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
+    EXPECT_EQ(lastField(ZJRequestChangeDefaultAddress, "id"), "8");
+    EXPECT_EQ(lastField(ZJRequestChangeDefaultAddress, "memberId"), "M1");
+    EXPECT_EQ(card(list, 0)->getDefaultLabel()->getText(), "设为默认");
+    EXPECT_EQ(card(list, 1)->getDefaultLabel()->getText(), "默认地址");
+    EXPECT_EQ(app.requestsOf(ZJRequestGetPostAddress).size(), 1u);
+
+    // "取消" sends nothing; "确定" deletes, down to the empty text.
+    app.shop().on(ZJRequestDeletePostAddress, TestServer::Reply::json(command()));
+    tapView(card(list, 0)->getDeleteButton());
+    app.tick(3);
+    ASSERT_TRUE(tapLabel("取消"));
+    // The alert fades out over 0.2 s.
+    app.settle(16);
+    EXPECT_TRUE(app.requestsOf(ZJRequestDeletePostAddress).empty());
+    for (int remaining = 1; remaining >= 0; --remaining)
+    {
+        tapView(card(list, 0)->getDeleteButton());
+        app.tick(3);
+        ASSERT_TRUE(tapLabel("确定"));
+        ASSERT_TRUE(waitForRequests(ZJRequestDeletePostAddress, 2u - remaining));
+        app.settle(16);
+        EXPECT_EQ(list->getAddressListData().addressList.size(), static_cast<std::size_t>(remaining));
+    }
+    EXPECT_EQ(app.requestsOf(ZJRequestDeletePostAddress)[0].request.field("id"), "7");
+    EXPECT_EQ(app.requestsOf(ZJRequestDeletePostAddress)[1].request.field("id"), "8");
+    EXPECT_TRUE(isVisibleInWindow(list->getEmptyLabel()));
+    EXPECT_EQ(list->getEmptyLabel()->getText(), "暂无收货地址");
+    EXPECT_FALSE(list->getTableView()->isVisible());
+    EXPECT_EQ(list->getTableView()->cellForRowAtIndexPath(0, 0), nullptr);
+}
+
+TEST_F(Addresses, ANewAddressGoesThroughFiveLevelsKeepsTheTypedDetailAndReloadsTheList)
+{
+    serveList({address(7, "王芳", 1)});
+    app.shop().on(ZJRequestAddPostAddress, TestServer::Reply::json(command()));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    ASSERT_TRUE(tapLabel("新增"));
+    ZJAddressNewAndEditViewController* editor = waitForEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(label("新增收货地址", editor->getView()), nullptr);
+    typeInto(editor->getNameField(), "李雷");
+    typeInto(editor->getMobileField(), "13912345678");
+    typeInto(editor->getDetailField(), "科技园 8 栋");
+    // Without the blinking cursor.
+    editor->getDetailField()->resignFirstResponder();
+    expectScreenshot("address_editor");
+
+    // Level by level: titles, the parent sent as "id", nothing ticked for a
+    // new address.
+    tapView(editor->getRegionLabel());
+    const struct {
+        int level;
+        const char* title;
+        const char* parent;
+        const char* pick;
+    } levels[] = {{0, "省份", "0", "广东省"},
+                  {1, "城市选择", "10", "深圳市"},
+                  {2, "区/县选择", "20", "南山区"},
+                  {3, "乡镇/街道选择", "30", "粤海街道"}};
+    for (const auto& level : levels)
+    {
+        SCOPED_TRACE(level.title);
+        ZJChoiceAddressViewController* chooser = chooserAt(level.level);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_NE(label(level.title, chooser->getView()), nullptr);
+        EXPECT_EQ(lastField(ZJRequestGetDeliveryArea, "id"), level.parent);
+        EXPECT_EQ(lastField(ZJRequestGetDeliveryArea, "token"), "T1");
+        EXPECT_EQ(tickedName(chooser), "");
+        if (level.level == 0)
+        {
+            expectScreenshot("region_chooser");
+        }
+        choose(level.pick);
+    }
+    // The township's villages come with the fifth screen: no request of its
+    // own.
+    const std::size_t areaRequests = app.requestsOf(ZJRequestGetDeliveryArea).size();
+    ZJChoiceAddressViewController* villages = chooserAt(4);
+    ASSERT_NE(villages, nullptr);
+    EXPECT_EQ(lastField(ZJRequestGetDeliveryArea, "id"), "40");
+    EXPECT_NE(label("村/社区选择", villages->getView()), nullptr);
+    app.settle(kLoadTicks + 4);
+    EXPECT_EQ(app.requestsOf(ZJRequestGetDeliveryArea).size(), areaRequests);
+    choose("科技园社区");
+
+    // Back on the form: the full name, and the detail as typed.
+    ASSERT_EQ(waitForEditor(), editor);
+    EXPECT_EQ(app.countScreens<ZJChoiceAddressViewController>(), 0);
+    EXPECT_EQ(editor->getRegionLabel()->getText(), "广东省深圳市南山区粤海街道科技园社区");
+    EXPECT_EQ(editor->getDetailField()->getText(), "科技园 8 栋");
+
+    ASSERT_TRUE(tapLabel("保存", editor->getView()));
+    ASSERT_TRUE(waitForRequests(ZJRequestAddPostAddress, 1));
+    const TestServer::Request save = app.requestsOf(ZJRequestAddPostAddress)[0].request;
+    const std::map<std::string, std::string> body = {
+        {"memberId", "M1"}, {"name", "李雷"},  {"mobile", "13912345678"}, {"province", "10"},
+        {"city", "20"},     {"area", "30"},    {"street", "40"},          {"town", "50"},
+        {"detailAddress", "科技园 8 栋"},       {"zipCode", ""},           {"token", "T1"},
+        {"isDefault", "0"}};
+    for (const auto& field : body)
+    {
+        EXPECT_EQ(save.field(field.first), field.second) << field.first;
+    }
+    EXPECT_EQ(save.form.size(), body.size()) << "a new address carries no id";
+
+    // The editor closes, its toast stays, and the list loads again.
+    EXPECT_TRUE(waitForToast(app, "添加成功!", 30));
+    EXPECT_EQ(app.topScreen(), list);
+    EXPECT_TRUE(waitForRequests(ZJRequestGetPostAddress, 2));
+}
+
+TEST_F(Addresses, AnEditTicksTheKnownAreasFinishesAtFourLevelsAndKeepsItsOwnDefaultAndZip)
+{
+    ZJAddressData home = address(7, "王芳", 1);
+    home.zipCode = "100020";
+    serveList({home});
+    app.shop().on(ZJRequestUpdatePostAddress, TestServer::Reply::json(command()));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    tapView(card(list, 0)->getEditButton());
+    ZJAddressNewAndEditViewController* editor = waitForEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(label("编辑收货地址", editor->getView()), nullptr);
+    EXPECT_EQ(editor->getNameField()->getText(), "王芳");
+    EXPECT_EQ(editor->getRegionLabel()->getText(), "北京朝阳区");
+    EXPECT_EQ(editor->getDetailField()->getText(), "建国路7号");
+
+    // Each level ticks the area the address has there.
+    tapView(editor->getRegionLabel());
+    const struct {
+        int level;
+        const char* ticked;
+    } levels[] = {{0, "北京市"}, {1, "北京城区"}, {2, "朝阳区"}, {3, "三环以内"}};
+    for (const auto& level : levels)
+    {
+        SCOPED_TRACE(level.ticked);
+        ZJChoiceAddressViewController* chooser = chooserAt(level.level);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(tickedName(chooser), level.ticked);
+        choose(level.ticked);
+    }
+    // No villages: done at the township, four screens closed.
+    ASSERT_EQ(waitForEditor(), editor);
+    EXPECT_EQ(app.countScreens<ZJChoiceAddressViewController>(), 0);
+    EXPECT_EQ(editor->getRegionLabel()->getText(), "北京市北京城区朝阳区三环以内");
+    EXPECT_EQ(editor->getAddressData().town, -1);
+
+    ASSERT_TRUE(tapLabel("保存", editor->getView()));
+    ASSERT_TRUE(waitForRequests(ZJRequestUpdatePostAddress, 1));
+    EXPECT_EQ(lastField(ZJRequestUpdatePostAddress, "id"), "7");
+    EXPECT_EQ(lastField(ZJRequestUpdatePostAddress, "town"), "");
+    EXPECT_EQ(lastField(ZJRequestUpdatePostAddress, "street"), "51975");
+    // The default address stays the default, with its zip code.
+    EXPECT_EQ(lastField(ZJRequestUpdatePostAddress, "isDefault"), "1");
+    EXPECT_EQ(lastField(ZJRequestUpdatePostAddress, "zipCode"), "100020");
+    EXPECT_TRUE(waitForToast(app, "修改成功!", 30));
+    EXPECT_EQ(app.topScreen(), list);
+}
+
+TEST_F(Addresses, TheEditorChecksItsRowsInOrder)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressNewAndEditViewController* editor = open(new ZJAddressNewAndEditViewController());
+    app.settle(4);
+    const struct {
+        const char* name;
+        const char* mobile;
+        const char* detail;
+        const char* toast;
+    } cases[] = {
+        {"", "", "", "数据为空，请填写完整!"},
+        {"李雷", "", "", "数据为空，请填写完整!"},
+        {"李雷", "1391234567", "", "请填写有效的11位电话号码"},
+        {"李雷", "139123456789", "", "请填写有效的11位电话号码"},
+        // Eleven bytes of anything pass; multi-byte text counts in bytes.
+        {"李雷", "手机号码一", "", "请填写有效的11位电话号码"},
+        {"李雷", "abcdefghijk", "", "数据为空，请填写完整!"},
+        {"   ", "abcdefghijk", "幸福路", "城市选择不完整，请重新选择"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + "|" + c.mobile + "|" + c.detail);
+        editor->getNameField()->setText(c.name);
+        editor->getMobileField()->setText(c.mobile);
+        editor->getDetailField()->setText(c.detail);
+        waitForNoToast(app);
+        ASSERT_TRUE(tapLabel("保存", editor->getView()));
+        EXPECT_TRUE(waitForToast(app, c.toast));
+    }
+    // A region down to the township is complete without a village.
+    editor->onChoiceAddressFinish(10, 20, 30, 40, -1, "广东省深圳市南山区粤海街道");
+    waitForNoToast(app);
+    ASSERT_TRUE(tapLabel("保存", editor->getView()));
+    ASSERT_TRUE(waitForRequests(ZJRequestAddPostAddress, 1));
+    EXPECT_EQ(lastField(ZJRequestAddPostAddress, "name"), "   ");
+    EXPECT_EQ(lastField(ZJRequestAddPostAddress, "mobile"), "abcdefghijk");
+}
+
+TEST_F(Addresses, ChooseModeTicksTheOrdersAddressAndHandsTheTappedOne)
+{
+    struct Receiver : public ZJAddressManagerViewDelegate {
+        void onAddressSelected(const ZJAddressData& address) override { chosen.push_back(address.id); }
+        std::vector<int> chosen;
+    } receiver;
+    serveList({address(7, "王芳", 1), address(8, "王建国", 0)});
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = new ZJAddressManagerViewController();
+    list->setSelectedAddressId(8);
+    list->setDelegate(&receiver);
+    list->setViewType(1);
+    open(list);
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 1));
+    EXPECT_FALSE(card(list, 0)->getSelectImageView()->isVisible());
+    EXPECT_TRUE(card(list, 1)->getSelectImageView()->isVisible());
+
+    const unsigned int stack = app.stackSize();
+    tapView(card(list, 0)->getNameLabel());
+    app.tick(2);
+    ASSERT_EQ(receiver.chosen, std::vector<int>({7}));
+    EXPECT_EQ(app.stackSize(), stack - 1);
+}
+
+TEST_F(Addresses, ACommandAnsweredAfterAReloadActsOnItsOwnAddress)
+{
+    serveList({address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    // The default request for the third card is held while a reload drops
+    // the first card, so the third address moves up to index 1.
+    app.shop().on(ZJRequestChangeDefaultAddress, TestServer::Reply::json(command()).hold());
+    tapView(card(list, 2)->getDefaultButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 1; }, 60));
+    serveList({address(8, "王建国", 0), address(9, "韩梅梅", 0)});
+    open(new CAViewController());
+    popTop();
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 2));
+    ASSERT_EQ(list->getAddressListData().addressList.size(), 2u);
+
+    app.shop().releaseHeld();
+    ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
+    app.runUntil([&] { return !list->getHub()->isVisible(); }, 60);
+    const std::vector<ZJAddressData>& now = list->getAddressListData().addressList;
+    EXPECT_EQ(now[0].isDefault, 0);
+    EXPECT_EQ(now[1].id, 9);
+    EXPECT_EQ(now[1].isDefault, 1);
+
+    // A deleted address that a reload has already dropped: the list is asked
+    // for again instead of another card going.
+    app.shop().on(ZJRequestDeletePostAddress, TestServer::Reply::json(command()).hold());
+    tapView(card(list, 0)->getDeleteButton());
+    app.tick(3);
+    ASSERT_TRUE(tapLabel("确定"));
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 1; }, 60));
+    serveList({address(9, "韩梅梅", 1)});
+    open(new CAViewController());
+    popTop();
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 3));
+    serveList({address(9, "韩梅梅", 1)});
+    app.shop().releaseHeld();
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 4));
+    ASSERT_EQ(list->getAddressListData().addressList.size(), 1u);
+    EXPECT_EQ(list->getAddressListData().addressList[0].id, 9);
+}
+
+TEST_F(Addresses, ButtonsOfCardsFromTheThousandthOnActOnTheirOwnCard)
+{
+    std::vector<ZJAddressData> many;
+    for (int i = 0; i < 1002; ++i)
+    {
+        many.push_back(address(100 + i, "收货人" + std::to_string(i), i == 0 ? 1 : 0));
+    }
+    serveList(many);
+    app.shop().on(ZJRequestChangeDefaultAddress, TestServer::Reply::json(command()));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    ASSERT_EQ(list->getAddressListData().addressList.size(), 1002u);
+    // Card 1000 at the top of the table.
+    CATableView* table = list->getTableView();
+    table->setContentOffset(DPoint(0, 1000.0f * (303 + 20)), false);
+    app.settle(4);
+    ZJABManagerViewCell* thousandth = card(list, 1000);
+    ASSERT_NE(thousandth, nullptr);
+    ASSERT_EQ(thousandth->getNameLabel()->getText(), "收货人1000");
+    // Rows have their separators too: bring the card's buttons on screen.
+    const float below = rectInWindow(thousandth->getDefaultButton()).origin.y - 500.0f;
+    table->setContentOffset(DPoint(0, table->getContentOffset().y + below), false);
+    app.settle(4);
+    thousandth = card(list, 1000);
+    ASSERT_NE(thousandth, nullptr);
+    ASSERT_TRUE(isVisibleInWindow(thousandth->getDefaultButton()));
+    tapView(thousandth->getDefaultButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
+    // Its own address, not the first card's edit.
+    EXPECT_EQ(lastField(ZJRequestChangeDefaultAddress, "id"), "1100");
+    EXPECT_EQ(app.topScreen(), list);
+    EXPECT_EQ(list->getAddressListData().addressList[1000].isDefault, 1);
+    EXPECT_EQ(list->getAddressListData().addressList[0].isDefault, 0);
+}
+
+TEST_F(Addresses, TheEndOfAChoiceClosesOnlyTheChoosersAboveTheirOpener)
+{
+    struct Receiver : public ZJChoiceAddressDelegate {
+        void onChoiceAddressFinish(int, int, int, int street, int town, const std::string& name) override
+        {
+            streets.push_back(street);
+            towns.push_back(town);
+            names.push_back(name);
+        }
+        std::vector<int> streets, towns;
+        std::vector<std::string> names;
+    } receiver;
+    ASSERT_TRUE(app.bootSignedIn());
+    // Two screens under the chooser that must stay.
+    CAViewController* first = open(new CAViewController());
+    CAViewController* opener = open(new CAViewController());
+    const unsigned int stack = app.stackSize();
+    (void)first;
+
+    // A chooser opened at the township level: one screen to close.
+    ZJChoiceAddressViewController* chooser = new ZJChoiceAddressViewController();
+    chooser->setChoiceAddressDelegate(&receiver);
+    chooser->setAreaLevel(3);
+    chooser->setParentAreaId(30);
+    chooser->setProvinceName("广东省");
+    chooser->setCityName("深圳市");
+    chooser->setAreaName("南山区");
+    open(chooser);
+    ASSERT_NE(chooserAt(3), nullptr);
+    choose("蛇口街道");
+    app.runUntil([&] { return app.topScreen() == opener; }, 120);
+    EXPECT_EQ(app.topScreen(), opener);
+    EXPECT_EQ(app.stackSize(), stack);
+    ASSERT_EQ(receiver.towns, std::vector<int>({-1}));
+    EXPECT_EQ(receiver.streets[0], 41);
+    EXPECT_EQ(receiver.names[0], "广东省深圳市南山区蛇口街道");
+
+    // Without a delegate the choosers still close, and only they.
+    ZJChoiceAddressViewController* plain = new ZJChoiceAddressViewController();
+    plain->setAreaLevel(2);
+    plain->setParentAreaId(20);
+    open(plain);
+    ASSERT_NE(chooserAt(2), nullptr);
+    choose("南山区");
+    ASSERT_NE(chooserAt(3), nullptr);
+    choose("粤海街道");
+    ASSERT_NE(chooserAt(4), nullptr);
+    choose("大冲社区");
+    app.runUntil([&] { return app.topScreen() == opener; }, 120);
+    EXPECT_EQ(app.topScreen(), opener);
+    EXPECT_EQ(app.stackSize(), stack);
+    EXPECT_EQ(receiver.towns.size(), 1u);
+}
+
+TEST_F(Addresses, TheDetailFieldLiftsTheFormAndItComesBackWhenTheKeyboardGoes)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressNewAndEditViewController* editor = open(new ZJAddressNewAndEditViewController());
+    app.settle(4);
+    // A tall keyboard, in pixels: the lift is keyboard + 598 - window height.
+    editor->keyboardHeightChanged(1200);
+    EXPECT_GT(editor->getKeyboardRaise(), 0);
+    settle(app, editor->getScrollView());
+    EXPECT_NEAR(editor->getScrollView()->getContentOffset().y, static_cast<float>(editor->getKeyboardRaise()), 1.0f);
+    editor->keyboardHeightChanged(0);
+    settle(app, editor->getScrollView());
+    EXPECT_NEAR(editor->getScrollView()->getContentOffset().y, 0.0f, 1.0f);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "tests/support/ReplyBuildersMine.h"
+
+#include <json/json.h>
+
+namespace MineReplies {
+
+namespace {
+
+std::string write(const Json::Value& value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+Json::Value header(const std::string& code = "y", const std::string& text = "")
+{
+    Json::Value value(Json::objectValue);
+    value["errorCode"] = code;
+    value["errorText"] = text;
+    return value;
+}
+
+} // namespace
+
+std::string command(const std::string& code, const std::string& text)
+{
+    return write(header(code, text));
+}
+
+std::string noLogin(const std::string& text)
+{
+    return command("NOLOGIN", text);
+}
+
+std::string mineInfo(const MineInfo& info)
+{
+    Json::Value value = header();
+    value["jfcount"] = 120;
+    value["waitPay"] = info.waitPay;
+    value["waitDelivery"] = info.waitDelivery;
+    value["waitReceipt"] = info.waitReceipt;
+    value["waitEvaluate"] = info.waitEvaluate;
+    value["level"] = info.level;
+    value["isShop"] = 0;
+    value["headImg"] = info.headImg;
+    value["nickname"] = info.nickname;
+    return write(value);
+}
+
+ZJAddressData address(int id, const std::string& name, int isDefault)
+{
+    ZJAddressData a;
+    a.id = id;
+    a.memberId = 315;
+    a.name = name;
+    a.province = 1;
+    a.city = 72;
+    a.area = 2819;
+    a.street = 51975;
+    a.town = 0;
+    a.mobile = "13800138" + std::to_string(100 + id % 900);
+    a.zipCode = "1000" + std::to_string(10 + id % 90);
+    a.isDefault = isDefault;
+    a.detailAddress = "建国路" + std::to_string(id) + "号";
+    a.address = "北京朝阳区";
+    return a;
+}
+
+std::string addressList(const std::vector<ZJAddressData>& addresses)
+{
+    Json::Value value = header();
+    value["addressList"] = Json::Value(Json::arrayValue);
+    for (const ZJAddressData& a : addresses)
+    {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = a.id;
+        entry["memberId"] = a.memberId;
+        entry["name"] = a.name;
+        entry["province"] = a.province;
+        entry["city"] = a.city;
+        entry["area"] = a.area;
+        entry["town"] = a.town;
+        entry["street"] = a.street;
+        entry["tel"] = a.tel;
+        entry["mobile"] = a.mobile;
+        entry["email"] = a.email;
+        entry["zipCode"] = a.zipCode;
+        entry["isDefault"] = a.isDefault;
+        entry["detailAddress"] = a.detailAddress;
+        entry["address"] = a.address;
+        value["addressList"].append(entry);
+    }
+    return write(value);
+}
+
+std::string deliveryAreas(const std::vector<std::pair<int, std::string>>& areas)
+{
+    Json::Value value = header();
+    value["deliveryAreaList"] = Json::Value(Json::arrayValue);
+    for (const auto& area : areas)
+    {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = area.first;
+        entry["parentId"] = 0;
+        entry["name"] = area.second;
+        entry["areaType"] = 1;
+        entry["areaCode"] = "";
+        entry["deliveryDescription"] = "";
+        value["deliveryAreaList"].append(entry);
+    }
+    return write(value);
+}
+
+std::string pointsPage(const std::vector<PointsRow>& rows, int pageNo, bool hasNext, int nextPage, int balance)
+{
+    Json::Value value = header();
+    value["jfcount"] = balance;
+    value["jfList"] = Json::Value(Json::arrayValue);
+    for (const PointsRow& row : rows)
+    {
+        Json::Value entry(Json::objectValue);
+        entry["count"] = row.count;
+        entry["content"] = row.content;
+        entry["createTime"] = row.createTime;
+        value["jfList"].append(entry);
+    }
+    Json::Value page(Json::objectValue);
+    page["pageNo"] = pageNo;
+    page["hasNext"] = hasNext;
+    page["nextPage"] = nextPage;
+    page["pageSize"] = 10;
+    page["prePage"] = pageNo > 1 ? pageNo - 1 : 0;
+    page["hasPre"] = pageNo > 1;
+    page["first"] = 1;
+    page["totalCount"] = 0;
+    page["totalPages"] = 0;
+    value["pageInfo"] = page;
+    return write(value);
+}
+
+std::vector<PointsRow> pointsRows(int first, int n)
+{
+    std::vector<PointsRow> rows;
+    for (int i = first; i < first + n; ++i)
+    {
+        PointsRow row;
+        row.count = "+" + std::to_string(i);
+        row.content = "第 " + std::to_string(i) + " 条";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string redpackets(const std::vector<Redpacket>& packets)
+{
+    Json::Value value = header();
+    value["retList"] = Json::Value(Json::arrayValue);
+    for (const Redpacket& p : packets)
+    {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = p.id;
+        entry["packageName"] = p.name;
+        entry["packagePrice"] = p.price;
+        entry["usePrice"] = p.usePrice;
+        entry["usePercent"] = p.usePercent;
+        entry["type"] = p.type;
+        entry["content"] = "";
+        entry["useStart"] = p.useStart;
+        entry["useEnd"] = p.useEnd;
+        value["retList"].append(entry);
+    }
+    return write(value);
+}
+
+std::string assets(int points, int redPackets)
+{
+    Json::Value value = header();
+    value["jfcount"] = points;
+    value["redPacket"] = redPackets;
+    value["cashCount"] = 12.5;
+    value["couponPrice"] = 30;
+    return write(value);
+}
+
+std::string followedGoods(int n)
+{
+    Json::Value value = header();
+    value["result"] = Json::Value(Json::arrayValue);
+    for (int i = 1; i <= n; ++i)
+    {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = i;
+        entry["goods_id"] = 100 + i;
+        entry["name"] = "关注商品 " + std::to_string(i);
+        entry["middle_pic"] = "/upload/goods/" + std::to_string(100 + i) + "_m.jpg";
+        entry["price"] = 10.0 * i;
+        entry["mktprice"] = 12.0 * i;
+        value["result"].append(entry);
+    }
+    return write(value);
+}
+
+const std::vector<FailureCase>& failureCases()
+{
+    static const std::vector<FailureCase> cases = {
+        {"status 500", [] { return TestServer::Reply::text("boom", 500); }, true, "网络请求超时!", false},
+        {"empty body", [] { return TestServer::Reply::empty(200); }, false, "", false},
+        {"invalid JSON", [] { return TestServer::Reply::invalidJson(); }, true, "", false},
+        {"connection reset", [] { return TestServer::Reply::connectionReset(); }, true, "网络请求超时!", false},
+        {"NOLOGIN", [] { return TestServer::Reply::json(noLogin()); }, true, "登录已失效，请重新登录", true},
+    };
+    return cases;
+}
+
+} // namespace MineReplies
