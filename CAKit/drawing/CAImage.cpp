@@ -1455,7 +1455,7 @@ bool CAImage::saveToFile(const std::string& path, bool toRGB)
     return saveToPNG(path, toRGB);
 }
 
-bool CAImage::saveToJPEG(const std::string& path)
+bool CAImage::saveToJPEG(const std::string& path, unsigned int mode)
 {
     if ((m_ePixelFormat != CAImagePixelFormat_RGBA8888 && m_ePixelFormat != CAImagePixelFormat_RGB888) ||
         m_pData == nullptr || path.empty())
@@ -1466,7 +1466,7 @@ bool CAImage::saveToJPEG(const std::string& path)
     std::vector<unsigned char> row(static_cast<std::size_t>(m_uPixelsWide) * 3);
     return CAFileHelpers::writeFileAtomically(
         path, [&](FILE* file) { return writeJpeg(file, m_pData, m_uPixelsWide, m_uPixelsHigh, alpha, row.data()); },
-        0644);
+        mode);
 }
 
 bool CAImage::saveToPNG(const std::string& path, bool toRGB)

@@ -130,7 +130,9 @@ public:
     // name and renamed into place, so a failed save leaves no partial file.
     bool saveToFile(const std::string& path, bool toRGB = false);
     bool saveToPNG(const std::string& path, bool toRGB = false);
-    bool saveToJPEG(const std::string& path);
+    // mode: the file's permission bits (0600 for a picture no other user
+    // may read).
+    bool saveToJPEG(const std::string& path, unsigned int mode = 0644);
     // Writes width x height pixels (rows top first, tightly packed; RGBA when
     // alpha, else RGB) as a PNG file, beside path first and then renamed into
     // place; toRGB drops the alpha of RGBA rows. False when anything fails.

@@ -72,6 +72,14 @@ void parseSalesExchangeData(const char* json, ZJSalesExchangeData* out)
 void parseTransformIDResult(const char* json, ZJTransformIDResult* out)
 {
     ZJJsonReader::parse(json, out, [](const ZJJsonReader& root, ZJTransformIDResult& data) {
+        // Without an application object (absent or null) the record keeps
+        // what it held: a fresh one still says "no application" (-1), not
+        // "under review" (0).
+        const Json::Value* found = root.find("shopApply");
+        if (found == nullptr || found->isNull())
+        {
+            return;
+        }
         const ZJJsonReader apply = root.object("shopApply");
         data.id = apply.readInt("id");
         data.memberId = apply.readInt("memberId");

@@ -75,7 +75,8 @@ struct ZJSalesExchangeData : public ZJDataStructure
 };
 
 // The state of the member's application to become a promoter or store.
-// status: -1 no application, 0 under review, 2 refused.
+// status: -1 no application, 0 under review, 2 refused. A reply without the
+// object "shopApply" (or with null) leaves every field as it was.
 struct ZJTransformIDResult : public ZJDataStructure
 {
     int id = -1;

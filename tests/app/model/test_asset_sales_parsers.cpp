@@ -219,9 +219,11 @@ TEST(SalesParsers, ApplicationState)
     };
     const Case cases[] = {
         {"not JSON", "<html>", "", -1, 1},
-        {"shopApply null", "{\"errorCode\":\"y\",\"shopApply\":null}", "y", 0, 0},
-        {"no shopApply", "{\"errorCode\":\"y\"}", "y", 0, 0},
-        {"keys at the top", "{\"errorCode\":\"y\",\"id\":5,\"status\":2}", "y", 0, 0},
+        // No application object: the record's own values stay (a fresh
+        // record's "no application"), never a status 0 read from nothing.
+        {"shopApply null", "{\"errorCode\":\"y\",\"shopApply\":null}", "y", -1, 1},
+        {"no shopApply", "{\"errorCode\":\"y\"}", "y", -1, 1},
+        {"keys at the top", "{\"errorCode\":\"y\",\"id\":5,\"status\":2}", "y", -1, 1},
         {"shopApply as list", "{\"errorCode\":\"y\",\"shopApply\":[{\"status\":2}]}", "", -1, 1},
     };
     for (const Case& c : cases)
@@ -235,6 +237,15 @@ TEST(SalesParsers, ApplicationState)
         EXPECT_EQ(result.note, "") << c.name;
         EXPECT_EQ(result.image, "") << c.name;
     }
+
+    // The same for a record that holds a state already: it keeps it.
+    ZJTransformIDResult refused;
+    refused.status = 2;
+    refused.note = "照片不清晰";
+    parseTransformIDResult("{\"errorCode\":\"y\",\"shopApply\":null}", &refused);
+    EXPECT_EQ(refused.errorCode, "y");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.note, "照片不清晰");
 }
 
 } // namespace

@@ -1,0 +1,297 @@
+#include "app/sales/ZJMySalesHistoryListViewController.h"
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/sales/ZJSalesHistoryCell.h"
+#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+const char* const ZJMySalesHistoryListViewController::kCellIdentifier = "ZJSalesHistoryCell_IDENTIFIER";
+
+namespace
+{
+
+const float kBarHeight = 128.0f;
+const float kLoadDelay = 0.3f;
+const int kPageSize = 10;
+const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
+const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
+const CAColorRGBA8 kEmptyTextColor = {166, 166, 166, 255};
+
+} // namespace
+
+ZJMySalesHistoryListViewController::ZJMySalesHistoryListViewController()
+    : m_pTableView(nullptr)
+    , m_pHub(nullptr)
+    , m_pEmptyLabel(nullptr)
+{
+}
+
+ZJMySalesHistoryListViewController::~ZJMySalesHistoryListViewController()
+{
+    releaseTable();
+}
+
+void ZJMySalesHistoryListViewController::releaseTable()
+{
+    // The table may outlive the screen in a frame's pool: it must not call
+    // the screen again.
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->setTableViewDataSource(nullptr);
+        m_pTableView->setTableViewDelegate(nullptr);
+        m_pTableView->setScrollViewDelegate(nullptr);
+        m_pTableView = nullptr;
+    }
+}
+
+void ZJMySalesHistoryListViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float w = size.width;
+    const float h = size.height;
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setScrollViewDelegate(this);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setSectionFooterPinned(false);
+    m_pTableView->setAllowsSelection(true);
+    m_pTableView->setSeparatorColor(kLineColor);
+    m_pTableView->setSeparatorHeight(1);
+    m_pTableView->setBackgroundColor(kPageColor);
+    m_pTableView->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
+    m_pTableView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
+    getView()->addSubview(m_pTableView);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
+    bar->setTitle(unicode_to_utf8(L"收益明细"));
+    getView()->addSubview(bar);
+    bar->release();
+
+    const std::string emptyText = unicode_to_utf8(L"暂无此类记录");
+    const int emptyHeight =
+        CAFTFontCache::getInstance()->getStringHeight("", 30, emptyText, static_cast<int>(w), 0, true) + 1;
+    m_pEmptyLabel = CALabel::createWithCenter(DRect(w / 2, h / 2, w, static_cast<float>(emptyHeight)));
+    m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
+    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    m_pEmptyLabel->setFontSize(30);
+    m_pEmptyLabel->setColor(kEmptyTextColor);
+    m_pEmptyLabel->setText(emptyText);
+    getView()->addSubview(m_pEmptyLabel);
+    m_pEmptyLabel->setVisible(false);
+}
+
+void ZJMySalesHistoryListViewController::viewDidUnload()
+{
+    // The views go right after this.
+    CAScheduler::unschedule(schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), this);
+    releaseTable();
+    m_pHub = nullptr;
+    m_pEmptyLabel = nullptr;
+}
+
+void ZJMySalesHistoryListViewController::viewDidAppear()
+{
+    // A reply that came while the screen was covered was not applied: the
+    // load below makes up for it.
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        m_query.forget();
+    }
+    CAScheduler::schedule(schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJMySalesHistoryListViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMySalesHistoryListViewController::requestFirstPage(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), this);
+    requestPage("1");
+}
+
+void ZJMySalesHistoryListViewController::requestPage(const std::string& page)
+{
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["page"] = page;
+    params["pageSize"] = intToString(kPageSize);
+    const std::string url = getRequestUrl(ZJRequestGetShopJfList);
+    m_query.begin(url, params);
+    if (CommonHttpManager::getInstance()->sendPost(
+            url, params, this, commonhttpdata_selector(ZJMySalesHistoryListViewController::onHistoryReply), false))
+    {
+        m_pHub->show();
+    }
+    else
+    {
+        // The same page is on its way already; its reply will show.
+        m_pHub->hide();
+        endRefresh();
+    }
+}
+
+void ZJMySalesHistoryListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    requestFirstPage(0.0f);
+}
+
+void ZJMySalesHistoryListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    // The first page decides what the next one is.
+    if (m_query.isFirstPageOut())
+    {
+        endRefresh();
+        return;
+    }
+    if (!m_historyList.pageInfo.hasNext)
+    {
+        endRefresh();
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"已经是最后一页!"), 1);
+        return;
+    }
+    requestPage(intToString(m_historyList.pageInfo.nextPage));
+}
+
+void ZJMySalesHistoryListViewController::endRefresh()
+{
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->reloadData();
+    }
+}
+
+void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char* body)
+{
+    // A reply to a page asked for before the last request is dropped.
+    if (!m_query.takeAnswer() || m_pTableView == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status != 0 || body == nullptr)
+    {
+        if (*status != 0 && *status != 4)
+        {
+            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
+        }
+        endRefresh();
+        return;
+    }
+    ZJMySalesHistoryList reply;
+    parseMySalesHistoryList(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        if (reply.pageInfo.pageNo == 1)
+        {
+            m_historyList = reply;
+        }
+        else
+        {
+            m_historyList.shopJfList.insert(m_historyList.shopJfList.end(), reply.shopJfList.begin(),
+                                            reply.shopJfList.end());
+            m_historyList.pageInfo = reply.pageInfo;
+        }
+        const bool empty = m_historyList.shopJfList.empty();
+        m_pEmptyLabel->setVisible(empty);
+        m_pTableView->setVisible(!empty);
+        endRefresh();
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        endRefresh();
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        endRefresh();
+    }
+}
+
+unsigned int ZJMySalesHistoryListViewController::rowHeightFor(const ZJMySalesHistory& history, float viewWidth)
+{
+    const int textHeight = CAFTFontCache::getInstance()->getStringHeight(
+        "", 30, history.content, static_cast<int>(viewWidth * 0.7f), 0, true);
+    return static_cast<unsigned int>(10 + (textHeight + 1) + 50);
+}
+
+CATableViewCell* ZJMySalesHistoryListViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                                unsigned int section, unsigned int row)
+{
+    (void)section;
+    ZJSalesHistoryCell* cell = dynamic_cast<ZJSalesHistoryCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJSalesHistoryCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->initCell();
+    }
+    cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+    // A row the records no longer hold shows blank.
+    cell->fillCell(row < m_historyList.shopJfList.size() ? m_historyList.shopJfList[row] : ZJMySalesHistory());
+    return cell;
+}
+
+unsigned int ZJMySalesHistoryListViewController::heightForRow(CATableView* table, unsigned int section,
+                                                              unsigned int row)
+{
+    (void)table;
+    (void)section;
+    return rowHeightFor(row < m_historyList.shopJfList.size() ? m_historyList.shopJfList[row] : ZJMySalesHistory(),
+                        getView()->getFrame().size.width);
+}
+
+unsigned int ZJMySalesHistoryListViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return static_cast<unsigned int>(m_historyList.shopJfList.size());
+}
+
+void ZJMySalesHistoryListViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATableView.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/model/ZJMySalesData.h"
+#include "app/sales/ZJSalesPageQuery.h"
+
+namespace CAKit {
+class CALabel;
+}
+
+class ZJProgressHub;
+
+// The earnings history ("收益明细"): one row per earnings record, ten to a
+// page (request 68). The first page loads 0.3 s after each appearance and
+// when the table is pulled down; pulling it up asks for the next page, or
+// says "已经是最后一页!" when there is none. A reply for page 1 replaces the
+// rows, any other page adds to them; "暂无此类记录" stands in for an empty
+// list. Every answer, failed or not, returns the pull views to rest; a reply
+// to a page asked for before the last request is dropped, and no next page
+// is asked for while the first is on its way. The sales home pushes it
+// with the default constructor.
+class ZJMySalesHistoryListViewController : public CAKit::CAViewController,
+                                           public CAKit::CATableViewDataSource,
+                                           public CAKit::CATableViewDelegate,
+                                           public CAKit::CAScrollViewDelegate
+{
+public:
+    static const char* const kCellIdentifier;
+
+    ZJMySalesHistoryListViewController();
+    virtual ~ZJMySalesHistoryListViewController();
+
+    virtual void viewDidLoad() override;
+    virtual void viewDidUnload() override;
+    virtual void viewDidAppear() override;
+    virtual void viewDidDisappear() override;
+
+    // Scheduler callback (also called directly) and the reply.
+    void requestFirstPage(float dt);
+    void onHistoryReply(int* status, const char* body);
+
+    // CAScrollViewDelegate
+    virtual void scrollViewHeaderRefreshTriggered(CAKit::CAScrollView* view) override;
+    virtual void scrollViewFooterRefreshTriggered(CAKit::CAScrollView* view) override;
+    // CATableViewDataSource
+    virtual CAKit::CATableViewCell* cellForRow(CAKit::CATableView* table, const CAKit::DExtent& cellSize,
+                                               unsigned int section, unsigned int row) override;
+    virtual unsigned int heightForRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+    virtual unsigned int numberOfRows(CAKit::CATableView* table, unsigned int section) override;
+    // CATableViewDelegate: a row does nothing when selected.
+    virtual void didSelectRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
+
+    // The row height of a record at a view width: the description's height
+    // wrapped to 0.7 of the width, plus 61.
+    static unsigned int rowHeightFor(const ZJMySalesHistory& history, float viewWidth);
+
+    const ZJMySalesHistoryList& getHistoryList() const { return m_historyList; }
+    CAKit::CATableView* getTableView() const { return m_pTableView; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+    CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+
+private:
+    ZJMySalesHistoryListViewController(const ZJMySalesHistoryListViewController&) = delete;
+    ZJMySalesHistoryListViewController& operator=(const ZJMySalesHistoryListViewController&) = delete;
+
+    void requestPage(const std::string& page);
+    // The pull views back at rest, the rows as they are now.
+    void endRefresh();
+    void releaseTable();
+
+    CAKit::CATableView* m_pTableView;
+    ZJProgressHub* m_pHub;
+    ZJMySalesHistoryList m_historyList;
+    CAKit::CALabel* m_pEmptyLabel;
+    ZJSalesPageQuery m_query;
+};

@@ -1,0 +1,378 @@
+#include "app/sales/ZJMySalesOrderListViewController.h"
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/sales/ZJSaleOrderCell.h"
+#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+const char* const ZJMySalesOrderListViewController::kCellIdentifier = "ZJSaleOrderCell_IDENTITY";
+
+namespace
+{
+
+const std::string kTabTitles[3] = {unicode_to_utf8(L"全部"), unicode_to_utf8(L"已结算"), unicode_to_utf8(L"未结算")};
+
+const unsigned int kTabCount = 3;
+const float kBarHeight = 128.0f;
+const float kStripHeight = 90.0f;
+const float kLoadDelay = 0.3f;
+const int kPageSize = 10;
+const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
+const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
+const CAColorRGBA8 kEmptyTextColor = {166, 166, 166, 255};
+const CAColorRGBA8 kMainText = {90, 88, 88, 255};
+const CAColorRGBA8 kRed = {255, 0, 0, 255};
+
+} // namespace
+
+ZJMySalesOrderListViewController::ZJMySalesOrderListViewController()
+    : m_pTableView(nullptr)
+    , m_pTabStrip(nullptr)
+    , m_pHub(nullptr)
+    , m_uCurrentTab(0)
+    , m_pEmptyLabel(nullptr)
+{
+}
+
+ZJMySalesOrderListViewController::~ZJMySalesOrderListViewController()
+{
+    releaseTable();
+}
+
+void ZJMySalesOrderListViewController::releaseTable()
+{
+    // The table may outlive the screen in a frame's pool: it must not call
+    // the screen again.
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->setTableViewDataSource(nullptr);
+        m_pTableView->setTableViewDelegate(nullptr);
+        m_pTableView->setScrollViewDelegate(nullptr);
+        m_pTableView = nullptr;
+    }
+}
+
+void ZJMySalesOrderListViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float w = size.width;
+    const float h = size.height;
+    const float top = kBarHeight + kStripHeight;
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, top, w, h - top));
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setScrollViewDelegate(this);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setSectionFooterPinned(false);
+    m_pTableView->setAllowsSelection(true);
+    m_pTableView->setSeparatorColor(kLineColor);
+    m_pTableView->setSeparatorHeight(1);
+    m_pTableView->setBackgroundColor(kPageColor);
+    m_pTableView->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
+    m_pTableView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
+    getView()->addSubview(m_pTableView);
+
+    m_pTabStrip = CAView::createWithFrame(DRect(0, kBarHeight, w, kStripHeight));
+    getView()->addSubview(m_pTabStrip);
+    m_pTabStrip->addSubview(CAView::createWithFrameAndColor(DRect(0, kStripHeight - 1, w, 1), kLineColor));
+    const float tabWidth = w / kTabCount;
+    for (unsigned int i = 0; i < kTabCount; ++i)
+    {
+        CAButton* tab = CAButton::createWithFrame(DRect(tabWidth * i, 0, tabWidth, kStripHeight), CAButtonTypeCustom);
+        tab->setTag(kTabTag + static_cast<int>(i));
+        tab->setTitleForState(CAControlStateAll, kTabTitles[i]);
+        tab->setTitleColorForState(CAControlStateNormal, kMainText);
+        tab->setTitleColorForState(CAControlStateSelected, kRed);
+        tab->setTitleFontSize(32);
+        tab->addTarget(this, control_selector(ZJMySalesOrderListViewController::onTabClicked),
+                       CAControlEventTouchUpInside);
+        m_pTabStrip->addSubview(tab);
+
+        CAView* underline = CAView::createWithFrameAndColor(DRect(0, 86, tabWidth, 4), kRed);
+        underline->setTag(kUnderlineTag);
+        underline->setVisible(i == m_uCurrentTab);
+        tab->addSubview(underline);
+        if (i == m_uCurrentTab)
+        {
+            tab->setControlState(CAControlStateSelected);
+        }
+    }
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
+    bar->setTitle(unicode_to_utf8(L"推广订单"));
+    getView()->addSubview(bar);
+    bar->release();
+
+    const std::string emptyText = unicode_to_utf8(L"暂无此类订单");
+    const int emptyHeight =
+        CAFTFontCache::getInstance()->getStringHeight("", 30, emptyText, static_cast<int>(w), 0, true);
+    m_pEmptyLabel = CALabel::createWithCenter(DRect(w / 2, h / 2, w, static_cast<float>(emptyHeight + 1)));
+    m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
+    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    m_pEmptyLabel->setFontSize(30);
+    m_pEmptyLabel->setColor(kEmptyTextColor);
+    m_pEmptyLabel->setText(emptyText);
+    getView()->addSubview(m_pEmptyLabel);
+    m_pEmptyLabel->setVisible(false);
+}
+
+void ZJMySalesOrderListViewController::viewDidUnload()
+{
+    // The views go right after this.
+    CAScheduler::unschedule(schedule_selector(ZJMySalesOrderListViewController::requestOrderList), this);
+    releaseTable();
+    m_pTabStrip = nullptr;
+    m_pHub = nullptr;
+    m_pEmptyLabel = nullptr;
+}
+
+void ZJMySalesOrderListViewController::viewDidAppear()
+{
+    // A reply that came while the screen was covered was not applied: the
+    // load below makes up for it.
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        m_query.forget();
+    }
+    CAScheduler::schedule(schedule_selector(ZJMySalesOrderListViewController::requestOrderList), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJMySalesOrderListViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMySalesOrderListViewController::requestOrderList), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+CAButton* ZJMySalesOrderListViewController::getTabButton(unsigned int tab) const
+{
+    if (m_pTabStrip == nullptr || tab >= kTabCount)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<CAButton*>(m_pTabStrip->getSubviewByTag(kTabTag + static_cast<int>(tab)));
+}
+
+void ZJMySalesOrderListViewController::requestOrderList(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJMySalesOrderListViewController::requestOrderList), this);
+    requestPage("1");
+}
+
+void ZJMySalesOrderListViewController::requestPage(const std::string& page)
+{
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["page"] = page;
+    params["pageSize"] = intToString(kPageSize);
+    params["type"] = intToString(static_cast<int>(m_uCurrentTab));
+    const std::string url = getRequestUrl(ZJRequestGetReeOrderList);
+    m_query.begin(url, params);
+    if (CommonHttpManager::getInstance()->sendPost(
+            url, params, this, commonhttpdata_selector(ZJMySalesOrderListViewController::onOrderListResponse), false))
+    {
+        m_pHub->show();
+    }
+    else
+    {
+        // The same page of the same tab is on its way; its reply will show.
+        m_pHub->hide();
+        endRefresh();
+    }
+}
+
+void ZJMySalesOrderListViewController::endRefresh()
+{
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->reloadData();
+    }
+}
+
+void ZJMySalesOrderListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    requestOrderList(0.0f);
+}
+
+void ZJMySalesOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    // The first page decides what the next one is.
+    if (m_query.isFirstPageOut())
+    {
+        endRefresh();
+        return;
+    }
+    if (!m_orderList.pageInfo.hasNext)
+    {
+        endRefresh();
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"已经是最后一页!"), 1);
+        return;
+    }
+    requestPage(intToString(m_orderList.pageInfo.nextPage));
+}
+
+void ZJMySalesOrderListViewController::onTabClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr || m_pTableView == nullptr)
+    {
+        return;
+    }
+    const int tab = control->getTag() - kTabTag;
+    if (tab < 0 || tab >= static_cast<int>(kTabCount) || static_cast<unsigned int>(tab) == m_uCurrentTab)
+    {
+        return;
+    }
+    m_pHub->hide();
+    m_pTableView->setContentOffset(DPoint(0, 0), false);
+    m_orderList.reeOrderList.clear();
+    // The rows of the other tab go at once.
+    m_pTableView->reloadData();
+    m_uCurrentTab = static_cast<unsigned int>(tab);
+    for (unsigned int i = 0; i < kTabCount; ++i)
+    {
+        CAButton* button = getTabButton(i);
+        if (button == nullptr)
+        {
+            continue;
+        }
+        const bool current = i == m_uCurrentTab;
+        button->setControlState(current ? CAControlStateSelected : CAControlStateNormal);
+        if (CAView* underline = button->getSubviewByTag(kUnderlineTag))
+        {
+            underline->setVisible(current);
+        }
+    }
+    requestOrderList(0.0f);
+}
+
+void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const char* body)
+{
+    // A reply to another tab or page than the one asked for last.
+    if (!m_query.takeAnswer() || m_pTableView == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status != 0 || body == nullptr)
+    {
+        if (*status != 0 && *status != 4)
+        {
+            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
+        }
+        endRefresh();
+        return;
+    }
+    ZJMySalesOrderList reply;
+    parseMySalesOrderList(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        if (reply.pageInfo.pageNo == 1)
+        {
+            m_orderList = reply;
+        }
+        else
+        {
+            m_orderList.reeOrderList.insert(m_orderList.reeOrderList.end(), reply.reeOrderList.begin(),
+                                            reply.reeOrderList.end());
+            m_orderList.pageInfo = reply.pageInfo;
+        }
+        const bool empty = m_orderList.reeOrderList.empty();
+        m_pEmptyLabel->setVisible(empty);
+        m_pTableView->setVisible(!empty);
+        endRefresh();
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        endRefresh();
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        endRefresh();
+    }
+}
+
+CATableViewCell* ZJMySalesOrderListViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                              unsigned int section, unsigned int row)
+{
+    (void)section;
+    ZJSaleOrderCell* cell = dynamic_cast<ZJSaleOrderCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJSaleOrderCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+        cell->initCell();
+    }
+    // A row the records no longer hold shows blank.
+    cell->fillCell(row < m_orderList.reeOrderList.size() ? m_orderList.reeOrderList[row] : ZJMySalesOrder());
+    return cell;
+}
+
+unsigned int ZJMySalesOrderListViewController::heightForRow(CATableView* table, unsigned int section,
+                                                            unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+    return kRowHeight;
+}
+
+unsigned int ZJMySalesOrderListViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return static_cast<unsigned int>(m_orderList.reeOrderList.size());
+}
+
+unsigned int ZJMySalesOrderListViewController::numberOfSections(CATableView* table)
+{
+    (void)table;
+    return 1;
+}
+
+void ZJMySalesOrderListViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+}

@@ -1,0 +1,428 @@
+#include "app/sales/ZJMySalesRecMemberListViewController.h"
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/sales/ZJSalesRecMemberCell.h"
+#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+const char* const ZJMySalesRecMemberListViewController::kCellIdentifier = "ZJSalesRecMemberCell_IDENTIFIER";
+
+namespace
+{
+
+const float kBarHeight = 128.0f;
+const float kSortBarHeight = 80.0f;
+const float kLoadDelay = 0.3f;
+const int kPageSize = 10;
+const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
+const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
+const CAColorRGBA8 kEmptyTextColor = {166, 166, 166, 255};
+const CAColorRGBA8 kSortNormal = {155, 155, 155, 255};
+const CAColorRGBA8 kSortSelected = {255, 0, 0, 255};
+
+const char* const kDownSelected = "zj/sortbyprice_down_select.png";
+const char* const kUpSelected = "zj/sortbyprice_up_select.png";
+const char* const kDown = "zj/sortbyprice_down.png";
+const char* const kUp = "zj/sortbyprice_up.png";
+
+// By sort mode: the server's sort key and order.
+struct SortOrder
+{
+    const char* sort;
+    const char* order;
+};
+const SortOrder kSortOrders[4] = {
+    {"member_id", "desc"},
+    {"member_id", "asc"},
+    {"total_amount", "desc"},
+    {"total_amount", "asc"},
+};
+
+CAButton* makeSortButton(const DRect& frame, const std::string& title, int tag)
+{
+    CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
+    button->setTitleForState(CAControlStateAll, title);
+    button->setTitleFontSize(32);
+    button->setTitleOffset(DExtent(-5, 0));
+    button->setTitleColorForState(CAControlStateNormal, kSortNormal);
+    button->setTitleColorForState(CAControlStateSelected, kSortSelected);
+    button->setTag(tag);
+    return button;
+}
+
+void setArrow(CAImageView* arrow, const char* path)
+{
+    if (arrow != nullptr)
+    {
+        arrow->setImage(CAImage::create(path));
+    }
+}
+
+} // namespace
+
+ZJMySalesRecMemberListViewController::ZJMySalesRecMemberListViewController()
+    : m_pTableView(nullptr)
+    , m_pHub(nullptr)
+    , m_pEmptyLabel(nullptr)
+    , m_pTimeButton(nullptr)
+    , m_pTimeArrow(nullptr)
+    , m_pAmountButton(nullptr)
+    , m_pAmountArrow(nullptr)
+    , m_nSortMode(0)
+{
+}
+
+ZJMySalesRecMemberListViewController::~ZJMySalesRecMemberListViewController()
+{
+    releaseTable();
+}
+
+void ZJMySalesRecMemberListViewController::releaseTable()
+{
+    // The table may outlive the screen in a frame's pool: it must not call
+    // the screen again.
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->setTableViewDataSource(nullptr);
+        m_pTableView->setTableViewDelegate(nullptr);
+        m_pTableView->setScrollViewDelegate(nullptr);
+        m_pTableView = nullptr;
+    }
+}
+
+void ZJMySalesRecMemberListViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float w = size.width;
+    const float h = size.height;
+    const float halfW = static_cast<float>(static_cast<int>(w / 2));
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    CAView* sortBar = CAView::createWithFrame(DRect(0, kBarHeight, w, kSortBarHeight));
+    getView()->addSubview(sortBar);
+    CAScale9ImageView* sortBackground = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
+    sortBackground->setFrame(DRect(0, 0, w, kSortBarHeight));
+    sortBar->addSubview(sortBackground);
+
+    const std::string timeTitle = unicode_to_utf8(L"时间");
+    const std::string amountTitle = unicode_to_utf8(L"贡献");
+    CAFTFontCache* fonts = CAFTFontCache::getInstance();
+    const float timeWidth = static_cast<float>(fonts->getStringWidth("", 32, timeTitle, false, false));
+    const float amountWidth = static_cast<float>(fonts->getStringWidth("", 32, amountTitle, false, false));
+
+    m_pTimeButton = makeSortButton(DRect(0, 0, halfW, kSortBarHeight), timeTitle, 1);
+    m_pTimeButton->addTarget(this, control_selector(ZJMySalesRecMemberListViewController::onSortClicked),
+                             CAControlEventTouchUpInside);
+    m_pTimeButton->setControlState(CAControlStateSelected);
+    sortBar->addSubview(m_pTimeButton);
+    m_pTimeArrow = CAImageView::createWithFrame(
+        DRect((halfW + timeWidth) * 0.5f, m_pTimeButton->getFrame().size.height * 0.5f - 5, 17, 10));
+    setArrow(m_pTimeArrow, kDownSelected);
+    m_pTimeButton->addSubview(m_pTimeArrow);
+
+    m_pAmountButton = makeSortButton(DRect(halfW, 0, halfW, kSortBarHeight), amountTitle, 2);
+    m_pAmountButton->addTarget(this, control_selector(ZJMySalesRecMemberListViewController::onSortClicked),
+                               CAControlEventTouchUpInside);
+    sortBar->addSubview(m_pAmountButton);
+    m_pAmountArrow = CAImageView::createWithFrame(
+        DRect((halfW + amountWidth) * 0.5f, m_pAmountButton->getFrame().size.height * 0.5f - 5, 17, 10));
+    setArrow(m_pAmountArrow, kDown);
+    m_pAmountButton->addSubview(m_pAmountArrow);
+
+    m_pTableView = CATableView::createWithFrame(DRect(0, kBarHeight + kSortBarHeight, w, h - kBarHeight - kSortBarHeight));
+    m_pTableView->setTableViewDelegate(this);
+    m_pTableView->setTableViewDataSource(this);
+    m_pTableView->setScrollViewDelegate(this);
+    m_pTableView->setSectionHeaderPinned(false);
+    m_pTableView->setSectionFooterPinned(false);
+    m_pTableView->setAllowsSelection(true);
+    m_pTableView->setSeparatorColor(kLineColor);
+    m_pTableView->setSeparatorHeight(1);
+    m_pTableView->setBackgroundColor(kPageColor);
+    m_pTableView->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
+    m_pTableView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
+    getView()->addSubview(m_pTableView);
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
+    bar->setTitle(unicode_to_utf8(L"我的会员"));
+    getView()->addSubview(bar);
+    bar->release();
+
+    const std::string emptyText = unicode_to_utf8(L"暂无此类记录");
+    const int emptyHeight = fonts->getStringHeight("", 30, emptyText, static_cast<int>(w), 0, true) + 1;
+    m_pEmptyLabel = CALabel::createWithCenter(DRect(w * 0.5f, h * 0.5f, w, static_cast<float>(emptyHeight)));
+    m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
+    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    m_pEmptyLabel->setFontSize(30);
+    m_pEmptyLabel->setColor(kEmptyTextColor);
+    m_pEmptyLabel->setText(emptyText);
+    getView()->addSubview(m_pEmptyLabel);
+    m_pEmptyLabel->setVisible(false);
+}
+
+void ZJMySalesRecMemberListViewController::viewDidUnload()
+{
+    // The views go right after this.
+    CAScheduler::unschedule(schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), this);
+    releaseTable();
+    m_pHub = nullptr;
+    m_pEmptyLabel = nullptr;
+    m_pTimeButton = nullptr;
+    m_pTimeArrow = nullptr;
+    m_pAmountButton = nullptr;
+    m_pAmountArrow = nullptr;
+}
+
+void ZJMySalesRecMemberListViewController::viewDidAppear()
+{
+    // A reply that came while the screen was covered was not applied: the
+    // load below makes up for it.
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        m_query.forget();
+    }
+    CAScheduler::schedule(schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJMySalesRecMemberListViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJMySalesRecMemberListViewController::requestFirstPage(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), this);
+    requestMemberList(false);
+}
+
+void ZJMySalesRecMemberListViewController::requestMemberList(bool nextPage)
+{
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"你未登录!!!"));
+        endRefresh();
+        return;
+    }
+    const int mode = m_nSortMode >= 0 && m_nSortMode < 4 ? m_nSortMode : 0;
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["page"] = nextPage ? intToString(m_memberList.pageInfo.nextPage) : "1";
+    params["pageSize"] = intToString(kPageSize);
+    params["sort"] = kSortOrders[mode].sort;
+    params["order"] = kSortOrders[mode].order;
+    const std::string url = getRequestUrl(ZJRequestGetReeMemberList);
+    m_query.begin(url, params);
+    if (CommonHttpManager::getInstance()->sendPost(
+            url, params, this, commonhttpdata_selector(ZJMySalesRecMemberListViewController::onMemberListResponse),
+            false))
+    {
+        m_pHub->show();
+    }
+    else
+    {
+        // The same page in the same order is on its way; its reply will show.
+        m_pHub->hide();
+        endRefresh();
+    }
+}
+
+void ZJMySalesRecMemberListViewController::endRefresh()
+{
+    if (m_pTableView != nullptr)
+    {
+        m_pTableView->reloadData();
+    }
+}
+
+void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, const char* body)
+{
+    // A reply to another order or page than the one asked for last.
+    if (!m_query.takeAnswer() || m_pTableView == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status != 0 || body == nullptr)
+    {
+        if (*status != 0 && *status != 4)
+        {
+            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
+        }
+        endRefresh();
+        return;
+    }
+    ZJMySalesRecMemberList reply;
+    parseMySalesRecMemberList(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        if (reply.pageInfo.pageNo == 1)
+        {
+            m_memberList = reply;
+        }
+        else
+        {
+            m_memberList.reeMemberList.insert(m_memberList.reeMemberList.end(), reply.reeMemberList.begin(),
+                                              reply.reeMemberList.end());
+            m_memberList.pageInfo = reply.pageInfo;
+        }
+        const bool empty = m_memberList.reeMemberList.empty();
+        m_pEmptyLabel->setVisible(empty);
+        m_pTableView->setVisible(!empty);
+        endRefresh();
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        endRefresh();
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        endRefresh();
+    }
+}
+
+void ZJMySalesRecMemberListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    requestMemberList(false);
+}
+
+void ZJMySalesRecMemberListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
+{
+    (void)view;
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    // The first page decides what the next one is.
+    if (m_query.isFirstPageOut())
+    {
+        endRefresh();
+        return;
+    }
+    if (!m_memberList.pageInfo.hasNext)
+    {
+        endRefresh();
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"已经是最后一页!"), 1);
+        return;
+    }
+    requestMemberList(true);
+}
+
+void ZJMySalesRecMemberListViewController::onSortClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr || m_pTableView == nullptr)
+    {
+        return;
+    }
+    const int tapped = control->getTag();
+    const int previous = m_nSortMode;
+    if (tapped < 0 || tapped > 3)
+    {
+        return;
+    }
+    m_pTableView->setContentOffset(DPoint(0, 0), false);
+    if (tapped <= 1)
+    {
+        m_pAmountButton->setControlState(CAControlStateNormal);
+        m_pTimeButton->setControlState(CAControlStateSelected);
+        setArrow(m_pTimeArrow, tapped == 0 ? kDownSelected : kUpSelected);
+        control->setTag(tapped == 0 ? 1 : 0);
+        if (previous == 2 || previous == 3)
+        {
+            m_pAmountButton->setTag(previous);
+            setArrow(m_pAmountArrow, previous == 2 ? kDown : kUp);
+        }
+    }
+    else
+    {
+        m_pAmountButton->setControlState(CAControlStateSelected);
+        m_pTimeButton->setControlState(CAControlStateNormal);
+        setArrow(m_pAmountArrow, tapped == 2 ? kDownSelected : kUpSelected);
+        control->setTag(tapped == 2 ? 3 : 2);
+        if (previous == 0 || previous == 1)
+        {
+            m_pTimeButton->setTag(previous);
+            setArrow(m_pTimeArrow, previous == 0 ? kDown : kUp);
+        }
+    }
+    m_nSortMode = tapped;
+    requestMemberList(false);
+}
+
+CATableViewCell* ZJMySalesRecMemberListViewController::cellForRow(CATableView* table, const DExtent& cellSize,
+                                                                  unsigned int section, unsigned int row)
+{
+    (void)section;
+    ZJSalesRecMemberCell* cell =
+        dynamic_cast<ZJSalesRecMemberCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (cell == nullptr)
+    {
+        cell = ZJSalesRecMemberCell::create(kCellIdentifier);
+        if (cell == nullptr)
+        {
+            return nullptr;
+        }
+        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
+        cell->initCell();
+    }
+    // A row the records no longer hold shows blank.
+    cell->fillCell(row < m_memberList.reeMemberList.size() ? m_memberList.reeMemberList[row] : ZJMySalesRecMember());
+    return cell;
+}
+
+unsigned int ZJMySalesRecMemberListViewController::heightForRow(CATableView* table, unsigned int section,
+                                                                unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+    return kRowHeight;
+}
+
+unsigned int ZJMySalesRecMemberListViewController::numberOfRows(CATableView* table, unsigned int section)
+{
+    (void)table;
+    (void)section;
+    return static_cast<unsigned int>(m_memberList.reeMemberList.size());
+}
+
+void ZJMySalesRecMemberListViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
+{
+    (void)table;
+    (void)section;
+    (void)row;
+}

@@ -1,0 +1,544 @@
+#include "app/sales/ZJSalesExchangeCashViewController.h"
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATextField.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const std::string kRowTitles[6] = {unicode_to_utf8(L"现有收益"), unicode_to_utf8(L"兑换比例"),
+                                   unicode_to_utf8(L"账户类型"), unicode_to_utf8(L"兑换数量"),
+                                   unicode_to_utf8(L"账号"),     unicode_to_utf8(L"姓名")};
+
+// The rows edited in the dialog: its title and the text tag it carries.
+struct EditedRow
+{
+    int row;
+    const wchar_t* title;
+    const char* textTag;
+};
+const EditedRow kEditedRows[3] = {
+    {3, L"填写兑换数量", "exchangenum"},
+    {4, L"填写账户", "fillaccount"},
+    {5, L"填写账户真实姓名", "fillname"},
+};
+
+const float kBarHeight = 128.0f;
+const float kLoadDelay = 0.3f;
+const int kRowCount = 6;
+const float kFirstRowTop = 30.0f;
+const float kRowStep = 99.0f;
+const float kRowHeight = 100.0f;
+const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
+const CAColorRGBA8 kMainText = {90, 88, 88, 255};
+const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
+const CAColorRGBA8 kHighlightedText = {173, 173, 173, 255};
+const CAColorRGBA8 kButtonColor = {205, 20, 28, 255};
+const CAColorRGBA8 kWhite = {255, 255, 255, 255};
+
+std::string text(const wchar_t* wide)
+{
+    return unicode_to_utf8(wide);
+}
+
+} // namespace
+
+ZJSalesExchangeCashViewController::ZJSalesExchangeCashViewController()
+    : m_pScrollView(nullptr)
+    , m_pHub(nullptr)
+    , m_pEarningsLabel(nullptr)
+    , m_pAmountField(nullptr)
+    , m_pRatioLabel(nullptr)
+    , m_pAccountTypeLabel(nullptr)
+    , m_pAccountField(nullptr)
+    , m_pNameField(nullptr)
+    , m_nAccountType(0)
+    , m_pDialog(nullptr)
+    , m_pRowButtons{}
+    , m_pSubmitButton(nullptr)
+    , m_pBarButton(nullptr)
+{
+}
+
+ZJSalesExchangeCashViewController::~ZJSalesExchangeCashViewController()
+{
+    // A confirm alert still up only closes from now on.
+    CAAlertView::clearTarget(this);
+}
+
+void ZJSalesExchangeCashViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float w = size.width;
+    const float h = size.height;
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pScrollView->setBackgroundColor(kPageColor);
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    getView()->addSubview(m_pScrollView);
+
+    buildRows();
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setTitle(text(L"提现"));
+    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
+    getView()->addSubview(bar);
+    bar->release();
+
+    m_pBarButton = CAButton::createWithFrame(DRect(w - 98, 40, 88, 88), CAButtonTypeCustom);
+    m_pBarButton->setTitleForState(CAControlStateAll, text(L"提现"));
+    m_pBarButton->setTitleColorForState(CAControlStateAll, kSecondaryText);
+    m_pBarButton->setTitleFontSize(30);
+    m_pBarButton->setTitleColorForState(CAControlStateHighlighted, kHighlightedText);
+    m_pBarButton->addTarget(this, control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked),
+                            CAControlEventTouchUpInside);
+    bar->addSubview(m_pBarButton);
+
+    m_pDialog = ZJDialogView::create(getView());
+    if (m_pDialog != nullptr)
+    {
+        m_pDialog->setDelegate(this);
+        m_pDialog->setVisible(false);
+    }
+}
+
+void ZJSalesExchangeCashViewController::buildRows()
+{
+    const float w = getView()->getFrame().size.width;
+    const float h = getView()->getFrame().size.height;
+    float y = kFirstRowTop;
+    for (int i = 0; i < kRowCount; ++i)
+    {
+        CAScale9ImageView* row = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
+        row->setFrame(DRect(0, y, w, kRowHeight));
+        m_pScrollView->addSubview(row);
+
+        const int titleWidth = CAFTFontCache::getInstance()->getStringWidth("", 30, kRowTitles[i], false, false);
+        CALabel* title = CALabel::createWithFrame(DRect(30, 0, static_cast<float>(titleWidth + 1), kRowHeight));
+        title->setFontSize(30);
+        title->setColor(kMainText);
+        title->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        title->setText(kRowTitles[i]);
+        row->addSubview(title);
+
+        CALabel* value = CALabel::createWithFrame(DRect(w - 30 - w / 2, 0, w / 2, kRowHeight));
+        value->setFontSize(30);
+        value->setColor(kSecondaryText);
+        value->setTextAlignment(CATextAlignmentRight);
+        value->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        row->addSubview(value);
+
+        if (i == 0)
+        {
+            m_pEarningsLabel = value;
+            value->setText("0");
+        }
+        else if (i == 1)
+        {
+            m_pRatioLabel = value;
+            value->setText("1 : 1");
+        }
+        if (i >= 2)
+        {
+            CAButton* button = CAButton::createWithFrame(DRect(0, 0, w, kRowHeight), CAButtonTypeCustom);
+            button->addTarget(this, control_selector(ZJSalesExchangeCashViewController::onRowClicked),
+                              CAControlEventTouchUpInside);
+            button->setZOrder(1);
+            button->setTag(i);
+            row->addSubview(button);
+            m_pRowButtons[i] = button;
+
+            CAScale9ImageView* arrow = CAScale9ImageView::createWithImage(CAImage::create("zj/cell_next.png"));
+            arrow->setFrame(DRect(w - 44, 37, 14, 26));
+            row->addSubview(arrow);
+        }
+        if (i == 2)
+        {
+            m_pAccountTypeLabel = value;
+            value->setFrame(DRect(w - 64 - w / 2, 0, w / 2, kRowHeight));
+            value->setText(m_nAccountType == 0 ? text(L"支付宝") : text(L"微信"));
+        }
+        if (i >= 3)
+        {
+            value->setVisible(false);
+            const float x = 30 + static_cast<float>(titleWidth + 1) + 20;
+            CATextField* field = CATextField::createWithFrame(DRect(x, 0, w - x - 64, kRowHeight));
+            field->setBackgroundView(nullptr);
+            field->setFontSize(30);
+            field->setTextColor(kMainText);
+            field->setTextAlignment(CATextAlignmentRight);
+            field->setTouchEnabled(false);
+            row->addSubview(field);
+            if (i == 3)
+            {
+                m_pAmountField = field;
+                field->setPlaceHolder(text(L"填写兑换数量"));
+                field->setKeyboardType(KeyBoardTypeNumberPad);
+            }
+            else if (i == 4)
+            {
+                m_pAccountField = field;
+                field->setPlaceHolder(text(L"填写账户"));
+            }
+            else
+            {
+                m_pNameField = field;
+                field->setPlaceHolder(text(L"账户的真实姓名"));
+            }
+        }
+        y += kRowStep;
+    }
+
+    m_pSubmitButton = CAButton::createWithFrame(DRect(24, y + 40, w - 48, 90), CAButtonTypeCustom);
+    m_pSubmitButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kButtonColor));
+    m_pSubmitButton->setTitleFontSize(34);
+    m_pSubmitButton->setTitleForState(CAControlStateAll, text(L"提现"));
+    m_pSubmitButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pSubmitButton->addTarget(this, control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked),
+                               CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pSubmitButton);
+
+    const float content = y + 140;
+    if (content - (h - kBarHeight) > 0.01f)
+    {
+        m_pScrollView->setScrollContentSize(DExtent(w, content));
+        m_pScrollView->setBounceVertical(true);
+    }
+    else
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+}
+
+CAButton* ZJSalesExchangeCashViewController::getRowButton(int row) const
+{
+    return row >= 0 && row < kRowCount ? m_pRowButtons[row] : nullptr;
+}
+
+void ZJSalesExchangeCashViewController::viewDidUnload()
+{
+    // The views go right after this.
+    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
+    if (m_pDialog != nullptr && m_pDialog->getDelegate() == this)
+    {
+        m_pDialog->setDelegate(nullptr);
+    }
+    m_pScrollView = nullptr;
+    m_pHub = nullptr;
+    m_pEarningsLabel = nullptr;
+    m_pAmountField = nullptr;
+    m_pRatioLabel = nullptr;
+    m_pAccountTypeLabel = nullptr;
+    m_pAccountField = nullptr;
+    m_pNameField = nullptr;
+    m_pDialog = nullptr;
+    for (CAButton*& button : m_pRowButtons)
+    {
+        button = nullptr;
+    }
+    m_pSubmitButton = nullptr;
+    m_pBarButton = nullptr;
+}
+
+void ZJSalesExchangeCashViewController::viewDidAppear()
+{
+    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    CAScheduler::schedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJSalesExchangeCashViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJSalesExchangeCashViewController::requestExchangeInfo(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    if (CommonHttpManager::getInstance()->sendPost(
+            getRequestUrl(ZJRequestGetShopJf), params, this,
+            commonhttpdata_selector(ZJSalesExchangeCashViewController::onExchangeInfoReply), false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJSalesExchangeCashViewController::onExchangeInfoReply(int* status, const char* body)
+{
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status == 4)
+    {
+        return;
+    }
+    if (*status != 0)
+    {
+        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJSalesExchangeData reply;
+    parseSalesExchangeData(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        m_exchangeData = reply;
+        showExchangeInfo();
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+    }
+}
+
+void ZJSalesExchangeCashViewController::showExchangeInfo()
+{
+    if (m_pEarningsLabel == nullptr)
+    {
+        return;
+    }
+    m_pEarningsLabel->setText(intToString(m_exchangeData.jfCount));
+    m_pRatioLabel->setText("1 : " + m_exchangeData.ratio);
+    m_pAmountField->setPlaceHolder(text(L"大于") + m_exchangeData.quota + text(L"才可兑换"));
+}
+
+void ZJSalesExchangeCashViewController::onRowClicked(CAControl* control, DPoint point)
+{
+    (void)point;
+    if (control == nullptr || m_pDialog == nullptr)
+    {
+        return;
+    }
+    const int row = control->getTag();
+    const EditedRow* edited = nullptr;
+    for (const EditedRow& candidate : kEditedRows)
+    {
+        if (candidate.row == row)
+        {
+            edited = &candidate;
+        }
+    }
+    // The account type row (and any tag that is no edited row) does nothing.
+    if (edited == nullptr)
+    {
+        return;
+    }
+    CATextField* field = row == 3 ? m_pAmountField : (row == 4 ? m_pAccountField : m_pNameField);
+    m_pDialog->setVisible(true);
+    m_pDialog->setTitle(text(edited->title));
+    m_pDialog->setPlaceHolder(field->getPlaceHolder());
+    m_pDialog->setText(field->getText());
+    m_pDialog->setDialogType(ZJDialogView::kTypeText);
+    m_pDialog->setTextTag(edited->textTag);
+}
+
+std::string ZJSalesExchangeCashViewController::amountRefusal(const std::string& amount, bool withQuota) const
+{
+    if (!isDigitString(amount))
+    {
+        return text(L"含有非法字符!");
+    }
+    // "0", "00", ...: nothing to withdraw.
+    if (ZJSalesUtils::isZeroAmount(amount))
+    {
+        return text(L"数量为空!");
+    }
+    if (ZJSalesUtils::compareAmounts(amount, intToString(m_exchangeData.jfCount)) > 0)
+    {
+        return text(L"大于现有收益!");
+    }
+    if (withQuota && ZJSalesUtils::compareAmounts(amount, m_exchangeData.quota) < 0)
+    {
+        return text(L"数量大于") + m_exchangeData.quota + text(L"才可兑换!");
+    }
+    return std::string();
+}
+
+void ZJSalesExchangeCashViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string value)
+{
+    if (dialog == nullptr || m_pAmountField == nullptr)
+    {
+        return;
+    }
+    const std::string& tag = dialog->getTextTag();
+    if (tag == "exchangenum")
+    {
+        const std::string refusal = amountRefusal(value, true);
+        if (!refusal.empty())
+        {
+            ZJSalesUtils::toast(getView(), refusal);
+            return;
+        }
+        m_pAmountField->setText(value);
+    }
+    else if (tag == "fillaccount")
+    {
+        m_pAccountField->setText(value);
+    }
+    else if (tag == "fillname")
+    {
+        m_pNameField->setText(value);
+    }
+}
+
+void ZJSalesExchangeCashViewController::onWithdrawClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    if (m_pAmountField == nullptr)
+    {
+        return;
+    }
+    const std::string amount = m_pAmountField->getText();
+    if (amount.empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"请填写数量!"));
+        return;
+    }
+    const std::string refusal = amountRefusal(amount, false);
+    if (!refusal.empty())
+    {
+        ZJSalesUtils::toast(getView(), refusal);
+        return;
+    }
+    if (m_pAccountField->getText().empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"账号为空!"));
+        return;
+    }
+    if (m_pNameField->getText().empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"姓名为空!"));
+        return;
+    }
+    const std::string quotaRefusal = amountRefusal(amount, true);
+    if (!quotaRefusal.empty())
+    {
+        ZJSalesUtils::toast(getView(), quotaRefusal);
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
+        return;
+    }
+    CAAlertView* alert = showConfirmAlert(text(L"提示").c_str(), text(L"是否确认提现?").c_str());
+    alert->setTarget(this, alertbutton_selector(ZJSalesExchangeCashViewController::onWithdrawConfirmClicked));
+    alert->show();
+}
+
+void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
+{
+    if (index != 1 || m_pHub == nullptr)
+    {
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["count"] = m_pAmountField->getText();
+    params["accountType"] = intToString(m_nAccountType + 1);
+    params["accoutName"] = m_pNameField->getText();
+    params["account"] = m_pAccountField->getText();
+    if (CommonHttpManager::getInstance()->sendPost(
+            getRequestUrl(ZJRequestCashApply), params, this,
+            commonhttpdata_selector(ZJSalesExchangeCashViewController::onCashApplyReply), false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJSalesExchangeCashViewController::onCashApplyReply(int* status, const char* body)
+{
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status == 4)
+    {
+        return;
+    }
+    if (*status != 0)
+    {
+        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        CANavigationController* navigation = ZJSalesUtils::rootNavigationController();
+        if (navigation != nullptr && navigation->getTopViewController() == this)
+        {
+            // On the navigation controller's view, the toast outlives the
+            // screen, which closes.
+            ZJSalesUtils::toast(navigation->getView(), text(L"提现成功!"));
+            navigation->popViewControllerAnimated(false);
+        }
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+    }
+}

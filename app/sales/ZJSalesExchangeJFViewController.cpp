@@ -1,0 +1,428 @@
+#include "app/sales/ZJSalesExchangeJFViewController.h"
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATextField.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const std::string kRowTitles[3] = {unicode_to_utf8(L"现有收益"), unicode_to_utf8(L"兑换比例"),
+                                   unicode_to_utf8(L"兑换数量")};
+
+const float kBarHeight = 128.0f;
+const float kLoadDelay = 0.3f;
+const int kRowCount = 3;
+const float kFirstRowTop = 30.0f;
+const float kRowStep = 99.0f;
+const float kRowHeight = 100.0f;
+const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
+const CAColorRGBA8 kMainText = {90, 88, 88, 255};
+const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
+const CAColorRGBA8 kButtonColor = {205, 20, 28, 255};
+const CAColorRGBA8 kWhite = {255, 255, 255, 255};
+
+std::string text(const wchar_t* wide)
+{
+    return unicode_to_utf8(wide);
+}
+
+} // namespace
+
+ZJSalesExchangeJFViewController::ZJSalesExchangeJFViewController()
+    : m_pScrollView(nullptr)
+    , m_pHub(nullptr)
+    , m_pEarningsLabel(nullptr)
+    , m_pAmountField(nullptr)
+    , m_pRatioLabel(nullptr)
+    , m_pDialog(nullptr)
+    , m_pAmountRowButton(nullptr)
+    , m_pExchangeButton(nullptr)
+{
+}
+
+ZJSalesExchangeJFViewController::~ZJSalesExchangeJFViewController()
+{
+    // A confirm alert still up only closes from now on.
+    CAAlertView::clearTarget(this);
+}
+
+void ZJSalesExchangeJFViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float w = size.width;
+    const float h = size.height;
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pScrollView->setBackgroundColor(kPageColor);
+    m_pScrollView->setShowsScrollIndicators(false);
+    m_pScrollView->setBounceHorizontal(false);
+    getView()->addSubview(m_pScrollView);
+
+    buildRows();
+
+    m_pDialog = ZJDialogView::create(getView());
+    if (m_pDialog != nullptr)
+    {
+        m_pDialog->setDelegate(this);
+        m_pDialog->setVisible(false);
+    }
+
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setTitle(text(L"兑换溪积分"));
+    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
+    getView()->addSubview(bar);
+    bar->release();
+}
+
+void ZJSalesExchangeJFViewController::buildRows()
+{
+    const float w = getView()->getFrame().size.width;
+    const float h = getView()->getFrame().size.height;
+    float y = kFirstRowTop;
+    for (int i = 0; i < kRowCount; ++i)
+    {
+        CAScale9ImageView* row = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
+        row->setFrame(DRect(0, y, w, kRowHeight));
+        m_pScrollView->addSubview(row);
+
+        const int titleWidth = CAFTFontCache::getInstance()->getStringWidth("", 30, kRowTitles[i], false, false);
+        CALabel* title = CALabel::createWithFrame(DRect(30, 0, static_cast<float>(titleWidth + 1), kRowHeight));
+        title->setFontSize(30);
+        title->setColor(kMainText);
+        title->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+        title->setText(kRowTitles[i]);
+        row->addSubview(title);
+
+        if (i < 2)
+        {
+            CALabel* value = CALabel::createWithFrame(DRect(w / 2 - 30, 0, w / 2, kRowHeight));
+            value->setFontSize(30);
+            value->setColor(kSecondaryText);
+            value->setTextAlignment(CATextAlignmentRight);
+            value->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+            value->setText(i == 0 ? "0" : "1 : 1");
+            row->addSubview(value);
+            if (i == 0)
+            {
+                m_pEarningsLabel = value;
+            }
+            else
+            {
+                m_pRatioLabel = value;
+            }
+        }
+        else
+        {
+            m_pAmountRowButton = CAButton::createWithFrame(DRect(0, 0, w, kRowHeight), CAButtonTypeCustom);
+            m_pAmountRowButton->addTarget(this, control_selector(ZJSalesExchangeJFViewController::onAmountRowClicked),
+                                          CAControlEventTouchUpInside);
+            row->addSubview(m_pAmountRowButton);
+
+            CAScale9ImageView* arrow = CAScale9ImageView::createWithImage(CAImage::create("zj/cell_next.png"));
+            arrow->setFrame(DRect(w - 44, 37, 14, 26));
+            row->addSubview(arrow);
+
+            const float x = 30 + static_cast<float>(titleWidth + 1) + 20;
+            m_pAmountField = CATextField::createWithFrame(DRect(x, 0, w - x - 64, kRowHeight));
+            m_pAmountField->setBackgroundView(nullptr);
+            m_pAmountField->setHorizontalMargins(0);
+            m_pAmountField->setTextAlignment(CATextAlignmentRight);
+            m_pAmountField->setFontSize(30);
+            m_pAmountField->setPlaceHolder(text(L"填写兑换数量"));
+            m_pAmountField->setKeyboardType(KeyBoardTypeNumberPad);
+            m_pAmountField->setTouchEnabled(false);
+            m_pAmountField->setTextColor(kSecondaryText);
+            row->addSubview(m_pAmountField);
+        }
+        y += kRowStep;
+    }
+
+    m_pExchangeButton = CAButton::createWithFrame(DRect(24, y + 40, w - 48, 90), CAButtonTypeCustom);
+    m_pExchangeButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kButtonColor));
+    m_pExchangeButton->setTitleFontSize(34);
+    m_pExchangeButton->setTitleForState(CAControlStateAll, text(L"兑换"));
+    m_pExchangeButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pExchangeButton->addTarget(this, control_selector(ZJSalesExchangeJFViewController::onExchangeClicked),
+                                 CAControlEventTouchUpInside);
+    m_pScrollView->addSubview(m_pExchangeButton);
+
+    const float content = y + 140;
+    if (content - (h - kBarHeight) > 0.01f)
+    {
+        m_pScrollView->setScrollContentSize(DExtent(w, content));
+        m_pScrollView->setBounceVertical(true);
+    }
+    else
+    {
+        m_pScrollView->setBounceVertical(false);
+    }
+}
+
+void ZJSalesExchangeJFViewController::viewDidUnload()
+{
+    // The views go right after this.
+    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
+    if (m_pDialog != nullptr && m_pDialog->getDelegate() == this)
+    {
+        m_pDialog->setDelegate(nullptr);
+    }
+    m_pScrollView = nullptr;
+    m_pHub = nullptr;
+    m_pEarningsLabel = nullptr;
+    m_pAmountField = nullptr;
+    m_pRatioLabel = nullptr;
+    m_pDialog = nullptr;
+    m_pAmountRowButton = nullptr;
+    m_pExchangeButton = nullptr;
+}
+
+void ZJSalesExchangeJFViewController::viewDidAppear()
+{
+    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    CAScheduler::schedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this, 0.0f, 1,
+                          kLoadDelay, false);
+}
+
+void ZJSalesExchangeJFViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJSalesExchangeJFViewController::requestExchangeInfo(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    if (CommonHttpManager::getInstance()->sendPost(
+            getRequestUrl(ZJRequestGetShopJf), params, this,
+            commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply), false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const char* body)
+{
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status == 4)
+    {
+        return;
+    }
+    if (*status != 0)
+    {
+        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJSalesExchangeData reply;
+    parseSalesExchangeData(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        m_exchangeData = reply;
+        showEarnings();
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+    }
+}
+
+void ZJSalesExchangeJFViewController::showEarnings()
+{
+    if (m_pEarningsLabel != nullptr)
+    {
+        m_pEarningsLabel->setText(intToString(m_exchangeData.jfCount));
+    }
+}
+
+void ZJSalesExchangeJFViewController::onAmountRowClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    if (m_pDialog == nullptr)
+    {
+        return;
+    }
+    m_pDialog->setVisible(true);
+    m_pDialog->setTitle(text(L"填写兑换数量"));
+    m_pDialog->setPlaceHolder(m_pAmountField->getPlaceHolder());
+    m_pDialog->setText(m_pAmountField->getText());
+    m_pDialog->setDialogType(ZJDialogView::kTypeText);
+}
+
+std::string ZJSalesExchangeJFViewController::amountRefusal(const std::string& amount) const
+{
+    if (!isDigitString(amount))
+    {
+        return text(L"含有非法字符!");
+    }
+    // "0", "00", ...: nothing to exchange.
+    if (ZJSalesUtils::isZeroAmount(amount))
+    {
+        return text(L"数量为空!");
+    }
+    if (ZJSalesUtils::compareAmounts(amount, intToString(m_exchangeData.jfCount)) > 0)
+    {
+        return text(L"大于现有收益!");
+    }
+    return std::string();
+}
+
+void ZJSalesExchangeJFViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string value)
+{
+    (void)dialog;
+    if (m_pAmountField == nullptr)
+    {
+        return;
+    }
+    const std::string refusal = amountRefusal(value);
+    if (!refusal.empty())
+    {
+        ZJSalesUtils::toast(getView(), refusal);
+        return;
+    }
+    m_pAmountField->setText(value);
+}
+
+void ZJSalesExchangeJFViewController::onExchangeClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    if (m_pAmountField == nullptr)
+    {
+        return;
+    }
+    m_pAmountField->resetEditing();
+    const std::string amount = m_pAmountField->getText();
+    if (amount.empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"请填写数量!"));
+        return;
+    }
+    const std::string refusal = amountRefusal(amount);
+    if (!refusal.empty())
+    {
+        ZJSalesUtils::toast(getView(), refusal);
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
+        return;
+    }
+    CAAlertView* alert = showConfirmAlert(text(L"提示").c_str(), text(L"是否确认兑换?").c_str());
+    alert->setTarget(this, alertbutton_selector(ZJSalesExchangeJFViewController::onExchangeConfirmClicked));
+    alert->show();
+}
+
+void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
+{
+    if (index != 1 || m_pHub == nullptr)
+    {
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["count"] = m_pAmountField->getText();
+    if (CommonHttpManager::getInstance()->sendPost(
+            getRequestUrl(ZJRequestExchange), params, this,
+            commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeReply), false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* body)
+{
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status == 4)
+    {
+        return;
+    }
+    if (*status != 0)
+    {
+        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        CANavigationController* navigation = ZJSalesUtils::rootNavigationController();
+        if (navigation != nullptr && navigation->getTopViewController() == this)
+        {
+            // On the navigation controller's view, the toast outlives the
+            // screen, which closes.
+            ZJSalesUtils::toast(navigation->getView(), text(L"兑换成功!"));
+            navigation->popViewControllerAnimated(false);
+        }
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+    }
+}

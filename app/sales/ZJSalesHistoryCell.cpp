@@ -1,0 +1,90 @@
+#include "app/sales/ZJSalesHistoryCell.h"
+
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CALabel.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const CAColorRGBA8 kTimeColor = {154, 154, 154, 255};
+const CAColorRGBA8 kContentColor = {90, 88, 88, 255};
+const CAColorRGBA8 kCountColor = {102, 102, 102, 255};
+const CAColorRGBA8 kGainColor = {255, 0, 0, 255};
+
+CALabel* makeLabel(int tag, int fontSize, const CAColorRGBA8& colour, CATextAlignment alignment)
+{
+    CALabel* label = CALabel::createWithFrame(DRect(0, 0, 0, 0));
+    label->setTag(tag);
+    label->setFontSize(fontSize);
+    label->setColor(colour);
+    label->setTextAlignment(alignment);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    return label;
+}
+
+int textWidth(int fontSize, const std::string& text)
+{
+    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false);
+}
+
+} // namespace
+
+ZJSalesHistoryCell* ZJSalesHistoryCell::create(const std::string& reuseIdentifier)
+{
+    ZJSalesHistoryCell* cell = new ZJSalesHistoryCell();
+    if (!cell->initWithReuseIdentifier(reuseIdentifier))
+    {
+        delete cell;
+        return nullptr;
+    }
+    cell->autorelease();
+    return cell;
+}
+
+ZJSalesHistoryCell::ZJSalesHistoryCell()
+{
+}
+
+ZJSalesHistoryCell::~ZJSalesHistoryCell()
+{
+}
+
+void ZJSalesHistoryCell::initCell()
+{
+    if (getSubviewByTag(kTimeTag) != nullptr)
+    {
+        return;
+    }
+    addSubview(makeLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
+    CALabel* content = makeLabel(kContentTag, 30, kContentColor, CATextAlignmentLeft);
+    content->setWordWrap(true);
+    addSubview(content);
+    addSubview(makeLabel(kCountTag, 32, kCountColor, CATextAlignmentCenter));
+}
+
+void ZJSalesHistoryCell::fillCell(const ZJMySalesHistory& history)
+{
+    CALabel* time = dynamic_cast<CALabel*>(getSubviewByTag(kTimeTag));
+    CALabel* content = dynamic_cast<CALabel*>(getSubviewByTag(kContentTag));
+    CALabel* count = dynamic_cast<CALabel*>(getSubviewByTag(kCountTag));
+    if (time == nullptr || content == nullptr || count == nullptr)
+    {
+        return;
+    }
+    const float w = getFrame().size.width;
+    const float h = getFrame().size.height;
+
+    const float countWidth = static_cast<float>(textWidth(32, history.count) + 1);
+    count->setFrame(DRect(w - 24 - countWidth, 0, countWidth, h));
+    count->setColor(history.count.find('+') != std::string::npos ? kGainColor : kCountColor);
+    count->setText(history.count);
+
+    content->setFrame(DRect(30, 0, w * 0.7f, h - 40));
+    content->setText(history.content);
+
+    const float timeWidth = static_cast<float>(textWidth(24, history.time) + 1);
+    time->setFrame(DRect(24, h - 50, timeWidth, 50));
+    time->setText(history.time);
+}

@@ -1,0 +1,36 @@
+#include "app/sales/ZJSalesPageQuery.h"
+
+#include "app/shell/CommonHttpManager.h"
+
+ZJSalesPageQuery::ZJSalesPageQuery()
+    : m_bOut(false)
+{
+}
+
+void ZJSalesPageQuery::begin(const std::string& url, const CommonHttpParams& params)
+{
+    m_sUrl = url;
+    m_params = params;
+    m_bOut = true;
+}
+
+bool ZJSalesPageQuery::takeAnswer()
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager == nullptr || !manager->isAnswering(m_sUrl, m_params))
+    {
+        return false;
+    }
+    m_bOut = false;
+    return true;
+}
+
+bool ZJSalesPageQuery::isFirstPageOut() const
+{
+    if (!m_bOut)
+    {
+        return false;
+    }
+    const auto page = m_params.find("page");
+    return page != m_params.end() && page->second == "1";
+}

@@ -1,0 +1,120 @@
+#include "app/sales/ZJSalesRecMemberCell.h"
+
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "app/shell/CommonUrlImageView.h"
+
+using namespace CAKit;
+
+const char* const ZJSalesRecMemberCell::kDefaultAvatar = "zj/avatar_imv.png";
+
+namespace
+{
+
+const CAColorRGBA8 kTimeColor = {154, 154, 154, 255};
+const CAColorRGBA8 kMainText = {90, 88, 88, 255};
+const CAColorRGBA8 kAmountColor = {255, 0, 0, 255};
+
+CALabel* makeLabel(int tag, int fontSize, const CAColorRGBA8& colour, CATextAlignment alignment)
+{
+    CALabel* label = CALabel::createWithFrame(DRect(0, 0, 0, 0));
+    label->setTag(tag);
+    label->setFontSize(fontSize);
+    label->setColor(colour);
+    label->setTextAlignment(alignment);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    return label;
+}
+
+float textWidth(int fontSize, const std::string& text)
+{
+    return static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1);
+}
+
+} // namespace
+
+ZJSalesRecMemberCell* ZJSalesRecMemberCell::create(const std::string& reuseIdentifier)
+{
+    ZJSalesRecMemberCell* cell = new ZJSalesRecMemberCell();
+    if (!cell->initWithReuseIdentifier(reuseIdentifier))
+    {
+        delete cell;
+        return nullptr;
+    }
+    cell->autorelease();
+    return cell;
+}
+
+ZJSalesRecMemberCell::ZJSalesRecMemberCell()
+{
+}
+
+ZJSalesRecMemberCell::~ZJSalesRecMemberCell()
+{
+}
+
+void ZJSalesRecMemberCell::initCell()
+{
+    if (getSubviewByTag(kTimeTag) != nullptr)
+    {
+        return;
+    }
+    addSubview(makeLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
+    CALabel* nickname = makeLabel(kNicknameTag, 30, kMainText, CATextAlignmentLeft);
+    nickname->setWordWrap(true);
+    addSubview(nickname);
+    addSubview(makeLabel(kLevelTag, 28, kMainText, CATextAlignmentCenter));
+    addSubview(makeLabel(kAmountTag, 28, kAmountColor, CATextAlignmentCenter));
+    CommonUrlImageView* avatar = CommonUrlImageView::createWithFrame(DRect(0, 0, 0, 0));
+    avatar->setTag(kAvatarTag);
+    avatar->setDefaultImage(kDefaultAvatar);
+    avatar->setImage(CAImage::create(kDefaultAvatar));
+    addSubview(avatar);
+}
+
+void ZJSalesRecMemberCell::fillCell(const ZJMySalesRecMember& member)
+{
+    CALabel* time = dynamic_cast<CALabel*>(getSubviewByTag(kTimeTag));
+    CALabel* nickname = dynamic_cast<CALabel*>(getSubviewByTag(kNicknameTag));
+    CALabel* level = dynamic_cast<CALabel*>(getSubviewByTag(kLevelTag));
+    CALabel* amount = dynamic_cast<CALabel*>(getSubviewByTag(kAmountTag));
+    CommonUrlImageView* avatar = dynamic_cast<CommonUrlImageView*>(getSubviewByTag(kAvatarTag));
+    if (time == nullptr || nickname == nullptr || level == nullptr || amount == nullptr || avatar == nullptr)
+    {
+        return;
+    }
+    const float w = getFrame().size.width;
+
+    const float levelWidth = textWidth(28, member.memberLv);
+    level->setFrame(DRect(w - 24 - levelWidth, 15, levelWidth, 50));
+    level->setText(member.memberLv);
+
+    nickname->setFrame(DRect(90, 15, w - (90 + levelWidth) - 24, 50));
+    nickname->setText(member.nickname);
+
+    const std::string contribution = unicode_to_utf8(L"贡献") + member.amount;
+    const float amountWidth = textWidth(28, contribution);
+    amount->setFrame(DRect(w - 24 - amountWidth, 65, amountWidth, 40));
+    amount->setText(contribution);
+
+    const float timeWidth = textWidth(24, member.time);
+    time->setFrame(DRect(100, 65, timeWidth, 40));
+    time->setText(member.time);
+
+    avatar->setFrame(DRect(20, 30, 60, 60));
+    if (!member.headImg.empty() && member.headImg.find("http://") != std::string::npos)
+    {
+        avatar->setUrl(member.headImg);
+    }
+    else
+    {
+        // Forget a picture still on its way for the row shown before.
+        if (!avatar->getUrl().empty())
+        {
+            avatar->setUrl("");
+        }
+        avatar->setImage(CAImage::create(kDefaultAvatar));
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "app/model/ZJDataStructure.h"
+
+namespace CAKit {
+class CANavigationController;
+class CAView;
+} // namespace CAKit
+
+// What the promotion screens share: the app's navigation controller, their
+// one-second toasts, the text a refused reply shows, and the checks of an
+// amount of earnings typed by the member.
+//
+// Amounts are decimal texts compared by their exact value, however many
+// digits they have: a text is read as atoi reads it (leading blanks, an
+// optional sign, the digits up to the first other character; no digits is
+// 0), without ever overflowing.
+class ZJSalesUtils
+{
+public:
+    // The root window's root view controller, the navigation controller
+    // every app screen is pushed on; null before the app has one.
+    static CAKit::CANavigationController* rootNavigationController();
+
+    // A plain toast of one second on parent: position 0 in the middle of
+    // the screen, 1 near the bottom. Nothing without a parent or for an
+    // empty text.
+    static void toast(CAKit::CAView* parent, const std::string& text, int position = 0);
+
+    // The text shown for a reply whose errorCode is not "y": its errorText,
+    // or, for a reply that said nothing readable (not JSON, no text), the
+    // failed-transfer text "网络请求超时!".
+    static std::string refusalText(const ZJDataStructure& record);
+
+    // -1, 0 or 1 as the value of a is below, equal to or above that of b.
+    static int compareAmounts(const std::string& a, const std::string& b);
+    // Whether the text's value is 0 ("0", "00", "", " -0" ...).
+    static bool isZeroAmount(const std::string& text);
+
+private:
+    ZJSalesUtils() = delete;
+};

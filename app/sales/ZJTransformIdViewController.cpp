@@ -1,0 +1,480 @@
+#include "app/sales/ZJTransformIdViewController.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
+#include "CAKit/http/CAHttpRequest.h"
+#include "CAKit/support/CCFileUtils.h"
+#include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAButton.h"
+#include "app/common/ZJRequestType.h"
+#include "app/common/ZJUtils.h"
+#include "app/model/ZJMemberData.h"
+#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
+
+using namespace CAKit;
+
+namespace
+{
+
+const float kBarHeight = 128.0f;
+const float kLoadDelay = 0.3f;
+// An ID-1 card, 85.6 by 54 mm.
+const float kCardLength = 85.6f;
+const float kCardWidth = 54.0f;
+const CAColorRGBA8 kMainText = {90, 88, 88, 255};
+const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
+const CAColorRGBA8 kNoteColor = {255, 0, 0, 255};
+// Only this user may read the photo of an ID card.
+const unsigned int kPhotoFileMode = 0600;
+
+CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& colour)
+{
+    CALabel* label = CALabel::createWithFrame(frame);
+    label->setFontSize(fontSize);
+    label->setColor(colour);
+    label->setTextAlignment(CATextAlignmentCenter);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    return label;
+}
+
+// Whether a request of the manager still posts the file (waiting or under
+// way); it leaves the lists once it has been answered.
+bool isFilePosted(const std::string& path)
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    for (const std::vector<CAHttpRequest*>* list : {&manager->getDataInFlight(), &manager->getDataWaiting()})
+    {
+        for (CAHttpRequest* request : *list)
+        {
+            if (request != nullptr && request->getRequestType() == CAHttpRequest::HttpRequestPostFile &&
+                request->getFileNameToPost() == path)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+ZJTransformIdViewController::ZJTransformIdViewController()
+    : m_nApplyType(2)
+    , m_pHub(nullptr)
+    , m_pSourceDialog(nullptr)
+    , m_pCardButton(nullptr)
+    , m_pPhotoView(nullptr)
+    , m_pRotateButton(nullptr)
+    , m_pStatusPanel(nullptr)
+    , m_pStatusLabel(nullptr)
+    , m_pNoteLabel(nullptr)
+    , m_pSubmitButton(nullptr)
+    , m_pNavigationBar(nullptr)
+{
+}
+
+ZJTransformIdViewController::~ZJTransformIdViewController()
+{
+    // The screen goes only once its requests have been answered (the
+    // request manager keeps it until then): the photo is not needed.
+    removeUploadFile();
+}
+
+void ZJTransformIdViewController::viewDidLoad()
+{
+    const DExtent size = getView()->getFrame().size;
+    const float w = size.width;
+    const float h = size.height;
+    const float cardW = w - 48;
+    const float cardH = cardW * kCardWidth / kCardLength;
+    const float panelH = (h - cardH) / 2 - kBarHeight;
+
+    m_pHub = ZJProgressHub::create(getView());
+
+    m_pStatusPanel = CAView::createWithFrame(DRect(24, kBarHeight, cardW, panelH));
+    getView()->addSubview(m_pStatusPanel);
+    m_pStatusLabel = makeLabel(DRect(0, (panelH - 170) / 2, cardW, 60), 34, kMainText);
+    m_pStatusLabel->setVisible(false);
+    m_pStatusPanel->addSubview(m_pStatusLabel);
+    m_pNoteLabel = makeLabel(DRect(0, (panelH - 170) / 2 + 70, cardW, 100), 26, kNoteColor);
+    m_pNoteLabel->setVisible(false);
+    m_pStatusPanel->addSubview(m_pNoteLabel);
+
+    m_pCardButton = CAButton::createWithCenter(DRect(w / 2, h / 2, cardW, cardH), CAButtonTypeCustom);
+    m_pCardButton->setBackgroundViewForState(CAControlStateAll,
+                                             CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png")));
+    m_pCardButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"请添加身份证正面照"));
+    m_pCardButton->setTitleColorForState(CAControlStateAll, kMainText);
+    m_pCardButton->setTitleFontSize(30);
+    m_pCardButton->addTarget(this, control_selector(ZJTransformIdViewController::onCardButtonClicked),
+                             CAControlEventTouchUpInside);
+    getView()->addSubview(m_pCardButton);
+
+    const DRect card = m_pCardButton->getFrame();
+    m_pPhotoView = CommonUrlImageView::createWithFrame(DRect(0, 0, card.size.width, card.size.height));
+    m_pPhotoView->setDefaultImage("");
+    m_pCardButton->addSubview(m_pPhotoView);
+
+    m_pRotateButton = CAButton::createWithFrame(DRect(0, 0, 0, 0), CAButtonTypeCustom);
+    m_pRotateButton->setFrame(DRect(w / 2 - 40, card.origin.y + card.size.height + 40, 80, 80));
+    m_pRotateButton->setBackgroundViewForState(CAControlStateAll,
+                                               CAImageView::createWithImage(CAImage::create("zj/rotate_imv.png")));
+    m_pRotateButton->addTarget(this, control_selector(ZJTransformIdViewController::onRotateButtonClicked),
+                               CAControlEventTouchUpInside);
+    getView()->addSubview(m_pRotateButton);
+
+    m_pSourceDialog = ZJDialogView::create(getView());
+    if (m_pSourceDialog != nullptr)
+    {
+        m_pSourceDialog->setVisible(false);
+        m_pSourceDialog->setDelegate(this);
+    }
+
+    m_pNavigationBar = new ZJNavigationBar(true);
+    m_pNavigationBar->init();
+    m_pNavigationBar->setLeftButtonVisible(true, true);
+    if (m_nApplyType == 2)
+    {
+        m_pNavigationBar->setTitle(unicode_to_utf8(L"申请成为推广员"));
+    }
+    else if (m_nApplyType == 1)
+    {
+        m_pNavigationBar->setTitle(unicode_to_utf8(L"申请成为门店"));
+    }
+    m_pNavigationBar->setNavigationController(ZJSalesUtils::rootNavigationController());
+    getView()->addSubview(m_pNavigationBar);
+    m_pNavigationBar->release();
+
+    const std::string submitTitle = unicode_to_utf8(L"确定");
+    const float tw =
+        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", 30, submitTitle, false, false) + 1);
+    m_pSubmitButton = CAButton::createWithFrame(DRect(w - tw - 40, 40, tw + 40, 88), CAButtonTypeCustom);
+    m_pSubmitButton->setTitleForState(CAControlStateAll, submitTitle);
+    m_pSubmitButton->setTitleFontSize(30);
+    m_pSubmitButton->setTitleColorForState(CAControlStateAll, kSecondaryText);
+    m_pSubmitButton->addTarget(this, control_selector(ZJTransformIdViewController::onSubmitButtonClicked),
+                               CAControlEventTouchUpInside);
+    m_pNavigationBar->addSubview(m_pSubmitButton);
+}
+
+void ZJTransformIdViewController::viewDidUnload()
+{
+    // The views go right after this.
+    CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
+    if (m_pSourceDialog != nullptr && m_pSourceDialog->getDelegate() == this)
+    {
+        m_pSourceDialog->setDelegate(nullptr);
+    }
+    withdrawMediaDelegate(this);
+    m_pHub = nullptr;
+    m_pSourceDialog = nullptr;
+    m_pCardButton = nullptr;
+    m_pPhotoView = nullptr;
+    m_pRotateButton = nullptr;
+    m_pStatusPanel = nullptr;
+    m_pStatusLabel = nullptr;
+    m_pNoteLabel = nullptr;
+    m_pSubmitButton = nullptr;
+    m_pNavigationBar = nullptr;
+}
+
+void ZJTransformIdViewController::viewDidAppear()
+{
+    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    // An upload answered while the screen was covered never reached it:
+    // its photo is not needed any more.
+    if (!m_sUploadFile.empty() && !isFilePosted(m_sUploadFile))
+    {
+        removeUploadFile();
+    }
+    CAScheduler::schedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this, 0.0f, 1, kLoadDelay,
+                          false);
+}
+
+void ZJTransformIdViewController::viewDidDisappear()
+{
+    CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
+    if (m_pHub != nullptr)
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJTransformIdViewController::loadApplyResult(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"你未登录!!!"));
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestShopResult), params, this,
+                                                   commonhttpdata_selector(ZJTransformIdViewController::onApplyResult),
+                                                   false))
+    {
+        m_pHub->show();
+    }
+}
+
+void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
+{
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status == 4)
+    {
+        return;
+    }
+    if (*status != 0)
+    {
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJTransformIDResult reply;
+    parseTransformIDResult(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        m_applyResult = reply;
+        showApplyResult();
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+    }
+}
+
+void ZJTransformIdViewController::showUnderReview()
+{
+    m_pStatusLabel->setVisible(true);
+    m_pStatusLabel->setText(unicode_to_utf8(L"审核中..."));
+    m_pNoteLabel->setVisible(true);
+    m_pNoteLabel->setText(unicode_to_utf8(L"工作人员正在审核中"));
+    m_pCardButton->setTouchEnabled(false);
+    m_pCardButton->setTitleForState(CAControlStateAll, "");
+    m_pRotateButton->setVisible(false);
+}
+
+void ZJTransformIdViewController::showApplyResult()
+{
+    if (m_pCardButton == nullptr)
+    {
+        return;
+    }
+    switch (m_applyResult.status)
+    {
+    case -1:
+        m_pStatusLabel->setVisible(false);
+        m_pNoteLabel->setVisible(false);
+        m_pCardButton->setTouchEnabled(true);
+        m_pRotateButton->setVisible(true);
+        break;
+    case 0:
+        showUnderReview();
+        m_pPhotoView->setUrl(getServerBaseUrl() + m_applyResult.image);
+        break;
+    case 2:
+        m_pStatusLabel->setVisible(true);
+        m_pStatusLabel->setText(unicode_to_utf8(L"审核不通过"));
+        m_pNoteLabel->setVisible(true);
+        m_pNoteLabel->setText(m_applyResult.note);
+        m_pCardButton->setTouchEnabled(true);
+        // No picture, not even the uploaded one arriving late.
+        if (!m_pPhotoView->getUrl().empty())
+        {
+            m_pPhotoView->setUrl("");
+        }
+        m_pPhotoView->setImage(nullptr);
+        m_pRotateButton->setVisible(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZJTransformIdViewController::onCardButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    if (m_pSourceDialog == nullptr)
+    {
+        return;
+    }
+    m_pSourceDialog->setVisible(true);
+    m_pSourceDialog->setDialogType(ZJDialogView::kTypeList);
+    m_pSourceDialog->setTitle(unicode_to_utf8(L"添加照片"));
+    m_pSourceDialog->setItems({unicode_to_utf8(L"拍照上传"), unicode_to_utf8(L"相册上传")}, {"", ""});
+}
+
+void ZJTransformIdViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string text)
+{
+    (void)dialog;
+    if (text == unicode_to_utf8(L"拍照上传"))
+    {
+        openCamera(this);
+    }
+    else if (text == unicode_to_utf8(L"相册上传"))
+    {
+        openAlbum(this);
+    }
+}
+
+void ZJTransformIdViewController::imagePicked(CAImage* image)
+{
+    if (m_pPhotoView == nullptr || image == nullptr)
+    {
+        return;
+    }
+    m_pCardButton->setTitleForState(CAControlStateAll, "");
+    const DExtent card = m_pCardButton->getFrame().size;
+    const DExtent picture = image->getContentSize();
+    // A portrait picture gets a portrait box: a quarter turn lays it over
+    // the card.
+    const bool portrait = picture.height > picture.width;
+    const DExtent box = portrait ? DExtent(card.height, card.width) : card;
+    m_pPhotoView->setCenter(DRect(card.width / 2, card.height / 2, box.width, box.height));
+    // A new picture starts upright.
+    m_pPhotoView->setRotation(0);
+    if (!m_pPhotoView->getUrl().empty())
+    {
+        m_pPhotoView->setUrl("");
+    }
+    m_pPhotoView->setImage(image);
+}
+
+void ZJTransformIdViewController::onRotateButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    if (m_pPhotoView != nullptr)
+    {
+        m_pPhotoView->setRotation(m_pPhotoView->getRotation() + 90);
+    }
+}
+
+void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    if (m_pPhotoView == nullptr)
+    {
+        return;
+    }
+    CAImage* photo = m_pPhotoView->getImage();
+    if (photo == nullptr)
+    {
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"请添加身份证正面照"));
+        return;
+    }
+    // Under review, or an upload still waiting for its answer.
+    if (m_applyResult.status == 0 || !m_sUploadFile.empty())
+    {
+        return;
+    }
+    const std::string folder = CCFileUtils::getInstance()->getWritablePath() + "image/";
+    CCFileUtils::createDirectory(folder.c_str());
+    const std::string path = folder + "id-" + getCurrentTimeMillis() + ".jpg";
+    if (!photo->saveToJPEG(path, kPhotoFileMode))
+    {
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"照片保存失败!"));
+        return;
+    }
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["type"] = intToString(m_nApplyType);
+    m_sUploadFile = path;
+    if (CommonHttpManager::getInstance()->sendPostFile(
+            getRequestUrl(ZJRequestBeSpread), params, path, this,
+            commonhttpdata_selector(ZJTransformIdViewController::onUploadResult), false))
+    {
+        m_pHub->show();
+    }
+    else
+    {
+        removeUploadFile();
+    }
+}
+
+void ZJTransformIdViewController::removeUploadFile()
+{
+    if (!m_sUploadFile.empty())
+    {
+        std::remove(m_sUploadFile.c_str());
+        m_sUploadFile.clear();
+    }
+}
+
+void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
+{
+    // Answered: the photo has done its work, whatever the answer says.
+    removeUploadFile();
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    m_pHub->hide();
+    if (*status == 4)
+    {
+        return;
+    }
+    if (*status != 0)
+    {
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
+        return;
+    }
+    if (body == nullptr)
+    {
+        return;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode == "y")
+    {
+        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"上传成功"));
+        m_applyResult.status = 0;
+        showUnderReview();
+    }
+    else if (reply.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(reply.errorText);
+    }
+    else
+    {
+        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+// The fixture of the promotion screens' tests: the whole app booted
+// headless with member "M1"/"T1" against the demo shop, screens pushed the
+// way the sales home pushes them, and the probes the tests share (requests
+// of a kind, the hub, the pull views, a table's shown rows).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATableView.h"
+#include "app/common/ZJRequestType.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJProgressHub.h"
+#include "tests/support/ReplyBuildersSales.h"
+#include "tests/support/TestKitScreens.h"
+#include "tests/support/TestKitScroll.h"
+#include "tests/support/TestKitShell.h"
+#include "tests/support/TestKitViews.h"
+
+namespace SalesTests {
+
+using CAKit::TestKit::ScreenApp;
+
+// The failures every main request is put through, and what the member sees.
+struct FailureCase
+{
+    const char* name;
+    std::function<TestServer::Reply()> reply;
+    const char* toast;  // "" for none
+    bool login;         // the login screen is pushed
+};
+
+inline std::vector<FailureCase> failureCases()
+{
+    return {
+        {"server error 500", [] { return TestServer::Reply::text("boom", 500); }, "网络请求超时!", false},
+        {"empty body", [] { return TestServer::Reply::empty(200); }, "", false},
+        {"invalid JSON", [] { return TestServer::Reply::invalidJson(); }, "网络请求超时!", false},
+        {"connection reset", [] { return TestServer::Reply::connectionReset(); }, "网络请求超时!", false},
+        {"refused", [] { return TestServer::Reply::json(SalesReplies::command("n", "请稍后再试")); }, "请稍后再试",
+         false},
+        {"NOLOGIN", [] { return TestServer::Reply::json(SalesReplies::noLogin("登录已失效")); }, "登录已失效", true},
+    };
+}
+
+class SalesScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(app.bootSignedIn()); }
+
+    // Pushes the screen (the stack keeps it) and waits until it shows.
+    template <class T>
+    T* open(T* screen)
+    {
+        EXPECT_TRUE(app.push(screen));
+        screen->release();
+        return screen;
+    }
+
+    std::size_t requestCount(ZJRequestType kind) { return app.requestsOf(kind).size(); }
+
+    // Ticks (waiting on the loopback shop) until the shop has seen count
+    // requests of the kind.
+    bool waitForRequests(ZJRequestType kind, std::size_t count)
+    {
+        return app.runUntil([&] { return app.requestsOf(kind).size() >= count; });
+    }
+
+    // The last request of a kind the shop saw.
+    TestServer::Request lastRequest(ZJRequestType kind)
+    {
+        const auto log = app.requestsOf(kind);
+        return log.empty() ? TestServer::Request() : log.back().request;
+    }
+
+    // Ticks (waiting on the shop in real time) until the request manager
+    // has no data request out, then two frames more for the delivery.
+    void settle()
+    {
+        app.runUntil([] {
+            CommonHttpManager* manager = CommonHttpManager::peekInstance();
+            return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
+        });
+        app.tick(2);
+    }
+
+    // Ticks until the screen is on top and shown (a push or pop animating).
+    bool waitForTop(CAKit::CAViewController* screen)
+    {
+        return app.runUntil([&] { return app.topScreen() == screen && CAKit::TestKit::isVisibleInWindow(screen->getView()); },
+                            120);
+    }
+
+    // Pulls the content down past the header's threshold and lets go.
+    void pullDown(CAKit::CAScrollView* view)
+    {
+        const CAKit::DRect r = CAKit::TestKit::rectInWindow(view);
+        const float x = r.origin.x + r.size.width / 2;
+        CAKit::TestKit::drag(app, {CAKit::DPoint(x, r.origin.y + 60), CAKit::DPoint(x, r.origin.y + 560)}, 12);
+    }
+    // Pushes the content up past its end (and the footer's threshold).
+    void pullUp(CAKit::CAScrollView* view)
+    {
+        const CAKit::DRect r = CAKit::TestKit::rectInWindow(view);
+        const float x = r.origin.x + r.size.width / 2;
+        const float bottom = r.origin.y + r.size.height;
+        CAKit::TestKit::drag(app, {CAKit::DPoint(x, bottom - 60), CAKit::DPoint(x, bottom - 760)}, 12);
+    }
+    // Ticks until the content is at rest (a pull sprung back).
+    bool atRest(CAKit::CAScrollView* view) { return CAKit::TestKit::settle(app, view, 240); }
+
+    static bool isRefreshing(CAKit::CAScrollView* view)
+    {
+        CAKit::CAPullToRefreshView* header = view->getPullHeaderView();
+        CAKit::CAPullToRefreshView* footer = view->getPullFooterView();
+        return (header != nullptr && header->isRefreshing()) || (footer != nullptr && footer->isRefreshing());
+    }
+
+    ScreenApp app;
+};
+
+} // namespace SalesTests
