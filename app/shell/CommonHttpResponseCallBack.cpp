@@ -23,11 +23,28 @@ std::map<std::string, CommonPendingUrl> g_pendingUrlTargets;
 namespace
 {
 
-// A view controller whose view is off the tree or hidden.
+// A view controller whose view is off the tree or hidden, itself or through
+// a view it sits in (a screen covered by a pushed one, or on a tab not
+// selected, lies in a container its controller hides).
 bool isHiddenScreen(CAObject* target)
 {
     CAViewController* controller = dynamic_cast<CAViewController*>(target);
-    return controller != nullptr && !controller->isViewVisible();
+    if (controller == nullptr)
+    {
+        return false;
+    }
+    if (!controller->isViewVisible())
+    {
+        return true;
+    }
+    for (CAView* view = controller->getView()->getSuperview(); view != nullptr; view = view->getSuperview())
+    {
+        if (!view->isVisible())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool startsWithNoCase(const std::string& text, std::size_t at, const char* prefix)

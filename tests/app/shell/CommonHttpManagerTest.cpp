@@ -351,6 +351,7 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
         Shown,
         Removed,
         Hidden,
+        Covered,
         NeverAdded
     };
     struct Case
@@ -362,7 +363,8 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
     const Case cases[] = {
         {"shown", Shown, true},
         {"popped", Removed, false},
-        {"covered", Hidden, false},
+        {"hidden", Hidden, false},
+        {"in a hidden container (covered by a pushed screen)", Covered, false},
         {"never shown", NeverAdded, false},
     };
     for (const Case& c : cases)
@@ -370,9 +372,11 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
         SCOPED_TRACE(c.name);
         ScreenTarget* screen = new ScreenTarget();
         screen->init();
+        CAView* container = CAView::create();
+        app.window()->addSubview(container);
         if (c.place != NeverAdded)
         {
-            screen->addViewToSuperview(app.window());
+            screen->addViewToSuperview(container);
         }
         ASSERT_TRUE(manager->sendPost(url("/app/held.do"), {{"case", c.name}}, screen, screenReply(), false));
         ASSERT_TRUE(server.waitForHeld(1));
@@ -383,6 +387,10 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
         if (c.place == Hidden)
         {
             screen->getView()->setVisible(false);
+        }
+        if (c.place == Covered)
+        {
+            container->setVisible(false);
         }
         release();
         ASSERT_TRUE(pump([&] { return manager->getDataInFlight().empty(); }));
@@ -395,9 +403,10 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
             if (c.place != Shown)
             {
                 screen->getView()->setVisible(true);
+                container->setVisible(true);
                 if (screen->getView()->getSuperview() == nullptr)
                 {
-                    screen->addViewToSuperview(app.window());
+                    screen->addViewToSuperview(container);
                 }
             }
             ASSERT_TRUE(manager->sendPost(url("/app/held.do"), {{"case", c.name}}, screen, screenReply(), false));
@@ -406,6 +415,7 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
             ASSERT_TRUE(pump([&] { return screen->seen.size() == 1; }));
         }
         screen->removeViewFromSuperview();
+        container->removeFromSuperview();
         screen->release();
     }
 
