@@ -175,6 +175,8 @@ TEST_F(SearchFilterTest, AConfirmedChoiceBecomesTheFiltersTextOfPageOne)
         {"empty last group before a quick item", {{"12"}, {"M"}, {}}, quickOptions(0, 1, 0), "brand:12|size:M|morrow:1"},
         {"a flag other than 1 is off", {{}, {"S"}, {}}, quickOptions(2, 0, 0), "size:S"},
         {"all cleared", {{}, {}, {}}, quickOptions(0, 0, 0), ""},
+        {"separators inside a value are copied unchanged", {{"1,2|3:4"}, {}, {}}, quickOptions(0, 0, 0),
+         "brand:1,2|3:4"},
     };
     app.shop().on(ZJRequestFaceByGoodsByName, TestServer::Reply::json(filterGroupsReply(kExampleGroups)));
     ZJSearchViewController* search = open();
