@@ -179,4 +179,46 @@ INSTANTIATE_TEST_SUITE_P(Orders, MainRequest,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+// A screen not shown when its reply lands never gets that reply (the
+// manager withholds it from a screen whose view is hidden). Shown again it
+// loads again, and the reply to that load takes the hub away: the lost
+// reply is not still counted as out.
+class WithheldReply : public OrderScreenTest, public ::testing::WithParamInterface<ScreenCase>
+{
+};
+
+TEST_P(WithheldReply, TheReloadOnReturnEndsTheHub)
+{
+    const ScreenCase& screenCase = GetParam();
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(screenCase.kind, TestServer::Reply::json(OrderReplies::command("y")).hold());
+    CAViewController* screen = screenCase.make();
+    pushScreen(screen);
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(screenCase.kind).size() == 1; }, 60));
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    EXPECT_TRUE(screenCase.hub(screen)->isVisible());
+
+    // Hidden, the held reply arrives and is withheld.
+    screen->getView()->setVisible(false);
+    app.shop().on(screenCase.kind, TestServer::Reply::text("boom", 500));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(runToIdle());
+    app.settle(2);
+    EXPECT_EQ(currentToast(), nullptr) << toastText();
+    screen->getView()->setVisible(true);
+
+    // Covered and uncovered: it appears again and loads again.
+    pushScreen(new CAViewController());
+    app.pressBack();
+    ASSERT_EQ(app.topScreen(), screen);
+    ASSERT_TRUE(waitForRequests(screenCase.kind, 2, kLoadTicks + 60));
+    ASSERT_TRUE(waitForToast(app, "网络请求超时!", 10));
+    EXPECT_FALSE(screenCase.hub(screen)->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WithheldReply, ::testing::ValuesIn(kScreens, kScreens + 3),
+                         [](const ::testing::TestParamInfo<WithheldReply::ParamType>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
