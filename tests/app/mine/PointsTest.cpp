@@ -7,6 +7,7 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "CAKit/widgets/CATableView.h"
+#include "app/common/ZJMemberStore.h"
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/mine/ZJPointsDetailCell.h"
 #include "app/shell/ZJSessionWebViewController.h"
@@ -144,6 +145,24 @@ TEST_F(Points, PullingUpAppendsTheNextPageUntilTheLastAndAFailedPageChangesNothi
     open(new CAViewController());
     popTop();
     ASSERT_TRUE(waitForRequests(ZJRequestGetJfList, 4));
+    EXPECT_EQ(page->getPointsList().jfList.size(), 10u);
+}
+
+TEST_F(Points, APullAfterTheMemberSignedOutEndsWithoutASend)
+{
+    app.shop().on(ZJRequestGetJfList, TestServer::Reply::json(pointsPage(pointsRows(1, 10), 1, true, 2, 1500)));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJMyPointsViewController* page = openPoints();
+    ASSERT_EQ(page->getPointsList().jfList.size(), 10u);
+    ASSERT_TRUE(page->getPointsList().pageInfo.hasNext);
+
+    clearMemberData();
+    pullUp(page);
+    EXPECT_TRUE(waitForToast(app, "你未登录!!!"));
+    app.settle(6);
+    EXPECT_EQ(app.requestsOf(ZJRequestGetJfList).size(), 1u);
+    EXPECT_FALSE(page->getTableView()->getPullFooterView()->isRefreshing());
+    EXPECT_FALSE(page->getHub()->isVisible());
     EXPECT_EQ(page->getPointsList().jfList.size(), 10u);
 }
 
