@@ -29,6 +29,7 @@
 
 #include <json/json.h>
 
+#include "CAKit/basics/CAAutoreleasePoolStack.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
@@ -292,22 +293,19 @@ void BM_HomeFloorsReplyBuilds(benchmark::State& state)
     int status = 0;
     screen->onFloorListReply(&status, tenFloorsReply().c_str());
     tickUntil([screen] { return picturesShown(screen); }, std::chrono::seconds(60));
+    CAAutoreleasePoolStack* pools = CAAutoreleasePoolStack::getInstance();
     double total = 0.0;
-    int sinceFrame = 0;
     for (auto _ : state)
     {
         status = 0;
+        // Each call in a pool of its own, drained untimed, as a frame would.
+        pools->push();
         const auto start = std::chrono::steady_clock::now();
         screen->onFloorListReply(&status, tenFloorsReply().c_str());
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        pools->pop();
         total += us;
         state.SetIterationTime(us / 1e6);
-        // The views let go of are freed by a frame now and then (untimed).
-        if (++sinceFrame == 20)
-        {
-            sinceFrame = 0;
-            CAApplicationCaller::runFrame();
-        }
     }
     env.floorsReplyUs = total / static_cast<double>(state.iterations());
     state.counters["reply_us"] = env.floorsReplyUs;
@@ -328,21 +326,18 @@ void BM_HomeLateMeetingsReply(benchmark::State& state)
         state.SkipWithError("the ten floors are not built");
         return;
     }
+    CAAutoreleasePoolStack* pools = CAAutoreleasePoolStack::getInstance();
     double total = 0.0;
-    int sinceFrame = 0;
     for (auto _ : state)
     {
         int status = 0;
+        pools->push();
         const auto start = std::chrono::steady_clock::now();
         screen->onActivityListReply(&status, meetingsReply().c_str());
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        pools->pop();
         total += us;
         state.SetIterationTime(us / 1e6);
-        if (++sinceFrame == 20)
-        {
-            sinceFrame = 0;
-            CAApplicationCaller::runFrame();
-        }
     }
     const double mean = total / static_cast<double>(state.iterations());
     state.counters["reply_us"] = mean;
