@@ -123,9 +123,6 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
     options.headless = false;
     options.scale = 1.0f;  // 320 x 568 pixels, 640 x 1136 units
     options.maxTicks = 600;
-    // Frames on the virtual clock: the start screen's drawing on a busy
-    // machine must not stretch the half second between the presses.
-    options.virtualClock = true;
     LoggingController controller(options);
     KeyLog keys;
     bool windowHost = false;
