@@ -328,6 +328,7 @@ TEST_F(ZjmallRun, HeadlessCaptureShowsTheStartScreen)
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 1136);
     EXPECT_TRUE(colorInRect(frame, 0, 1042, 20, 90, kBlack));
-    EXPECT_TRUE(colorInRect(frame, 100, 100, 400, 800, kWhite));
+    // The home tab: without a shop, its empty carousel under the clear top bar.
+    EXPECT_TRUE(colorInRect(frame, 100, 140, 400, 170, kWhite));
     EXPECT_GT(countNear(frame, DRect(0, 1038, 160, 98), kSelectedTitle), 50);
 }

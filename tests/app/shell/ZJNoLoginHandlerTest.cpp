@@ -94,6 +94,8 @@ TEST_F(NoLogin, TwoRefusedRepliesSignTheMemberOutOnceAndPushOneLoginScreen)
 {
     ASSERT_TRUE(app.bootSignedIn());
     ASSERT_EQ(g_memberData.memberId, "M1");
+    // The start screen's own load done first, so both transfers are free.
+    app.settle(60);
     MemberRequests* requests = sendTwoRefused();
 
     ASSERT_EQ(requests->logins.size(), 2u);
