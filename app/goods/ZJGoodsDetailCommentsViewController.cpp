@@ -180,9 +180,12 @@ void ZJGoodsDetailCommentsViewController::hideHub()
 
 void ZJGoodsDetailCommentsViewController::endRefreshing()
 {
+    // A reload of the rows kept ends the footer's refreshing and brings the
+    // list back inside its content (re-placing the pull views alone would
+    // leave it scrolled into the footer).
     if (m_pCommentTable != nullptr)
     {
-        m_pCommentTable->layoutPullViews();
+        m_pCommentTable->reloadData();
     }
 }
 

@@ -125,6 +125,9 @@ TEST_F(GoodsPageLayoutTest, AnAnswerFillsTheBlocksOneBelowTheOther)
     goods.recommended = recommendedGoods(5);
     ZJGoodsDetailViewController* page = openGoods(goods);
     ASSERT_NE(page, nullptr);
+    // The pictures in, the top of the page as the shopper first sees it.
+    app.settle(30);
+    app.expectScreen("goods_page");
 
     const float N = measuredHeight(32, goods.name, W - 48);
     const float U = measuredHeight(26, goods.goodSuperior, W - 48);

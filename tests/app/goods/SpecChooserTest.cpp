@@ -115,6 +115,8 @@ TEST_F(SpecChooserTest, ChoosingValuesFollowsTheProductsThatExist)
     EXPECT_EQ(states(chooser), (std::vector<CAControlState>{S, N, S, N}));
     EXPECT_EQ(chooser->getPriceLabel()->getText(), "¥12.50");
     EXPECT_EQ(chooser->getStockLabel()->getText(), "库存：8件");
+    app.settle(30);
+    app.expectScreen("goods_spec_chooser");
 
     struct Step
     {

@@ -1,0 +1,261 @@
+// The goods description and parameters: the page file the goods page
+// writes before the push, its load 0.3 s after each appearance, the
+// parameters text and its scroll content, a failed load and its retry, the
+// file name made only from a numeric id, and where the server's page may
+// go.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/support/CCFileUtils.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CAWebView.h"
+#include "GoodsScreenTest.h"
+#include "app/common/ZJFileUtils.h"
+#include "app/goods/ZJGoodsDesAndSkuViewController.h"
+#include "tests/support/TestKit.h"
+#include "tests/support/TestKitViews.h"
+#include "tests/support/TestKitWeb.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+using namespace GoodsReplies;
+
+namespace {
+
+class GoodsDescriptionTest : public GoodsScreenTest
+{
+protected:
+    // Opens the goods' page and, from its "图文详情" row, the description;
+    // waits until its first load has been asked for.
+    ZJGoodsDesAndSkuViewController* openDescription(const GoodsDetail& goods)
+    {
+        ZJGoodsDetailViewController* page = openGoods(goods);
+        if (page == nullptr)
+        {
+            return nullptr;
+        }
+        scrollAndTap(page, page->getDescriptionButton());
+        if (!app.runUntil([&] { return app.topScreenAs<ZJGoodsDesAndSkuViewController>() != nullptr; }, 60))
+        {
+            ADD_FAILURE() << "the description did not open";
+            return nullptr;
+        }
+        ZJGoodsDesAndSkuViewController* description = app.topScreenAs<ZJGoodsDesAndSkuViewController>();
+        if (!waitForFileLoads(description, 1))
+        {
+            ADD_FAILURE() << "the page file was not loaded";
+        }
+        return description;
+    }
+
+    // The loads of the page file so far.
+    static std::size_t fileLoads(ZJGoodsDesAndSkuViewController* description)
+    {
+        std::size_t count = 0;
+        for (const UIWebViewWrapper::LoadRecord& load : WebProbe::of(description->getWebView()).loads())
+        {
+            count += load.kind == UIWebViewWrapper::NavigationFile ? 1 : 0;
+        }
+        return count;
+    }
+
+    bool waitForFileLoads(ZJGoodsDesAndSkuViewController* description, std::size_t count)
+    {
+        WebProbe probe = WebProbe::of(description->getWebView());
+        return WebProbe::pumpUntil(app, [&] { return fileLoads(description) >= count && !probe.isLoading(); });
+    }
+};
+
+TEST_F(GoodsDescriptionTest, ThePageFileIsWrittenBeforeThePushAndLoadedOnEachAppearance)
+{
+    ASSERT_TRUE(start());
+    GoodsDetail goods = sampleGoods();
+    goods.intro = "<p>适合0-6个月宝宝</p><p>冲调水温 40°C</p>";
+    ZJGoodsDesAndSkuViewController* description = openDescription(goods);
+    ASSERT_NE(description, nullptr);
+
+    const std::string path = CCFileUtils::getInstance()->getWritablePath() + "image/1001.html";
+    EXPECT_EQ(ZJGoodsDesAndSkuViewController::pageFilePath("1001"), path);
+    const std::string head = ZJGoodsDesAndSkuViewController::kPageHead;
+    EXPECT_EQ(head.size(), 402u);
+    EXPECT_EQ(head.substr(0, 22), "<!DOCTYPE html><html>\n");
+    EXPECT_EQ(readFile(path), head + goods.intro + "</body>");
+    EXPECT_EQ(description->getParamsText(), "产地 : 新西兰\n保质期 : 24个月");
+
+    WebProbe probe = WebProbe::of(description->getWebView());
+    ASSERT_FALSE(probe.loads().empty());
+    EXPECT_EQ(probe.loads().back().path, path);
+    EXPECT_TRUE(description->getWebView()->isVisible());
+    EXPECT_FALSE(description->getParamsScrollView()->isVisible());
+    EXPECT_EQ(description->getDescButton()->getControlState(), CAControlStateSelected);
+    EXPECT_TRUE(frameIs(description->getWebView(), 0, 212, 640, 1136 - 212));
+    EXPECT_TRUE(frameIs(description->getDescButton(), 0, 128, 320, 84));
+    EXPECT_TRUE(frameIs(description->getParamsButton(), 320, 128, 320, 84));
+    app.expectScreen("goods_description");
+
+    // Left on the parameters and covered: back on the description 0.3 s
+    // after it shows again, the file loaded once more.
+    tap(app, description->getParamsButton());
+    EXPECT_FALSE(description->getWebView()->isVisible());
+    CAViewController* blank = new CAViewController();
+    app.navigation()->pushViewController(blank, false);
+    blank->release();
+    app.tick(2);
+    app.navigation()->popViewControllerAnimated(false);
+    app.tick(1);
+    ASSERT_TRUE(waitForFileLoads(description, 2));
+    EXPECT_TRUE(description->getWebView()->isVisible());
+    EXPECT_FALSE(description->getParamsScrollView()->isVisible());
+    EXPECT_EQ(description->getDescButton()->getControlState(), CAControlStateSelected);
+    EXPECT_EQ(description->getParamsButton()->getControlState(), CAControlStateNormal);
+}
+
+TEST_F(GoodsDescriptionTest, TheParametersAreLaidOutAsText)
+{
+    ASSERT_TRUE(start());
+    struct ParamsCase {
+        const char* name;
+        std::vector<Property> properties;
+        const char* text;
+    };
+    std::vector<Property> many;
+    for (int i = 0; i < 40; ++i)
+    {
+        many.push_back({"参数" + std::to_string(i), "值" + std::to_string(i)});
+    }
+    const ParamsCase cases[] = {
+        {"two", {{"产地", "新西兰"}, {"保质期", "24个月"}}, "产地 : 新西兰\n保质期 : 24个月"},
+        {"one", {{"净含量", "900g"}}, "净含量 : 900g"},
+        {"none", {}, ""},
+        {"forty", many, nullptr},
+    };
+    for (const ParamsCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GoodsDetail goods = sampleGoods();
+        goods.properties = c.properties;
+        ZJGoodsDesAndSkuViewController* description = openDescription(goods);
+        ASSERT_NE(description, nullptr);
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(description->getParamsText(), c.text);
+        }
+        tap(app, description->getParamsButton());
+        EXPECT_TRUE(description->getParamsScrollView()->isVisible());
+        EXPECT_FALSE(description->getWebView()->isVisible());
+        EXPECT_TRUE(description->getParamsIndicatorView()->isVisible());
+        EXPECT_FALSE(description->getDescIndicatorView()->isVisible());
+        EXPECT_EQ(description->getParamsButton()->getControlState(), CAControlStateSelected);
+
+        const float th = measuredHeight(30, description->getParamsText(), 592);
+        if (!description->getParamsText().empty())
+        {
+            EXPECT_TRUE(frameIs(description->getParamsLabel(), 30, 30, 592, th));
+        }
+        EXPECT_EQ(description->getParamsLabel()->getText(), description->getParamsText());
+        // The content is never smaller than the page it scrolls in.
+        EXPECT_EQ(description->getParamsScrollView()->getScrollContentSize(),
+                  DExtent(640, std::max(th + 60, 1136.0f - 212)));
+        EXPECT_EQ(description->getParamsScrollView()->isBounceVertical(), th + 54 - (1136 - 212) > 0.01f);
+        if (std::string(c.name) == "two")
+        {
+            app.expectScreen("goods_parameters");
+        }
+        app.pressBack();
+        app.tick(2);
+        app.pressBack();
+        app.tick(2);
+    }
+}
+
+TEST_F(GoodsDescriptionTest, AFailedLoadHidesThePageUntilTheTabIsPressedAgain)
+{
+    ASSERT_TRUE(start());
+    ZJGoodsDesAndSkuViewController* description = openDescription(sampleGoods());
+    ASSERT_NE(description, nullptr);
+    ASSERT_TRUE(description->getWebView()->isVisible());
+
+    // The file gone, the next load fails.
+    const std::string path = ZJGoodsDesAndSkuViewController::pageFilePath("1001");
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    tap(app, description->getDescButton());
+    ASSERT_TRUE(waitForFileLoads(description, 2));
+    EXPECT_FALSE(description->getWebView()->isVisible());
+
+    // Written again (the goods page opening it once more would), the next
+    // press shows the page and loads it.
+    writeFile(path, description->getHtmlText());
+    tap(app, description->getDescButton());
+    EXPECT_TRUE(description->getWebView()->isVisible());
+    ASSERT_TRUE(waitForFileLoads(description, 3));
+    EXPECT_TRUE(description->getWebView()->isVisible());
+}
+
+TEST_F(GoodsDescriptionTest, OnlyANumericIdNamesAFile)
+{
+    ASSERT_TRUE(start());
+    const std::string writable = CCFileUtils::getInstance()->getWritablePath();
+    struct IdCase {
+        const char* id;
+        bool named;
+    };
+    const IdCase cases[] = {{"1001", true}, {"", false}, {"../1001", false}, {"10a1", false}, {"1001/", false}};
+    for (const IdCase& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ZJGoodsDesAndSkuViewController::pageFilePath(c.id).empty(), !c.named);
+    }
+
+    // An id that names no file: nothing written, nothing loaded.
+    ZJGoodsDesAndSkuViewController* description = new ZJGoodsDesAndSkuViewController();
+    description->setGoodsId("../evil");
+    description->setGoodsDescription("<p>x</p>");
+    ASSERT_TRUE(app.push(description));
+    description->release();
+    app.tick(30);
+    EXPECT_TRUE(readFile(writable + "evil.html").empty());
+    EXPECT_TRUE(readFile(writable + "image/../evil.html").empty());
+    EXPECT_EQ(fileLoads(description), 0u);
+}
+
+TEST_F(GoodsDescriptionTest, TheServersPageGoesOnlyToTheWeb)
+{
+    ASSERT_TRUE(start());
+    ZJGoodsDesAndSkuViewController* description = openDescription(sampleGoods());
+    ASSERT_NE(description, nullptr);
+    CAWebView* web = description->getWebView();
+    CAWebViewDelegate* delegate = web->getWebViewDelegate();
+    ASSERT_NE(delegate, nullptr);
+    struct UrlCase {
+        const char* url;
+        bool allowed;
+    };
+    const UrlCase cases[] = {
+        {"http://shop.example.com/goods/1001.html", true},
+        {"HTTPS://shop.example.com/a.jpg", true},
+        {"file:///etc/passwd", false},
+        {"ftp://shop.example.com/x", false},
+        {"zjmall://pay", false},
+        {"about:blank", false},
+    };
+    for (const UrlCase& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(delegate->shouldLoadUrl(web, c.url), c.allowed);
+    }
+
+    // A link of the page to another file goes nowhere: the page stays.
+    WebProbe probe = WebProbe::of(web);
+    const std::string shown = probe.url();
+    probe.tapLink("file:///etc/hostname");
+    app.tick(5);
+    EXPECT_EQ(probe.url(), shown);
+    EXPECT_TRUE(web->isVisible());
+}
+
+} // namespace
