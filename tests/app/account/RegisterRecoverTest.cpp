@@ -397,7 +397,11 @@ TEST_F(RegisterRecoverTest, RecoveryThroughTheNewPasswordBackToTheLoginScreen)
 
     // Back within the minute, the countdown is still running; the next
     // step opens again.
-    passSeconds(3);
+    const int covered = static_cast<int>((app.nowMicros() - start) / 1000000);
+    for (int second = covered + 1; second <= covered + 3; ++second)
+    {
+        frameAfterSecond(start, second);
+    }
     app.pressBack();
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == find; }, 60));
     app.settle(20);
