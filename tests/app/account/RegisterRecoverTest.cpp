@@ -395,6 +395,28 @@ TEST_F(RegisterRecoverTest, RecoveryThroughTheNewPasswordBackToTheLoginScreen)
     EXPECT_EQ(next->getMobile(), "13800138000");
     app.settle(20);
 
+    // Back within the minute, the countdown is still running; the next
+    // step opens again.
+    const int covered = static_cast<int>((app.nowMicros() - start) / 1000000);
+    for (int second = covered + 1; second <= covered + 3; ++second)
+    {
+        frameAfterSecond(start, second);
+    }
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == find; }, 60));
+    app.settle(20);
+    // It went on counting while covered.
+    const int elapsed = static_cast<int>((app.nowMicros() - start) / 1000000);
+    ASSERT_GT(elapsed, 1);
+    EXPECT_NEAR(find->getCountdown(), 60 - elapsed, 1);
+    EXPECT_EQ(find->getCaptchaLabel()->getText(), std::to_string(find->getCountdown()) + u8(L"s后获取"));
+    EXPECT_EQ(find->getCaptchaButton()->getControlState(), CAControlStateDisabled);
+    tap(app, find->getNextButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJNewPWViewController>() != nullptr; }));
+    next = app.topScreenAs<ZJNewPWViewController>();
+    EXPECT_EQ(next->getMobile(), "13800138000");
+    app.settle(20);
+
     struct Case {
         const char* name;
         std::string first, second, toast;
