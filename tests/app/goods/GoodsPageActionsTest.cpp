@@ -9,6 +9,7 @@
 
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
@@ -299,8 +300,22 @@ TEST_F(GoodsPageActionsTest, TheChoosersAnswerBuysNowAndOpensTheFillOrderScreen)
     EXPECT_EQ(fillOrder->getFillOrderData().address.id, 7);
     ASSERT_EQ(fillOrder->getFillOrderData().cartGoodsList.size(), 1u);
 
-    // Coming back chooses the first product again.
+    // Coming back (the form asks whether to give the order up) chooses the
+    // first product again.
     app.pressBack();
+    app.settle(15);
+    CAAlertView* giveUp = TestKit::findViewByClass<CAAlertView>(app.window());
+    ASSERT_NE(giveUp, nullptr);
+    CAButton* confirm = nullptr;
+    for (CAButton* button : giveUp->getButtons())
+    {
+        if (button->getTitleForState(CAControlStateNormal) == "确定")
+        {
+            confirm = button;
+        }
+    }
+    ASSERT_NE(confirm, nullptr);
+    tap(app, confirm);
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == page; }, 60));
     skipToLoad();
     ASSERT_TRUE(waitForLoads(page, 2));

@@ -322,8 +322,9 @@ TEST_F(SearchResultsTest, AWordSearchedAgainWhileItsQueryIsOutTakesThatReply)
     EXPECT_EQ(search->getSearchWord(), "奶粉");
 }
 
-// A reply that comes while the goods page covers the search is there when
-// the shopper comes back, and the footer and the hub are over.
+// A reply that comes while the goods page covers the search is withheld;
+// back on the search, the screen asks for that page again and shows it, and
+// the footer and the hub are over.
 TEST_F(SearchResultsTest, AReplyHeldWhileTheGoodsPageCoversTheListIsShownOnReturn)
 {
     ZJSearchViewController* search = open();
@@ -339,11 +340,17 @@ TEST_F(SearchResultsTest, AReplyHeldWhileTheGoodsPageCoversTheListIsShownOnRetur
     app.shop().releaseHeld();
     app.settle(6);
 
+    EXPECT_EQ(search->getSearchResult().data.size(), 10u);
+
     app.pressBack();
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == search; }, 60));
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    EXPECT_EQ(goodsQueries().size(), 3u);
+    EXPECT_EQ(goodsQueries().back().field("page"), goodsQueries()[1].field("page"));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return search->getSearchResult().data.size() == 20u; }, 60));
     app.settle(4);
     EXPECT_EQ(search->getSearchResult().data.size(), 20u);
-    EXPECT_EQ(goodsQueries().size(), 2u);
     EXPECT_FALSE(footerRefreshing(search));
     EXPECT_FALSE(search->getProgressHub()->isVisible());
 }

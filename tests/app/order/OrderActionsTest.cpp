@@ -394,8 +394,9 @@ TEST_F(ActionTest, TwoDeletesInFlightAnsweredTogether)
     EXPECT_FALSE(list->getHub()->isVisible());
 }
 
-// A delete answered while another screen covers the detail: the text
-// shows, and the detail does not pop the screen in front of it.
+// A delete answered while another screen covers the detail: the reply is
+// withheld from the covered detail, which pops nothing (it loads again when
+// it shows).
 TEST_F(ActionTest, ADeleteAnsweredUnderAnotherScreenPopsNothingElse)
 {
     ASSERT_TRUE(app.bootSignedIn());
@@ -411,7 +412,7 @@ TEST_F(ActionTest, ADeleteAnsweredUnderAnotherScreenPopsNothingElse)
     app.shop().releaseHeld();
     ASSERT_TRUE(runToIdle());
     app.settle(3);
-    EXPECT_EQ(toastText(), "订单删除成功!");
+    EXPECT_EQ(toastText(), "");
     EXPECT_EQ(app.topScreen(), cover);
     EXPECT_EQ(app.stackSize(), 3u);
 }
