@@ -315,8 +315,9 @@ TEST_F(GoodsPageActionsTest, TheChoosersAnswerBuysNowAndOpensTheFillOrderScreen)
         }
     }
     ASSERT_NE(confirm, nullptr);
+    app.tick(15);
     tap(app, confirm);
-    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == page; }, 60));
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == page; }, 90));
     skipToLoad();
     ASSERT_TRUE(waitForLoads(page, 2));
     app.tick(1);

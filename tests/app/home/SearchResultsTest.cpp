@@ -346,7 +346,7 @@ TEST_F(SearchResultsTest, AReplyHeldWhileTheGoodsPageCoversTheListIsShownOnRetur
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == search; }, 60));
     ASSERT_TRUE(app.shop().waitForHeld(1));
     EXPECT_EQ(goodsQueries().size(), 3u);
-    EXPECT_EQ(goodsQueries().back().field("page"), goodsQueries()[1].field("page"));
+    EXPECT_EQ(goodsQueries().back().request.field("page"), goodsQueries()[1].request.field("page"));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return search->getSearchResult().data.size() == 20u; }, 60));
     app.settle(4);
