@@ -11,13 +11,16 @@
 //                      already in the image cache. Counters: fling_ms and
 //                      rest_ms per frame (wall time: the rasteriser has
 //                      threads of its own), ratio (fling / rest) and
-//                      frame_budget_ms (16.7).
-//   BM_HistoryReload   reloadData of 500 earnings history rows
-//                      (ZJSalesHistoryCell) with its first update, each row
-//                      as tall as its wrapped text says (the screen's
-//                      rowHeightFor), alternated with the same table and
-//                      cells at one fixed row height. Counters: text_cpu_us,
-//                      fixed_cpu_us (this thread's CPU), ratio.
+//                      frame_budget_ms (16.7); fling_cpu_ms and
+//                      rest_cpu_ms, this thread's CPU per frame.
+//   BM_HistoryReload   reloadData (with its first update) of the earnings
+//                      history screen's table showing 500 records, each row
+//                      as tall as its wrapped text (heights measured once,
+//                      when the page came), alternated with the same table
+//                      and cells at one fixed row height. Counters:
+//                      text_cpu_us, fixed_cpu_us (this thread's CPU), ratio,
+//                      and page_applied_cpu_us: showing the page once (the
+//                      500 texts measured, the first reload).
 
 #include <benchmark/benchmark.h>
 
@@ -284,20 +287,26 @@ void BM_MembersFling(benchmark::State& state)
 
     double flingWall = 0.0;
     double restWall = 0.0;
+    double flingCpu = 0.0;
+    double restCpu = 0.0;
     for (auto _ : state)
     {
         table->keepFlinging();
         double t0 = wallMicros();
+        double c0 = threadCpuMicros();
         tick(s);
         glFinish();
+        flingCpu += threadCpuMicros() - c0;
         flingWall += wallMicros() - t0;
 
         // The same table at rest: a frame drawing it without moving.
         table->stopDeceleration();
-        t0 = wallMicros();
         s.app->requestRedraw();
+        t0 = wallMicros();
+        c0 = threadCpuMicros();
         tick(s);
         glFinish();
+        restCpu += threadCpuMicros() - c0;
         restWall += wallMicros() - t0;
     }
     const double n = static_cast<double>(state.iterations());
@@ -305,6 +314,8 @@ void BM_MembersFling(benchmark::State& state)
     state.counters["rest_ms"] = restWall / n / 1000.0;
     state.counters["ratio"] = restWall > 0.0 ? flingWall / restWall : 0.0;
     state.counters["frame_budget_ms"] = 16.667;
+    state.counters["fling_cpu_ms"] = flingCpu / n / 1000.0;
+    state.counters["rest_cpu_ms"] = restCpu / n / 1000.0;
 
     table->setTableViewDataSource(nullptr);
     table->removeFromSuperview();
@@ -321,22 +332,24 @@ void BM_HistoryReload(benchmark::State& state)
         state.SkipWithError(s.error);
         return;
     }
-    HistoryRows measured(true);
+    // The screen itself, showing one page of 500 records.
     HistoryRows fixed(false);
-    CATableView* table = CATableView::createWithFrame(DRect(0, 128, kWidth, kHeight - 128));
-    table->retain();
-    table->setSeparatorHeight(1);
-    s.window->addSubview(table);
-    table->setTableViewDataSource(&measured);
-    table->reloadData();
-    table->setTableViewDataSource(&fixed);
-    table->reloadData();
+    ZJMySalesHistoryListViewController* screen = new ZJMySalesHistoryListViewController();
+    s.window->addSubview(screen->getView());
+    ZJMySalesHistoryList page;
+    page.errorCode = "y";
+    page.pageInfo.pageNo = 1;
+    page.shopJfList = HistoryRows(true).rows;
+    const double a0 = threadCpuMicros();
+    screen->applyHistoryPage(page);
+    const double applyCpu = threadCpuMicros() - a0;
+    CATableView* table = screen->getTableView();
 
     double textCpu = 0.0;
     double fixedCpu = 0.0;
     for (auto _ : state)
     {
-        table->setTableViewDataSource(&measured);
+        table->setTableViewDataSource(screen);
         double c0 = threadCpuMicros();
         table->reloadData();
         table->update(1.0f / 60.0f);
@@ -352,10 +365,11 @@ void BM_HistoryReload(benchmark::State& state)
     state.counters["text_cpu_us"] = textCpu / n;
     state.counters["fixed_cpu_us"] = fixedCpu / n;
     state.counters["ratio"] = fixedCpu > 0.0 ? textCpu / fixedCpu : 0.0;
+    state.counters["page_applied_cpu_us"] = applyCpu;
 
-    table->setTableViewDataSource(nullptr);
-    table->removeFromSuperview();
-    table->release();
+    table->setTableViewDataSource(screen);
+    screen->getView()->removeFromSuperview();
+    screen->release();
     tick(s);
 }
 BENCHMARK(BM_HistoryReload)->Unit(benchmark::kMicrosecond);
