@@ -136,6 +136,13 @@ TEST_F(SalesListsTest, HistoryPagesMergeReplaceEndAndEmpty)
     ASSERT_EQ(history->getHistoryList().shopJfList.size(), 15u);
     EXPECT_EQ(history->getHistoryList().shopJfList[9].content, "收益 9");
     EXPECT_EQ(history->getHistoryList().shopJfList[10].content, "收益 10");
+    // Each row, old or added, as tall as its own text.
+    for (unsigned int row = 0; row < 15; ++row)
+    {
+        EXPECT_EQ(history->heightForRow(table, 0, row),
+                  ZJMySalesHistoryListViewController::rowHeightFor(history->getHistoryList().shopJfList[row], 640))
+            << row;
+    }
     EXPECT_FALSE(isRefreshing(table));
 
     // No page after it: the word at the bottom, nothing asked.
