@@ -219,20 +219,7 @@ void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char*
     parseMySalesHistoryList(body, &reply);
     if (reply.errorCode == "y")
     {
-        if (reply.pageInfo.pageNo == 1)
-        {
-            m_historyList = reply;
-        }
-        else
-        {
-            m_historyList.shopJfList.insert(m_historyList.shopJfList.end(), reply.shopJfList.begin(),
-                                            reply.shopJfList.end());
-            m_historyList.pageInfo = reply.pageInfo;
-        }
-        const bool empty = m_historyList.shopJfList.empty();
-        m_pEmptyLabel->setVisible(empty);
-        m_pTableView->setVisible(!empty);
-        endRefresh();
+        applyHistoryPage(reply);
     }
     else if (reply.errorCode == "NOLOGIN")
     {
@@ -244,6 +231,34 @@ void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char*
         ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
         endRefresh();
     }
+}
+
+void ZJMySalesHistoryListViewController::applyHistoryPage(const ZJMySalesHistoryList& page)
+{
+    if (m_pTableView == nullptr)
+    {
+        return;
+    }
+    if (page.pageInfo.pageNo == 1)
+    {
+        m_historyList = page;
+        m_vRowHeights.clear();
+    }
+    else
+    {
+        m_historyList.shopJfList.insert(m_historyList.shopJfList.end(), page.shopJfList.begin(),
+                                        page.shopJfList.end());
+        m_historyList.pageInfo = page.pageInfo;
+    }
+    const float width = getView()->getFrame().size.width;
+    for (std::size_t i = m_vRowHeights.size(); i < m_historyList.shopJfList.size(); ++i)
+    {
+        m_vRowHeights.push_back(rowHeightFor(m_historyList.shopJfList[i], width));
+    }
+    const bool empty = m_historyList.shopJfList.empty();
+    m_pEmptyLabel->setVisible(empty);
+    m_pTableView->setVisible(!empty);
+    endRefresh();
 }
 
 unsigned int ZJMySalesHistoryListViewController::rowHeightFor(const ZJMySalesHistory& history, float viewWidth)
@@ -278,8 +293,11 @@ unsigned int ZJMySalesHistoryListViewController::heightForRow(CATableView* table
 {
     (void)table;
     (void)section;
-    return rowHeightFor(row < m_historyList.shopJfList.size() ? m_historyList.shopJfList[row] : ZJMySalesHistory(),
-                        getView()->getFrame().size.width);
+    if (row < m_vRowHeights.size())
+    {
+        return m_vRowHeights[row];
+    }
+    return rowHeightFor(ZJMySalesHistory(), getView()->getFrame().size.width);
 }
 
 unsigned int ZJMySalesHistoryListViewController::numberOfRows(CATableView* table, unsigned int section)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATableView.h"
@@ -58,6 +59,11 @@ public:
     // wrapped to 0.7 of the width, plus 61.
     static unsigned int rowHeightFor(const ZJMySalesHistory& history, float viewWidth);
 
+    // Shows a page of records as a successful reply does: page 1 replaces
+    // the rows, any other page adds to them; the rows' heights are measured
+    // here, once per record, so a reload does not wrap every text again.
+    void applyHistoryPage(const ZJMySalesHistoryList& page);
+
     const ZJMySalesHistoryList& getHistoryList() const { return m_historyList; }
     CAKit::CATableView* getTableView() const { return m_pTableView; }
     ZJProgressHub* getHub() const { return m_pHub; }
@@ -75,6 +81,8 @@ private:
     CAKit::CATableView* m_pTableView;
     ZJProgressHub* m_pHub;
     ZJMySalesHistoryList m_historyList;
+    // The height of each row of m_historyList, measured when it came.
+    std::vector<unsigned int> m_vRowHeights;
     CAKit::CALabel* m_pEmptyLabel;
     ZJSalesPageQuery m_query;
 };

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,14 +57,6 @@ std::vector<std::string> zbarRead(const std::vector<unsigned char>& grey, int wi
     }
     image.set_data(nullptr, 0);
     return texts;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The file's modification time in seconds; -1 when there is none.
@@ -225,7 +215,7 @@ TEST_F(ReferralPageTest, ShareNeedsWechatAndShowsItsOutcome)
     ASSERT_TRUE(waitForToast(app, "你未安装微信客户端"));
     EXPECT_EQ(currentToast()->getPosition(), 1);
     EXPECT_TRUE(ZJShareClient::getInstance()->getShareSheets().empty());
-    ASSERT_TRUE(waitForNoToast(app));
+    takeToast();
 
     ZJShareSetup::configure("key", "wx-id", "wx-secret");
     tap(app, page->getShareButton());
@@ -268,7 +258,7 @@ TEST_F(ReferralPageTest, ShareNeedsWechatAndShowsItsOutcome)
             EXPECT_EQ(toastText(), o.toast);
             EXPECT_EQ(currentToast()->getPosition(), 1);
             EXPECT_EQ(currentToast()->getSuperview(), page->getView());
-            ASSERT_TRUE(waitForNoToast(app));
+            takeToast();
         }
         else
         {

@@ -97,21 +97,47 @@ protected:
                             120);
     }
 
-    // Pulls the content down past the header's threshold and lets go.
+    // Pulls the content down past the header's threshold and lets go; a
+    // list scrolled away (after a pull-up) is brought back to its top first,
+    // as a shopper scrolls up before pulling.
     void pullDown(CAKit::CAScrollView* view)
     {
+        if (view->getContentOffset().y > 0.0f)
+        {
+            view->setContentOffset(CAKit::DPoint(view->getContentOffset().x, 0.0f), false);
+            atRest(view);
+        }
         const CAKit::DRect r = CAKit::TestKit::rectInWindow(view);
         const float x = r.origin.x + r.size.width / 2;
         CAKit::TestKit::drag(app, {CAKit::DPoint(x, r.origin.y + 60), CAKit::DPoint(x, r.origin.y + 560)}, 12);
     }
-    // Pushes the content up past its end (and the footer's threshold).
+    // Pushes the content up past its end (and the footer's threshold); a
+    // long list is first scrolled to its end, as a shopper does.
     void pullUp(CAKit::CAScrollView* view)
     {
+        const float end = view->getScrollContentSize().height - view->getFrame().size.height;
+        if (end > view->getContentOffset().y)
+        {
+            view->setContentOffset(CAKit::DPoint(view->getContentOffset().x, end), false);
+            atRest(view);
+        }
         const CAKit::DRect r = CAKit::TestKit::rectInWindow(view);
         const float x = r.origin.x + r.size.width / 2;
         const float bottom = r.origin.y + r.size.height;
         CAKit::TestKit::drag(app, {CAKit::DPoint(x, bottom - 60), CAKit::DPoint(x, bottom - 760)}, 12);
     }
+    // The toast shown now ("" for none), taken away at once so the next tap
+    // reaches what lies under it.
+    std::string takeToast()
+    {
+        const std::string text = CAKit::TestKit::toastText();
+        for (ZJToastView* toast : CAKit::TestKit::toastsIn())
+        {
+            toast->removeSelf(0);
+        }
+        return text;
+    }
+
     // Ticks until the content is at rest (a pull sprung back).
     bool atRest(CAKit::CAScrollView* view) { return CAKit::TestKit::settle(app, view, 240); }
 

@@ -1,0 +1,436 @@
+// The three paged lists of the promotion scheme: the first page 0.3 s
+// after the screen appears, pages added by a pull-up and replaced by a
+// pull-down, the end of the list, the empty text, the rows' colours; the
+// members' sort bar with the bodies it sends; the orders' tabs, emptied at
+// once; replies to a superseded sort, tab or page dropped; no next page
+// while page 1 is out; and every failure ending the pull and the hub.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAButton.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/sales/ZJMySalesHistoryListViewController.h"
+#include "app/sales/ZJMySalesOrderListViewController.h"
+#include "app/sales/ZJMySalesRecMemberListViewController.h"
+#include "app/sales/ZJSaleOrderCell.h"
+#include "app/sales/ZJSalesHistoryCell.h"
+#include "app/sales/ZJSalesRecMemberCell.h"
+#include "app/shell/CommonUrlImageView.h"
+#include "tests/app/sales/SalesScreenTest.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+using namespace SalesReplies;
+using SalesTests::SalesScreenTest;
+
+namespace {
+
+const CAColorRGBA8 kRed = {255, 0, 0, 255};
+const CAColorRGBA8 kGrey = {102, 102, 102, 255};
+const CAColorRGBA8 kGreen = {0, 255, 0, 255};
+
+bool sameColour(const CAColorRGBA8& a, const CAColorRGBA8& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+template <class Cell>
+Cell* shownCell(CATableView* table, unsigned int row)
+{
+    return dynamic_cast<Cell*>(table->cellForRowAtIndexPath(0, row));
+}
+
+std::string labelText(CAView* cell, int tag)
+{
+    CALabel* label = cell != nullptr ? dynamic_cast<CALabel*>(cell->getSubviewByTag(tag)) : nullptr;
+    return label != nullptr ? label->getText() : "<none>";
+}
+
+// Page 1 of 10 with a next page, page 2 of 5 without one.
+TestServer::Reply historyByPage(const TestServer::Request& request)
+{
+    if (request.field("page") == "2")
+    {
+        return TestServer::Reply::json(historyPage({2, false, 3}, historyRows(5, 10)));
+    }
+    return TestServer::Reply::json(historyPage({1, true, 2}, historyRows(10)));
+}
+
+class SalesListsTest : public SalesScreenTest
+{
+protected:
+    template <class T>
+    T* openList(ZJRequestType kind)
+    {
+        const std::size_t before = requestCount(kind);
+        pushedAt = app.nowMicros();
+        T* screen = open(new T());
+        EXPECT_TRUE(waitForRequests(kind, before + 1));
+        settle();
+        return screen;
+    }
+
+    // Pulls and waits for the request it sends and its reply.
+    void pullAndWait(CAScrollView* table, bool down, ZJRequestType kind)
+    {
+        const std::size_t before = requestCount(kind);
+        if (down)
+        {
+            pullDown(table);
+        }
+        else
+        {
+            pullUp(table);
+        }
+        EXPECT_TRUE(waitForRequests(kind, before + 1));
+        settle();
+        EXPECT_TRUE(atRest(table));
+    }
+
+    std::int64_t pushedAt = 0;
+};
+
+} // namespace
+
+TEST_F(SalesListsTest, HistoryPagesMergeReplaceEndAndEmpty)
+{
+    app.shop().on(ZJRequestGetShopJfList, historyByPage);
+    ZJMySalesHistoryListViewController* history =
+        openList<ZJMySalesHistoryListViewController>(ZJRequestGetShopJfList);
+    CATableView* table = history->getTableView();
+
+    // Page 1, 0.3 s after the screen came (the push's frames included).
+    const LoggedRequest first = app.requestsOf(ZJRequestGetShopJfList).front();
+    EXPECT_GE(first.atMicros - pushedAt, 300000);
+    EXPECT_LE(first.atMicros - pushedAt, 300000 + 8 * 16667);
+    EXPECT_EQ(first.request.field("page"), "1");
+    EXPECT_EQ(first.request.field("pageSize"), "10");
+    EXPECT_EQ(first.request.field("memberId"), "M1");
+    EXPECT_EQ(history->getHistoryList().shopJfList.size(), 10u);
+
+    // Gains red, spendings grey; the row as tall as its text plus 61.
+    ZJSalesHistoryCell* gain = shownCell<ZJSalesHistoryCell>(table, 0);
+    ZJSalesHistoryCell* spending = shownCell<ZJSalesHistoryCell>(table, 1);
+    ASSERT_NE(gain, nullptr);
+    ASSERT_NE(spending, nullptr);
+    EXPECT_EQ(labelText(gain, ZJSalesHistoryCell::kCountTag), "+10.50");
+    EXPECT_TRUE(sameColour(gain->getSubviewByTag(ZJSalesHistoryCell::kCountTag)->getColor(), kRed));
+    EXPECT_TRUE(sameColour(spending->getSubviewByTag(ZJSalesHistoryCell::kCountTag)->getColor(), kGrey));
+    EXPECT_EQ(labelText(gain, ZJSalesHistoryCell::kContentTag), "收益 0");
+    ZJMySalesHistory longText;
+    longText.content = std::string(40, 'x') + " 推广订单收益推广订单收益推广订单收益推广订单收益推广订单收益";
+    EXPECT_GT(ZJMySalesHistoryListViewController::rowHeightFor(longText, 640),
+              ZJMySalesHistoryListViewController::rowHeightFor(ZJMySalesHistory(), 640));
+    app.expectScreen("sales_history");
+
+    // Page 2 follows page 1.
+    pullAndWait(table, false, ZJRequestGetShopJfList);
+    EXPECT_EQ(lastRequest(ZJRequestGetShopJfList).field("page"), "2");
+    ASSERT_EQ(history->getHistoryList().shopJfList.size(), 15u);
+    EXPECT_EQ(history->getHistoryList().shopJfList[9].content, "收益 9");
+    EXPECT_EQ(history->getHistoryList().shopJfList[10].content, "收益 10");
+    // Each row, old or added, as tall as its own text.
+    for (unsigned int row = 0; row < 15; ++row)
+    {
+        EXPECT_EQ(history->heightForRow(table, 0, row),
+                  ZJMySalesHistoryListViewController::rowHeightFor(history->getHistoryList().shopJfList[row], 640))
+            << row;
+    }
+    EXPECT_FALSE(isRefreshing(table));
+
+    // No page after it: the word at the bottom, nothing asked.
+    const std::size_t asked = requestCount(ZJRequestGetShopJfList);
+    pullUp(table);
+    ASSERT_TRUE(waitForToast(app, "已经是最后一页!"));
+    EXPECT_EQ(currentToast()->getPosition(), 1);
+    takeToast();
+    EXPECT_TRUE(atRest(table));
+    EXPECT_FALSE(isRefreshing(table));
+    EXPECT_EQ(requestCount(ZJRequestGetShopJfList), asked);
+
+    // A pull-down replaces both pages with page 1.
+    pullAndWait(table, true, ZJRequestGetShopJfList);
+    EXPECT_EQ(history->getHistoryList().shopJfList.size(), 10u);
+    EXPECT_FALSE(isRefreshing(table));
+
+    // An empty page 1: the text instead of the table.
+    app.shop().on(ZJRequestGetShopJfList, TestServer::Reply::json(historyPage({1, false, 1}, {})));
+    pullAndWait(table, true, ZJRequestGetShopJfList);
+    EXPECT_TRUE(history->getEmptyLabel()->isVisible());
+    EXPECT_EQ(history->getEmptyLabel()->getText(), "暂无此类记录");
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_EQ(table->cellForRowAtIndexPath(0, 0), nullptr);
+}
+
+TEST_F(SalesListsTest, MembersSortByTheBarAndSendTheOrder)
+{
+    const std::string avatar = app.shop().baseUrl() + "upload/head/7_60x60.png";
+    std::vector<ZJMySalesRecMember> rows = memberRows(3, 0, avatar);
+    rows[1].headImg = "https://img.example.com/head/1.png";
+    rows[2].amount = "";
+    app.shop().on(ZJRequestGetReeMemberList, TestServer::Reply::json(memberPage({1, false, 1}, rows)));
+    ZJMySalesRecMemberListViewController* members =
+        openList<ZJMySalesRecMemberListViewController>(ZJRequestGetReeMemberList);
+    CATableView* table = members->getTableView();
+
+    // The rows: an http:// avatar from the shop, the default for the others;
+    // the contribution is "贡献" and the amount as sent.
+    ZJSalesRecMemberCell* cell = shownCell<ZJSalesRecMemberCell>(table, 0);
+    ASSERT_NE(cell, nullptr);
+    auto* picture = dynamic_cast<CommonUrlImageView*>(cell->getSubviewByTag(ZJSalesRecMemberCell::kAvatarTag));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getUrl(), avatar);
+    EXPECT_TRUE(app.runUntil([&] { return picture->getImage() != nullptr && !picture->getPlaceholder()->isVisible(); }));
+    EXPECT_EQ(labelText(cell, ZJSalesRecMemberCell::kAmountTag), "贡献45.00");
+    EXPECT_EQ(labelText(cell, ZJSalesRecMemberCell::kLevelTag), "普通会员");
+    ZJSalesRecMemberCell* secure = shownCell<ZJSalesRecMemberCell>(table, 1);
+    auto* fallback = dynamic_cast<CommonUrlImageView*>(secure->getSubviewByTag(ZJSalesRecMemberCell::kAvatarTag));
+    EXPECT_EQ(fallback->getUrl(), "");
+    EXPECT_EQ(fallback->getImage(), CAImage::create(ZJSalesRecMemberCell::kDefaultAvatar));
+    EXPECT_EQ(labelText(shownCell<ZJSalesRecMemberCell>(table, 2), ZJSalesRecMemberCell::kAmountTag), "贡献");
+    app.expectScreen("sales_members");
+
+    const std::string downSelected = "zj/sortbyprice_down_select.png";
+    const std::string upSelected = "zj/sortbyprice_up_select.png";
+    const std::string down = "zj/sortbyprice_down.png";
+    const std::string up = "zj/sortbyprice_up.png";
+    auto arrowIs = [](CAImageView* arrow, const std::string& path) {
+        return arrow->getImage() == CAImage::create(path);
+    };
+    // Freshly opened: time, descending.
+    EXPECT_EQ(lastRequest(ZJRequestGetReeMemberList).field("sort"), "member_id");
+    EXPECT_EQ(lastRequest(ZJRequestGetReeMemberList).field("order"), "desc");
+    EXPECT_EQ(members->getTimeButton()->getControlState(), CAControlStateSelected);
+    EXPECT_TRUE(arrowIs(members->getTimeArrow(), downSelected));
+    EXPECT_TRUE(arrowIs(members->getAmountArrow(), down));
+
+    struct Tap
+    {
+        bool time;  // the time button, else the contribution one
+        const char* sort;
+        const char* order;
+        std::string timeArrow;
+        std::string amountArrow;
+    };
+    const Tap taps[] = {
+        {true, "member_id", "asc", upSelected, down},
+        {true, "member_id", "desc", downSelected, down},
+        {false, "total_amount", "desc", down, downSelected},
+        {false, "total_amount", "asc", down, upSelected},
+        {true, "member_id", "desc", downSelected, up},
+        {true, "member_id", "asc", upSelected, up},
+        {false, "total_amount", "asc", up, upSelected},
+        {true, "member_id", "asc", upSelected, up},
+    };
+    for (std::size_t i = 0; i < sizeof(taps) / sizeof(taps[0]); ++i)
+    {
+        const Tap& t = taps[i];
+        SCOPED_TRACE("tap " + std::to_string(i + 1));
+        const std::size_t before = requestCount(ZJRequestGetReeMemberList);
+        tap(app, t.time ? members->getTimeButton() : members->getAmountButton());
+        ASSERT_TRUE(waitForRequests(ZJRequestGetReeMemberList, before + 1));
+        settle();
+        const TestServer::Request sent = lastRequest(ZJRequestGetReeMemberList);
+        EXPECT_EQ(sent.field("sort"), t.sort);
+        EXPECT_EQ(sent.field("order"), t.order);
+        EXPECT_EQ(sent.field("page"), "1");
+        EXPECT_EQ(sent.field("pageSize"), "10");
+        EXPECT_EQ(members->getTimeButton()->getControlState(), t.time ? CAControlStateSelected : CAControlStateNormal);
+        EXPECT_EQ(members->getAmountButton()->getControlState(),
+                  t.time ? CAControlStateNormal : CAControlStateSelected);
+        EXPECT_TRUE(arrowIs(members->getTimeArrow(), t.timeArrow));
+        EXPECT_TRUE(arrowIs(members->getAmountArrow(), t.amountArrow));
+        EXPECT_EQ(table->getContentOffset().y, 0.0f);
+    }
+}
+
+TEST_F(SalesListsTest, AReplyToTheSortLeftBehindIsDroppedAndNoNextPageGoesMeanwhile)
+{
+    // Descending replies are held; ascending ones come at once.
+    app.shop().on(ZJRequestGetReeMemberList, [](const TestServer::Request& request) {
+        if (request.field("order") == "desc")
+        {
+            return TestServer::Reply::json(memberPage({1, true, 2}, memberRows(10, 100))).hold();
+        }
+        return TestServer::Reply::json(memberPage({1, true, 2}, memberRows(10, 0)));
+    });
+    ZJMySalesRecMemberListViewController* members = open(new ZJMySalesRecMemberListViewController());
+    ASSERT_TRUE(waitForRequests(ZJRequestGetReeMemberList, 1));
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    app.tick(2);
+    EXPECT_TRUE(members->getHub()->isVisible());
+
+    // Page 1 is out: a pull-up asks for nothing and lets go of the footer.
+    pullUp(members->getTableView());
+    EXPECT_TRUE(atRest(members->getTableView()));
+    EXPECT_EQ(requestCount(ZJRequestGetReeMemberList), 1u);
+    EXPECT_FALSE(isRefreshing(members->getTableView()));
+
+    // Another order goes out at once, and shows. The hub shields the sort
+    // bar while a page is out; a tap that gets past it (the hub taken away
+    // here) still must not let the old order's reply show.
+    members->getHub()->hide();
+    tap(app, members->getTimeButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestGetReeMemberList, 2));
+    ASSERT_TRUE(app.runUntil([&] { return members->getMemberList().reeMemberList.size() == 10u; }));
+    EXPECT_EQ(members->getMemberList().reeMemberList[0].nickname, "会员 0");
+
+    // The reply to the order left behind changes nothing.
+    app.shop().releaseHeld();
+    settle();
+    app.tick(5);
+    EXPECT_EQ(members->getMemberList().reeMemberList[0].nickname, "会员 0");
+    EXPECT_EQ(labelText(shownCell<ZJSalesRecMemberCell>(members->getTableView(), 0), ZJSalesRecMemberCell::kNicknameTag),
+              "会员 0");
+    EXPECT_FALSE(members->getHub()->isVisible());
+}
+
+TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)
+{
+    // Tab 1 is held; the others answer at once with rows of their own.
+    app.shop().on(ZJRequestGetReeOrderList, [](const TestServer::Request& request) {
+        const std::string type = request.field("type");
+        const int first = type == "0" ? 0 : (type == "1" ? 100 : 200);
+        TestServer::Reply reply = TestServer::Reply::json(orderPage({1, false, 1}, orderRows(4, first)));
+        return type == "1" ? reply.hold() : reply;
+    });
+    ZJMySalesOrderListViewController* orders = openList<ZJMySalesOrderListViewController>(ZJRequestGetReeOrderList);
+    CATableView* table = orders->getTableView();
+    EXPECT_EQ(lastRequest(ZJRequestGetReeOrderList).field("type"), "0");
+    EXPECT_EQ(orders->getTabButton(0)->getControlState(), CAControlStateSelected);
+    EXPECT_TRUE(orders->getTabButton(0)->getSubviewByTag(ZJMySalesOrderListViewController::kUnderlineTag)->isVisible());
+    EXPECT_FALSE(orders->getTabButton(1)->getSubviewByTag(ZJMySalesOrderListViewController::kUnderlineTag)->isVisible());
+
+    // Settled is green, anything else red.
+    ZJSaleOrderCell* settled = shownCell<ZJSaleOrderCell>(table, 0);
+    ZJSaleOrderCell* open = shownCell<ZJSaleOrderCell>(table, 1);
+    ASSERT_NE(settled, nullptr);
+    EXPECT_EQ(labelText(settled, ZJSaleOrderCell::kStatusTag), "已结算");
+    EXPECT_TRUE(sameColour(settled->getSubviewByTag(ZJSaleOrderCell::kStatusTag)->getColor(), kGreen));
+    EXPECT_TRUE(sameColour(open->getSubviewByTag(ZJSaleOrderCell::kStatusTag)->getColor(), kRed));
+    EXPECT_EQ(labelText(settled, ZJSaleOrderCell::kOrderNumTag), "订单号：2015120110");
+    EXPECT_EQ(labelText(settled, ZJSaleOrderCell::kAmountTag), "100.50");
+    app.expectScreen("sales_orders");
+
+    // The current tab again: nothing.
+    tap(app, orders->getTabButton(0));
+    app.tick(25);
+    EXPECT_EQ(requestCount(ZJRequestGetReeOrderList), 1u);
+
+    // Settled: the rows of "全部" go at once, before any reply.
+    tap(app, orders->getTabButton(1));
+    ASSERT_TRUE(app.shop().waitForHeld(1));
+    EXPECT_EQ(orders->getCurrentTab(), 1u);
+    EXPECT_TRUE(orders->getOrderList().reeOrderList.empty());
+    EXPECT_EQ(table->cellForRowAtIndexPath(0, 0), nullptr);
+    EXPECT_EQ(orders->getTabButton(1)->getControlState(), CAControlStateSelected);
+    EXPECT_EQ(orders->getTabButton(0)->getControlState(), CAControlStateNormal);
+    EXPECT_TRUE(orders->getTabButton(1)->getSubviewByTag(ZJMySalesOrderListViewController::kUnderlineTag)->isVisible());
+
+    // Unsettled while settled is still out: its rows show, and the late
+    // settled reply is dropped.
+    // (The hub shields the tabs while a page is out: taken away here.)
+    EXPECT_TRUE(orders->getHub()->isVisible());
+    orders->getHub()->hide();
+    tap(app, orders->getTabButton(2));
+    ASSERT_TRUE(app.runUntil([&] { return orders->getOrderList().reeOrderList.size() == 4u; }));
+    EXPECT_EQ(lastRequest(ZJRequestGetReeOrderList).field("type"), "2");
+    app.shop().releaseHeld();
+    settle();
+    app.tick(5);
+    EXPECT_EQ(orders->getOrderList().reeOrderList[0].orderNum, "20151201210");
+    EXPECT_EQ(labelText(shownCell<ZJSaleOrderCell>(table, 0), ZJSaleOrderCell::kOrderNumTag), "订单号：20151201210");
+    EXPECT_FALSE(orders->getHub()->isVisible());
+}
+
+TEST_F(SalesListsTest, EveryFailureEndsThePullAndTheHubAndKeepsTheRows)
+{
+    struct List
+    {
+        const char* name;
+        ZJRequestType kind;
+        std::function<TestServer::Reply()> good;
+        std::function<CATableView*()> open;
+        std::function<std::size_t()> rows;
+        std::function<ZJProgressHub*()> hub;
+    };
+    ZJMySalesHistoryListViewController* history = nullptr;
+    ZJMySalesRecMemberListViewController* members = nullptr;
+    ZJMySalesOrderListViewController* orders = nullptr;
+    const List lists[] = {
+        {"history", ZJRequestGetShopJfList,
+         [] { return TestServer::Reply::json(historyPage({1, true, 2}, historyRows(10))); },
+         [&] {
+             history = openList<ZJMySalesHistoryListViewController>(ZJRequestGetShopJfList);
+             return history->getTableView();
+         },
+         [&] { return history->getHistoryList().shopJfList.size(); }, [&] { return history->getHub(); }},
+        {"members", ZJRequestGetReeMemberList,
+         [] { return TestServer::Reply::json(memberPage({1, true, 2}, memberRows(10))); },
+         [&] {
+             members = openList<ZJMySalesRecMemberListViewController>(ZJRequestGetReeMemberList);
+             return members->getTableView();
+         },
+         [&] { return members->getMemberList().reeMemberList.size(); }, [&] { return members->getHub(); }},
+        {"orders", ZJRequestGetReeOrderList,
+         [] { return TestServer::Reply::json(orderPage({1, true, 2}, orderRows(10))); },
+         [&] {
+             orders = openList<ZJMySalesOrderListViewController>(ZJRequestGetReeOrderList);
+             return orders->getTableView();
+         },
+         [&] { return orders->getOrderList().reeOrderList.size(); }, [&] { return orders->getHub(); }},
+    };
+    for (const List& list : lists)
+    {
+        SCOPED_TRACE(list.name);
+        ASSERT_TRUE(app.bootSignedIn());
+        app.shop().on(list.kind, list.good());
+        CATableView* table = list.open();
+        ASSERT_EQ(list.rows(), 10u);
+        // "NOLOGIN" comes last: it signs the member out.
+        for (const SalesTests::FailureCase& c : SalesTests::failureCases())
+        {
+            SCOPED_TRACE(c.name);
+            app.shop().on(list.kind, c.reply());
+            // By a pull-down (page 1) and by a pull-up (page 2).
+            for (bool down : {true, false})
+            {
+                if (c.login && !down)
+                {
+                    continue;
+                }
+                pullAndWait(table, down, list.kind);
+                if (*c.toast != '\0')
+                {
+                    EXPECT_TRUE(waitForToast(app, c.toast, 60)) << (down ? "down" : "up");
+                }
+                takeToast();
+                EXPECT_FALSE(isRefreshing(table)) << (down ? "down" : "up");
+                EXPECT_FALSE(list.hub()->isVisible());
+                EXPECT_EQ(list.rows(), 10u);
+            }
+            EXPECT_EQ(app.countScreens<ZJLoginViewController>(), c.login ? 1 : 0);
+        }
+    }
+
+    // Signed out, the members list asks nothing and lets go of the pull.
+    app.navigation()->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForTop(orders));
+    app.navigation()->popViewControllerAnimated(false);
+    app.tick(2);
+    members = open(new ZJMySalesRecMemberListViewController());
+    EXPECT_TRUE(waitForToast(app, "你未登录!!!", 40));
+    takeToast();
+    pullDown(members->getTableView());
+    EXPECT_TRUE(waitForToast(app, "你未登录!!!", 10));
+    EXPECT_TRUE(atRest(members->getTableView()));
+    EXPECT_FALSE(isRefreshing(members->getTableView()));
+    EXPECT_EQ(requestCount(ZJRequestGetReeMemberList), 0u);
+}
