@@ -17,10 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
 
 #include "CAKit/basics/CAGeometry.h"
@@ -31,7 +28,6 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
@@ -46,105 +42,38 @@
 #include "bench/bench_support.h"
 
 using namespace CAKit;
-using BenchKit::BenchGLView;
-using BenchKit::BenchHost;
-using BenchKit::s_nowMicros;
-using BenchKit::virtualTimeOfDay;
+using BenchKit::threadCpuMicros;
+using BenchKit::tick;
+using BenchKit::useSourceBundle;
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 constexpr int kLines = 100;
-constexpr std::int64_t kTickMicros = 16667;
 
-double threadCpuMicros()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-struct Scene {
-    bool ready = false;
-    const char* error = "no scene";
-    CAHeadlessSurface* surface = nullptr;
-    BenchGLView* view = nullptr;
-    BenchHost host;
-    CAApplication* app = nullptr;
-    CAWindow* window = nullptr;
+struct Scene : BenchKit::Scene {
     CANavigationController* navigation = nullptr;
 };
 
-void tick(Scene& scene)
-{
-    s_nowMicros += kTickMicros;
-    scene.app->requestRedraw();
-    scene.app->mainLoop();
-}
-
-void useSourceBundle()
-{
-    std::string source = __FILE__;
-    const std::string::size_type slash = source.rfind("/bench/");
-    if (slash != std::string::npos)
-    {
-        setenv("ZJ_BUNDLE_DIR", (source.substr(0, slash) + "/resources").c_str(), 0);
-    }
-}
-
 bool setUpScene(Scene& scene)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("ZJ_SERVER_BASE", "http://127.0.0.1:9/", 1);
     useSourceBundle();
-    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
-    {
-        scene.error = "no headless GL surface";
-        return false;
-    }
-    scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
-    CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAApplication::setApplicationHost(&scene.host);
-    scene.app = CAApplication::getApplication();
-    scene.app->setEGLView(scene.view);
-    scene.window = CAWindow::create();
-    if (scene.window == nullptr)
-    {
-        scene.error = "no root window";
-        return false;
-    }
-    scene.window->retain();
+    // Every tick draws a frame.
+    scene.redrawEveryTick = true;
     CAViewController* start = new CAViewController();
     scene.navigation = new CANavigationController();
     scene.navigation->initWithRootViewController(start);
     scene.navigation->setNavigationBarHidden(true, false);
     start->release();
-    scene.window->setRootViewController(scene.navigation);
-    scene.app->startWithRootWindow(scene.window);
-    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
-    {
-        tick(scene);
-    }
-    if (!scene.window->isRunning())
-    {
-        scene.error = "the root window never entered";
-        return false;
-    }
-    scene.ready = true;
-    return true;
+    scene.ready = BenchKit::startScene(scene, kWidth, kHeight, scene.navigation);
+    return scene.ready;
 }
 
 Scene& scene()
 {
-    static Scene* s_scene = [] {
-        Scene* made = new Scene();
-        setUpScene(*made);
-        return made;
-    }();
-    return *s_scene;
+    return BenchKit::sceneOnce<Scene, setUpScene>();
 }
 
 ZJFillOrderData record()

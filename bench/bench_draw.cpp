@@ -30,9 +30,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "CAKit/basics/CAColor.h"
@@ -119,10 +117,8 @@ ZJ_COUNTED_GL(void, glFinish, (void), ())
 #undef ZJ_COUNTED_GL
 
 using namespace CAKit;
-using BenchKit::BenchGLView;
-using BenchKit::BenchHost;
-using BenchKit::s_nowMicros;
-using BenchKit::virtualTimeOfDay;
+using BenchKit::threadCpuMicros;
+using BenchKit::tick;
 
 namespace {
 
@@ -131,7 +127,6 @@ constexpr int kHeight = 1136;
 constexpr int kColumns = 10;
 constexpr int kRows = 20;
 constexpr int kQuads = kColumns * kRows;
-constexpr std::int64_t kTickMicros = 16667;
 
 // The 24-byte vertex the views send: position, colour bytes, texture coordinates.
 struct Vertex {
@@ -161,15 +156,7 @@ CAColorRGBA8 quadColor(int index)
 
 // Everything the benchmarks share, made once. It is never torn down: the
 // process ends right after the runs.
-struct Scene {
-    bool ready = false;
-    const char* error = "no scene";
-    CAHeadlessSurface* surface = nullptr;
-    BenchGLView* view = nullptr;
-    BenchHost host;
-    CAApplication* app = nullptr;
-    CAWindow* window = nullptr;
-
+struct Scene : BenchKit::Scene {
     // The views' program (from the shader cache), blend function and texture.
     CAGLProgram* program = nullptr;
     GLenum blendSrc = GL_ONE;
@@ -187,12 +174,6 @@ struct Scene {
 
     int pixelMismatches = -1;
 };
-
-void tick(Scene& scene)
-{
-    s_nowMicros += kTickMicros;
-    scene.app->mainLoop();
-}
 
 Quad makeQuad(float left, float bottom, float w, float h, const CAColorRGBA8& c)
 {
@@ -298,35 +279,8 @@ int countMismatches(const CACapturedFrame& a, const CACapturedFrame& b)
 
 bool setUpScene(Scene& scene)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
+    if (!BenchKit::startScene(scene, kWidth, kHeight))
     {
-        scene.error = "no headless GL surface";
-        return false;
-    }
-    scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
-
-    CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAApplication::setApplicationHost(&scene.host);
-    scene.app = CAApplication::getApplication();
-    scene.app->setEGLView(scene.view);
-    scene.window = CAWindow::create();
-    if (scene.window == nullptr)
-    {
-        scene.error = "no root window";
-        return false;
-    }
-    scene.window->retain();
-    scene.app->startWithRootWindow(scene.window);
-    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
-    {
-        tick(scene);
-    }
-    if (!scene.window->isRunning())
-    {
-        scene.error = "the root window never entered";
         return false;
     }
     CAView* first = nullptr;
@@ -417,12 +371,7 @@ bool setUpScene(Scene& scene)
 
 Scene& scene()
 {
-    static Scene* s_scene = [] {
-        Scene* made = new Scene();
-        setUpScene(*made);
-        return made;
-    }();
-    return *s_scene;
+    return BenchKit::sceneOnce<Scene, setUpScene>();
 }
 
 bool requireScene(benchmark::State& state)
@@ -501,27 +450,22 @@ void BM_FrameViewsOverRawGL(benchmark::State& state)
     double rawCpu = 0.0;
     double viewsReal = 0.0;
     double viewsCpu = 0.0;
-    auto threadCpu = [] {
-        struct timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-    };
     auto real = [] {
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     for (auto _ : state)
     {
         double r0 = real();
-        double c0 = threadCpu();
+        double c0 = threadCpuMicros();
         drawRawFrame(s);
         double r1 = real();
-        double c1 = threadCpu();
+        double c1 = threadCpuMicros();
         rawReal += r1 - r0;
         rawCpu += c1 - c0;
         glStateForgetGLState();
         drawViewFrame(s);
         viewsReal += real() - r1;
-        viewsCpu += threadCpu() - c1;
+        viewsCpu += threadCpuMicros() - c1;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["raw_us"] = rawReal / n;

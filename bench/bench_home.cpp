@@ -20,11 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <json/json.h>
@@ -34,7 +30,6 @@
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/platform/linux/CAApplicationCaller.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/home/ZJHomeViewController.h"
@@ -42,16 +37,17 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJMainTabBar.h"
+#include "bench/bench_support.h"
 #include "tests/support/DemoShop.h"
 #include "tests/support/ReplyBuildersHome.h"
 
 using namespace CAKit;
+using BenchKit::tickUntil;
 
 namespace {
 
 struct Home {
     bool ready = false;
-    std::string writable;
     DemoShop* shop = nullptr;
     AppDelegate* delegate = nullptr;
     AppController* controller = nullptr;
@@ -59,21 +55,6 @@ struct Home {
     double restFrameUs = 0.0;
     double floorsReplyUs = 0.0;
 };
-
-// Ticks until done() holds, waiting in real time for the transfers.
-bool tickUntil(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline || !CAApplicationCaller::runFrame())
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
 void collectPictures(CAView* view, std::vector<CommonUrlImageView*>& out)
 {
@@ -156,28 +137,16 @@ Home& home()
         return env;
     }
     tried = true;
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-home-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
+    if (!BenchKit::prepareHeadlessApp("bench-home"))
     {
         return env;
     }
-    env.writable = pattern + "/";
-    setenv("ZJ_WRITABLE_DIR", env.writable.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(home().writable, ignored);
-    });
     env.shop = new DemoShop();
     HomeReplies::useRichHome(*env.shop);
     setenv("ZJ_SERVER_BASE", env.shop->baseUrl().c_str(), 1);
 
-    CAHostOptions options;
-    options.headless = true;
-    options.virtualClock = true;
     env.delegate = new AppDelegate();
-    env.controller = new AppController(options);
+    env.controller = new AppController(BenchKit::headlessOptions());
     if (!env.controller->launch())
     {
         return env;

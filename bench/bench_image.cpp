@@ -221,41 +221,16 @@ BENCHMARK(BM_libjpeg_Direct)->Unit(benchmark::kMillisecond);
 const int kViews = 200;
 const int kWinW = 640;
 const int kWinH = 1136;
-struct FrameScene {
-    bool ready = false;
-    CAKit::CAApplication* app = nullptr;
+struct FrameScene : BenchKit::Scene {
     CAKit::CAView* plain = nullptr;      // 200 image views drawn one by one
     CAKit::CABatchView* batch = nullptr; // the same 200 in one atlas
 };
 
-// Made once and never torn down: the process ends after the runs.
-FrameScene& frameScene()
+bool setUpFrameScene(FrameScene& scene)
 {
-    static FrameScene scene;
-    static bool tried = false;
-    if (tried)
+    if (!BenchKit::startScene(scene, kWinW, kWinH))
     {
-        return scene;
-    }
-    tried = true;
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    CAKit::CAHeadlessSurface* surface = CAKit::CAHeadlessSurface::create(kWinW, kWinH).release();
-    if (surface == nullptr)
-    {
-        return scene;
-    }
-    static BenchKit::BenchHost host;
-    CAKit::CAApplication::setTimeSource(&BenchKit::virtualTimeOfDay);
-    CAKit::CAApplication::setApplicationHost(&host);
-    scene.app = CAKit::CAApplication::getApplication();
-    scene.app->setEGLView(new BenchKit::BenchGLView(surface, kWinW, kWinH));
-    CAKit::CAWindow* window = CAKit::CAWindow::create();
-    window->retain();
-    scene.app->startWithRootWindow(window);
-    for (int i = 0; i < 10 && !window->isRunning(); ++i)
-    {
-        BenchKit::s_nowMicros += 16667;
-        scene.app->mainLoop();
+        return false;
     }
 
     std::vector<unsigned char> pixels(64 * 64 * 4);
@@ -281,10 +256,15 @@ FrameScene& frameScene()
         b->setFrame(frame);
         scene.batch->addSubview(b);
     }
-    window->addSubview(scene.plain);
-    window->addSubview(scene.batch);
-    scene.ready = window->isRunning();
-    return scene;
+    scene.window->addSubview(scene.plain);
+    scene.window->addSubview(scene.batch);
+    scene.ready = true;
+    return true;
+}
+
+FrameScene& frameScene()
+{
+    return BenchKit::sceneOnce<FrameScene, setUpFrameScene>();
 }
 
 void drawOneFrame(benchmark::State& state, bool batched)
@@ -292,7 +272,7 @@ void drawOneFrame(benchmark::State& state, bool batched)
     FrameScene& scene = frameScene();
     if (!scene.ready)
     {
-        state.SkipWithError("no headless GL surface");
+        state.SkipWithError(scene.error);
         return;
     }
     scene.plain->setVisible(!batched);

@@ -26,16 +26,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "CAKit/basics/CAGeometry.h"
-#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATableView.h"
 #include "app/mine/ZJMoreViewController.h"
@@ -43,107 +39,35 @@
 #include "bench/bench_support.h"
 
 using namespace CAKit;
-using BenchKit::BenchGLView;
-using BenchKit::BenchHost;
-using BenchKit::s_nowMicros;
-using BenchKit::virtualTimeOfDay;
+using BenchKit::threadCpuMicros;
+using BenchKit::tick;
+using BenchKit::useSourceBundle;
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
-constexpr std::int64_t kTickMicros = 16667;
 constexpr int kFolderFiles = 5000;
 constexpr int kPointsRows = 500;
 
-double threadCpuMicros()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-struct Scene {
-    bool ready = false;
-    const char* error = "no scene";
-    CAHeadlessSurface* surface = nullptr;
-    BenchGLView* view = nullptr;
-    BenchHost host;
-    CAApplication* app = nullptr;
-    CAWindow* window = nullptr;
-    std::string writable;
-};
-
-void tick(Scene& scene)
-{
-    s_nowMicros += kTickMicros;
-    scene.app->mainLoop();
-}
-
-void useSourceBundle()
-{
-    std::string source = __FILE__;
-    const std::string::size_type slash = source.rfind("/bench/");
-    if (slash != std::string::npos)
-    {
-        setenv("ZJ_BUNDLE_DIR", (source.substr(0, slash) + "/resources").c_str(), 0);
-    }
-}
+using Scene = BenchKit::Scene;
 
 bool setUpScene(Scene& scene)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     useSourceBundle();
     // A writable folder of the program's own: the picture folder is made in it.
-    std::string pattern = (std::filesystem::temp_directory_path() / "zj-bench-mine-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
+    if (BenchKit::useOwnWritableFolder("zj-bench-mine").empty())
     {
         scene.error = "no temporary folder";
         return false;
     }
-    scene.writable = pattern + "/";
-    setenv("ZJ_WRITABLE_DIR", scene.writable.c_str(), 1);
-    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
-    {
-        scene.error = "no headless GL surface";
-        return false;
-    }
-    scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
-    CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAApplication::setApplicationHost(&scene.host);
-    scene.app = CAApplication::getApplication();
-    scene.app->setEGLView(scene.view);
-    scene.window = CAWindow::create();
-    if (scene.window == nullptr)
-    {
-        scene.error = "no root window";
-        return false;
-    }
-    scene.window->retain();
-    scene.app->startWithRootWindow(scene.window);
-    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
-    {
-        tick(scene);
-    }
-    if (!scene.window->isRunning())
-    {
-        scene.error = "the root window never entered";
-        return false;
-    }
-    scene.ready = true;
-    return true;
+    scene.ready = BenchKit::startScene(scene, kWidth, kHeight);
+    return scene.ready;
 }
 
 Scene& scene()
 {
-    static Scene* s_scene = [] {
-        Scene* made = new Scene();
-        setUpScene(*made);
-        return made;
-    }();
-    return *s_scene;
+    return BenchKit::sceneOnce<Scene, setUpScene>();
 }
 
 // Shows a screen as the root of a navigation controller at the window's

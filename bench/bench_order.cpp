@@ -23,17 +23,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATableView.h"
 #include "app/common/ZJRequestType.h"
@@ -43,11 +40,10 @@
 #include "bench/bench_support.h"
 
 using namespace CAKit;
-using BenchKit::BenchGLView;
-using BenchKit::BenchHost;
 using BenchKit::goodsJpeg;
-using BenchKit::s_nowMicros;
-using BenchKit::virtualTimeOfDay;
+using BenchKit::threadCpuMicros;
+using BenchKit::tick;
+using BenchKit::useSourceBundle;
 
 namespace {
 
@@ -58,14 +54,6 @@ constexpr int kLines = 3;
 constexpr int kPictures = 30;
 constexpr int kPictureSide = 150;
 constexpr float kFlingSpeed = 40.0f;
-constexpr std::int64_t kTickMicros = 16667;
-
-double threadCpuMicros()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 std::string picturePath(int index)
 {
@@ -96,33 +84,10 @@ std::string ordersReply()
     return text + "]}";
 }
 
-struct Scene {
-    bool ready = false;
-    const char* error = "no scene";
-    CAHeadlessSurface* surface = nullptr;
-    BenchGLView* view = nullptr;
-    BenchHost host;
-    CAApplication* app = nullptr;
-    CAWindow* window = nullptr;
+struct Scene : BenchKit::Scene {
     CANavigationController* navigation = nullptr;
     ZJMyOrderListViewController* list = nullptr;
 };
-
-void tick(Scene& scene)
-{
-    s_nowMicros += kTickMicros;
-    scene.app->mainLoop();
-}
-
-void useSourceBundle()
-{
-    std::string source = __FILE__;
-    const std::string::size_type slash = source.rfind("/bench/");
-    if (slash != std::string::npos)
-    {
-        setenv("ZJ_BUNDLE_DIR", (source.substr(0, slash) + "/resources").c_str(), 0);
-    }
-}
 
 // The pictures in the picture cache's folder, as a former download left
 // them; no server answers (a closed port).
@@ -184,43 +149,20 @@ void showAt(Scene& scene, float offset)
 
 bool setUpScene(Scene& scene)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     useSourceBundle();
     if (!writePictures())
     {
         scene.error = "cannot write the pictures";
         return false;
     }
-    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
-    {
-        scene.error = "no headless GL surface";
-        return false;
-    }
-    scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
-    CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAApplication::setApplicationHost(&scene.host);
-    scene.app = CAApplication::getApplication();
-    scene.app->setEGLView(scene.view);
-    scene.window = CAWindow::create();
-    if (scene.window == nullptr)
-    {
-        scene.error = "no root window";
-        return false;
-    }
-    scene.window->retain();
-
     CAViewController* root = new CAViewController();
     scene.navigation = new CANavigationController();
     scene.navigation->initWithRootViewController(root);
     scene.navigation->setNavigationBarHidden(true, false);
     root->release();
-    scene.window->setRootViewController(scene.navigation);
-    scene.app->startWithRootWindow(scene.window);
-    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
+    if (!BenchKit::startScene(scene, kWidth, kHeight, scene.navigation))
     {
-        tick(scene);
+        return false;
     }
 
     // Nobody is signed in: the list's own load only says so, and its toast
@@ -253,12 +195,7 @@ bool setUpScene(Scene& scene)
 
 Scene& scene()
 {
-    static Scene* s_scene = [] {
-        Scene* made = new Scene();
-        setUpScene(*made);
-        return made;
-    }();
-    return *s_scene;
+    return BenchKit::sceneOnce<Scene, setUpScene>();
 }
 
 void BM_OrderListFling(benchmark::State& state)

@@ -21,11 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
 
 #include "CAKit/basics/CAGeometry.h"
@@ -35,11 +31,13 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/widgets/CADatePickerView.h"
 #include "CAKit/widgets/CATableView.h"
+#include "bench/bench_support.h"
 
 using namespace CAKit;
+using BenchKit::threadCpuMicros;
+using BenchKit::tick;
 
 namespace {
 
@@ -48,125 +46,12 @@ constexpr int kHeight = 1136;
 const DRect kPickerFrame(0, 100, 640, 400);
 // Where the baseline's tables stand, beside the picker on the screen.
 const DRect kPlainFrame(0, 600, 640, 400);
-constexpr std::int64_t kTickMicros = 16667;
 
-std::int64_t s_nowMicros = 1000000;
-
-int virtualTimeOfDay(struct timeval* now)
-{
-    now->tv_sec = static_cast<time_t>(s_nowMicros / 1000000);
-    now->tv_usec = static_cast<suseconds_t>(s_nowMicros % 1000000);
-    return 0;
-}
-
-double threadCpuMicros()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-class BenchGLView : public CAGLViewHost
-{
-public:
-    explicit BenchGLView(CAHeadlessSurface* surface) : m_pSurface(surface) {}
-    DExtent getDesignSize() override { return DExtent(kWidth, kHeight); }
-    void applyViewport(float x, float y, float w, float h) override
-    {
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
-    void checkContext() override
-    {
-        if (!m_pSurface->isCurrent())
-        {
-            m_pSurface->makeCurrent();
-        }
-    }
-    void swapBuffers() override { m_pSurface->present(); }
-    void end() override {}
-
-private:
-    CAHeadlessSurface* m_pSurface;
-};
-
-class BenchHost : public CAApplicationHost
-{
-public:
-    void setAnimationInterval(double) override {}
-    void setStatusBarStyle(int) override {}
-};
-
-struct Scene {
-    bool ready = false;
-    const char* error = "no scene";
-    CAHeadlessSurface* surface = nullptr;
-    BenchGLView* view = nullptr;
-    BenchHost host;
-    CAApplication* app = nullptr;
-    CAWindow* window = nullptr;
-};
-
-void tick(Scene& scene)
-{
-    s_nowMicros += kTickMicros;
-    scene.app->mainLoop();
-}
-
-void useSourceBundle()
-{
-    std::string source = __FILE__;
-    const std::string::size_type slash = source.rfind("/bench/");
-    if (slash != std::string::npos)
-    {
-        setenv("ZJ_BUNDLE_DIR", (source.substr(0, slash) + "/resources").c_str(), 0);
-    }
-}
-
-bool setUpScene(Scene& scene)
-{
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    useSourceBundle();
-    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
-    {
-        scene.error = "no headless GL surface";
-        return false;
-    }
-    scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface);
-    CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAApplication::setApplicationHost(&scene.host);
-    scene.app = CAApplication::getApplication();
-    scene.app->setEGLView(scene.view);
-    scene.window = CAWindow::create();
-    if (scene.window == nullptr)
-    {
-        scene.error = "no root window";
-        return false;
-    }
-    scene.window->retain();
-    scene.app->startWithRootWindow(scene.window);
-    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
-    {
-        tick(scene);
-    }
-    if (!scene.window->isRunning())
-    {
-        scene.error = "the root window never entered";
-        return false;
-    }
-    scene.ready = true;
-    return true;
-}
+using Scene = BenchKit::Scene;
 
 Scene& scene()
 {
-    static Scene* s_scene = [] {
-        Scene* made = new Scene();
-        setUpScene(*made);
-        return made;
-    }();
-    return *s_scene;
+    return BenchKit::plainScene(kWidth, kHeight);
 }
 
 CADatePickerView* showDatePicker(Scene& s)

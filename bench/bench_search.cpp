@@ -22,16 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/platform/linux/CAApplicationCaller.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
-#include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATableView.h"
 #include "app/common/ZJRequestType.h"
@@ -41,6 +37,7 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/SocialShareManager.h"
+#include "bench/bench_support.h"
 
 using namespace CAKit;
 
@@ -50,40 +47,10 @@ const int kPageRows = 10;
 
 double s_page1Ms = 0.0;
 
-CAHostOptions headless()
-{
-    CAHostOptions options;
-    options.headless = true;
-    options.virtualClock = true;
-    return options;
-}
-
 bool prepareEnvironment()
 {
-    static int ready = -1;
-    if (ready >= 0)
-    {
-        return ready == 1;
-    }
-    ready = 0;
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    static std::string writable;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-search-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-    {
-        return false;
-    }
-    writable = pattern + "/";
-    setenv("ZJ_WRITABLE_DIR", writable.c_str(), 1);
-    setenv("ZJ_SERVER_BASE", "http://127.0.0.1:9/", 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(writable, ignored);
-    });
-    CAHeadlessSurface::create(16, 16).reset();
-    ready = 1;
-    return true;
+    static const bool ready = BenchKit::prepareOfflineApp("bench-search");
+    return ready;
 }
 
 // One page of the goods query's reply.
@@ -146,15 +113,7 @@ int rowsShown(ZJSearchViewController* search)
 void endRun()
 {
     CommonHttpManager::destroyInstance();
-    if (CAApplication* application = CAApplication::peekApplication())
-    {
-        application->requestPurge();
-        CAApplicationCaller::runFrame();
-    }
-    CAApplicationCaller::destroy();
-    CCEGLViewProtocol::releaseAllTouches();
-    CCEGLView::sharedEGLView()->setApplicationDelegate(nullptr);
-    CCEGLView::sharedEGLView()->closeSurface();
+    BenchKit::endHeadlessApp();
     SocialShareManager::destroyInstance();
 }
 
@@ -170,7 +129,7 @@ void withSearchScreen(benchmark::State& state, Body body)
     }
     {
         AppDelegate app;
-        AppController controller(headless());
+        AppController controller(BenchKit::headlessOptions());
         if (!controller.launch())
         {
             state.SkipWithError("the app did not start");

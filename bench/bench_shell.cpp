@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,18 +32,14 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "bench/bench_support.h"
 #include "tests/support/TestServer.h"
 
-using BenchKit::BenchGLView;
-using BenchKit::BenchHost;
-using BenchKit::s_nowMicros;
-using BenchKit::virtualTimeOfDay;
 using BenchKit::goodsJpeg;
 using BenchKit::residentMB;
+using BenchKit::tick;
 
 namespace {
 
@@ -58,21 +53,11 @@ std::string picturePath(int side, int index)
     return "/goods/" + std::to_string(side) + "/" + std::to_string(index) + ".jpg";
 }
 
-struct Host {
-    bool ready = false;
-    CAKit::CAApplication* app = nullptr;
-    CAKit::CAWindow* window = nullptr;
+struct Host : BenchKit::Scene {
     TestServer* server = nullptr;
     std::map<int, std::size_t> jpegBytes;  // by picture side
-    std::string writable;
     double bareMB = 0.0;
 };
-
-void tick(Host& host)
-{
-    s_nowMicros += 16667;
-    host.app->mainLoop();
-}
 
 // Made once and never torn down: the process ends after the runs.
 Host& host()
@@ -84,35 +69,9 @@ Host& host()
         return h;
     }
     tried = true;
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-shell-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
+    if (BenchKit::useOwnWritableFolder("bench-shell").empty() || !BenchKit::startScene(h, kWinW, kWinH))
     {
         return h;
-    }
-    h.writable = pattern + "/";
-    setenv("ZJ_WRITABLE_DIR", h.writable.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(host().writable, ignored);
-    });
-
-    CAKit::CAHeadlessSurface* surface = CAKit::CAHeadlessSurface::create(kWinW, kWinH).release();
-    if (surface == nullptr)
-    {
-        return h;
-    }
-    static BenchHost platform;
-    CAKit::CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAKit::CAApplication::setApplicationHost(&platform);
-    h.app = CAKit::CAApplication::getApplication();
-    h.app->setEGLView(new BenchGLView(surface, kWinW, kWinH));
-    h.window = CAKit::CAWindow::create();
-    h.window->retain();
-    h.app->startWithRootWindow(h.window);
-    for (int i = 0; i < 10 && !h.window->isRunning(); ++i)
-    {
-        tick(h);
     }
     // The server and its pictures belong to the bare host's figure.
     h.server = new TestServer();

@@ -85,14 +85,6 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
-CAHostOptions headless()
-{
-    CAHostOptions options;
-    options.headless = true;
-    options.virtualClock = true;
-    return options;
-}
-
 // Frames until the root window has been drawn once; then the GL work is
 // waited for.
 bool runToFirstFrame()
@@ -114,19 +106,6 @@ bool runToFirstFrame()
     return false;
 }
 
-void endRun()
-{
-    if (CAApplication* application = CAApplication::peekApplication())
-    {
-        application->requestPurge();
-        CAApplicationCaller::runFrame();
-    }
-    CAApplicationCaller::destroy();
-    CCEGLViewProtocol::releaseAllTouches();
-    CCEGLView::sharedEGLView()->setApplicationDelegate(nullptr);
-    CCEGLView::sharedEGLView()->closeSurface();
-}
-
 struct Environment {
     bool ready = false;
     std::string writable;
@@ -143,23 +122,12 @@ Environment& environment()
         return env;
     }
     tried = true;
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-start-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
+    // Nothing answers here: the tab screens' requests fail at once.
+    if (!BenchKit::prepareOfflineApp("bench-start"))
     {
         return env;
     }
-    env.writable = pattern + "/";
-    setenv("ZJ_WRITABLE_DIR", env.writable.c_str(), 1);
-    // Nothing answers here: the tab screens' requests fail at once.
-    setenv("ZJ_SERVER_BASE", "http://127.0.0.1:9/", 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(environment().writable, ignored);
-    });
-    // The GL driver is loaded once, before anything is timed.
-    CAHeadlessSurface::create(16, 16).reset();
+    env.writable = BenchKit::useOwnWritableFolder("bench-start");
     env.ready = true;
     return env;
 }
@@ -182,21 +150,6 @@ TestServer* pictureServer()
     return server;
 }
 
-// Ticks until done() holds, waiting in real time for the transfers.
-bool tickUntil(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline || !CAApplicationCaller::runFrame())
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 void BM_BareHostMemory(benchmark::State& state)
 {
     Environment& env = environment();
@@ -209,25 +162,25 @@ void BM_BareHostMemory(benchmark::State& state)
     for (auto _ : state)
     {
         BareHost host;
-        host.setHostOptions(headless());
+        host.setHostOptions(BenchKit::headlessOptions());
         if (host.launch() != CCApplication::Launched || !runToFirstFrame())
         {
             state.SkipWithError("the bare host did not draw");
-            endRun();
+            BenchKit::endHeadlessApp();
             return;
         }
         CAWindow* window = CAApplication::getApplication()->getRootWindow();
         CommonUrlImageView* warm = CommonUrlImageView::createWithFrame(DRect(0, 0, 16, 16));
         window->addSubview(warm);
         warm->setUrl(server->url("/warm.jpg"));
-        tickUntil([warm] { return warm->getImage() != nullptr; }, std::chrono::seconds(20));
+        BenchKit::tickUntil([warm] { return warm->getImage() != nullptr; }, std::chrono::seconds(20));
         warm->removeFromSuperview();
         CAApplication::getApplication()->requestRedraw();
         CAApplicationCaller::runFrame();
         glFinish();
         env.bareMB = residentMB();
         CommonHttpManager::destroyInstance();
-        endRun();
+        BenchKit::endHeadlessApp();
     }
     state.counters["rss_MB"] = env.bareMB;
 }
@@ -247,11 +200,11 @@ void BM_AppFiftyPictures(benchmark::State& state)
     for (auto _ : state)
     {
         AppDelegate app;
-        AppController controller(headless());
+        AppController controller(BenchKit::headlessOptions());
         if (!controller.launch() || !runToFirstFrame())
         {
             state.SkipWithError("the app did not draw");
-            endRun();
+            BenchKit::endHeadlessApp();
             return;
         }
         started = residentMB();
@@ -261,7 +214,7 @@ void BM_AppFiftyPictures(benchmark::State& state)
         if (tabs == nullptr)
         {
             state.SkipWithError("no tabs");
-            endRun();
+            BenchKit::endHeadlessApp();
             return;
         }
         CAView* home = tabs->getViewControllerAtIndex(0)->getView();
@@ -278,7 +231,7 @@ void BM_AppFiftyPictures(benchmark::State& state)
             view->setUrl(server->url(picturePath(i)));
             views.push_back(view);
         }
-        const bool allShown = tickUntil(
+        const bool allShown = BenchKit::tickUntil(
             [&views] {
                 for (CommonUrlImageView* view : views)
                 {
@@ -295,7 +248,7 @@ void BM_AppFiftyPictures(benchmark::State& state)
         glFinish();
         rss = residentMB();
         CommonHttpManager::destroyInstance();
-        endRun();
+        BenchKit::endHeadlessApp();
         if (!allShown)
         {
             state.SkipWithError("not every picture arrived");
@@ -326,16 +279,16 @@ void BM_BareHostFirstFrame(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         BareHost host;
-        host.setHostOptions(headless());
+        host.setHostOptions(BenchKit::headlessOptions());
         if (host.launch() != CCApplication::Launched || !runToFirstFrame())
         {
             state.SkipWithError("the bare host did not draw");
-            endRun();
+            BenchKit::endHeadlessApp();
             return;
         }
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        endRun();
+        BenchKit::endHeadlessApp();
         state.ResumeTiming();
     }
     env.bareFirstFrameMs = totalMs / static_cast<double>(state.iterations());
@@ -357,17 +310,17 @@ void BM_AppFirstFrame(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         {
             AppDelegate app;
-            AppController controller(headless());
+            AppController controller(BenchKit::headlessOptions());
             if (!controller.launch() || !runToFirstFrame())
             {
                 state.SkipWithError("the app did not draw");
-                endRun();
+                BenchKit::endHeadlessApp();
                 return;
             }
             totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             state.PauseTiming();
             CommonHttpManager::destroyInstance();
-            endRun();
+            BenchKit::endHeadlessApp();
         }
         SocialShareManager::destroyInstance();
         std::error_code ignored;

@@ -29,11 +29,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,15 +40,12 @@
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/widgets/CATableView.h"
 #include "bench/bench_support.h"
 
 using namespace CAKit;
-using BenchKit::BenchGLView;
-using BenchKit::BenchHost;
-using BenchKit::s_nowMicros;
-using BenchKit::virtualTimeOfDay;
+using BenchKit::threadCpuMicros;
+using BenchKit::tick;
 
 namespace {
 
@@ -62,14 +55,6 @@ constexpr unsigned int kRowHeight = 88;
 constexpr unsigned int kRowStep = kRowHeight + 1; // with its separator
 constexpr float kFlingSpeed = 40.0f;              // units a frame
 constexpr float kPassStep = 128.0f;
-constexpr std::int64_t kTickMicros = 16667;
-
-double threadCpuMicros()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 // Rows of one height, cells of one identifier; counts the cells it makes.
 class BenchRows : public CATableViewDataSource
@@ -174,80 +159,13 @@ struct PlainRows {
     }
 };
 
-struct Scene {
-    bool ready = false;
-    const char* error = "no scene";
-    CAHeadlessSurface* surface = nullptr;
-    BenchGLView* view = nullptr;
-    BenchHost host;
-    CAApplication* app = nullptr;
-    CAWindow* window = nullptr;
-};
+using Scene = BenchKit::Scene;
 
-void tick(Scene& scene)
-{
-    s_nowMicros += kTickMicros;
-    scene.app->mainLoop();
-}
-
-// The source tree's bundle (its images are drawn before this program is
-// built), unless ZJ_BUNDLE_DIR names another: the scroll indicators draw
-// their image as they would in the app.
-void useSourceBundle()
-{
-    std::string source = __FILE__;
-    const std::string::size_type slash = source.rfind("/bench/");
-    if (slash != std::string::npos)
-    {
-        setenv("ZJ_BUNDLE_DIR", (source.substr(0, slash) + "/resources").c_str(), 0);
-    }
-}
-
-bool setUpScene(Scene& scene)
-{
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    useSourceBundle();
-    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
-    {
-        scene.error = "no headless GL surface";
-        return false;
-    }
-    scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
-    CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAApplication::setApplicationHost(&scene.host);
-    scene.app = CAApplication::getApplication();
-    scene.app->setEGLView(scene.view);
-    scene.window = CAWindow::create();
-    if (scene.window == nullptr)
-    {
-        scene.error = "no root window";
-        return false;
-    }
-    scene.window->retain();
-    scene.app->startWithRootWindow(scene.window);
-    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
-    {
-        tick(scene);
-    }
-    if (!scene.window->isRunning())
-    {
-        scene.error = "the root window never entered";
-        return false;
-    }
-    scene.ready = true;
-    return true;
-}
-
+// The scroll indicators draw their image from the source bundle, as in
+// the app.
 Scene& scene()
 {
-    static Scene* s_scene = [] {
-        Scene* made = new Scene();
-        setUpScene(*made);
-        return made;
-    }();
-    return *s_scene;
+    return BenchKit::plainScene(kWidth, kHeight);
 }
 
 // Rows a load area (the view's height and 10 % above and below) can meet
