@@ -7,12 +7,10 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesHistoryCell.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -142,9 +140,7 @@ void ZJMySalesHistoryListViewController::requestPage(const std::string& page)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["page"] = page;
     params["pageSize"] = intToString(kPageSize);
     const std::string url = getRequestUrl(ZJRequestGetShopJfList);
@@ -205,13 +201,8 @@ void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char*
     {
         return;
     }
-    m_pHub->hide();
-    if (*status != 0 || body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
-        if (*status != 0 && *status != 4)
-        {
-            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         endRefresh();
         return;
     }
@@ -221,15 +212,10 @@ void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char*
     {
         applyHistoryPage(reply);
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        endRefresh();
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
         endRefresh();
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

@@ -8,12 +8,10 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSaleOrderCell.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -188,9 +186,7 @@ void ZJMySalesOrderListViewController::requestPage(const std::string& page)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["page"] = page;
     params["pageSize"] = intToString(kPageSize);
     params["type"] = intToString(static_cast<int>(m_uCurrentTab));
@@ -287,13 +283,8 @@ void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const ch
     {
         return;
     }
-    m_pHub->hide();
-    if (*status != 0 || body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
-        if (*status != 0 && *status != 4)
-        {
-            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         endRefresh();
         return;
     }
@@ -316,15 +307,10 @@ void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const ch
         m_pTableView->setVisible(!empty);
         endRefresh();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        endRefresh();
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
         endRefresh();
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

@@ -16,7 +16,6 @@
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -234,9 +233,7 @@ void ZJMySalesRecMemberListViewController::requestMemberList(bool nextPage)
         return;
     }
     const int mode = m_nSortMode >= 0 && m_nSortMode < 4 ? m_nSortMode : 0;
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["page"] = nextPage ? intToString(m_memberList.pageInfo.nextPage) : "1";
     params["pageSize"] = intToString(kPageSize);
     params["sort"] = kSortOrders[mode].sort;
@@ -272,13 +269,8 @@ void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, con
     {
         return;
     }
-    m_pHub->hide();
-    if (*status != 0 || body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
-        if (*status != 0 && *status != 4)
-        {
-            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         endRefresh();
         return;
     }
@@ -301,15 +293,10 @@ void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, con
         m_pTableView->setVisible(!empty);
         endRefresh();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        endRefresh();
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
         endRefresh();
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
@@ -19,7 +18,6 @@
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -221,43 +219,13 @@ void ZJSalesExchangeJFViewController::requestExchangeInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    if (g_memberData.memberId.empty())
-    {
-        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
-        return;
-    }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestGetShopJf), params, this,
-            commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply), false))
-    {
-        m_pHub->show();
-    }
+    ZJSalesUtils::loadForMember(this, m_pHub, getRequestUrl(ZJRequestGetShopJf),
+                                commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const char* body)
 {
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -268,13 +236,9 @@ void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const cha
         m_exchangeData = reply;
         showEarnings();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -372,9 +336,7 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["count"] = m_pAmountField->getText();
     if (CommonHttpManager::getInstance()->sendPost(
             getRequestUrl(ZJRequestExchange), params, this,
@@ -386,21 +348,7 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
 
 void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* body)
 {
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -408,21 +356,10 @@ void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* b
     parseDataStructure(body, &reply);
     if (reply.errorCode == "y")
     {
-        CANavigationController* navigation = ZJSalesUtils::rootNavigationController();
-        if (navigation != nullptr && navigation->getTopViewController() == this)
-        {
-            // On the navigation controller's view, the toast outlives the
-            // screen, which closes.
-            ZJSalesUtils::toast(navigation->getView(), text(L"兑换成功!"));
-            navigation->popViewControllerAnimated(false);
-        }
-    }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
+        ZJSalesUtils::closeWithToast(this, text(L"兑换成功!"));
     }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }

@@ -6,6 +6,10 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -87,6 +91,72 @@ std::string ZJSalesUtils::refusalText(const ZJDataStructure& record)
         return unicode_to_utf8(L"网络请求超时!");
     }
     return record.errorText;
+}
+
+CommonHttpParams ZJSalesUtils::memberParams()
+{
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    return params;
+}
+
+void ZJSalesUtils::loadForMember(CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+                                 CommonHttpDataCallback callback)
+{
+    if (screen == nullptr || hub == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        toast(screen->getView(), unicode_to_utf8(L"你未登录!!!"));
+        return;
+    }
+    if (CommonHttpManager::getInstance()->sendPost(url, memberParams(), screen, callback, false))
+    {
+        hub->show();
+    }
+}
+
+bool ZJSalesUtils::readReply(ZJProgressHub* hub, CAView* parent, const int* status, const char* body)
+{
+    if (hub == nullptr)
+    {
+        return false;
+    }
+    hub->hide();
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        return false;
+    }
+    if (code != 0)
+    {
+        toast(parent, unicode_to_utf8(L"网络请求超时!"));
+        return false;
+    }
+    return body != nullptr;
+}
+
+void ZJSalesUtils::showRefusal(CAView* parent, const ZJDataStructure& record)
+{
+    if (record.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(record.errorText);
+        return;
+    }
+    toast(parent, refusalText(record));
+}
+
+void ZJSalesUtils::closeWithToast(CAViewController* screen, const std::string& text)
+{
+    CANavigationController* navigation = rootNavigationController();
+    if (navigation != nullptr && navigation->getTopViewController() == screen)
+    {
+        toast(navigation->getView(), text);
+        navigation->popViewControllerAnimated(false);
+    }
 }
 
 int ZJSalesUtils::compareAmounts(const std::string& a, const std::string& b)
