@@ -13,6 +13,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
+#include "app/model/ZJDataStructure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
@@ -141,6 +142,23 @@ void ZJAccountUI::resetCaptchaButton(CAButton* button, CALabel* label)
     {
         label->setText(unicode_to_utf8(L"获取验证码"));
     }
+}
+
+bool ZJAccountUI::captchaRequestFailed(ZJProgressHub* hub, CAView* view, const int* status, const char* body)
+{
+    if (!readReply(hub, view, status, body))
+    {
+        return replyCode(status) != 0;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode != "y")
+    {
+        toast(view, refusalText(reply.errorText));
+        return true;
+    }
+    toast(view, unicode_to_utf8(L"短信发送成功"));
+    return false;
 }
 
 std::string ZJAccountUI::passwordDigest(const std::string& password)

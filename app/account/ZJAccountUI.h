@@ -67,6 +67,10 @@ public:
     // ("59s后获取") on its label; back to normal, "获取验证码" again, when done.
     static void showCountdown(CAKit::CALabel* label, int seconds, const std::string& suffix);
     static void resetCaptchaButton(CAKit::CAButton* button, CAKit::CALabel* label);
+    // The reply to a request for an SMS code, read as readReply reads it;
+    // a refusal shows its text, a success "短信发送成功". True when the code
+    // is not coming (cancelled, failed or refused): the count ends.
+    static bool captchaRequestFailed(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body);
     // What a password becomes on the wire: the MD5 digest of its UTF-8
     // bytes as 32 upper-case hex digits.
     static std::string passwordDigest(const std::string& password);

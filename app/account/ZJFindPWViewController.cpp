@@ -190,24 +190,11 @@ void ZJFindPWViewController::restoreCaptchaButton()
 
 void ZJFindPWViewController::onSendCaptchaResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
+    // A cancelled, failed or refused request ends the count.
+    if (ZJAccountUI::captchaRequestFailed(m_pHub, getView(), status, body))
     {
-        // A cancelled or failed request ends the count.
-        if (ZJAccountUI::replyCode(status) != 0)
-        {
-            restoreCaptchaButton();
-        }
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode != "y")
-    {
-        toast(ZJAccountUI::refusalText(reply.errorText));
         restoreCaptchaButton();
-        return;
     }
-    toast(text(L"短信发送成功"));
 }
 
 void ZJFindPWViewController::requestCaptchaValidate()

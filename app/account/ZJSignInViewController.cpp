@@ -14,7 +14,6 @@
 #include "app/common/ZJMemberStore.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJDataStructure.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJProgressHub.h"
@@ -288,24 +287,11 @@ void ZJSignInViewController::restoreCaptchaButton()
 
 void ZJSignInViewController::onSendCaptchaResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
+    // A cancelled, failed or refused request ends the count.
+    if (ZJAccountUI::captchaRequestFailed(m_pHub, getView(), status, body))
     {
-        // A cancelled or failed request ends the count.
-        if (ZJAccountUI::replyCode(status) != 0)
-        {
-            restoreCaptchaButton();
-        }
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode != "y")
-    {
-        toast(ZJAccountUI::refusalText(reply.errorText));
         restoreCaptchaButton();
-        return;
     }
-    toast(text(L"短信发送成功"));
 }
 
 void ZJSignInViewController::requestRegister()
