@@ -148,13 +148,7 @@ void ZJMyRecommendViewController::viewDidLoad()
 
     m_pScrollView->setScrollContentSize(DExtent(w, w * 0.5f + 410 + 20));
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle(unicode_to_utf8(L"推荐注册"));
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"推荐注册"));
 
     m_pShareButton = CAButton::createWithFrame(DRect(w - 93, 40, 88, 88), CAButtonTypeCustom);
     m_pShareButton->setBackgroundViewForState(CAControlStateAll,

@@ -123,13 +123,7 @@ void ZJMySalesViewController::viewDidLoad()
 
     buildContent();
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle(unicode_to_utf8(L"我的推荐"));
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"我的推荐"));
 
     m_pHistoryButton = CAButton::createWithFrame(DRect(w - 88, 40, 88, 88), CAButtonTypeCustom);
     m_pHistoryButton->setBackgroundViewForState(

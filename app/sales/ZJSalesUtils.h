@@ -2,20 +2,31 @@
 
 #include <string>
 
+#include "CAKit/basics/CAGeometry.h"
 #include "app/model/ZJDataStructure.h"
 #include "app/shell/CommonHttpTypes.h"
 
 namespace CAKit {
+class CAButton;
+class CALabel;
 class CANavigationController;
+class CAScale9ImageView;
+class CAScrollView;
+class CAScrollViewDelegate;
+class CATableView;
+class CATableViewDataSource;
+class CATableViewDelegate;
 class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJNavigationBar;
 class ZJProgressHub;
+class ZJSalesPageQuery;
 
 // What the promotion screens share: the app's navigation controller, their
-// one-second toasts, the member's requests and what every reply goes
-// through, the text a refused reply shows, and the checks of an amount of
+// top bar, form rows, list table and empty-list text, their one-second toasts, the
+// member's requests and what every reply goes through, the text a refused reply shows, and the checks of an amount of
 // earnings typed by the member.
 //
 // Amounts are decimal texts compared by their exact value, however many
@@ -28,6 +39,40 @@ public:
     // The root window's root view controller, the navigation controller
     // every app screen is pushed on; null before the app has one.
     static CAKit::CANavigationController* rootNavigationController();
+
+    // The top bar of a screen: its title, the back button popping the root
+    // navigation controller; added to the view, which keeps it.
+    static ZJNavigationBar* addNavigationBar(CAKit::CAView* view, const std::string& title);
+    // The scroll view of a form screen below the top bar, on the page
+    // colour; added to the view.
+    static CAKit::CAScrollView* addFormScrollView(CAKit::CAView* view);
+    // A row of a form, as wide as the parent, 100 high at top, with its
+    // title at the left; titleWidth (if given) gets the title's width.
+    static CAKit::CAScale9ImageView* addFormRow(CAKit::CAView* parent, float top, const std::string& title,
+                                                int* titleWidth);
+    // The red button under a form's rows that sends it.
+    static CAKit::CAButton* addFormButton(CAKit::CAView* parent, float top, const std::string& title);
+    // The form scrolls (and bounces) only when its content is taller than
+    // the visible height.
+    static void fitFormContent(CAKit::CAScrollView* scroll, float contentHeight, float visibleHeight);
+    // The table of a list screen, pulled at both ends for the first and the
+    // next page, on the page colour; added to the view.
+    static CAKit::CATableView* addListTable(CAKit::CAView* view, const CAKit::DRect& frame,
+                                            CAKit::CATableViewDataSource* dataSource,
+                                            CAKit::CATableViewDelegate* delegate,
+                                            CAKit::CAScrollViewDelegate* scrollDelegate);
+    // A table that may outlive its screen in a frame's pool no longer
+    // calls the screen.
+    static void detachTable(CAKit::CATableView* table);
+    // A pull at the foot of a list screen's table: true when it asks for
+    // the next page. Not while the first page is out (it decides what the
+    // next one is), nor after the last page ("已经是最后一页!" near the
+    // bottom); either way the pull ends, the table reloaded.
+    static bool wantsNextPage(CAKit::CATableView* table, CAKit::CAView* view, const ZJSalesPageQuery& query,
+                              bool hasNext);
+    // The text in the middle of a list screen that has no rows, hidden
+    // until a page comes empty; added to the view.
+    static CAKit::CALabel* addEmptyLabel(CAKit::CAView* view, const std::string& text);
 
     // A plain toast of one second on parent: position 0 in the middle of
     // the screen, 1 near the bottom. Nothing without a parent or for an
