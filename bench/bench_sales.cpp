@@ -25,19 +25,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "CAKit/basics/CAGeometry.h"
-#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/widgets/CATableView.h"
 #include "app/model/ZJMySalesData.h"
 #include "app/sales/ZJMySalesHistoryListViewController.h"
@@ -47,26 +41,16 @@
 #include "bench/bench_support.h"
 
 using namespace CAKit;
-using BenchKit::BenchGLView;
-using BenchKit::BenchHost;
-using BenchKit::s_nowMicros;
-using BenchKit::virtualTimeOfDay;
+using BenchKit::threadCpuMicros;
+using BenchKit::tick;
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 constexpr float kFlingSpeed = 40.0f;
-constexpr std::int64_t kTickMicros = 16667;
 constexpr int kMembers = 200;
 constexpr int kHistoryRows = 500;
-
-double threadCpuMicros()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 double wallMicros()
 {
@@ -190,77 +174,11 @@ private:
     float m_fDirection = 1.0f;
 };
 
-struct Scene {
-    bool ready = false;
-    const char* error = "no scene";
-    CAHeadlessSurface* surface = nullptr;
-    BenchGLView* view = nullptr;
-    BenchHost host;
-    CAApplication* app = nullptr;
-    CAWindow* window = nullptr;
-};
-
-void tick(Scene& scene)
-{
-    s_nowMicros += kTickMicros;
-    scene.app->mainLoop();
-}
-
-void useSourceBundle()
-{
-    std::string source = __FILE__;
-    const std::string::size_type slash = source.rfind("/bench/");
-    if (slash != std::string::npos)
-    {
-        setenv("ZJ_BUNDLE_DIR", (source.substr(0, slash) + "/resources").c_str(), 0);
-    }
-}
-
-bool setUpScene(Scene& scene)
-{
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    useSourceBundle();
-    std::unique_ptr<CAHeadlessSurface> surface = CAHeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
-    {
-        scene.error = "no headless GL surface";
-        return false;
-    }
-    scene.surface = surface.release();
-    scene.view = new BenchGLView(scene.surface, kWidth, kHeight);
-    CAApplication::setTimeSource(&virtualTimeOfDay);
-    CAApplication::setApplicationHost(&scene.host);
-    scene.app = CAApplication::getApplication();
-    scene.app->setEGLView(scene.view);
-    scene.window = CAWindow::create();
-    if (scene.window == nullptr)
-    {
-        scene.error = "no root window";
-        return false;
-    }
-    scene.window->retain();
-    scene.app->startWithRootWindow(scene.window);
-    for (int i = 0; i < 10 && !scene.window->isRunning(); ++i)
-    {
-        tick(scene);
-    }
-    if (!scene.window->isRunning())
-    {
-        scene.error = "the root window never entered";
-        return false;
-    }
-    scene.ready = true;
-    return true;
-}
+using Scene = BenchKit::Scene;
 
 Scene& scene()
 {
-    static Scene* s_scene = [] {
-        Scene* made = new Scene();
-        setUpScene(*made);
-        return made;
-    }();
-    return *s_scene;
+    return BenchKit::plainScene(kWidth, kHeight);
 }
 
 void BM_MembersFling(benchmark::State& state)

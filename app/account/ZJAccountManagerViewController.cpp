@@ -51,14 +51,6 @@ std::string sexText(int sex)
     return sex == 1 ? text(L"男") : sex == 2 ? text(L"女") : text(L"未知");
 }
 
-void dropTarget(CAControl* control, CAObject* target)
-{
-    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
-    {
-        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
-    }
-}
-
 } // namespace
 
 ZJAccountManagerViewController::ZJAccountManagerViewController()
@@ -105,12 +97,12 @@ void ZJAccountManagerViewController::releaseViews()
     }
     for (CAButton*& row : m_pInfoRows)
     {
-        dropTarget(row, this);
+        ZJAccountUI::dropTarget(row, this);
         row = nullptr;
     }
     for (CAButton*& row : m_pMenuRows)
     {
-        dropTarget(row, this);
+        ZJAccountUI::dropTarget(row, this);
         row = nullptr;
     }
     m_pScrollView = nullptr;
@@ -322,21 +314,7 @@ void ZJAccountManagerViewController::requestAccountInfo(float dt)
 
 void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -355,7 +333,7 @@ void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const ch
         ZJNoLoginHandler::handle(info.errorText);
         return;
     }
-    toast(info.errorText.empty() ? text(L"网络请求超时!") : info.errorText);
+    toast(ZJAccountUI::refusalText(info.errorText));
 }
 
 void ZJAccountManagerViewController::setAvatarImage(CAImage* image)
@@ -634,7 +612,7 @@ void ZJAccountManagerViewController::onSaveResponse(int* status, const char* bod
         ZJNoLoginHandler::handle(reply.errorText);
         return;
     }
-    toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
+    toast(ZJAccountUI::refusalText(reply.errorText));
     refreshAccountInfo();
 }
 

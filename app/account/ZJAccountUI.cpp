@@ -12,7 +12,10 @@
 #include "CAKit/support/MD5.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "app/model/ZJDataStructure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -121,6 +124,43 @@ CAButton* ZJAccountUI::captchaButton(const DRect& frame, CALabel** label)
     return button;
 }
 
+void ZJAccountUI::showCountdown(CALabel* label, int seconds, const std::string& suffix)
+{
+    if (label != nullptr)
+    {
+        label->setText(std::to_string(seconds) + suffix);
+    }
+}
+
+void ZJAccountUI::resetCaptchaButton(CAButton* button, CALabel* label)
+{
+    if (button != nullptr)
+    {
+        button->setControlState(CAControlStateNormal);
+    }
+    if (label != nullptr)
+    {
+        label->setText(unicode_to_utf8(L"获取验证码"));
+    }
+}
+
+bool ZJAccountUI::captchaRequestFailed(ZJProgressHub* hub, CAView* view, const int* status, const char* body)
+{
+    if (!readReply(hub, view, status, body))
+    {
+        return replyCode(status) != 0;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode != "y")
+    {
+        toast(view, refusalText(reply.errorText));
+        return true;
+    }
+    toast(view, unicode_to_utf8(L"短信发送成功"));
+    return false;
+}
+
 std::string ZJAccountUI::passwordDigest(const std::string& password)
 {
     return MD5(password).toUpperHexString();
@@ -163,6 +203,87 @@ void ZJAccountUI::raiseEarlierSubviews(CAView* view, const std::vector<CAView*>&
         if (subview->getSuperview() == view && subview->getZOrder() < 1)
         {
             view->reorderSubview(subview, 1);
+        }
+    }
+}
+
+CAScrollView* ZJAccountUI::formScrollView(CAView* view)
+{
+    const DExtent size = view->getFrame().size;
+    CAScrollView* scroll = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    scroll->setBackgroundColor(kPageColor);
+    scroll->setShowsScrollIndicators(false);
+    scroll->setBounceHorizontal(false);
+    view->addSubview(scroll);
+    return scroll;
+}
+
+void ZJAccountUI::fitFormContent(CAScrollView* scroll, float width, float contentHeight, float visibleHeight)
+{
+    if (contentHeight - visibleHeight > 0.01f)
+    {
+        scroll->setScrollContentSize(DExtent(width, contentHeight));
+        scroll->setBounceVertical(true);
+    }
+    else
+    {
+        scroll->setBounceVertical(false);
+    }
+}
+
+int ZJAccountUI::replyCode(const int* status)
+{
+    return status != nullptr ? *status : 1;
+}
+
+bool ZJAccountUI::readReply(ZJProgressHub* hub, CAView* view, const int* status, const char* body)
+{
+    if (hub != nullptr)
+    {
+        hub->hide();
+    }
+    const int code = replyCode(status);
+    if (code == 4)
+    {
+        return false;
+    }
+    if (code != 0)
+    {
+        toast(view, unicode_to_utf8(L"网络请求超时!"));
+        return false;
+    }
+    return body != nullptr;
+}
+
+std::string ZJAccountUI::refusalText(const std::string& errorText)
+{
+    return errorText.empty() ? unicode_to_utf8(L"网络请求超时!") : errorText;
+}
+
+void ZJAccountUI::emptyField(CATextField* field)
+{
+    if (field != nullptr)
+    {
+        field->setText("");
+        field->didEnter();
+    }
+}
+
+void ZJAccountUI::dropTarget(CAControl* control, CAObject* target, CAControlEvents event)
+{
+    if (control != nullptr && control->getTarget(event) == target)
+    {
+        control->removeTarget(target, nullptr, event);
+    }
+}
+
+void ZJAccountUI::dropFieldDelegate(std::initializer_list<CATextField*> fields, CATextFieldDelegate* delegate)
+{
+    for (CATextField* field : fields)
+    {
+        if (field != nullptr && field->getTextFieldDelegate() == delegate)
+        {
+            field->setTextFieldDelegate(nullptr);
         }
     }
 }

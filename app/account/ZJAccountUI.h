@@ -1,23 +1,31 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "CAKit/basics/CAColor.h"
 #include "CAKit/basics/CAGeometry.h"
+#include "CAKit/widgets/CAControl.h"
 
 namespace CAKit {
 class CAButton;
 class CALabel;
+class CAObject;
 class CAScale9ImageView;
+class CAScrollView;
 class CATextField;
+class CATextFieldDelegate;
 class CANavigationController;
 class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJProgressHub;
+
 // What the account screens share: the app's navigation controller, toasts,
-// text widths, the red action buttons and the password digest.
+// text widths, the red action buttons, the scrolling form, what every reply
+// goes through, the password digest and the letting go of their controls.
 class ZJAccountUI
 {
 public:
@@ -55,6 +63,14 @@ public:
                                           bool password);
     // The get-code button (tag 0) and its label "获取验证码".
     static CAKit::CAButton* captchaButton(const CAKit::DRect& frame, CAKit::CALabel** label);
+    // The get-code button's count: the seconds left and the suffix
+    // ("59s后获取") on its label; back to normal, "获取验证码" again, when done.
+    static void showCountdown(CAKit::CALabel* label, int seconds, const std::string& suffix);
+    static void resetCaptchaButton(CAKit::CAButton* button, CAKit::CALabel* label);
+    // The reply to a request for an SMS code, read as readReply reads it;
+    // a refusal shows its text, a success "短信发送成功". True when the code
+    // is not coming (cancelled, failed or refused): the count ends.
+    static bool captchaRequestFailed(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body);
     // What a password becomes on the wire: the MD5 digest of its UTF-8
     // bytes as 32 upper-case hex digits.
     static std::string passwordDigest(const std::string& password);
@@ -65,4 +81,30 @@ public:
     // it (a toast added right after a push) back in front of what it built.
     static std::vector<CAKit::CAView*> subviewsOf(CAKit::CAView* view);
     static void raiseEarlierSubviews(CAKit::CAView* view, const std::vector<CAKit::CAView*>& earlier);
+
+    // The scroll view of a form, below the top bar and as tall as the rest
+    // of the view, on the page colour; added to the view.
+    static CAKit::CAScrollView* formScrollView(CAKit::CAView* view);
+    // The form scrolls (and bounces) only when its content is taller than
+    // the visible height.
+    static void fitFormContent(CAKit::CAScrollView* scroll, float width, float contentHeight, float visibleHeight);
+
+    // The status of a reply, a missing one read as a failed transfer (1).
+    static int replyCode(const int* status);
+    // The start of every reply: the hub (if any) hidden, a cancelled
+    // request (status 4) dropped quietly, a failed transfer shown as
+    // "网络请求超时!" on the view. True when there is a body to read.
+    static bool readReply(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body);
+    // The text a refused reply shows: its errorText, or the failed-transfer
+    // text for a reply that said nothing readable.
+    static std::string refusalText(const std::string& errorText);
+
+    // Empties a field (a password leaving the screen), editing ended.
+    static void emptyField(CAKit::CATextField* field);
+    // Takes the screen off a control's event and off the fields it is the
+    // delegate of, so that controls outliving the screen never call it.
+    static void dropTarget(CAKit::CAControl* control, CAKit::CAObject* target,
+                           CAKit::CAControlEvents event = CAKit::CAControlEventTouchUpInside);
+    static void dropFieldDelegate(std::initializer_list<CAKit::CATextField*> fields,
+                                  CAKit::CATextFieldDelegate* delegate);
 };

@@ -31,23 +31,6 @@ std::string text(const wchar_t* wide)
     return unicode_to_utf8(wide);
 }
 
-void dropTarget(CAControl* control, CAObject* target)
-{
-    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
-    {
-        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
-    }
-}
-
-void emptyField(CATextField* field)
-{
-    if (field != nullptr)
-    {
-        field->setText("");
-        field->didEnter();
-    }
-}
-
 } // namespace
 
 ZJChangePWViewController::ZJChangePWViewController()
@@ -69,15 +52,9 @@ ZJChangePWViewController::~ZJChangePWViewController()
 
 void ZJChangePWViewController::releaseViews()
 {
-    for (CATextField* field : {m_pOldPwdField, m_pNewPwdField, m_pConfirmPwdField})
-    {
-        if (field != nullptr && field->getTextFieldDelegate() == static_cast<CATextFieldDelegate*>(this))
-        {
-            field->setTextFieldDelegate(nullptr);
-        }
-    }
-    dropTarget(m_pConfirmButton, this);
-    dropTarget(m_pLoginNowButton, this);
+    ZJAccountUI::dropFieldDelegate({m_pOldPwdField, m_pNewPwdField, m_pConfirmPwdField}, this);
+    ZJAccountUI::dropTarget(m_pConfirmButton, this);
+    ZJAccountUI::dropTarget(m_pLoginNowButton, this);
     m_pScrollView = nullptr;
     m_pSuccessView = nullptr;
     m_pNewPwdField = nullptr;
@@ -97,11 +74,7 @@ void ZJChangePWViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, w, h - ZJAccountUI::kBarHeight));
-    m_pScrollView->setBackgroundColor(ZJAccountUI::kPageColor);
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    view->addSubview(m_pScrollView);
+    m_pScrollView = ZJAccountUI::formScrollView(view);
 
     struct Row {
         float centreY;
@@ -131,15 +104,7 @@ void ZJChangePWViewController::viewDidLoad()
 
     ZJAccountUI::addNavigationBar(view, text(L"修改登录密码"));
 
-    if (kFormHeight - (h - ZJAccountUI::kBarHeight) > 0.01f)
-    {
-        m_pScrollView->setScrollContentSize(DExtent(w, kFormHeight));
-        m_pScrollView->setBounceVertical(true);
-    }
-    else
-    {
-        m_pScrollView->setBounceVertical(false);
-    }
+    ZJAccountUI::fitFormContent(m_pScrollView, w, kFormHeight, h - ZJAccountUI::kBarHeight);
     ZJAccountUI::raiseEarlierSubviews(view, earlier);
 }
 
@@ -235,9 +200,9 @@ void ZJChangePWViewController::requestChangePassword()
     params["newPwd"] = ZJAccountUI::passwordDigest(newPassword);
     params["newPwd2"] = ZJAccountUI::passwordDigest(confirmation);
     // The passwords leave the screen with the request.
-    emptyField(m_pOldPwdField);
-    emptyField(m_pNewPwdField);
-    emptyField(m_pConfirmPwdField);
+    ZJAccountUI::emptyField(m_pOldPwdField);
+    ZJAccountUI::emptyField(m_pNewPwdField);
+    ZJAccountUI::emptyField(m_pConfirmPwdField);
     if (CommonHttpManager::getInstance()->sendPost(
             getRequestUrl(ZJRequestChangePwd), params, this,
             commonhttpdata_selector(ZJChangePWViewController::onChangePasswordResponse), false))
@@ -248,21 +213,7 @@ void ZJChangePWViewController::requestChangePassword()
 
 void ZJChangePWViewController::onChangePasswordResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -274,7 +225,7 @@ void ZJChangePWViewController::onChangePasswordResponse(int* status, const char*
         return;
     }
     // "NOLOGIN" too: the member stays on the form.
-    toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
+    toast(ZJAccountUI::refusalText(reply.errorText));
 }
 
 void ZJChangePWViewController::showSuccessView()

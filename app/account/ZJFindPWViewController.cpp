@@ -1,7 +1,5 @@
 #include "app/account/ZJFindPWViewController.h"
 
-#include <cstdio>
-
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
@@ -26,14 +24,6 @@ std::string text(const wchar_t* wide)
     return unicode_to_utf8(wide);
 }
 
-void dropTarget(CAControl* control, CAObject* target)
-{
-    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
-    {
-        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
-    }
-}
-
 } // namespace
 
 ZJFindPWViewController::ZJFindPWViewController()
@@ -55,15 +45,9 @@ ZJFindPWViewController::~ZJFindPWViewController()
 
 void ZJFindPWViewController::releaseViews()
 {
-    for (CATextField* field : {m_pMobileField, m_pCaptchaField})
-    {
-        if (field != nullptr && field->getTextFieldDelegate() == static_cast<CATextFieldDelegate*>(this))
-        {
-            field->setTextFieldDelegate(nullptr);
-        }
-    }
-    dropTarget(m_pCaptchaButton, this);
-    dropTarget(m_pNextButton, this);
+    ZJAccountUI::dropFieldDelegate({m_pMobileField, m_pCaptchaField}, this);
+    ZJAccountUI::dropTarget(m_pCaptchaButton, this);
+    ZJAccountUI::dropTarget(m_pNextButton, this);
     m_pScrollView = nullptr;
     m_pMobileField = nullptr;
     m_pCaptchaField = nullptr;
@@ -83,11 +67,7 @@ void ZJFindPWViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, W, H - ZJAccountUI::kBarHeight));
-    m_pScrollView->setBackgroundColor(ZJAccountUI::kPageColor);
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    view->addSubview(m_pScrollView);
+    m_pScrollView = ZJAccountUI::formScrollView(view);
 
     CAScale9ImageView* mobileBox = ZJAccountUI::inputBox(DRect(W / 2, 145, 556, 90), true, "zj/signin_phone.png");
     m_pScrollView->addSubview(mobileBox);
@@ -117,15 +97,7 @@ void ZJFindPWViewController::viewDidLoad()
 
     const DRect& next = m_pNextButton->getFrame();
     const int bottom = static_cast<int>(next.origin.y + next.size.height + 10);
-    if (bottom - (H - ZJAccountUI::kBarHeight) > 0.01f)
-    {
-        m_pScrollView->setBounceVertical(true);
-        m_pScrollView->setScrollContentSize(DExtent(W, static_cast<float>(bottom)));
-    }
-    else
-    {
-        m_pScrollView->setBounceVertical(false);
-    }
+    ZJAccountUI::fitFormContent(m_pScrollView, W, static_cast<float>(bottom), H - ZJAccountUI::kBarHeight);
     ZJAccountUI::raiseEarlierSubviews(view, earlier);
 }
 
@@ -207,58 +179,22 @@ void ZJFindPWViewController::onCountdownTimer(float dt)
         restoreCaptchaButton();
         return;
     }
-    if (m_pCaptchaLabel != nullptr)
-    {
-        char buffer[256];
-        std::snprintf(buffer, sizeof(buffer), "%d%s", m_nCountdown, text(L"s后获取").c_str());
-        m_pCaptchaLabel->setText(buffer);
-    }
+    ZJAccountUI::showCountdown(m_pCaptchaLabel, m_nCountdown, text(L"s后获取"));
 }
 
 void ZJFindPWViewController::restoreCaptchaButton()
 {
-    if (m_pCaptchaButton != nullptr)
-    {
-        m_pCaptchaButton->setControlState(CAControlStateNormal);
-    }
-    if (m_pCaptchaLabel != nullptr)
-    {
-        m_pCaptchaLabel->setText(text(L"获取验证码"));
-    }
+    ZJAccountUI::resetCaptchaButton(m_pCaptchaButton, m_pCaptchaLabel);
     CAScheduler::unschedule(schedule_selector(ZJFindPWViewController::onCountdownTimer), this);
 }
 
 void ZJFindPWViewController::onSendCaptchaResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
+    // A cancelled, failed or refused request ends the count.
+    if (ZJAccountUI::captchaRequestFailed(m_pHub, getView(), status, body))
     {
         restoreCaptchaButton();
-        return;
     }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        restoreCaptchaButton();
-        return;
-    }
-    if (body == nullptr)
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode != "y")
-    {
-        toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
-        restoreCaptchaButton();
-        return;
-    }
-    toast(text(L"短信发送成功"));
 }
 
 void ZJFindPWViewController::requestCaptchaValidate()
@@ -296,21 +232,7 @@ void ZJFindPWViewController::requestCaptchaValidate()
 
 void ZJFindPWViewController::onCaptchaValidateResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -318,7 +240,7 @@ void ZJFindPWViewController::onCaptchaValidateResponse(int* status, const char* 
     parseDataStructure(body, &reply);
     if (reply.errorCode != "y")
     {
-        toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
+        toast(ZJAccountUI::refusalText(reply.errorText));
         return;
     }
     // The number the server checked: the one this reply answers.

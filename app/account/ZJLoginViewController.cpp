@@ -60,14 +60,6 @@ std::string text(const wchar_t* wide)
     return unicode_to_utf8(wide);
 }
 
-void dropTarget(CAControl* control, CAObject* target, CAControlEvents event)
-{
-    if (control != nullptr && control->getTarget(event) == target)
-    {
-        control->removeTarget(target, nullptr, event);
-    }
-}
-
 } // namespace
 
 ZJLoginViewController::ZJLoginViewController()
@@ -98,18 +90,12 @@ void ZJLoginViewController::releaseViews()
 {
     // The fields may outlive the screen's use of them (the keyboard's
     // dispatcher, a frame's autorelease pool): none of them calls it again.
-    for (CATextField* field : {m_pAccountField, m_pPasswordField})
-    {
-        if (field != nullptr && field->getTextFieldDelegate() == static_cast<CATextFieldDelegate*>(this))
-        {
-            field->setTextFieldDelegate(nullptr);
-        }
-    }
-    dropTarget(m_pLoginButton, this, CAControlEventTouchUpInside);
-    dropTarget(m_pRegisterButton, this, CAControlEventTouchUpInside);
-    dropTarget(m_pFindPasswordButton, this, CAControlEventTouchUpInside);
-    dropTarget(m_pWechatButton, this, CAControlEventTouchUpInside);
-    dropTarget(m_pShowPasswordSwitch, this, CAControlEventValueChanged);
+    ZJAccountUI::dropFieldDelegate({m_pAccountField, m_pPasswordField}, this);
+    ZJAccountUI::dropTarget(m_pLoginButton, this, CAControlEventTouchUpInside);
+    ZJAccountUI::dropTarget(m_pRegisterButton, this, CAControlEventTouchUpInside);
+    ZJAccountUI::dropTarget(m_pFindPasswordButton, this, CAControlEventTouchUpInside);
+    ZJAccountUI::dropTarget(m_pWechatButton, this, CAControlEventTouchUpInside);
+    ZJAccountUI::dropTarget(m_pShowPasswordSwitch, this, CAControlEventValueChanged);
     m_pScrollView = nullptr;
     m_pAccountField = nullptr;
     m_pPasswordField = nullptr;
@@ -133,11 +119,7 @@ void ZJLoginViewController::viewDidLoad()
     // Opening the login screen signs the member out here.
     clearMemberData();
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, W, H - ZJAccountUI::kBarHeight));
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    m_pScrollView->setBackgroundColor(ZJAccountUI::kPageColor);
-    view->addSubview(m_pScrollView);
+    m_pScrollView = ZJAccountUI::formScrollView(view);
 
     CAImageView* header = CAImageView::createWithImage(CAImage::create("zj/headbg.png"));
     header->setFrame(DRect(0, 0, W, kHeaderHeight));
@@ -233,15 +215,8 @@ void ZJLoginViewController::viewDidLoad()
     // The form scrolls only when it does not fit.
     const DRect& findFrame = m_pFindPasswordButton->getFrame();
     const int contentHeight = static_cast<int>(findFrame.origin.y + findFrame.size.height + 10);
-    if (contentHeight - (H - ZJAccountUI::kBarHeight - kWechatBarHeight) > 0.01f)
-    {
-        m_pScrollView->setScrollContentSize(DExtent(W, static_cast<float>(contentHeight)));
-        m_pScrollView->setBounceVertical(true);
-    }
-    else
-    {
-        m_pScrollView->setBounceVertical(false);
-    }
+    ZJAccountUI::fitFormContent(m_pScrollView, W, static_cast<float>(contentHeight),
+                                H - ZJAccountUI::kBarHeight - kWechatBarHeight);
 
     ZJAccountUI::addNavigationBar(view, text(L"登录"));
 
@@ -297,11 +272,7 @@ void ZJLoginViewController::toast(const std::string& message, int position, floa
 
 void ZJLoginViewController::clearPassword()
 {
-    if (m_pPasswordField != nullptr)
-    {
-        m_pPasswordField->setText("");
-        m_pPasswordField->didEnter();
-    }
+    ZJAccountUI::emptyField(m_pPasswordField);
 }
 
 void ZJLoginViewController::onButtonClicked(CAControl* control, DPoint point)
@@ -365,21 +336,7 @@ void ZJLoginViewController::requestLogin()
 
 void ZJLoginViewController::onLoginResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -389,7 +346,7 @@ void ZJLoginViewController::onLoginResponse(int* status, const char* body)
         clearPassword();
         // A reply that says nothing readable is a failed transfer to the
         // shopper.
-        toast(g_memberData.errorText.empty() ? text(L"网络请求超时!") : g_memberData.errorText);
+        toast(ZJAccountUI::refusalText(g_memberData.errorText));
         return;
     }
     if (m_pAccountField != nullptr)

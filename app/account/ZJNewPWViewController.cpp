@@ -29,23 +29,6 @@ std::string text(const wchar_t* wide)
     return unicode_to_utf8(wide);
 }
 
-void dropTarget(CAControl* control, CAObject* target)
-{
-    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
-    {
-        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
-    }
-}
-
-void emptyField(CATextField* field)
-{
-    if (field != nullptr)
-    {
-        field->setText("");
-        field->didEnter();
-    }
-}
-
 } // namespace
 
 ZJNewPWViewController::ZJNewPWViewController()
@@ -66,15 +49,9 @@ ZJNewPWViewController::~ZJNewPWViewController()
 
 void ZJNewPWViewController::releaseViews()
 {
-    for (CATextField* field : {m_pNewPasswordField, m_pConfirmPasswordField})
-    {
-        if (field != nullptr && field->getTextFieldDelegate() == static_cast<CATextFieldDelegate*>(this))
-        {
-            field->setTextFieldDelegate(nullptr);
-        }
-    }
-    dropTarget(m_pConfirmButton, this);
-    dropTarget(m_pLoginNowButton, this);
+    ZJAccountUI::dropFieldDelegate({m_pNewPasswordField, m_pConfirmPasswordField}, this);
+    ZJAccountUI::dropTarget(m_pConfirmButton, this);
+    ZJAccountUI::dropTarget(m_pLoginNowButton, this);
     m_pScrollView = nullptr;
     m_pSuccessScrollView = nullptr;
     m_pNewPasswordField = nullptr;
@@ -93,11 +70,7 @@ void ZJNewPWViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, W, H - ZJAccountUI::kBarHeight));
-    m_pScrollView->setBackgroundColor(ZJAccountUI::kPageColor);
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    view->addSubview(m_pScrollView);
+    m_pScrollView = ZJAccountUI::formScrollView(view);
 
     CAScale9ImageView* firstBox = ZJAccountUI::inputBox(DRect(W / 2, 145, 556, 90), true, "zj/signin_pw.png");
     m_pScrollView->addSubview(firstBox);
@@ -119,15 +92,7 @@ void ZJNewPWViewController::viewDidLoad()
 
     ZJAccountUI::addNavigationBar(view, text(L"新密码"));
 
-    if (kFormHeight - (H - ZJAccountUI::kBarHeight) > 0.01f)
-    {
-        m_pScrollView->setScrollContentSize(DExtent(W, kFormHeight));
-        m_pScrollView->setBounceVertical(true);
-    }
-    else
-    {
-        m_pScrollView->setBounceVertical(false);
-    }
+    ZJAccountUI::fitFormContent(m_pScrollView, W, kFormHeight, H - ZJAccountUI::kBarHeight);
     ZJAccountUI::raiseEarlierSubviews(view, earlier);
 }
 
@@ -208,8 +173,8 @@ void ZJNewPWViewController::requestUpdatePassword()
     params["newPassword1"] = ZJAccountUI::passwordDigest(first);
     params["newPassword2"] = ZJAccountUI::passwordDigest(second);
     // The passwords leave the screen with the request.
-    emptyField(m_pNewPasswordField);
-    emptyField(m_pConfirmPasswordField);
+    ZJAccountUI::emptyField(m_pNewPasswordField);
+    ZJAccountUI::emptyField(m_pConfirmPasswordField);
     if (CommonHttpManager::getInstance()->sendPost(
             getRequestUrl(ZJRequestUpdatePassword), params, this,
             commonhttpdata_selector(ZJNewPWViewController::onUpdatePasswordResponse), false))
@@ -220,21 +185,7 @@ void ZJNewPWViewController::requestUpdatePassword()
 
 void ZJNewPWViewController::onUpdatePasswordResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -245,7 +196,7 @@ void ZJNewPWViewController::onUpdatePasswordResponse(int* status, const char* bo
         showResetSuccessView();
         return;
     }
-    toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
+    toast(ZJAccountUI::refusalText(reply.errorText));
 }
 
 void ZJNewPWViewController::showResetSuccessView()

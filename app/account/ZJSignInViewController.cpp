@@ -1,7 +1,5 @@
 #include "app/account/ZJSignInViewController.h"
 
-#include <cstdio>
-
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
@@ -16,7 +14,6 @@
 #include "app/common/ZJMemberStore.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJDataStructure.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJProgressHub.h"
@@ -43,14 +40,6 @@ const float kFormHeight = 682.0f;
 std::string text(const wchar_t* wide)
 {
     return unicode_to_utf8(wide);
-}
-
-void dropTarget(CAControl* control, CAObject* target)
-{
-    if (control != nullptr && control->getTarget(CAControlEventTouchUpInside) == target)
-    {
-        control->removeTarget(target, nullptr, CAControlEventTouchUpInside);
-    }
 }
 
 } // namespace
@@ -86,16 +75,10 @@ std::string ZJSignInViewController::agreementUrl()
 
 void ZJSignInViewController::releaseViews()
 {
-    for (CATextField* field : {m_pRefereeField, m_pMobileField, m_pPasswordField, m_pCaptchaField})
-    {
-        if (field != nullptr && field->getTextFieldDelegate() == static_cast<CATextFieldDelegate*>(this))
-        {
-            field->setTextFieldDelegate(nullptr);
-        }
-    }
-    dropTarget(m_pCaptchaButton, this);
-    dropTarget(m_pRegisterButton, this);
-    dropTarget(m_pAgreementButton, this);
+    ZJAccountUI::dropFieldDelegate({m_pRefereeField, m_pMobileField, m_pPasswordField, m_pCaptchaField}, this);
+    ZJAccountUI::dropTarget(m_pCaptchaButton, this);
+    ZJAccountUI::dropTarget(m_pRegisterButton, this);
+    ZJAccountUI::dropTarget(m_pAgreementButton, this);
     m_pScrollView = nullptr;
     m_pRefereeField = nullptr;
     m_pMobileField = nullptr;
@@ -119,11 +102,7 @@ void ZJSignInViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, W, H - ZJAccountUI::kBarHeight));
-    m_pScrollView->setBackgroundColor(ZJAccountUI::kPageColor);
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    view->addSubview(m_pScrollView);
+    m_pScrollView = ZJAccountUI::formScrollView(view);
 
     // The referee row.
     CAView* refereeStrip = CAView::createWithFrame(DRect(0, 60, W, 80));
@@ -297,58 +276,22 @@ void ZJSignInViewController::onCountdownTimer(float dt)
         restoreCaptchaButton();
         return;
     }
-    if (m_pCaptchaLabel != nullptr)
-    {
-        char buffer[256];
-        std::snprintf(buffer, sizeof(buffer), "%d%s", m_nCountdown, text(L"s后再获取").c_str());
-        m_pCaptchaLabel->setText(buffer);
-    }
+    ZJAccountUI::showCountdown(m_pCaptchaLabel, m_nCountdown, text(L"s后再获取"));
 }
 
 void ZJSignInViewController::restoreCaptchaButton()
 {
-    if (m_pCaptchaButton != nullptr)
-    {
-        m_pCaptchaButton->setControlState(CAControlStateNormal);
-    }
-    if (m_pCaptchaLabel != nullptr)
-    {
-        m_pCaptchaLabel->setText(text(L"获取验证码"));
-    }
+    ZJAccountUI::resetCaptchaButton(m_pCaptchaButton, m_pCaptchaLabel);
     CAScheduler::unschedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this);
 }
 
 void ZJSignInViewController::onSendCaptchaResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
+    // A cancelled, failed or refused request ends the count.
+    if (ZJAccountUI::captchaRequestFailed(m_pHub, getView(), status, body))
     {
         restoreCaptchaButton();
-        return;
     }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        restoreCaptchaButton();
-        return;
-    }
-    if (body == nullptr)
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode != "y")
-    {
-        toast(reply.errorText.empty() ? text(L"网络请求超时!") : reply.errorText);
-        restoreCaptchaButton();
-        return;
-    }
-    toast(text(L"短信发送成功"));
 }
 
 void ZJSignInViewController::requestRegister()
@@ -391,8 +334,7 @@ void ZJSignInViewController::requestRegister()
     params["captcha"] = captcha;
     params["refereeNum"] = m_pRefereeField->getText();
     // The password leaves the screen with the request.
-    m_pPasswordField->setText("");
-    m_pPasswordField->didEnter();
+    ZJAccountUI::emptyField(m_pPasswordField);
     if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestMemberRegister), params, this,
                                                    commonhttpdata_selector(ZJSignInViewController::onRegisterResponse),
                                                    false))
@@ -403,28 +345,14 @@ void ZJSignInViewController::requestRegister()
 
 void ZJSignInViewController::onRegisterResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        toast(text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
     parseMemberData(body, &g_memberData);
     if (g_memberData.errorCode != "y")
     {
-        toast(g_memberData.errorText.empty() ? text(L"网络请求超时!") : g_memberData.errorText);
+        toast(ZJAccountUI::refusalText(g_memberData.errorText));
         return;
     }
     if (m_pMobileField != nullptr)

@@ -14,14 +14,12 @@
 #include "CAKit/support/MD5.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
-#include "app/model/ZJMemberData.h"
 #include "app/model/ZJMineInfoData.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/SocialShareManager.h"
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -150,13 +148,7 @@ void ZJMyRecommendViewController::viewDidLoad()
 
     m_pScrollView->setScrollContentSize(DExtent(w, w * 0.5f + 410 + 20));
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle(unicode_to_utf8(L"推荐注册"));
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"推荐注册"));
 
     m_pShareButton = CAButton::createWithFrame(DRect(w - 93, 40, 88, 88), CAButtonTypeCustom);
     m_pShareButton->setBackgroundViewForState(CAControlStateAll,
@@ -208,43 +200,13 @@ void ZJMyRecommendViewController::requestRecInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJMyRecommendViewController::requestRecInfo), this);
-    if (m_pProgressHub == nullptr)
-    {
-        return;
-    }
-    if (g_memberData.memberId.empty())
-    {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"你未登录!!!"));
-        return;
-    }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGetSpread), params, this,
-                                                   commonhttpdata_selector(ZJMyRecommendViewController::onRecInfoReply),
-                                                   false))
-    {
-        m_pProgressHub->show();
-    }
+    ZJSalesUtils::loadForMember(this, m_pProgressHub, getRequestUrl(ZJRequestGetSpread),
+                                commonhttpdata_selector(ZJMyRecommendViewController::onRecInfoReply));
 }
 
 void ZJMyRecommendViewController::onRecInfoReply(int* status, const char* body)
 {
-    if (m_pProgressHub == nullptr)
-    {
-        return;
-    }
-    m_pProgressHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pProgressHub, getView(), status, body))
     {
         return;
     }
@@ -259,13 +221,9 @@ void ZJMyRecommendViewController::onRecInfoReply(int* status, const char* body)
         CAScheduler::schedule(schedule_selector(ZJMyRecommendViewController::buildQRImage), this, 0.0f, 0, kQRDelay,
                               false);
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

@@ -1,19 +1,14 @@
 #include "app/sales/ZJMySalesOrderListViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CAPullToRefreshView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSaleOrderCell.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -30,9 +25,7 @@ const float kBarHeight = 128.0f;
 const float kStripHeight = 90.0f;
 const float kLoadDelay = 0.3f;
 const int kPageSize = 10;
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
-const CAColorRGBA8 kEmptyTextColor = {166, 166, 166, 255};
 const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kRed = {255, 0, 0, 255};
 
@@ -56,13 +49,8 @@ void ZJMySalesOrderListViewController::releaseTable()
 {
     // The table may outlive the screen in a frame's pool: it must not call
     // the screen again.
-    if (m_pTableView != nullptr)
-    {
-        m_pTableView->setTableViewDataSource(nullptr);
-        m_pTableView->setTableViewDelegate(nullptr);
-        m_pTableView->setScrollViewDelegate(nullptr);
-        m_pTableView = nullptr;
-    }
+    ZJSalesUtils::detachTable(m_pTableView);
+    m_pTableView = nullptr;
 }
 
 void ZJMySalesOrderListViewController::viewDidLoad()
@@ -74,19 +62,7 @@ void ZJMySalesOrderListViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, top, w, h - top));
-    m_pTableView->setTableViewDataSource(this);
-    m_pTableView->setTableViewDelegate(this);
-    m_pTableView->setScrollViewDelegate(this);
-    m_pTableView->setSectionHeaderPinned(false);
-    m_pTableView->setSectionFooterPinned(false);
-    m_pTableView->setAllowsSelection(true);
-    m_pTableView->setSeparatorColor(kLineColor);
-    m_pTableView->setSeparatorHeight(1);
-    m_pTableView->setBackgroundColor(kPageColor);
-    m_pTableView->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
-    m_pTableView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
-    getView()->addSubview(m_pTableView);
+    m_pTableView = ZJSalesUtils::addListTable(getView(), DRect(0, top, w, h - top), this, this, this);
 
     m_pTabStrip = CAView::createWithFrame(DRect(0, kBarHeight, w, kStripHeight));
     getView()->addSubview(m_pTabStrip);
@@ -114,25 +90,9 @@ void ZJMySalesOrderListViewController::viewDidLoad()
         }
     }
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    bar->setTitle(unicode_to_utf8(L"推广订单"));
-    getView()->addSubview(bar);
-    bar->release();
+    ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"推广订单"));
 
-    const std::string emptyText = unicode_to_utf8(L"暂无此类订单");
-    const int emptyHeight =
-        CAFTFontCache::getInstance()->getStringHeight("", 30, emptyText, static_cast<int>(w), 0, true);
-    m_pEmptyLabel = CALabel::createWithCenter(DRect(w / 2, h / 2, w, static_cast<float>(emptyHeight + 1)));
-    m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
-    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-    m_pEmptyLabel->setFontSize(30);
-    m_pEmptyLabel->setColor(kEmptyTextColor);
-    m_pEmptyLabel->setText(emptyText);
-    getView()->addSubview(m_pEmptyLabel);
-    m_pEmptyLabel->setVisible(false);
+    m_pEmptyLabel = ZJSalesUtils::addEmptyLabel(getView(), unicode_to_utf8(L"暂无此类订单"));
 }
 
 void ZJMySalesOrderListViewController::viewDidUnload()
@@ -188,9 +148,7 @@ void ZJMySalesOrderListViewController::requestPage(const std::string& page)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["page"] = page;
     params["pageSize"] = intToString(kPageSize);
     params["type"] = intToString(static_cast<int>(m_uCurrentTab));
@@ -226,23 +184,11 @@ void ZJMySalesOrderListViewController::scrollViewHeaderRefreshTriggered(CAScroll
 void ZJMySalesOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
 {
     (void)view;
-    if (m_pTableView == nullptr)
+    if (m_pTableView != nullptr &&
+        ZJSalesUtils::wantsNextPage(m_pTableView, getView(), m_query, m_orderList.pageInfo.hasNext))
     {
-        return;
+        requestPage(intToString(m_orderList.pageInfo.nextPage));
     }
-    // The first page decides what the next one is.
-    if (m_query.isFirstPageOut())
-    {
-        endRefresh();
-        return;
-    }
-    if (!m_orderList.pageInfo.hasNext)
-    {
-        endRefresh();
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"已经是最后一页!"), 1);
-        return;
-    }
-    requestPage(intToString(m_orderList.pageInfo.nextPage));
 }
 
 void ZJMySalesOrderListViewController::onTabClicked(CAControl* control, DPoint point)
@@ -287,13 +233,8 @@ void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const ch
     {
         return;
     }
-    m_pHub->hide();
-    if (*status != 0 || body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
-        if (*status != 0 && *status != 4)
-        {
-            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         endRefresh();
         return;
     }
@@ -316,15 +257,10 @@ void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const ch
         m_pTableView->setVisible(!empty);
         endRefresh();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        endRefresh();
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
         endRefresh();
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

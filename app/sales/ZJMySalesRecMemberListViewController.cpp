@@ -8,15 +8,12 @@
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CAPullToRefreshView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesRecMemberCell.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -30,9 +27,6 @@ const float kBarHeight = 128.0f;
 const float kSortBarHeight = 80.0f;
 const float kLoadDelay = 0.3f;
 const int kPageSize = 10;
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
-const CAColorRGBA8 kEmptyTextColor = {166, 166, 166, 255};
 const CAColorRGBA8 kSortNormal = {155, 155, 155, 255};
 const CAColorRGBA8 kSortSelected = {255, 0, 0, 255};
 
@@ -97,13 +91,8 @@ void ZJMySalesRecMemberListViewController::releaseTable()
 {
     // The table may outlive the screen in a frame's pool: it must not call
     // the screen again.
-    if (m_pTableView != nullptr)
-    {
-        m_pTableView->setTableViewDataSource(nullptr);
-        m_pTableView->setTableViewDelegate(nullptr);
-        m_pTableView->setScrollViewDelegate(nullptr);
-        m_pTableView = nullptr;
-    }
+    ZJSalesUtils::detachTable(m_pTableView);
+    m_pTableView = nullptr;
 }
 
 void ZJMySalesRecMemberListViewController::viewDidLoad()
@@ -146,38 +135,11 @@ void ZJMySalesRecMemberListViewController::viewDidLoad()
     setArrow(m_pAmountArrow, kDown);
     m_pAmountButton->addSubview(m_pAmountArrow);
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, kBarHeight + kSortBarHeight, w, h - kBarHeight - kSortBarHeight));
-    m_pTableView->setTableViewDelegate(this);
-    m_pTableView->setTableViewDataSource(this);
-    m_pTableView->setScrollViewDelegate(this);
-    m_pTableView->setSectionHeaderPinned(false);
-    m_pTableView->setSectionFooterPinned(false);
-    m_pTableView->setAllowsSelection(true);
-    m_pTableView->setSeparatorColor(kLineColor);
-    m_pTableView->setSeparatorHeight(1);
-    m_pTableView->setBackgroundColor(kPageColor);
-    m_pTableView->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
-    m_pTableView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
-    getView()->addSubview(m_pTableView);
+    m_pTableView = ZJSalesUtils::addListTable(getView(), DRect(0, kBarHeight + kSortBarHeight, w, h - kBarHeight - kSortBarHeight), this, this, this);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    bar->setTitle(unicode_to_utf8(L"我的会员"));
-    getView()->addSubview(bar);
-    bar->release();
+    ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"我的会员"));
 
-    const std::string emptyText = unicode_to_utf8(L"暂无此类记录");
-    const int emptyHeight = fonts->getStringHeight("", 30, emptyText, static_cast<int>(w), 0, true) + 1;
-    m_pEmptyLabel = CALabel::createWithCenter(DRect(w * 0.5f, h * 0.5f, w, static_cast<float>(emptyHeight)));
-    m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
-    m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-    m_pEmptyLabel->setFontSize(30);
-    m_pEmptyLabel->setColor(kEmptyTextColor);
-    m_pEmptyLabel->setText(emptyText);
-    getView()->addSubview(m_pEmptyLabel);
-    m_pEmptyLabel->setVisible(false);
+    m_pEmptyLabel = ZJSalesUtils::addEmptyLabel(getView(), unicode_to_utf8(L"暂无此类记录"));
 }
 
 void ZJMySalesRecMemberListViewController::viewDidUnload()
@@ -234,9 +196,7 @@ void ZJMySalesRecMemberListViewController::requestMemberList(bool nextPage)
         return;
     }
     const int mode = m_nSortMode >= 0 && m_nSortMode < 4 ? m_nSortMode : 0;
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["page"] = nextPage ? intToString(m_memberList.pageInfo.nextPage) : "1";
     params["pageSize"] = intToString(kPageSize);
     params["sort"] = kSortOrders[mode].sort;
@@ -272,13 +232,8 @@ void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, con
     {
         return;
     }
-    m_pHub->hide();
-    if (*status != 0 || body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
-        if (*status != 0 && *status != 4)
-        {
-            ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         endRefresh();
         return;
     }
@@ -301,15 +256,10 @@ void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, con
         m_pTableView->setVisible(!empty);
         endRefresh();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        endRefresh();
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
         endRefresh();
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -322,23 +272,11 @@ void ZJMySalesRecMemberListViewController::scrollViewHeaderRefreshTriggered(CASc
 void ZJMySalesRecMemberListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
 {
     (void)view;
-    if (m_pTableView == nullptr)
+    if (m_pTableView != nullptr &&
+        ZJSalesUtils::wantsNextPage(m_pTableView, getView(), m_query, m_memberList.pageInfo.hasNext))
     {
-        return;
+        requestMemberList(true);
     }
-    // The first page decides what the next one is.
-    if (m_query.isFirstPageOut())
-    {
-        endRefresh();
-        return;
-    }
-    if (!m_memberList.pageInfo.hasNext)
-    {
-        endRefresh();
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"已经是最后一页!"), 1);
-        return;
-    }
-    requestMemberList(true);
 }
 
 void ZJMySalesRecMemberListViewController::onSortClicked(CAControl* control, DPoint point)

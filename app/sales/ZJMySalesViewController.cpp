@@ -25,7 +25,6 @@
 #include "app/sales/ZJTransformIdViewController.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -124,13 +123,7 @@ void ZJMySalesViewController::viewDidLoad()
 
     buildContent();
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle(unicode_to_utf8(L"我的推荐"));
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"我的推荐"));
 
     m_pHistoryButton = CAButton::createWithFrame(DRect(w - 88, 40, 88, 88), CAButtonTypeCustom);
     m_pHistoryButton->setBackgroundViewForState(
@@ -305,9 +298,7 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
         endRefresh();
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestGetShopJfInfo), params, this,
         commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply), false);
@@ -330,17 +321,7 @@ void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
         return;
     }
     endRefresh();
-    m_pProgressHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pProgressHub, getView(), status, body))
     {
         return;
     }
@@ -352,13 +333,9 @@ void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
         m_bMemberKindKnown = true;
         refreshSalesView();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

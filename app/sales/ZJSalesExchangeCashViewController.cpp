@@ -1,14 +1,12 @@
 #include "app/sales/ZJSalesExchangeCashViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
@@ -19,7 +17,6 @@
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -50,12 +47,9 @@ const int kRowCount = 6;
 const float kFirstRowTop = 30.0f;
 const float kRowStep = 99.0f;
 const float kRowHeight = 100.0f;
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
 const CAColorRGBA8 kHighlightedText = {173, 173, 173, 255};
-const CAColorRGBA8 kButtonColor = {205, 20, 28, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 
 std::string text(const wchar_t* wide)
 {
@@ -89,27 +83,15 @@ ZJSalesExchangeCashViewController::~ZJSalesExchangeCashViewController()
 
 void ZJSalesExchangeCashViewController::viewDidLoad()
 {
-    const DExtent size = getView()->getFrame().size;
-    const float w = size.width;
-    const float h = size.height;
+    const float w = getView()->getFrame().size.width;
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
-    m_pScrollView->setBackgroundColor(kPageColor);
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    getView()->addSubview(m_pScrollView);
+    m_pScrollView = ZJSalesUtils::addFormScrollView(getView());
 
     buildRows();
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle(text(L"提现"));
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), text(L"提现"));
 
     m_pBarButton = CAButton::createWithFrame(DRect(w - 98, 40, 88, 88), CAButtonTypeCustom);
     m_pBarButton->setTitleForState(CAControlStateAll, text(L"提现"));
@@ -135,17 +117,8 @@ void ZJSalesExchangeCashViewController::buildRows()
     float y = kFirstRowTop;
     for (int i = 0; i < kRowCount; ++i)
     {
-        CAScale9ImageView* row = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
-        row->setFrame(DRect(0, y, w, kRowHeight));
-        m_pScrollView->addSubview(row);
-
-        const int titleWidth = CAFTFontCache::getInstance()->getStringWidth("", 30, kRowTitles[i], false, false);
-        CALabel* title = CALabel::createWithFrame(DRect(30, 0, static_cast<float>(titleWidth + 1), kRowHeight));
-        title->setFontSize(30);
-        title->setColor(kMainText);
-        title->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        title->setText(kRowTitles[i]);
-        row->addSubview(title);
+        int titleWidth = 0;
+        CAScale9ImageView* row = ZJSalesUtils::addFormRow(m_pScrollView, y, kRowTitles[i], &titleWidth);
 
         CALabel* value = CALabel::createWithFrame(DRect(w - 30 - w / 2, 0, w / 2, kRowHeight));
         value->setFontSize(30);
@@ -215,25 +188,11 @@ void ZJSalesExchangeCashViewController::buildRows()
         y += kRowStep;
     }
 
-    m_pSubmitButton = CAButton::createWithFrame(DRect(24, y + 40, w - 48, 90), CAButtonTypeCustom);
-    m_pSubmitButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kButtonColor));
-    m_pSubmitButton->setTitleFontSize(34);
-    m_pSubmitButton->setTitleForState(CAControlStateAll, text(L"提现"));
-    m_pSubmitButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pSubmitButton = ZJSalesUtils::addFormButton(m_pScrollView, y + 40, text(L"提现"));
     m_pSubmitButton->addTarget(this, control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked),
                                CAControlEventTouchUpInside);
-    m_pScrollView->addSubview(m_pSubmitButton);
 
-    const float content = y + 140;
-    if (content - (h - kBarHeight) > 0.01f)
-    {
-        m_pScrollView->setScrollContentSize(DExtent(w, content));
-        m_pScrollView->setBounceVertical(true);
-    }
-    else
-    {
-        m_pScrollView->setBounceVertical(false);
-    }
+    ZJSalesUtils::fitFormContent(m_pScrollView, y + 140, h - kBarHeight);
 }
 
 CAButton* ZJSalesExchangeCashViewController::getRowButton(int row) const
@@ -286,43 +245,13 @@ void ZJSalesExchangeCashViewController::requestExchangeInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    if (g_memberData.memberId.empty())
-    {
-        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
-        return;
-    }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestGetShopJf), params, this,
-            commonhttpdata_selector(ZJSalesExchangeCashViewController::onExchangeInfoReply), false))
-    {
-        m_pHub->show();
-    }
+    ZJSalesUtils::loadForMember(this, m_pHub, getRequestUrl(ZJRequestGetShopJf),
+                                commonhttpdata_selector(ZJSalesExchangeCashViewController::onExchangeInfoReply));
 }
 
 void ZJSalesExchangeCashViewController::onExchangeInfoReply(int* status, const char* body)
 {
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -333,13 +262,9 @@ void ZJSalesExchangeCashViewController::onExchangeInfoReply(int* status, const c
         m_exchangeData = reply;
         showExchangeInfo();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -485,9 +410,7 @@ void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["count"] = m_pAmountField->getText();
     params["accountType"] = intToString(m_nAccountType + 1);
     params["accoutName"] = m_pNameField->getText();
@@ -502,21 +425,7 @@ void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
 
 void ZJSalesExchangeCashViewController::onCashApplyReply(int* status, const char* body)
 {
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -524,21 +433,10 @@ void ZJSalesExchangeCashViewController::onCashApplyReply(int* status, const char
     parseDataStructure(body, &reply);
     if (reply.errorCode == "y")
     {
-        CANavigationController* navigation = ZJSalesUtils::rootNavigationController();
-        if (navigation != nullptr && navigation->getTopViewController() == this)
-        {
-            // On the navigation controller's view, the toast outlives the
-            // screen, which closes.
-            ZJSalesUtils::toast(navigation->getView(), text(L"提现成功!"));
-            navigation->popViewControllerAnimated(false);
-        }
-    }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
+        ZJSalesUtils::closeWithToast(this, text(L"提现成功!"));
     }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }

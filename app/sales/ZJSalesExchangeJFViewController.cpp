@@ -1,14 +1,12 @@
 #include "app/sales/ZJSalesExchangeJFViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
@@ -18,8 +16,6 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJDialogView.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -36,11 +32,7 @@ const int kRowCount = 3;
 const float kFirstRowTop = 30.0f;
 const float kRowStep = 99.0f;
 const float kRowHeight = 100.0f;
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
-const CAColorRGBA8 kButtonColor = {205, 20, 28, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 
 std::string text(const wchar_t* wide)
 {
@@ -69,17 +61,9 @@ ZJSalesExchangeJFViewController::~ZJSalesExchangeJFViewController()
 
 void ZJSalesExchangeJFViewController::viewDidLoad()
 {
-    const DExtent size = getView()->getFrame().size;
-    const float w = size.width;
-    const float h = size.height;
-
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
-    m_pScrollView->setBackgroundColor(kPageColor);
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    getView()->addSubview(m_pScrollView);
+    m_pScrollView = ZJSalesUtils::addFormScrollView(getView());
 
     buildRows();
 
@@ -90,13 +74,7 @@ void ZJSalesExchangeJFViewController::viewDidLoad()
         m_pDialog->setVisible(false);
     }
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle(text(L"兑换溪积分"));
-    bar->setNavigationController(ZJSalesUtils::rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJSalesUtils::addNavigationBar(getView(), text(L"兑换溪积分"));
 }
 
 void ZJSalesExchangeJFViewController::buildRows()
@@ -106,17 +84,8 @@ void ZJSalesExchangeJFViewController::buildRows()
     float y = kFirstRowTop;
     for (int i = 0; i < kRowCount; ++i)
     {
-        CAScale9ImageView* row = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
-        row->setFrame(DRect(0, y, w, kRowHeight));
-        m_pScrollView->addSubview(row);
-
-        const int titleWidth = CAFTFontCache::getInstance()->getStringWidth("", 30, kRowTitles[i], false, false);
-        CALabel* title = CALabel::createWithFrame(DRect(30, 0, static_cast<float>(titleWidth + 1), kRowHeight));
-        title->setFontSize(30);
-        title->setColor(kMainText);
-        title->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        title->setText(kRowTitles[i]);
-        row->addSubview(title);
+        int titleWidth = 0;
+        CAScale9ImageView* row = ZJSalesUtils::addFormRow(m_pScrollView, y, kRowTitles[i], &titleWidth);
 
         if (i < 2)
         {
@@ -162,25 +131,11 @@ void ZJSalesExchangeJFViewController::buildRows()
         y += kRowStep;
     }
 
-    m_pExchangeButton = CAButton::createWithFrame(DRect(24, y + 40, w - 48, 90), CAButtonTypeCustom);
-    m_pExchangeButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kButtonColor));
-    m_pExchangeButton->setTitleFontSize(34);
-    m_pExchangeButton->setTitleForState(CAControlStateAll, text(L"兑换"));
-    m_pExchangeButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pExchangeButton = ZJSalesUtils::addFormButton(m_pScrollView, y + 40, text(L"兑换"));
     m_pExchangeButton->addTarget(this, control_selector(ZJSalesExchangeJFViewController::onExchangeClicked),
                                  CAControlEventTouchUpInside);
-    m_pScrollView->addSubview(m_pExchangeButton);
 
-    const float content = y + 140;
-    if (content - (h - kBarHeight) > 0.01f)
-    {
-        m_pScrollView->setScrollContentSize(DExtent(w, content));
-        m_pScrollView->setBounceVertical(true);
-    }
-    else
-    {
-        m_pScrollView->setBounceVertical(false);
-    }
+    ZJSalesUtils::fitFormContent(m_pScrollView, y + 140, h - kBarHeight);
 }
 
 void ZJSalesExchangeJFViewController::viewDidUnload()
@@ -221,43 +176,13 @@ void ZJSalesExchangeJFViewController::requestExchangeInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    if (g_memberData.memberId.empty())
-    {
-        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
-        return;
-    }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestGetShopJf), params, this,
-            commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply), false))
-    {
-        m_pHub->show();
-    }
+    ZJSalesUtils::loadForMember(this, m_pHub, getRequestUrl(ZJRequestGetShopJf),
+                                commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const char* body)
 {
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -268,13 +193,9 @@ void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const cha
         m_exchangeData = reply;
         showEarnings();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -372,9 +293,7 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["count"] = m_pAmountField->getText();
     if (CommonHttpManager::getInstance()->sendPost(
             getRequestUrl(ZJRequestExchange), params, this,
@@ -386,21 +305,7 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
 
 void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* body)
 {
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -408,21 +313,10 @@ void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* b
     parseDataStructure(body, &reply);
     if (reply.errorCode == "y")
     {
-        CANavigationController* navigation = ZJSalesUtils::rootNavigationController();
-        if (navigation != nullptr && navigation->getTopViewController() == this)
-        {
-            // On the navigation controller's view, the toast outlives the
-            // screen, which closes.
-            ZJSalesUtils::toast(navigation->getView(), text(L"兑换成功!"));
-            navigation->popViewControllerAnimated(false);
-        }
-    }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
+        ZJSalesUtils::closeWithToast(this, text(L"兑换成功!"));
     }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }

@@ -3,15 +3,38 @@
 #include <cctype>
 
 #include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAFTFontCache.h"
+#include "CAKit/drawing/CAImage.h"
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
+#include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAPullToRefreshView.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CATableView.h"
+#include "app/model/ZJMemberData.h"
+#include "app/sales/ZJSalesPageQuery.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace
 {
+
+const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
+const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
+const CAColorRGBA8 kEmptyTextColor = {166, 166, 166, 255};
+const CAColorRGBA8 kMainText = {90, 88, 88, 255};
+const CAColorRGBA8 kButtonColor = {205, 20, 28, 255};
+const CAColorRGBA8 kWhite = {255, 255, 255, 255};
+const float kBarHeight = 128.0f;
+const float kFormRowHeight = 100.0f;
 
 // A text as atoi reads it: the sign and the significant digits (no leading
 // zeros; empty for the value 0).
@@ -70,6 +93,136 @@ CANavigationController* ZJSalesUtils::rootNavigationController()
     return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
 }
 
+ZJNavigationBar* ZJSalesUtils::addNavigationBar(CAView* view, const std::string& title)
+{
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setTitle(title);
+    bar->setNavigationController(rootNavigationController());
+    view->addSubview(bar);
+    bar->release();
+    return bar;
+}
+
+CAScrollView* ZJSalesUtils::addFormScrollView(CAView* view)
+{
+    const DExtent size = view->getFrame().size;
+    CAScrollView* scroll = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    scroll->setBackgroundColor(kPageColor);
+    scroll->setShowsScrollIndicators(false);
+    scroll->setBounceHorizontal(false);
+    view->addSubview(scroll);
+    return scroll;
+}
+
+CAScale9ImageView* ZJSalesUtils::addFormRow(CAView* parent, float top, const std::string& title, int* titleWidth)
+{
+    const float w = parent->getFrame().size.width;
+    CAScale9ImageView* row = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
+    row->setFrame(DRect(0, top, w, kFormRowHeight));
+    parent->addSubview(row);
+
+    const int width = CAFTFontCache::getInstance()->getStringWidth("", 30, title, false, false);
+    CALabel* label = CALabel::createWithFrame(DRect(30, 0, static_cast<float>(width + 1), kFormRowHeight));
+    label->setFontSize(30);
+    label->setColor(kMainText);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    label->setText(title);
+    row->addSubview(label);
+    if (titleWidth != nullptr)
+    {
+        *titleWidth = width;
+    }
+    return row;
+}
+
+CAButton* ZJSalesUtils::addFormButton(CAView* parent, float top, const std::string& title)
+{
+    const float w = parent->getFrame().size.width;
+    CAButton* button = CAButton::createWithFrame(DRect(24, top, w - 48, 90), CAButtonTypeCustom);
+    button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kButtonColor));
+    button->setTitleFontSize(34);
+    button->setTitleForState(CAControlStateAll, title);
+    button->setTitleColorForState(CAControlStateAll, kWhite);
+    parent->addSubview(button);
+    return button;
+}
+
+void ZJSalesUtils::fitFormContent(CAScrollView* scroll, float contentHeight, float visibleHeight)
+{
+    if (contentHeight - visibleHeight > 0.01f)
+    {
+        scroll->setScrollContentSize(DExtent(scroll->getFrame().size.width, contentHeight));
+        scroll->setBounceVertical(true);
+    }
+    else
+    {
+        scroll->setBounceVertical(false);
+    }
+}
+
+CATableView* ZJSalesUtils::addListTable(CAView* view, const DRect& frame, CATableViewDataSource* dataSource,
+                                        CATableViewDelegate* delegate, CAScrollViewDelegate* scrollDelegate)
+{
+    CATableView* table = CATableView::createWithFrame(frame);
+    table->setTableViewDataSource(dataSource);
+    table->setTableViewDelegate(delegate);
+    table->setScrollViewDelegate(scrollDelegate);
+    table->setSectionHeaderPinned(false);
+    table->setSectionFooterPinned(false);
+    table->setAllowsSelection(true);
+    table->setSeparatorColor(kLineColor);
+    table->setSeparatorHeight(1);
+    table->setBackgroundColor(kPageColor);
+    table->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
+    table->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
+    view->addSubview(table);
+    return table;
+}
+
+void ZJSalesUtils::detachTable(CATableView* table)
+{
+    if (table != nullptr)
+    {
+        table->setTableViewDataSource(nullptr);
+        table->setTableViewDelegate(nullptr);
+        table->setScrollViewDelegate(nullptr);
+    }
+}
+
+bool ZJSalesUtils::wantsNextPage(CATableView* table, CAView* view, const ZJSalesPageQuery& query, bool hasNext)
+{
+    if (query.isFirstPageOut())
+    {
+        table->reloadData();
+        return false;
+    }
+    if (!hasNext)
+    {
+        table->reloadData();
+        toast(view, unicode_to_utf8(L"已经是最后一页!"), 1);
+        return false;
+    }
+    return true;
+}
+
+CALabel* ZJSalesUtils::addEmptyLabel(CAView* view, const std::string& text)
+{
+    const float w = view->getFrame().size.width;
+    const float h = view->getFrame().size.height;
+    const int height = CAFTFontCache::getInstance()->getStringHeight("", 30, text, static_cast<int>(w), 0, true) + 1;
+    CALabel* label = CALabel::createWithCenter(DRect(w / 2, h / 2, w, static_cast<float>(height)));
+    label->setTextAlignment(CATextAlignmentCenter);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    label->setFontSize(30);
+    label->setColor(kEmptyTextColor);
+    label->setText(text);
+    view->addSubview(label);
+    label->setVisible(false);
+    return label;
+}
+
 void ZJSalesUtils::toast(CAView* parent, const std::string& text, int position)
 {
     // A bubble without a word in it tells the member nothing.
@@ -87,6 +240,72 @@ std::string ZJSalesUtils::refusalText(const ZJDataStructure& record)
         return unicode_to_utf8(L"网络请求超时!");
     }
     return record.errorText;
+}
+
+CommonHttpParams ZJSalesUtils::memberParams()
+{
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    return params;
+}
+
+void ZJSalesUtils::loadForMember(CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+                                 CommonHttpDataCallback callback)
+{
+    if (screen == nullptr || hub == nullptr)
+    {
+        return;
+    }
+    if (g_memberData.memberId.empty())
+    {
+        toast(screen->getView(), unicode_to_utf8(L"你未登录!!!"));
+        return;
+    }
+    if (CommonHttpManager::getInstance()->sendPost(url, memberParams(), screen, callback, false))
+    {
+        hub->show();
+    }
+}
+
+bool ZJSalesUtils::readReply(ZJProgressHub* hub, CAView* parent, const int* status, const char* body)
+{
+    if (hub == nullptr)
+    {
+        return false;
+    }
+    hub->hide();
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4)
+    {
+        return false;
+    }
+    if (code != 0)
+    {
+        toast(parent, unicode_to_utf8(L"网络请求超时!"));
+        return false;
+    }
+    return body != nullptr;
+}
+
+void ZJSalesUtils::showRefusal(CAView* parent, const ZJDataStructure& record)
+{
+    if (record.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(record.errorText);
+        return;
+    }
+    toast(parent, refusalText(record));
+}
+
+void ZJSalesUtils::closeWithToast(CAViewController* screen, const std::string& text)
+{
+    CANavigationController* navigation = rootNavigationController();
+    if (navigation != nullptr && navigation->getTopViewController() == screen)
+    {
+        toast(navigation->getView(), text);
+        navigation->popViewControllerAnimated(false);
+    }
 }
 
 int ZJSalesUtils::compareAmounts(const std::string& a, const std::string& b)

@@ -15,13 +15,11 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -221,43 +219,13 @@ void ZJTransformIdViewController::loadApplyResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    if (g_memberData.memberId.empty())
-    {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"你未登录!!!"));
-        return;
-    }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestShopResult), params, this,
-                                                   commonhttpdata_selector(ZJTransformIdViewController::onApplyResult),
-                                                   false))
-    {
-        m_pHub->show();
-    }
+    ZJSalesUtils::loadForMember(this, m_pHub, getRequestUrl(ZJRequestShopResult),
+                                commonhttpdata_selector(ZJTransformIdViewController::onApplyResult));
 }
 
 void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
 {
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -268,13 +236,9 @@ void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
         m_applyResult = reply;
         showApplyResult();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -413,9 +377,7 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
         ZJSalesUtils::toast(getView(), unicode_to_utf8(L"照片保存失败!"));
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJSalesUtils::memberParams();
     params["type"] = intToString(m_nApplyType);
     m_sUploadFile = path;
     if (CommonHttpManager::getInstance()->sendPostFile(
@@ -443,21 +405,7 @@ void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
 {
     // Answered: the photo has done its work, whatever the answer says.
     removeUploadFile();
-    if (m_pHub == nullptr)
-    {
-        return;
-    }
-    m_pHub->hide();
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -469,12 +417,8 @@ void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
         m_applyResult.status = 0;
         showUnderReview();
     }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
     else
     {
-        ZJSalesUtils::toast(getView(), ZJSalesUtils::refusalText(reply));
+        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }

@@ -38,6 +38,24 @@ Json::Value pageInfo(const Page& page)
     return info;
 }
 
+// A "y" reply of one page: its page info and the rows under listKey, each
+// written by fill.
+template <class Row, class Fill>
+std::string listPage(const Page& page, const char* listKey, const std::vector<Row>& rows, Fill fill)
+{
+    Json::Value root = envelope("y", "");
+    root["pageInfo"] = pageInfo(page);
+    Json::Value list(Json::arrayValue);
+    for (const Row& row : rows)
+    {
+        Json::Value entry(Json::objectValue);
+        fill(row, entry);
+        list.append(entry);
+    }
+    root[listKey] = list;
+    return write(root);
+}
+
 } // namespace
 
 std::string command(const std::string& code, const std::string& text)
@@ -100,58 +118,34 @@ std::string shopJf(int jfCount, const std::string& ratio, const std::string& quo
 
 std::string historyPage(const Page& page, const std::vector<ZJMySalesHistory>& rows)
 {
-    Json::Value root = envelope("y", "");
-    root["pageInfo"] = pageInfo(page);
-    Json::Value list(Json::arrayValue);
-    for (const ZJMySalesHistory& row : rows)
-    {
-        Json::Value entry(Json::objectValue);
+    return listPage(page, "shopJfList", rows, [](const ZJMySalesHistory& row, Json::Value& entry) {
         entry["type"] = row.type;
         entry["count"] = row.count;
         entry["time"] = row.time;
         entry["content"] = row.content;
-        list.append(entry);
-    }
-    root["shopJfList"] = list;
-    return write(root);
+    });
 }
 
 std::string memberPage(const Page& page, const std::vector<ZJMySalesRecMember>& rows)
 {
-    Json::Value root = envelope("y", "");
-    root["pageInfo"] = pageInfo(page);
-    Json::Value list(Json::arrayValue);
-    for (const ZJMySalesRecMember& row : rows)
-    {
-        Json::Value entry(Json::objectValue);
+    return listPage(page, "reeMemberList", rows, [](const ZJMySalesRecMember& row, Json::Value& entry) {
         entry["memberLv"] = row.memberLv;
         entry["nickname"] = row.nickname;
         entry["time"] = row.time;
         entry["amount"] = row.amount;
         entry["headImg"] = row.headImg;
-        list.append(entry);
-    }
-    root["reeMemberList"] = list;
-    return write(root);
+    });
 }
 
 std::string orderPage(const Page& page, const std::vector<ZJMySalesOrder>& rows)
 {
-    Json::Value root = envelope("y", "");
-    root["pageInfo"] = pageInfo(page);
-    Json::Value list(Json::arrayValue);
-    for (const ZJMySalesOrder& row : rows)
-    {
-        Json::Value entry(Json::objectValue);
+    return listPage(page, "reeOrderList", rows, [](const ZJMySalesOrder& row, Json::Value& entry) {
         entry["orderNum"] = row.orderNum;
         entry["nickname"] = row.nickname;
         entry["time"] = row.time;
         entry["amount"] = row.amount;
         entry["status"] = row.status;
-        list.append(entry);
-    }
-    root["reeOrderList"] = list;
-    return write(root);
+    });
 }
 
 std::vector<ZJMySalesHistory> historyRows(int count, int first)
