@@ -25,7 +25,6 @@ using namespace CAKit;
 namespace
 {
 
-const char* const kTimeoutText = "网络请求超时!";
 const char* const kSavedText = "提交评论成功!";
 const char* const kPlaceholder = "请输入评价内容!";
 const char* const kScoreTitles[] = {"好评", "中评", "差评"};
@@ -342,45 +341,13 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestSaveEvaluates), params, this,
         commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply), false);
-    if (accepted)
-    {
-        ++m_nRequestsOut;
-        if (m_pHub != nullptr)
-        {
-            m_pHub->show();
-        }
-    }
-    else if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)
 {
-    if (m_nRequestsOut > 0)
-    {
-        --m_nRequestsOut;
-    }
-    if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    if (*status != 0)
-    {
-        if (*status != 4)
-        {
-            ZJToastView::show(getView(), kTimeoutText);
-        }
-        return;
-    }
-    if (body == nullptr)
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
     {
         return;
     }

@@ -25,7 +25,6 @@ namespace
 const char* const kCellIdentifier = "zjordercellidentifier";
 const char* const kEmptyText = "暂无订单";
 const char* const kNotSignedIn = "你未登录!!!";
-const char* const kTimeoutText = "网络请求超时!";
 const char* const kLastPageText = "已经是最后一页!";
 const char* const kDeletedText = "订单删除成功!";
 
@@ -208,7 +207,7 @@ bool ZJMyOrderListViewController::requestPage(int page)
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestGetOrderList), params, this,
         commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply), false);
-    noteSend(accepted);
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
     if (accepted)
     {
         if (page <= 1)
@@ -223,34 +222,6 @@ bool ZJMyOrderListViewController::requestPage(int page)
         }
     }
     return accepted;
-}
-
-void ZJMyOrderListViewController::noteSend(bool accepted)
-{
-    if (accepted)
-    {
-        ++m_nRequestsOut;
-        if (m_pHub != nullptr)
-        {
-            m_pHub->show();
-        }
-    }
-    else if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-}
-
-void ZJMyOrderListViewController::noteReply()
-{
-    if (m_nRequestsOut > 0)
-    {
-        --m_nRequestsOut;
-    }
-    if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
 }
 
 void ZJMyOrderListViewController::endRefreshing()
@@ -309,7 +280,7 @@ void ZJMyOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView*
 
 void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     const int page = ZJOrderActions::answeredPage();
     const bool firstPage = page <= 1;
     if (firstPage)
@@ -327,12 +298,8 @@ void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body
         return;
     }
 
-    if (*status != 0 || body == nullptr)
+    if (!ZJOrderActions::checkTransfer(*status, body, getView(), false))
     {
-        if (*status != 0 && *status != 4)
-        {
-            ZJToastView::show(getView(), kTimeoutText);
-        }
         endRefreshing();
         return;
     }
@@ -443,7 +410,9 @@ void ZJMyOrderListViewController::sendAction(int kind, int index, CommonHttpData
         ZJToastView::show(getView(), kNotSignedIn);
         return;
     }
-    noteSend(ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind), m_nActionOrderId, this, reply));
+    const bool accepted =
+        ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind), m_nActionOrderId, this, reply);
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJMyOrderListViewController::requestCancelOrder(int index)
@@ -466,7 +435,7 @@ void ZJMyOrderListViewController::requestDeleteOrder(int index)
 
 void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     // A cancel whose transfer failed says nothing.
     if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
     {
@@ -476,7 +445,7 @@ void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* bo
 
 void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
     {
         loadOrderList(0.0f);
@@ -485,7 +454,7 @@ void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char*
 
 void ZJMyOrderListViewController::onDeleteOrderReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     // The order this request was sent for, whatever alert came since.
     const int orderId = ZJOrderActions::answeredOrderId();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
