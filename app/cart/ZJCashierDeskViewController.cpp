@@ -251,14 +251,8 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     {
         m_pHub->hide();
     }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
+    if (!ZJCartUtils::checkTransfer(status, body, getView()))
     {
-        return;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
         return;
     }
     ZJDataStructure record;
@@ -266,7 +260,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     if (record.errorCode != "y")
     {
         // "NOLOGIN" too: its text, like any other refusal.
-        ZJCartUtils::toast(getView(), record.errorText.empty() ? unicode_to_utf8(L"网络请求超时!") : record.errorText);
+        ZJCartUtils::toast(getView(), record.errorText.empty() ? ZJCartUtils::timeoutText() : record.errorText);
         return;
     }
     // The pay way of the request this reply answers, not of the last tap.

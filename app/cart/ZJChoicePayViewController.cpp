@@ -15,7 +15,6 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -203,33 +202,16 @@ void ZJChoicePayViewController::onNearShopsResponse(int* status, const char* bod
     {
         m_pHub->hide();
     }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
     ZJShopDeliveryListData record;
-    parseShopDeliveryListData(body, &record);
-    if (record.errorCode == "y")
+    if (!ZJCartUtils::readReply(status, body, getView(), &parseShopDeliveryListData, &record))
     {
-        m_shopListData = record;
-        if (m_pTableView != nullptr)
-        {
-            m_pTableView->reloadData();
-        }
         return;
     }
-    if (record.errorCode == "NOLOGIN")
+    m_shopListData = record;
+    if (m_pTableView != nullptr)
     {
-        ZJNoLoginHandler::handle(record.errorText);
-        return;
+        m_pTableView->reloadData();
     }
-    ZJCartUtils::toast(getView(), record.errorText.empty() ? unicode_to_utf8(L"网络请求超时!") : record.errorText);
 }
 
 unsigned int ZJChoicePayViewController::numberOfRows(CATableView* table, unsigned int section)

@@ -611,33 +611,7 @@ bool ZJShoppingCartViewController::readReply(int* status, const char* body, Reco
                                              void (*parse)(const char*, Record*))
 {
     endLoading();
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return false;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), kTimeout());
-        return false;
-    }
-    if (body == nullptr)
-    {
-        return false;
-    }
-    parse(body, record);
-    if (record->errorCode == "y")
-    {
-        return true;
-    }
-    if (record->errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(record->errorText);
-        return false;
-    }
-    // A reply that does not read leaves no text of its own to show.
-    ZJCartUtils::toast(getView(), record->errorText.empty() ? kTimeout() : record->errorText);
-    return false;
+    return ZJCartUtils::readReply(status, body, getView(), parse, record);
 }
 
 void ZJShoppingCartViewController::viewDidAppear()
@@ -1080,14 +1054,8 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
 void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* body)
 {
     endLoading();
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
+    if (!ZJCartUtils::checkTransfer(status, body, getView()))
     {
-        return;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), kTimeout());
         return;
     }
     ZJFillOrderData record;
