@@ -322,15 +322,9 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
         m_addressData.isDefault = 0;
     }
 
-    m_pProgressHub->show();
     const ZJRequestType kind = m_nAddressMode != 0 ? ZJRequestAddPostAddress : ZJRequestUpdatePostAddress;
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(kind), saveParams(), this,
-        commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply), false);
-    if (!sent)
-    {
-        m_pProgressHub->hide();
-    }
+    Kit::sendWithHub(m_pProgressHub, getRequestUrl(kind), saveParams(), this,
+                     commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply));
 }
 
 void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)

@@ -143,14 +143,8 @@ void ZJChoiceAddressViewController::loadAreaList(float dt)
     {
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nParentAreaId), this,
-        commonhttpdata_selector(ZJChoiceAddressViewController::onAreaListReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nParentAreaId), this,
+                     commonhttpdata_selector(ZJChoiceAddressViewController::onAreaListReply));
 }
 
 void ZJChoiceAddressViewController::onAreaListReply(int* status, const char* body)
@@ -177,14 +171,8 @@ void ZJChoiceAddressViewController::loadChildAreaList()
     {
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId), this,
-        commonhttpdata_selector(ZJChoiceAddressViewController::onChildAreaListReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId), this,
+                     commonhttpdata_selector(ZJChoiceAddressViewController::onChildAreaListReply));
 }
 
 void ZJChoiceAddressViewController::onChildAreaListReply(int* status, const char* body)

@@ -15,6 +15,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -146,6 +147,18 @@ CommonHttpParams ZJMineScreenKit::memberParams()
     params["memberId"] = g_memberData.memberId;
     params["token"] = g_memberData.token;
     return params;
+}
+
+bool ZJMineScreenKit::sendWithHub(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                                  CAObject* target, CommonHttpDataCallback callback)
+{
+    hub->show();
+    const bool sent = CommonHttpManager::getInstance()->sendPost(url, params, target, callback, false);
+    if (!sent)
+    {
+        hub->hide();
+    }
+    return sent;
 }
 
 void ZJMineScreenKit::toast(CAView* parent, const std::string& text, int position)

@@ -16,6 +16,8 @@ class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJProgressHub;
+
 // What the member centre's screens share: the root navigation stack, the
 // signed-in member's request parameters, the one way a reply is read, text
 // measuring and the clean-up of a screen's views when it goes. Main thread
@@ -54,6 +56,11 @@ public:
     static bool isSignedIn();
     // "memberId" and "token" of the signed-in member.
     static CommonHttpParams memberParams();
+
+    // Shows hub, then posts params to url for target's callback; a send the
+    // request manager refuses hides hub again. True when it was taken.
+    static bool sendWithHub(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                            CAKit::CAObject* target, CommonHttpDataCallback callback);
 
     // The centred, plain toast of one second on parent (position 1: near
     // the bottom).

@@ -258,14 +258,8 @@ void ZJMoreViewController::requestLogout(int buttonIndex)
     {
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestLoginOut), Kit::memberParams(), this,
-        commonhttpdata_selector(ZJMoreViewController::onLogoutReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestLoginOut), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJMoreViewController::onLogoutReply));
 }
 
 void ZJMoreViewController::onLogoutReply(int* status, const char* body)

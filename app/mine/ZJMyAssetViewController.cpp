@@ -106,17 +106,10 @@ void ZJMyAssetViewController::requestAssetInfo(float dt)
         Kit::endPullRefresh(m_pTableView);
         return;
     }
-    m_pProgressHub->show();
-    const CommonHttpParams params = Kit::memberParams();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetPropertyInfo), params, this,
-        commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply), false);
-    if (!sent)
-    {
-        // The same request is on its way and will end the pull; nothing to
-        // wait for otherwise.
-        m_pProgressHub->hide();
-    }
+    // A refused send: the same request is on its way and will end the
+    // pull; nothing to wait for otherwise.
+    Kit::sendWithHub(m_pProgressHub, getRequestUrl(ZJRequestGetPropertyInfo), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply));
 }
 
 void ZJMyAssetViewController::onAssetInfoReply(int* status, const char* body)

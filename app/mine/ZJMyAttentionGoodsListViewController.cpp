@@ -121,14 +121,8 @@ void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
         Kit::toast(getView(), Kit::kNotSignedInText);
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams(), this,
-        commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse));
 }
 
 void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, const char* body)

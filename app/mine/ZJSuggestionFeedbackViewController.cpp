@@ -111,14 +111,8 @@ void ZJSuggestionFeedbackViewController::onSubmitClicked(CAControl* sender, DPoi
     params["memberId"] = g_memberData.memberId;
     params["feedNote"] = note;
     params["feedContactPhone"] = m_pContactField->getText();
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestFeedback), params, this,
-        commonhttpdata_selector(ZJSuggestionFeedbackViewController::onFeedbackReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestFeedback), params, this,
+                     commonhttpdata_selector(ZJSuggestionFeedbackViewController::onFeedbackReply));
 }
 
 void ZJSuggestionFeedbackViewController::onFeedbackReply(int* status, const char* body)
