@@ -1399,29 +1399,15 @@ void ZJGoodsDetailViewController::onAddShoppingCartReply(int* status, const char
 
 void ZJGoodsDetailViewController::onFollowGoodsReply(int* status, const char* body)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
-    if (m_pFollowButton != nullptr && m_pFollowButton->getControlState() != CAControlStateDisabled)
-    {
-        m_pFollowButton->setControlState(CAControlStateNormal);
-    }
-    if (!replyHasBody(status, body))
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (acceptHeader(reply))
-    {
-        m_goodsDetail.isFocus = 1;
-        updateFollowMark();
-        toast("关注成功", 1);
-    }
+    readFollowReply(status, body, 1, "关注成功");
 }
 
 void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const char* body)
+{
+    readFollowReply(status, body, 0, "已取消关注");
+}
+
+void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body, int isFocus, const char* doneText)
 {
     if (m_pProgressHub != nullptr)
     {
@@ -1439,9 +1425,9 @@ void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const 
     parseDataStructure(body, &reply);
     if (acceptHeader(reply))
     {
-        m_goodsDetail.isFocus = 0;
+        m_goodsDetail.isFocus = isFocus;
         updateFollowMark();
-        toast("已取消关注", 1);
+        toast(doneText, 1);
     }
 }
 
