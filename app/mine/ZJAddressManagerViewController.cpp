@@ -83,13 +83,7 @@ void ZJAddressManagerViewController::viewDidLoad()
     m_pTableView->setSeparatorHeight(1);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    bar->setTitle("收货地址");
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = Kit::addBackBar(getView(), "收货地址");
 
     CAButton* add = CAButton::createWithFrame(DRect(size.width - 120.0f, 40, 120, 88), CAButtonTypeCustom);
     add->setTitleForState(CAControlStateAll, "新增");

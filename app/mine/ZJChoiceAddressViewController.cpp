@@ -7,7 +7,6 @@
 #include "app/mine/ZJChoiceAddressViewCell.h"
 #include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -85,13 +84,7 @@ void ZJChoiceAddressViewController::viewDidLoad()
     m_pTableView->setSeparatorHeight(1);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    bar->setTitle(titleForLevel(m_nAreaLevel));
-    getView()->addSubview(bar);
-    bar->release();
+    Kit::addBackBar(getView(), titleForLevel(m_nAreaLevel));
 
     if (m_nAreaLevel != kVillageLevel)
     {

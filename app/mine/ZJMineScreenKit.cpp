@@ -14,6 +14,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
@@ -241,6 +242,18 @@ CALabel* ZJMineScreenKit::makeLabel(const DRect& frame, int fontSize, const CACo
         label->setText(text);
     }
     return label;
+}
+
+ZJNavigationBar* ZJMineScreenKit::addBackBar(CAView* parent, const std::string& title)
+{
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(rootNavigation());
+    bar->setTitle(title);
+    parent->addSubview(bar);
+    bar->release();
+    return bar;
 }
 
 CAView* ZJMineScreenKit::makeLine(const DRect& frame, const CAColorRGBA8& color)

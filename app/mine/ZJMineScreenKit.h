@@ -16,6 +16,7 @@ class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJNavigationBar;
 class ZJProgressHub;
 
 // What the member centre's screens share: the root navigation stack, the
@@ -107,6 +108,9 @@ public:
     // size, colour, alignments.
     static CAKit::CALabel* makeLabel(const CAKit::DRect& frame, int fontSize, const CAKit::CAColorRGBA8& color,
                                      int textAlignment, int verticalAlignment, const std::string& text = "");
+    // The top bar of a pushed screen, added to parent: title, and a visible
+    // back button that pops the root navigation controller. Owned by parent.
+    static ZJNavigationBar* addBackBar(CAKit::CAView* parent, const std::string& title);
     // A plain view of one colour at frame.
     static CAKit::CAView* makeLine(const CAKit::DRect& frame, const CAKit::CAColorRGBA8& color);
 

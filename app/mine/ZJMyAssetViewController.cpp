@@ -10,7 +10,6 @@
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -58,13 +57,7 @@ void ZJMyAssetViewController::viewDidLoad()
     m_pTableView->setSeparatorColor(Kit::kLineGrey);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle("我的资产");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    Kit::addBackBar(getView(), "我的资产");
 }
 
 void ZJMyAssetViewController::viewDidUnload()

@@ -62,13 +62,7 @@ void ZJSuggestionFeedbackViewController::viewDidLoad()
     m_pContactField->setBackgroundView(CAView::createWithColor(Kit::kWhite));
     getView()->addSubview(m_pContactField);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle("意见反馈");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = Kit::addBackBar(getView(), "意见反馈");
 
     const float barWidth = bar->getFrame().size.width;
     m_pSubmitButton = CAButton::createWithFrame(DRect(barWidth - 98.0f, Kit::kBarHeight - 88.0f, 88, 88),
