@@ -751,23 +751,33 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
                       commonhttpdata_selector(ZJShoppingCartViewController::onChangeCheckResponse));
 }
 
-void ZJShoppingCartViewController::onChangeCheckResponse(int* status, const char* body)
+int ZJShoppingCartViewController::readLineReply(int* status, const char* body)
 {
     ZJShopCartPriceData record;
     if (!readReply(status, body, &record, &parseShopCartPriceData))
     {
-        return;
+        return -1;
     }
     const int line = currentLine();
     if (line < 0)
     {
         // The line went meanwhile: the server's cart decides.
         loadCart(0);
+        return -1;
+    }
+    m_shopCartData.cart.totalAmount = record.totalAmount;
+    m_shopCartData.cart.tradeAmount = record.tradeAmount;
+    return line;
+}
+
+void ZJShoppingCartViewController::onChangeCheckResponse(int* status, const char* body)
+{
+    const int line = readLineReply(status, body);
+    if (line < 0)
+    {
         return;
     }
     m_shopCartData.cartGoodsList[line].selected = m_bNewSelected;
-    m_shopCartData.cart.totalAmount = record.totalAmount;
-    m_shopCartData.cart.tradeAmount = record.tradeAmount;
     refreshCartView();
 }
 
@@ -902,21 +912,13 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
 
 void ZJShoppingCartViewController::onChangeCountResponse(int* status, const char* body)
 {
-    ZJShopCartPriceData record;
-    if (!readReply(status, body, &record, &parseShopCartPriceData))
-    {
-        return;
-    }
-    const int line = currentLine();
+    const int line = readLineReply(status, body);
     if (line < 0)
     {
-        loadCart(0);
         return;
     }
     m_shopCartData.cartGoodsList[line].selected = true;
     m_shopCartData.cartGoodsList[line].productNum = m_nNewCount;
-    m_shopCartData.cart.totalAmount = record.totalAmount;
-    m_shopCartData.cart.tradeAmount = record.tradeAmount;
     refreshCartView();
 }
 
