@@ -100,13 +100,8 @@ void ZJCashierDeskViewController::viewDidLoad()
     m_pTableView->setBounces(false);
     view->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJCartUtils::rootNavigation());
-    bar->setTitle(unicode_to_utf8(L"收银台"));
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"收银台"),
+                                                       ZJCartUtils::rootNavigation());
 
     CAButton* info = CAButton::createWithFrame(DRect(w - 98, 40, 88, 88), CAButtonTypeCustom);
     info->setBackgroundViewForState(CAControlStateAll,

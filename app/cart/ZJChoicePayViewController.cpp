@@ -134,13 +134,8 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pTableView->setBackgroundColor(kBackground);
     view->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJCartUtils::rootNavigation());
-    bar->setTitle(unicode_to_utf8(L"支付配送"));
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"支付配送"),
+                                                       ZJCartUtils::rootNavigation());
 
     const std::string confirm = unicode_to_utf8(L"确定");
     const float c = ZJCartUtils::textWidth(confirm, 30);

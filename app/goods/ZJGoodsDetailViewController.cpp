@@ -396,13 +396,7 @@ void ZJGoodsDetailViewController::viewDidLoad()
 void ZJGoodsDetailViewController::buildNavigationBar()
 {
     const float width = getView()->getFrame().size.width;
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle("商品详情");
-    bar->setNavigationController(rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(getView(), "商品详情", rootNavigationController());
 
     m_pShareButton = CAButton::createWithFrame(DRect(width - 98, 40, 88, 88), CAButtonTypeCustom);
     m_pShareButton->setBackgroundViewForState(CAControlStateAll,

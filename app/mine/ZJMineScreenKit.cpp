@@ -246,14 +246,7 @@ CALabel* ZJMineScreenKit::makeLabel(const DRect& frame, int fontSize, const CACo
 
 ZJNavigationBar* ZJMineScreenKit::addBackBar(CAView* parent, const std::string& title)
 {
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(rootNavigation());
-    bar->setTitle(title);
-    parent->addSubview(bar);
-    bar->release();
-    return bar;
+    return ZJNavigationBar::addBackBar(parent, title, rootNavigation());
 }
 
 CAView* ZJMineScreenKit::makeLine(const DRect& frame, const CAColorRGBA8& color)

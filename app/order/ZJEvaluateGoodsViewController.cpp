@@ -102,14 +102,8 @@ void ZJEvaluateGoodsViewController::viewDidLoad()
     m_pScrollView->setContentOffset(DPoint(0, 0), false);
     view->addSubview(m_pScrollView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle("评价");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, "评价", ZJOrderActions::rootNavigation());
     bar->setTag(100);
-    view->addSubview(bar);
-    bar->release();
 
     const float barWidth = bar->getFrame().size.width;
     m_pSubmitButton = CAButton::createWithFrame(DRect(barWidth - 98, 40, 88, 88), CAButtonTypeCustom);

@@ -140,13 +140,7 @@ void ZJMyOrderDetailViewController::viewDidLoad()
     m_pScrollView->setScrollViewDelegate(this);
     view->addSubview(m_pScrollView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
-    bar->setTitle("订单详情");
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, "订单详情", ZJOrderActions::rootNavigation());
 
     CAView* bottomBar = CAView::createWithFrameAndColor(
         DRect(0, size.height - kBottomBarHeight, size.width, kBottomBarHeight), kBottomBar);

@@ -131,13 +131,7 @@ void ZJMyOrderListViewController::viewDidLoad()
     m_pTable->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
     view->addSubview(m_pTable);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
-    bar->setTitle(titleOf(m_nOrderType));
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, titleOf(m_nOrderType), ZJOrderActions::rootNavigation());
 
     const float emptyHeight = ZJOrderActions::textHeight(kEmptyText, 30, size.width);
     m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2, size.height / 2, size.width, emptyHeight));

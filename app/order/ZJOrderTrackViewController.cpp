@@ -69,13 +69,7 @@ void ZJOrderTrackViewController::viewDidLoad()
     m_pScrollView->setContentOffset(DPoint(0, 0), false);
     view->addSubview(m_pScrollView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle(m_bLogisticsMode ? "物流详情" : "订单跟踪");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, m_bLogisticsMode ? "物流详情" : "订单跟踪", ZJOrderActions::rootNavigation());
 }
 
 void ZJOrderTrackViewController::viewDidUnload()
