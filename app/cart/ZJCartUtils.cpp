@@ -9,6 +9,7 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJUtils.h"
+#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -39,6 +40,42 @@ CANavigationController* ZJCartUtils::rootNavigation()
 void ZJCartUtils::toast(CAView* parent, const std::string& text, int position)
 {
     ZJToastView::show(parent, text, position, 1.0f);
+}
+
+bool ZJCartUtils::checkTransfer(int* status, const char* body, CAView* view)
+{
+    const int code = status != nullptr ? *status : 1;
+    if (code == 4 || (code == 0 && body == nullptr))
+    {
+        return false;
+    }
+    if (code != 0)
+    {
+        toast(view, timeoutText());
+        return false;
+    }
+    return true;
+}
+
+bool ZJCartUtils::checkErrorCode(const ZJDataStructure& record, CAView* view)
+{
+    if (record.errorCode == "y")
+    {
+        return true;
+    }
+    if (record.errorCode == "NOLOGIN")
+    {
+        ZJNoLoginHandler::handle(record.errorText);
+        return false;
+    }
+    // A reply that does not read leaves no text of its own to show.
+    toast(view, record.errorText.empty() ? timeoutText() : record.errorText);
+    return false;
+}
+
+std::string ZJCartUtils::timeoutText()
+{
+    return unicode_to_utf8(L"网络请求超时!");
 }
 
 int ZJCartUtils::rowOf(CAObject* sender, std::size_t count)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CAKit/drawing/CAView.h"
+#include "app/model/ZJDataStructure.h"
 
 namespace CAKit {
 class CANavigationController;
@@ -12,7 +13,8 @@ class CAObject;
 
 // What the cart, fill-order, payment-and-delivery and cashier screens share:
 // text measuring in the default font, the money text, the root navigation
-// controller, the plain 1 s toast and the row numbers kept in text tags.
+// controller, the plain 1 s toast, the reading of a reply and the row numbers
+// kept in text tags.
 class ZJCartUtils
 {
 public:
@@ -31,6 +33,32 @@ public:
     // The plain toast (centred, or near the bottom with position 1) for 1 s
     // on parent.
     static void toast(CAKit::CAView* parent, const std::string& text, int position = 0);
+
+    // The shared reading of a reply: true when the body held a record whose
+    // errorCode is "y" (parsed into *record). Every other outcome is handled
+    // here and answers false:
+    //   status 4, or status 0 without a body     nothing shown
+    //   any other status (or none)               "网络请求超时!" on view
+    //   errorCode "NOLOGIN"                      the shell's expired-login path
+    //   any other errorCode                      errorText on view, or
+    //                                            "网络请求超时!" when it is empty
+    template <class Record>
+    static bool readReply(int* status, const char* body, CAKit::CAView* view,
+                          void (*parse)(const char*, Record*), Record* record)
+    {
+        if (!checkTransfer(status, body, view))
+        {
+            return false;
+        }
+        parse(body, record);
+        return checkErrorCode(*record, view);
+    }
+    // The transfer part of readReply: true for status 0 with a body.
+    static bool checkTransfer(int* status, const char* body, CAKit::CAView* view);
+    // The errorCode part of readReply.
+    static bool checkErrorCode(const ZJDataStructure& record, CAKit::CAView* view);
+    // "网络请求超时!".
+    static std::string timeoutText();
 
     // The row kept as decimal text in the sender's text tag, when it names
     // one of count rows; -1 for anything else (no tag, not a plain decimal

@@ -100,13 +100,8 @@ void ZJCashierDeskViewController::viewDidLoad()
     m_pTableView->setBounces(false);
     view->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJCartUtils::rootNavigation());
-    bar->setTitle(unicode_to_utf8(L"收银台"));
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"收银台"),
+                                                       ZJCartUtils::rootNavigation());
 
     CAButton* info = CAButton::createWithFrame(DRect(w - 98, 40, 88, 88), CAButtonTypeCustom);
     info->setBackgroundViewForState(CAControlStateAll,
@@ -251,14 +246,8 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     {
         m_pHub->hide();
     }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
+    if (!ZJCartUtils::checkTransfer(status, body, getView()))
     {
-        return;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
         return;
     }
     ZJDataStructure record;
@@ -266,7 +255,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     if (record.errorCode != "y")
     {
         // "NOLOGIN" too: its text, like any other refusal.
-        ZJCartUtils::toast(getView(), record.errorText.empty() ? unicode_to_utf8(L"网络请求超时!") : record.errorText);
+        ZJCartUtils::toast(getView(), record.errorText.empty() ? ZJCartUtils::timeoutText() : record.errorText);
         return;
     }
     // The pay way of the request this reply answers, not of the last tap.

@@ -15,7 +15,6 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -135,13 +134,8 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pTableView->setBackgroundColor(kBackground);
     view->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJCartUtils::rootNavigation());
-    bar->setTitle(unicode_to_utf8(L"支付配送"));
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"支付配送"),
+                                                       ZJCartUtils::rootNavigation());
 
     const std::string confirm = unicode_to_utf8(L"确定");
     const float c = ZJCartUtils::textWidth(confirm, 30);
@@ -203,33 +197,16 @@ void ZJChoicePayViewController::onNearShopsResponse(int* status, const char* bod
     {
         m_pHub->hide();
     }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
     ZJShopDeliveryListData record;
-    parseShopDeliveryListData(body, &record);
-    if (record.errorCode == "y")
+    if (!ZJCartUtils::readReply(status, body, getView(), &parseShopDeliveryListData, &record))
     {
-        m_shopListData = record;
-        if (m_pTableView != nullptr)
-        {
-            m_pTableView->reloadData();
-        }
         return;
     }
-    if (record.errorCode == "NOLOGIN")
+    m_shopListData = record;
+    if (m_pTableView != nullptr)
     {
-        ZJNoLoginHandler::handle(record.errorText);
-        return;
+        m_pTableView->reloadData();
     }
-    ZJCartUtils::toast(getView(), record.errorText.empty() ? unicode_to_utf8(L"网络请求超时!") : record.errorText);
 }
 
 unsigned int ZJChoicePayViewController::numberOfRows(CATableView* table, unsigned int section)

@@ -26,7 +26,6 @@
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -1017,42 +1016,25 @@ void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body
     {
         m_pHub->hide();
     }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
-    {
-        return;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), u8(L"网络请求超时!"));
-        return;
-    }
     ZJOrderPayInfoData record;
-    parseOrderPayInfoData(body, &record);
-    if (record.errorCode == "y")
+    if (!ZJCartUtils::readReply(status, body, getView(), &parseOrderPayInfoData, &record))
     {
-        // The order exists now: a second tap would order again.
-        m_bSubmitted = true;
-        if (m_pSubmitButton != nullptr)
-        {
-            m_pSubmitButton->setTouchEnabled(false);
-        }
-        if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
-        {
-            ZJSubmitOrderSuccessViewController* done = new ZJSubmitOrderSuccessViewController();
-            done->setOrderNum(record.orderNum);
-            done->setPayAmount(floatToString(2, record.finalMoney));
-            done->setOrderId(intToString(record.orderId));
-            done->setPaymentType(m_nPayType);
-            navigation->pushViewController(done, true);
-            done->release();
-        }
         return;
     }
-    if (record.errorCode == "NOLOGIN")
+    // The order exists now: a second tap would order again.
+    m_bSubmitted = true;
+    if (m_pSubmitButton != nullptr)
     {
-        ZJNoLoginHandler::handle(record.errorText);
-        return;
+        m_pSubmitButton->setTouchEnabled(false);
     }
-    ZJCartUtils::toast(getView(), record.errorText.empty() ? u8(L"网络请求超时!") : record.errorText);
+    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    {
+        ZJSubmitOrderSuccessViewController* done = new ZJSubmitOrderSuccessViewController();
+        done->setOrderNum(record.orderNum);
+        done->setPayAmount(floatToString(2, record.finalMoney));
+        done->setOrderId(intToString(record.orderId));
+        done->setPaymentType(m_nPayType);
+        navigation->pushViewController(done, true);
+        done->release();
+    }
 }

@@ -611,33 +611,7 @@ bool ZJShoppingCartViewController::readReply(int* status, const char* body, Reco
                                              void (*parse)(const char*, Record*))
 {
     endLoading();
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return false;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), kTimeout());
-        return false;
-    }
-    if (body == nullptr)
-    {
-        return false;
-    }
-    parse(body, record);
-    if (record->errorCode == "y")
-    {
-        return true;
-    }
-    if (record->errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(record->errorText);
-        return false;
-    }
-    // A reply that does not read leaves no text of its own to show.
-    ZJCartUtils::toast(getView(), record->errorText.empty() ? kTimeout() : record->errorText);
-    return false;
+    return ZJCartUtils::readReply(status, body, getView(), parse, record);
 }
 
 void ZJShoppingCartViewController::viewDidAppear()
@@ -777,23 +751,33 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
                       commonhttpdata_selector(ZJShoppingCartViewController::onChangeCheckResponse));
 }
 
-void ZJShoppingCartViewController::onChangeCheckResponse(int* status, const char* body)
+int ZJShoppingCartViewController::readLineReply(int* status, const char* body)
 {
     ZJShopCartPriceData record;
     if (!readReply(status, body, &record, &parseShopCartPriceData))
     {
-        return;
+        return -1;
     }
     const int line = currentLine();
     if (line < 0)
     {
         // The line went meanwhile: the server's cart decides.
         loadCart(0);
+        return -1;
+    }
+    m_shopCartData.cart.totalAmount = record.totalAmount;
+    m_shopCartData.cart.tradeAmount = record.tradeAmount;
+    return line;
+}
+
+void ZJShoppingCartViewController::onChangeCheckResponse(int* status, const char* body)
+{
+    const int line = readLineReply(status, body);
+    if (line < 0)
+    {
         return;
     }
     m_shopCartData.cartGoodsList[line].selected = m_bNewSelected;
-    m_shopCartData.cart.totalAmount = record.totalAmount;
-    m_shopCartData.cart.tradeAmount = record.tradeAmount;
     refreshCartView();
 }
 
@@ -928,21 +912,13 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
 
 void ZJShoppingCartViewController::onChangeCountResponse(int* status, const char* body)
 {
-    ZJShopCartPriceData record;
-    if (!readReply(status, body, &record, &parseShopCartPriceData))
-    {
-        return;
-    }
-    const int line = currentLine();
+    const int line = readLineReply(status, body);
     if (line < 0)
     {
-        loadCart(0);
         return;
     }
     m_shopCartData.cartGoodsList[line].selected = true;
     m_shopCartData.cartGoodsList[line].productNum = m_nNewCount;
-    m_shopCartData.cart.totalAmount = record.totalAmount;
-    m_shopCartData.cart.tradeAmount = record.tradeAmount;
     refreshCartView();
 }
 
@@ -1080,14 +1056,8 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
 void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* body)
 {
     endLoading();
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
+    if (!ZJCartUtils::checkTransfer(status, body, getView()))
     {
-        return;
-    }
-    if (code != 0)
-    {
-        ZJCartUtils::toast(getView(), kTimeout());
         return;
     }
     ZJFillOrderData record;

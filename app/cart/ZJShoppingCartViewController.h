@@ -128,6 +128,10 @@ private:
     // The line the change in flight is about, by product id; -1 when it is
     // no longer in the cart.
     int currentLine() const;
+    // A price reply about the line in flight: the cart's totals taken and
+    // the line's index given; -1 for a reply that did not read, or when the
+    // line went meanwhile (the cart is loaded again).
+    int readLineReply(int* status, const char* body);
     // The quantity-change list of row with count.
     std::string quantityChangeList(int row, int count) const;
     bool everyLineMarked() const;

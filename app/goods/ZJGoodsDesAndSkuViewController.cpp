@@ -182,13 +182,7 @@ void ZJGoodsDesAndSkuViewController::viewDidLoad()
     m_pParamsLabel->setWordWrap(true);
     m_pParamsScrollView->addSubview(m_pParamsLabel);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle("图文详情");
-    bar->setNavigationController(rootNavigationController());
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, "图文详情", rootNavigationController());
 }
 
 void ZJGoodsDesAndSkuViewController::viewDidUnload()

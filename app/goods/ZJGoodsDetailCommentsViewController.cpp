@@ -136,13 +136,7 @@ void ZJGoodsDetailCommentsViewController::viewDidLoad()
     }
     colourTabs(m_nScoreTab);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(rootNavigationController());
-    bar->setTitle("商品评价");
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, "商品评价", rootNavigationController());
 }
 
 void ZJGoodsDetailCommentsViewController::viewDidUnload()

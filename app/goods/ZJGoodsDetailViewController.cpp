@@ -396,13 +396,7 @@ void ZJGoodsDetailViewController::viewDidLoad()
 void ZJGoodsDetailViewController::buildNavigationBar()
 {
     const float width = getView()->getFrame().size.width;
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle("商品详情");
-    bar->setNavigationController(rootNavigationController());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(getView(), "商品详情", rootNavigationController());
 
     m_pShareButton = CAButton::createWithFrame(DRect(width - 98, 40, 88, 88), CAButtonTypeCustom);
     m_pShareButton->setBackgroundViewForState(CAControlStateAll,
@@ -1399,29 +1393,15 @@ void ZJGoodsDetailViewController::onAddShoppingCartReply(int* status, const char
 
 void ZJGoodsDetailViewController::onFollowGoodsReply(int* status, const char* body)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
-    if (m_pFollowButton != nullptr && m_pFollowButton->getControlState() != CAControlStateDisabled)
-    {
-        m_pFollowButton->setControlState(CAControlStateNormal);
-    }
-    if (!replyHasBody(status, body))
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (acceptHeader(reply))
-    {
-        m_goodsDetail.isFocus = 1;
-        updateFollowMark();
-        toast("关注成功", 1);
-    }
+    readFollowReply(status, body, 1, "关注成功");
 }
 
 void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const char* body)
+{
+    readFollowReply(status, body, 0, "已取消关注");
+}
+
+void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body, int isFocus, const char* doneText)
 {
     if (m_pProgressHub != nullptr)
     {
@@ -1439,9 +1419,9 @@ void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const 
     parseDataStructure(body, &reply);
     if (acceptHeader(reply))
     {
-        m_goodsDetail.isFocus = 0;
+        m_goodsDetail.isFocus = isFocus;
         updateFollowMark();
-        toast("已取消关注", 1);
+        toast(doneText, 1);
     }
 }
 

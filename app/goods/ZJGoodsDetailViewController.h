@@ -196,6 +196,9 @@ private:
     // The reply header of an action: true for "y"; "NOLOGIN" goes through
     // ZJNoLoginHandler, any other refusal shows its text.
     bool acceptHeader(const ZJDataStructure& header);
+    // The reply of a follow or unfollow: the follow button back to normal;
+    // on "y" the mark shows isFocus and doneText shows.
+    void readFollowReply(int* status, const char* body, int isFocus, const char* doneText);
     void toast(const std::string& text, int position = 0, bool addToCartStyle = false);
     void releaseChooser();
     // Takes the page off its views and forgets them (they leave with the

@@ -45,6 +45,20 @@ ZJFilterConditionViewController* ZJFilterConditionViewController::createWithFram
     return nullptr;
 }
 
+CAButton* ZJFilterConditionViewController::createConfirmButton(float barWidth, CAObject* target,
+                                                              SEL_CAControl selector)
+{
+    const std::string confirm = unicode_to_utf8(L"确定");
+    const float u =
+        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", kConfirmFontSize, confirm, false, false) + 1);
+    CAButton* button = CAButton::createWithFrame(DRect(barWidth - u - 40, 40, u + 40, 88), CAButtonTypeCustom);
+    button->setTitleForState(CAControlStateAll, confirm);
+    button->setTitleFontSize(kConfirmFontSize);
+    button->setTitleColorForState(CAControlStateAll, kConfirmColor);
+    button->addTarget(target, selector, CAControlEventTouchUpInside);
+    return button;
+}
+
 void ZJFilterConditionViewController::removeDelegate(ZJFilterConditionDelegate* delegate)
 {
     for (ZJFilterConditionViewController* panel : livePanels())
@@ -124,15 +138,8 @@ bool ZJFilterConditionViewController::initWithFrame(const DRect& frame)
     strip->setColor(kClear);
     addSubview(strip);
 
-    const std::string confirm = unicode_to_utf8(L"确定");
-    const float u =
-        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", kConfirmFontSize, confirm, false, false) + 1);
-    m_pConfirmButton = CAButton::createWithFrame(DRect(cw - u - 40, 40, u + 40, 88), CAButtonTypeCustom);
-    m_pConfirmButton->setTitleForState(CAControlStateAll, confirm);
-    m_pConfirmButton->setTitleFontSize(kConfirmFontSize);
-    m_pConfirmButton->setTitleColorForState(CAControlStateAll, kConfirmColor);
-    m_pConfirmButton->addTarget(this, control_selector(ZJFilterConditionViewController::onConfirmClicked),
-                                CAControlEventTouchUpInside);
+    m_pConfirmButton =
+        createConfirmButton(cw, this, control_selector(ZJFilterConditionViewController::onConfirmClicked));
     m_pNavigationBar->addSubview(m_pConfirmButton);
     return true;
 }

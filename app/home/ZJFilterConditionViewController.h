@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CAKit/drawing/CAView.h"
+#include "CAKit/widgets/CAControl.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATableView.h"
 #include "app/model/ZJSearchData.h"
@@ -46,6 +47,11 @@ public:
     static ZJFilterConditionViewController* createWithFrame(const CAKit::DRect& frame);
     // Takes delegate off every live panel (it is going away).
     static void removeDelegate(ZJFilterConditionDelegate* delegate);
+    // The "确定" of a filter panel's top bar (this panel's and the popup's):
+    // grey text at its right end in a bar barWidth wide, answering target's
+    // selector on a tap; autoreleased, not yet added.
+    static CAKit::CAButton* createConfirmButton(float barWidth, CAKit::CAObject* target,
+                                                CAKit::SEL_CAControl selector);
 
     ZJFilterConditionViewController();
     virtual ~ZJFilterConditionViewController();

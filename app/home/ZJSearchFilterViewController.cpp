@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/drawing/CATouch.h"
@@ -29,12 +28,10 @@ const float kBarHeight = 128.0f;
 const unsigned int kRowHeight = 90;
 const unsigned int kHeaderHeight = 150;
 const unsigned int kFooterHeight = 130;
-const int kConfirmFontSize = 30;
 const CAColorRGBA8 kDimmed = {0, 0, 0, 150};
 const CAColorRGBA8 kPanelColor = {242, 242, 242, 255};
 const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
-const CAColorRGBA8 kConfirmColor = {154, 154, 154, 255};
 const CAColorRGBA8 kOptionColor = {90, 88, 88, 255};
 const CAColorRGBA8 kOptionChosenColor = {255, 0, 0, 255};
 
@@ -203,15 +200,8 @@ void ZJSearchFilterViewController::viewDidLoad()
     m_pPanelView->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
 
-    const std::string confirm = unicode_to_utf8(L"确定");
-    const float u =
-        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", kConfirmFontSize, confirm, false, false) + 1);
-    m_pConfirmButton = CAButton::createWithFrame(DRect(w - u - 40, 40, u + 40, 88), CAButtonTypeCustom);
-    m_pConfirmButton->setTitleForState(CAControlStateAll, confirm);
-    m_pConfirmButton->setTitleFontSize(kConfirmFontSize);
-    m_pConfirmButton->setTitleColorForState(CAControlStateAll, kConfirmColor);
-    m_pConfirmButton->addTarget(this, control_selector(ZJSearchFilterViewController::onConfirmClicked),
-                                CAControlEventTouchUpInside);
+    m_pConfirmButton = ZJFilterConditionViewController::createConfirmButton(
+        w, this, control_selector(ZJSearchFilterViewController::onConfirmClicked));
     m_pNavigationBar->addSubview(m_pConfirmButton);
 
     // The dimmed strip takes its touches itself, its right edge included,

@@ -6,7 +6,6 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/mine/ZJMineBuildSettings.h"
 #include "app/mine/ZJMineScreenKit.h"
-#include "app/shell/ZJNavigationBar.h"
 
 using namespace CAKit;
 
@@ -68,13 +67,7 @@ void ZJAboutUsViewController::viewDidLoad()
         m_pScrollView->setBounceVertical(true);
     }
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle("关于我们");
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    Kit::addBackBar(getView(), "关于我们");
 
     m_pScrollView->addSubview(Kit::makeLabel(DRect(0, H - 250.0f, W, 100), 24, kNoticeColor, CATextAlignmentCenter,
                                              CAVerticalTextAlignmentCenter, rightsNotice()));

@@ -83,13 +83,7 @@ void ZJAddressManagerViewController::viewDidLoad()
     m_pTableView->setSeparatorHeight(1);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    bar->setTitle("收货地址");
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = Kit::addBackBar(getView(), "收货地址");
 
     CAButton* add = CAButton::createWithFrame(DRect(size.width - 120.0f, 40, 120, 88), CAButtonTypeCustom);
     add->setTitleForState(CAControlStateAll, "新增");
@@ -145,14 +139,8 @@ void ZJAddressManagerViewController::requestAddressList(float dt)
         Kit::toast(getView(), Kit::kNotSignedInText);
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetPostAddress), Kit::memberParams(), this,
-        commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetPostAddress), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply));
 }
 
 void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
@@ -279,7 +267,7 @@ void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
                        commonhttpdata_selector(ZJAddressManagerViewController::onDeleteAddressReply));
 }
 
-void ZJAddressManagerViewController::onSetDefaultReply(int* status, const char* body)
+int ZJAddressManagerViewController::readAddressCommandReply(int* status, const char* body)
 {
     if (m_pHub != nullptr)
     {
@@ -289,13 +277,22 @@ void ZJAddressManagerViewController::onSetDefaultReply(int* status, const char* 
     ZJDataStructure result;
     if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
     {
-        return;
+        return -1;
     }
     const int index = indexOfAddress(addressId);
     if (index < 0)
     {
         // The list has changed under the request: ask for it again.
         requestAddressList(0.0f);
+    }
+    return index;
+}
+
+void ZJAddressManagerViewController::onSetDefaultReply(int* status, const char* body)
+{
+    const int index = readAddressCommandReply(status, body);
+    if (index < 0)
+    {
         return;
     }
     for (std::size_t i = 0; i < m_addressListData.addressList.size(); ++i)
@@ -307,20 +304,9 @@ void ZJAddressManagerViewController::onSetDefaultReply(int* status, const char* 
 
 void ZJAddressManagerViewController::onDeleteAddressReply(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    const int addressId = answeredAddressId();
-    ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
-    {
-        return;
-    }
-    const int index = indexOfAddress(addressId);
+    const int index = readAddressCommandReply(status, body);
     if (index < 0)
     {
-        requestAddressList(0.0f);
         return;
     }
     m_addressListData.addressList.erase(m_addressListData.addressList.begin() + index);

@@ -113,6 +113,10 @@ private:
     bool sendAddressCommand(ZJRequestType kind, int addressId, CommonHttpDataCallback callback);
     // The id a command reply answers (-1 when none).
     static int answeredAddressId();
+    // The first steps of a set-default or delete reply: the hub hidden, the
+    // reply read. The index of the address it answers; -1 for a refusal, or
+    // when that address is no longer held (the list is asked for again).
+    int readAddressCommandReply(int* status, const char* body);
 
     ZJAddressListData m_addressListData;
     CAKit::CATableView* m_pTableView;

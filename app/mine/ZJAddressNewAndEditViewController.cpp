@@ -143,13 +143,7 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
     detail->addSubview(Kit::makeLine(DRect(0, kDetailRowHeight - 1.0f, W, 1), Kit::kLineGrey));
     m_pScrollView->addSubview(detail);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    bar->setTitle(m_nAddressMode != 0 ? "新增收货地址" : "编辑收货地址");
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = Kit::addBackBar(getView(), m_nAddressMode != 0 ? "新增收货地址" : "编辑收货地址");
 
     CAButton* save = CAButton::create(CAButtonTypeCustom);
     save->setFrame(DRect(W - 120.0f, 40, 120, 88));
@@ -322,15 +316,9 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
         m_addressData.isDefault = 0;
     }
 
-    m_pProgressHub->show();
     const ZJRequestType kind = m_nAddressMode != 0 ? ZJRequestAddPostAddress : ZJRequestUpdatePostAddress;
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(kind), saveParams(), this,
-        commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply), false);
-    if (!sent)
-    {
-        m_pProgressHub->hide();
-    }
+    Kit::sendWithHub(m_pProgressHub, getRequestUrl(kind), saveParams(), this,
+                     commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply));
 }
 
 void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)

@@ -7,7 +7,6 @@
 #include "app/mine/ZJChoiceAddressViewCell.h"
 #include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -85,13 +84,7 @@ void ZJChoiceAddressViewController::viewDidLoad()
     m_pTableView->setSeparatorHeight(1);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    bar->setTitle(titleForLevel(m_nAreaLevel));
-    getView()->addSubview(bar);
-    bar->release();
+    Kit::addBackBar(getView(), titleForLevel(m_nAreaLevel));
 
     if (m_nAreaLevel != kVillageLevel)
     {
@@ -143,14 +136,8 @@ void ZJChoiceAddressViewController::loadAreaList(float dt)
     {
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nParentAreaId), this,
-        commonhttpdata_selector(ZJChoiceAddressViewController::onAreaListReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nParentAreaId), this,
+                     commonhttpdata_selector(ZJChoiceAddressViewController::onAreaListReply));
 }
 
 void ZJChoiceAddressViewController::onAreaListReply(int* status, const char* body)
@@ -177,14 +164,8 @@ void ZJChoiceAddressViewController::loadChildAreaList()
     {
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId), this,
-        commonhttpdata_selector(ZJChoiceAddressViewController::onChildAreaListReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId), this,
+                     commonhttpdata_selector(ZJChoiceAddressViewController::onChildAreaListReply));
 }
 
 void ZJChoiceAddressViewController::onChildAreaListReply(int* status, const char* body)

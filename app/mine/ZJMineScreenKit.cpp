@@ -14,7 +14,9 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -148,6 +150,18 @@ CommonHttpParams ZJMineScreenKit::memberParams()
     return params;
 }
 
+bool ZJMineScreenKit::sendWithHub(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                                  CAObject* target, CommonHttpDataCallback callback)
+{
+    hub->show();
+    const bool sent = CommonHttpManager::getInstance()->sendPost(url, params, target, callback, false);
+    if (!sent)
+    {
+        hub->hide();
+    }
+    return sent;
+}
+
 void ZJMineScreenKit::toast(CAView* parent, const std::string& text, int position)
 {
     ZJToastView::show(parent, text, position);
@@ -228,6 +242,11 @@ CALabel* ZJMineScreenKit::makeLabel(const DRect& frame, int fontSize, const CACo
         label->setText(text);
     }
     return label;
+}
+
+ZJNavigationBar* ZJMineScreenKit::addBackBar(CAView* parent, const std::string& title)
+{
+    return ZJNavigationBar::addBackBar(parent, title, rootNavigation());
 }
 
 CAView* ZJMineScreenKit::makeLine(const DRect& frame, const CAColorRGBA8& color)

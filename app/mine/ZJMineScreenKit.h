@@ -16,6 +16,9 @@ class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJNavigationBar;
+class ZJProgressHub;
+
 // What the member centre's screens share: the root navigation stack, the
 // signed-in member's request parameters, the one way a reply is read, text
 // measuring and the clean-up of a screen's views when it goes. Main thread
@@ -54,6 +57,11 @@ public:
     static bool isSignedIn();
     // "memberId" and "token" of the signed-in member.
     static CommonHttpParams memberParams();
+
+    // Shows hub, then posts params to url for target's callback; a send the
+    // request manager refuses hides hub again. True when it was taken.
+    static bool sendWithHub(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                            CAKit::CAObject* target, CommonHttpDataCallback callback);
 
     // The centred, plain toast of one second on parent (position 1: near
     // the bottom).
@@ -100,6 +108,9 @@ public:
     // size, colour, alignments.
     static CAKit::CALabel* makeLabel(const CAKit::DRect& frame, int fontSize, const CAKit::CAColorRGBA8& color,
                                      int textAlignment, int verticalAlignment, const std::string& text = "");
+    // The top bar of a pushed screen, added to parent: title, and a visible
+    // back button that pops the root navigation controller. Owned by parent.
+    static ZJNavigationBar* addBackBar(CAKit::CAView* parent, const std::string& title);
     // A plain view of one colour at frame.
     static CAKit::CAView* makeLine(const CAKit::DRect& frame, const CAKit::CAColorRGBA8& color);
 

@@ -447,14 +447,8 @@ void ZJMineViewController::requestMemberInfo(float dt)
     {
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetBaseInfo), Kit::memberParams(), this,
-        commonhttpdata_selector(ZJMineViewController::onMemberInfoReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetBaseInfo), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJMineViewController::onMemberInfoReply));
 }
 
 void ZJMineViewController::onMemberInfoReply(int* status, const char* body)

@@ -14,7 +14,6 @@
 #include "app/mine/ZJMoreCell.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
-#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -83,13 +82,7 @@ void ZJMoreViewController::viewDidLoad()
     m_pTableView->setVerticalScrollEnabled(false);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    bar->setTitle("更多");
-    getView()->addSubview(bar);
-    bar->release();
+    Kit::addBackBar(getView(), "更多");
 }
 
 void ZJMoreViewController::viewDidUnload()
@@ -258,14 +251,8 @@ void ZJMoreViewController::requestLogout(int buttonIndex)
     {
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestLoginOut), Kit::memberParams(), this,
-        commonhttpdata_selector(ZJMoreViewController::onLogoutReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestLoginOut), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJMoreViewController::onLogoutReply));
 }
 
 void ZJMoreViewController::onLogoutReply(int* status, const char* body)

@@ -10,7 +10,6 @@
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -58,13 +57,7 @@ void ZJMyAssetViewController::viewDidLoad()
     m_pTableView->setSeparatorColor(Kit::kLineGrey);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle("我的资产");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    Kit::addBackBar(getView(), "我的资产");
 }
 
 void ZJMyAssetViewController::viewDidUnload()
@@ -106,17 +99,10 @@ void ZJMyAssetViewController::requestAssetInfo(float dt)
         Kit::endPullRefresh(m_pTableView);
         return;
     }
-    m_pProgressHub->show();
-    const CommonHttpParams params = Kit::memberParams();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetPropertyInfo), params, this,
-        commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply), false);
-    if (!sent)
-    {
-        // The same request is on its way and will end the pull; nothing to
-        // wait for otherwise.
-        m_pProgressHub->hide();
-    }
+    // A refused send: the same request is on its way and will end the
+    // pull; nothing to wait for otherwise.
+    Kit::sendWithHub(m_pProgressHub, getRequestUrl(ZJRequestGetPropertyInfo), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply));
 }
 
 void ZJMyAssetViewController::onAssetInfoReply(int* status, const char* body)

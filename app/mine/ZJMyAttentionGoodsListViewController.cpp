@@ -9,7 +9,6 @@
 #include "app/goods/ZJGoodsListCell.h"
 #include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -70,13 +69,7 @@ void ZJMyAttentionGoodsListViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle("关注商品");
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    Kit::addBackBar(getView(), "关注商品");
 
     const float textWidth = Kit::textWidth(30, kEmptyText);
     m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2.0f, size.height / 2.0f, textWidth, 70));
@@ -121,14 +114,8 @@ void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
         Kit::toast(getView(), Kit::kNotSignedInText);
         return;
     }
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams(), this,
-        commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams(), this,
+                     commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse));
 }
 
 void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, const char* body)

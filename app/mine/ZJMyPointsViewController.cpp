@@ -73,13 +73,7 @@ void ZJMyPointsViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setTitle("溪贝");
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = Kit::addBackBar(getView(), "溪贝");
 
     CAButton* rules = CAButton::createWithFrame(DRect(size.width - 150.0f, 40, 150, 88), CAButtonTypeCustom);
     rules->addTarget(this, control_selector(ZJMyPointsViewController::showPointsRules), CAControlEventTouchUpInside);

@@ -80,13 +80,7 @@ void ZJMyRedpacketViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle("红包");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = Kit::addBackBar(getView(), "红包");
 
     CAButton* help = CAButton::createWithFrame(DRect(size.width - 150.0f, 40, 150, 88), CAButtonTypeCustom);
     help->setTitleForState(CAControlStateAll, "使用说明");

@@ -62,13 +62,7 @@ void ZJSuggestionFeedbackViewController::viewDidLoad()
     m_pContactField->setBackgroundView(CAView::createWithColor(Kit::kWhite));
     getView()->addSubview(m_pContactField);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle("意见反馈");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(Kit::rootNavigation());
-    getView()->addSubview(bar);
-    bar->release();
+    ZJNavigationBar* bar = Kit::addBackBar(getView(), "意见反馈");
 
     const float barWidth = bar->getFrame().size.width;
     m_pSubmitButton = CAButton::createWithFrame(DRect(barWidth - 98.0f, Kit::kBarHeight - 88.0f, 88, 88),
@@ -111,14 +105,8 @@ void ZJSuggestionFeedbackViewController::onSubmitClicked(CAControl* sender, DPoi
     params["memberId"] = g_memberData.memberId;
     params["feedNote"] = note;
     params["feedContactPhone"] = m_pContactField->getText();
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestFeedback), params, this,
-        commonhttpdata_selector(ZJSuggestionFeedbackViewController::onFeedbackReply), false);
-    if (!sent)
-    {
-        m_pHub->hide();
-    }
+    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestFeedback), params, this,
+                     commonhttpdata_selector(ZJSuggestionFeedbackViewController::onFeedbackReply));
 }
 
 void ZJSuggestionFeedbackViewController::onFeedbackReply(int* status, const char* body)

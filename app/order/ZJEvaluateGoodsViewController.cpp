@@ -25,7 +25,6 @@ using namespace CAKit;
 namespace
 {
 
-const char* const kTimeoutText = "网络请求超时!";
 const char* const kSavedText = "提交评论成功!";
 const char* const kPlaceholder = "请输入评价内容!";
 const char* const kScoreTitles[] = {"好评", "中评", "差评"};
@@ -103,14 +102,8 @@ void ZJEvaluateGoodsViewController::viewDidLoad()
     m_pScrollView->setContentOffset(DPoint(0, 0), false);
     view->addSubview(m_pScrollView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle("评价");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
+    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, "评价", ZJOrderActions::rootNavigation());
     bar->setTag(100);
-    view->addSubview(bar);
-    bar->release();
 
     const float barWidth = bar->getFrame().size.width;
     m_pSubmitButton = CAButton::createWithFrame(DRect(barWidth - 98, 40, 88, 88), CAButtonTypeCustom);
@@ -342,45 +335,13 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestSaveEvaluates), params, this,
         commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply), false);
-    if (accepted)
-    {
-        ++m_nRequestsOut;
-        if (m_pHub != nullptr)
-        {
-            m_pHub->show();
-        }
-    }
-    else if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)
 {
-    if (m_nRequestsOut > 0)
-    {
-        --m_nRequestsOut;
-    }
-    if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    if (*status != 0)
-    {
-        if (*status != 4)
-        {
-            ZJToastView::show(getView(), kTimeoutText);
-        }
-        return;
-    }
-    if (body == nullptr)
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
     {
         return;
     }

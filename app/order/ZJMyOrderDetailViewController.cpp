@@ -28,7 +28,6 @@ namespace
 {
 
 const char* const kNotSignedIn = "你未登录!!!";
-const char* const kTimeoutText = "网络请求超时!";
 const char* const kDeletedText = "订单删除成功!";
 
 const float kLoadDelay = 0.3f;
@@ -141,13 +140,7 @@ void ZJMyOrderDetailViewController::viewDidLoad()
     m_pScrollView->setScrollViewDelegate(this);
     view->addSubview(m_pScrollView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
-    bar->setTitle("订单详情");
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, "订单详情", ZJOrderActions::rootNavigation());
 
     CAView* bottomBar = CAView::createWithFrameAndColor(
         DRect(0, size.height - kBottomBarHeight, size.width, kBottomBarHeight), kBottomBar);
@@ -190,34 +183,6 @@ void ZJMyOrderDetailViewController::viewDidDisappear()
     }
 }
 
-void ZJMyOrderDetailViewController::noteSend(bool accepted)
-{
-    if (accepted)
-    {
-        ++m_nRequestsOut;
-        if (m_pHub != nullptr)
-        {
-            m_pHub->show();
-        }
-    }
-    else if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-}
-
-void ZJMyOrderDetailViewController::noteReply()
-{
-    if (m_nRequestsOut > 0)
-    {
-        --m_nRequestsOut;
-    }
-    if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-}
-
 void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
 {
     (void)dt;
@@ -235,23 +200,16 @@ void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
     params["memberId"] = g_memberData.memberId;
     params["token"] = g_memberData.token;
     params["orderId"] = m_sOrderId;
-    noteSend(CommonHttpManager::getInstance()->sendPost(
+    const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestGetOrder), params, this,
-        commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply), false));
+        commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply), false);
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJMyOrderDetailViewController::onOrderDetailReply(int* status, const char* body)
 {
-    noteReply();
-    if (*status != 0)
-    {
-        if (*status != 4)
-        {
-            ZJToastView::show(getView(), kTimeoutText);
-        }
-        return;
-    }
-    if (body == nullptr)
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    if (!ZJOrderActions::checkTransfer(*status, body, getView(), false))
     {
         return;
     }
@@ -607,8 +565,9 @@ void ZJMyOrderDetailViewController::sendAction(int kind, int index, CommonHttpDa
         ZJToastView::show(getView(), kNotSignedIn);
         return;
     }
-    noteSend(ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind), m_detailData.orderBase.orderId,
-                                        this, reply));
+    const bool accepted = ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind),
+                                                     m_detailData.orderBase.orderId, this, reply);
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJMyOrderDetailViewController::requestCancelOrder(int index)
@@ -631,7 +590,7 @@ void ZJMyOrderDetailViewController::requestDeleteOrder(int index)
 
 void ZJMyOrderDetailViewController::onCancelOrderReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
     {
         loadOrderDetail(0.0f);
@@ -640,7 +599,7 @@ void ZJMyOrderDetailViewController::onCancelOrderReply(int* status, const char* 
 
 void ZJMyOrderDetailViewController::onConfirmReceiptReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
     {
         loadOrderDetail(0.0f);
@@ -649,7 +608,7 @@ void ZJMyOrderDetailViewController::onConfirmReceiptReply(int* status, const cha
 
 void ZJMyOrderDetailViewController::onDeleteOrderReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
     {
         return;

@@ -103,8 +103,6 @@ private:
     float addAmountsBlock(float width, float y);
 
     void sendAction(int kind, int index, CommonHttpDataCallback reply);
-    void noteSend(bool accepted);
-    void noteReply();
     // Leaves the screen, only while it is on top.
     void popSelf();
     void releaseViews();

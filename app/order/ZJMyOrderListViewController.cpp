@@ -25,7 +25,6 @@ namespace
 const char* const kCellIdentifier = "zjordercellidentifier";
 const char* const kEmptyText = "暂无订单";
 const char* const kNotSignedIn = "你未登录!!!";
-const char* const kTimeoutText = "网络请求超时!";
 const char* const kLastPageText = "已经是最后一页!";
 const char* const kDeletedText = "订单删除成功!";
 
@@ -132,13 +131,7 @@ void ZJMyOrderListViewController::viewDidLoad()
     m_pTable->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
     view->addSubview(m_pTable);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
-    bar->setTitle(titleOf(m_nOrderType));
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, titleOf(m_nOrderType), ZJOrderActions::rootNavigation());
 
     const float emptyHeight = ZJOrderActions::textHeight(kEmptyText, 30, size.width);
     m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2, size.height / 2, size.width, emptyHeight));
@@ -208,7 +201,7 @@ bool ZJMyOrderListViewController::requestPage(int page)
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestGetOrderList), params, this,
         commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply), false);
-    noteSend(accepted);
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
     if (accepted)
     {
         if (page <= 1)
@@ -223,34 +216,6 @@ bool ZJMyOrderListViewController::requestPage(int page)
         }
     }
     return accepted;
-}
-
-void ZJMyOrderListViewController::noteSend(bool accepted)
-{
-    if (accepted)
-    {
-        ++m_nRequestsOut;
-        if (m_pHub != nullptr)
-        {
-            m_pHub->show();
-        }
-    }
-    else if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-}
-
-void ZJMyOrderListViewController::noteReply()
-{
-    if (m_nRequestsOut > 0)
-    {
-        --m_nRequestsOut;
-    }
-    if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
 }
 
 void ZJMyOrderListViewController::endRefreshing()
@@ -309,7 +274,7 @@ void ZJMyOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView*
 
 void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     const int page = ZJOrderActions::answeredPage();
     const bool firstPage = page <= 1;
     if (firstPage)
@@ -327,12 +292,8 @@ void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body
         return;
     }
 
-    if (*status != 0 || body == nullptr)
+    if (!ZJOrderActions::checkTransfer(*status, body, getView(), false))
     {
-        if (*status != 0 && *status != 4)
-        {
-            ZJToastView::show(getView(), kTimeoutText);
-        }
         endRefreshing();
         return;
     }
@@ -443,7 +404,9 @@ void ZJMyOrderListViewController::sendAction(int kind, int index, CommonHttpData
         ZJToastView::show(getView(), kNotSignedIn);
         return;
     }
-    noteSend(ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind), m_nActionOrderId, this, reply));
+    const bool accepted =
+        ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind), m_nActionOrderId, this, reply);
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJMyOrderListViewController::requestCancelOrder(int index)
@@ -466,7 +429,7 @@ void ZJMyOrderListViewController::requestDeleteOrder(int index)
 
 void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     // A cancel whose transfer failed says nothing.
     if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
     {
@@ -476,7 +439,7 @@ void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* bo
 
 void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
     {
         loadOrderList(0.0f);
@@ -485,7 +448,7 @@ void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char*
 
 void ZJMyOrderListViewController::onDeleteOrderReply(int* status, const char* body)
 {
-    noteReply();
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
     // The order this request was sent for, whatever alert came since.
     const int orderId = ZJOrderActions::answeredOrderId();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)

@@ -115,11 +115,6 @@ private:
     const ZJOrderData* orderOfButton(CAKit::CAControl* sender) const;
     // The order confirmed with "确定" is asked about; nothing for 0.
     void sendAction(int kind, int index, CommonHttpDataCallback reply);
-    // Counts an accepted request, or hides the hub after a refused one
-    // while nothing else is out.
-    void noteSend(bool accepted);
-    // A reply came: the hub goes when nothing else is out.
-    void noteReply();
     // Ends both pull views (the table is laid out again) while no list
     // request is out.
     void endRefreshing();

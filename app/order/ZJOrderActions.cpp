@@ -18,6 +18,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -152,8 +153,35 @@ int ZJOrderActions::answeredPage()
     return page != nullptr ? leadingInt(*page) : 0;
 }
 
-ZJOrderActions::Outcome ZJOrderActions::readCommandReply(int status, const char* body, CAView* view,
-                                                         bool quietFailure)
+void ZJOrderActions::noteSend(bool accepted, int& requestsOut, ZJProgressHub* hub)
+{
+    if (accepted)
+    {
+        ++requestsOut;
+        if (hub != nullptr)
+        {
+            hub->show();
+        }
+    }
+    else if (requestsOut == 0 && hub != nullptr)
+    {
+        hub->hide();
+    }
+}
+
+void ZJOrderActions::noteReply(int& requestsOut, ZJProgressHub* hub)
+{
+    if (requestsOut > 0)
+    {
+        --requestsOut;
+    }
+    if (requestsOut == 0 && hub != nullptr)
+    {
+        hub->hide();
+    }
+}
+
+bool ZJOrderActions::checkTransfer(int status, const char* body, CAView* view, bool quietFailure)
 {
     if (status != 0)
     {
@@ -161,9 +189,15 @@ ZJOrderActions::Outcome ZJOrderActions::readCommandReply(int status, const char*
         {
             ZJToastView::show(view, kTimeoutText);
         }
-        return Failed;
+        return false;
     }
-    if (body == nullptr)
+    return body != nullptr;
+}
+
+ZJOrderActions::Outcome ZJOrderActions::readCommandReply(int status, const char* body, CAView* view,
+                                                         bool quietFailure)
+{
+    if (!checkTransfer(status, body, view, quietFailure))
     {
         return Failed;
     }

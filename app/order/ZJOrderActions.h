@@ -13,6 +13,8 @@ class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJProgressHub;
+
 // What the order screens share: the hand-offs of an order to the cashier
 // desk, the tracking page and the evaluation page, the confirm alerts and
 // requests of the three actions that change an order on the server, and the
@@ -69,6 +71,17 @@ public:
     // number; 0 when there is none.
     static int answeredPage();
 
+    // A screen's count of requests still out, and its hub: an accepted send
+    // counts one more and shows the hub; a refused one hides the hub when
+    // nothing else is out. Null hub: only the count.
+    static void noteSend(bool accepted, int& requestsOut, ZJProgressHub* hub);
+    // A reply came: one fewer out; the hub hides when none is left.
+    static void noteReply(int& requestsOut, ZJProgressHub* hub);
+
+    // The transfer part of a reply: true for status 0 with a body. Status 4
+    // and (with quietFailure) any failed transfer show nothing; another
+    // failed transfer shows "网络请求超时!" on view.
+    static bool checkTransfer(int status, const char* body, CAKit::CAView* view, bool quietFailure);
     // Reads a command reply. Status 4 and (with quietFailure) any failed
     // transfer show nothing; another failed transfer shows "网络请求超时!"
     // on view. "NOLOGIN" goes the shell's one way; any other error code

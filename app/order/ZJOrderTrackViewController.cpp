@@ -21,7 +21,6 @@ namespace
 {
 
 const char* const kNotSignedIn = "你未登录!!!";
-const char* const kTimeoutText = "网络请求超时!";
 const char* const kLine = "zj/delivery_line_im.png";
 
 const float kLoadDelay = 0.3f;
@@ -70,13 +69,7 @@ void ZJOrderTrackViewController::viewDidLoad()
     m_pScrollView->setContentOffset(DPoint(0, 0), false);
     view->addSubview(m_pScrollView);
 
-    ZJNavigationBar* bar = new ZJNavigationBar(true);
-    bar->init();
-    bar->setTitle(m_bLogisticsMode ? "物流详情" : "订单跟踪");
-    bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
-    view->addSubview(bar);
-    bar->release();
+    ZJNavigationBar::addBackBar(view, m_bLogisticsMode ? "物流详情" : "订单跟踪", ZJOrderActions::rootNavigation());
 }
 
 void ZJOrderTrackViewController::viewDidUnload()
@@ -127,36 +120,13 @@ void ZJOrderTrackViewController::requestOrderTrack(float dt)
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestGetOrderTrack), params, this,
         commonhttpdata_selector(ZJOrderTrackViewController::onOrderTrackReply), false);
-    if (accepted)
-    {
-        ++m_nRequestsOut;
-        m_pHub->show();
-    }
-    else if (m_nRequestsOut == 0)
-    {
-        m_pHub->hide();
-    }
+    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJOrderTrackViewController::onOrderTrackReply(int* status, const char* body)
 {
-    if (m_nRequestsOut > 0)
-    {
-        --m_nRequestsOut;
-    }
-    if (m_nRequestsOut == 0 && m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
-    if (*status != 0)
-    {
-        if (*status != 4)
-        {
-            ZJToastView::show(getView(), kTimeoutText);
-        }
-        return;
-    }
-    if (body == nullptr)
+    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    if (!ZJOrderActions::checkTransfer(*status, body, getView(), false))
     {
         return;
     }

@@ -33,6 +33,19 @@ CAImageView* buttonBackground(const char* path)
 
 } // namespace
 
+ZJNavigationBar* ZJNavigationBar::addBackBar(CAView* parent, const std::string& title,
+                                             CANavigationController* navigation)
+{
+    ZJNavigationBar* bar = new ZJNavigationBar(true);
+    bar->init();
+    bar->setLeftButtonVisible(true, true);
+    bar->setNavigationController(navigation);
+    bar->setTitle(title);
+    parent->addSubview(bar);
+    bar->release();
+    return bar;
+}
+
 ZJNavigationBar::ZJNavigationBar(bool showBottomLine)
     : m_pNavigationController(nullptr)
     , m_pBackgroundView(nullptr)

@@ -36,6 +36,12 @@ class CAScale9ImageView;
 class ZJNavigationBar : public CAKit::CAView
 {
 public:
+    // The bar of a pushed screen, the steps above in one: with its bottom
+    // line, title, and a back button that pops navigation; added to parent,
+    // which holds the only reference.
+    static ZJNavigationBar* addBackBar(CAKit::CAView* parent, const std::string& title,
+                                       CAKit::CANavigationController* navigation);
+
     explicit ZJNavigationBar(bool showBottomLine);
     virtual ~ZJNavigationBar();
 

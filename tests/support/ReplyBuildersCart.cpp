@@ -1,18 +1,12 @@
 #include "tests/support/ReplyBuildersCart.h"
 
 #include <json/value.h>
-#include <json/writer.h>
+
+#include "tests/support/ReplyJson.h"
 
 namespace ReplyBuildersCart {
 
 namespace {
-
-std::string write(const Json::Value& root)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, root);
-}
 
 Json::Value lineJson(const Line& l)
 {
@@ -28,14 +22,6 @@ Json::Value lineJson(const Line& l)
     v["isValid"] = l.isValid;
     v["noValReason"] = l.reason;
     return v;
-}
-
-Json::Value ok()
-{
-    Json::Value root(Json::objectValue);
-    root["errorCode"] = "y";
-    root["errorText"] = "";
-    return root;
 }
 
 } // namespace
@@ -57,7 +43,7 @@ Line line(int productId, const std::string& name, float price, int count, int st
 
 std::string cartReply(const std::vector<Line>& lines, float totalAmount, float tradeAmount)
 {
-    Json::Value root = ok();
+    Json::Value root = ReplyJson::envelope();
     root["cartGoodsList"] = Json::Value(Json::arrayValue);
     for (const Line& l : lines)
     {
@@ -65,20 +51,20 @@ std::string cartReply(const std::vector<Line>& lines, float totalAmount, float t
     }
     root["cart"]["totalAmount"] = totalAmount;
     root["cart"]["tradeAmount"] = tradeAmount;
-    return write(root);
+    return ReplyJson::compact(root);
 }
 
 std::string priceReply(float totalAmount, float tradeAmount)
 {
-    Json::Value root = ok();
+    Json::Value root = ReplyJson::envelope();
     root["cart"]["totalAmount"] = totalAmount;
     root["cart"]["tradeAmount"] = tradeAmount;
-    return write(root);
+    return ReplyJson::compact(root);
 }
 
 std::string fillOrderReply(const FillOrder& order)
 {
-    Json::Value root = ok();
+    Json::Value root = ReplyJson::envelope();
     Json::Value& address = root["address"];
     address["id"] = order.address.id;
     address["name"] = order.address.name;
@@ -97,12 +83,12 @@ std::string fillOrderReply(const FillOrder& order)
     root["jfCashRatio"] = order.jfCashRatio;
     root["usejfratio"] = order.usejfratio;
     root["redPackageCount"] = order.redPackageCount;
-    return write(root);
+    return ReplyJson::compact(root);
 }
 
 std::string shopListReply(const std::vector<Shop>& shops)
 {
-    Json::Value root = ok();
+    Json::Value root = ReplyJson::envelope();
     root["shopList"] = Json::Value(Json::arrayValue);
     for (const Shop& s : shops)
     {
@@ -115,21 +101,21 @@ std::string shopListReply(const std::vector<Shop>& shops)
         v["mobile"] = "010-64001234";
         root["shopList"].append(v);
     }
-    return write(root);
+    return ReplyJson::compact(root);
 }
 
 std::string addOrderReply(int orderId, const std::string& orderNum, float finalMoney)
 {
-    Json::Value root = ok();
+    Json::Value root = ReplyJson::envelope();
     root["orderId"] = orderId;
     root["orderNum"] = orderNum;
     root["finalMoney"] = finalMoney;
-    return write(root);
+    return ReplyJson::compact(root);
 }
 
 std::string wechatCheckOrderReply(const std::string& appId, const std::string& timestamp)
 {
-    Json::Value root = ok();
+    Json::Value root = ReplyJson::envelope();
     Json::Value& info = root["resInfo"];
     info["appid"] = appId;
     info["partnerid"] = "1900";
@@ -138,15 +124,12 @@ std::string wechatCheckOrderReply(const std::string& appId, const std::string& t
     info["package"] = "Sign=WXPay";
     info["sign"] = "C0FFEE";
     info["timestamp"] = timestamp;
-    return write(root);
+    return ReplyJson::compact(root);
 }
 
 std::string refusal(const std::string& errorCode, const std::string& errorText)
 {
-    Json::Value root(Json::objectValue);
-    root["errorCode"] = errorCode;
-    root["errorText"] = errorText;
-    return write(root);
+    return ReplyJson::compact(ReplyJson::envelope(errorCode, errorText));
 }
 
 } // namespace ReplyBuildersCart

@@ -1,17 +1,10 @@
 #include "tests/support/ReplyBuildersGoods.h"
 
-#include <json/writer.h>
+#include "tests/support/ReplyJson.h"
 
 namespace GoodsReplies {
 
 namespace {
-
-std::string compact(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
 
 Json::Value number(float value)
 {
@@ -22,9 +15,7 @@ Json::Value number(float value)
 
 Json::Value GoodsDetail::toJson() const
 {
-    Json::Value root(Json::objectValue);
-    root["errorCode"] = errorCode;
-    root["errorText"] = errorText;
+    Json::Value root = ReplyJson::envelope(errorCode, errorText);
     Json::Value imageList(Json::arrayValue);
     for (const std::string& image : images)
     {
@@ -124,7 +115,7 @@ Json::Value GoodsDetail::toJson() const
 
 std::string GoodsDetail::text() const
 {
-    return compact(toJson());
+    return ReplyJson::compact(toJson());
 }
 
 GoodsDetail sampleGoods()
@@ -174,9 +165,7 @@ std::vector<Recommended> recommendedGoods(int count, int firstId)
 
 Json::Value CommentPage::toJson() const
 {
-    Json::Value root(Json::objectValue);
-    root["errorCode"] = errorCode;
-    root["errorText"] = errorText;
+    Json::Value root = ReplyJson::envelope(errorCode, errorText);
     root["goodNum"] = goodNum;
     root["middleNum"] = middleNum;
     root["badNum"] = badNum;
@@ -216,7 +205,7 @@ Json::Value CommentPage::toJson() const
 
 std::string CommentPage::text() const
 {
-    return compact(toJson());
+    return ReplyJson::compact(toJson());
 }
 
 Comment sampleComment(int index)

@@ -1,6 +1,7 @@
 #include "tests/support/ReplyBuildersHome.h"
 
 #include "tests/support/DemoShop.h"
+#include "tests/support/ReplyJson.h"
 
 namespace HomeReplies {
 
@@ -8,7 +9,7 @@ namespace {
 
 Json::Value accepted()
 {
-    return refusal("y", "");
+    return ReplyJson::envelope();
 }
 
 Json::Value arrayOf(const std::vector<Json::Value>& list)
@@ -25,10 +26,7 @@ Json::Value arrayOf(const std::vector<Json::Value>& list)
 
 Json::Value refusal(const std::string& code, const std::string& text)
 {
-    Json::Value reply(Json::objectValue);
-    reply["errorCode"] = code;
-    reply["errorText"] = text;
-    return reply;
+    return ReplyJson::envelope(code, text);
 }
 
 // ---------------------------------------------------------------- home

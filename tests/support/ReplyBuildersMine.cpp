@@ -2,30 +2,13 @@
 
 #include <json/json.h>
 
+#include "tests/support/ReplyJson.h"
+
 namespace MineReplies {
-
-namespace {
-
-std::string write(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-
-Json::Value header(const std::string& code = "y", const std::string& text = "")
-{
-    Json::Value value(Json::objectValue);
-    value["errorCode"] = code;
-    value["errorText"] = text;
-    return value;
-}
-
-} // namespace
 
 std::string command(const std::string& code, const std::string& text)
 {
-    return write(header(code, text));
+    return ReplyJson::compact(ReplyJson::envelope(code, text));
 }
 
 std::string noLogin(const std::string& text)
@@ -35,7 +18,7 @@ std::string noLogin(const std::string& text)
 
 std::string mineInfo(const MineInfo& info)
 {
-    Json::Value value = header();
+    Json::Value value = ReplyJson::envelope();
     value["jfcount"] = 120;
     value["waitPay"] = info.waitPay;
     value["waitDelivery"] = info.waitDelivery;
@@ -45,7 +28,7 @@ std::string mineInfo(const MineInfo& info)
     value["isShop"] = 0;
     value["headImg"] = info.headImg;
     value["nickname"] = info.nickname;
-    return write(value);
+    return ReplyJson::compact(value);
 }
 
 ZJAddressData address(int id, const std::string& name, int isDefault)
@@ -69,7 +52,7 @@ ZJAddressData address(int id, const std::string& name, int isDefault)
 
 std::string addressList(const std::vector<ZJAddressData>& addresses)
 {
-    Json::Value value = header();
+    Json::Value value = ReplyJson::envelope();
     value["addressList"] = Json::Value(Json::arrayValue);
     for (const ZJAddressData& a : addresses)
     {
@@ -91,12 +74,12 @@ std::string addressList(const std::vector<ZJAddressData>& addresses)
         entry["address"] = a.address;
         value["addressList"].append(entry);
     }
-    return write(value);
+    return ReplyJson::compact(value);
 }
 
 std::string deliveryAreas(const std::vector<std::pair<int, std::string>>& areas)
 {
-    Json::Value value = header();
+    Json::Value value = ReplyJson::envelope();
     value["deliveryAreaList"] = Json::Value(Json::arrayValue);
     for (const auto& area : areas)
     {
@@ -109,12 +92,12 @@ std::string deliveryAreas(const std::vector<std::pair<int, std::string>>& areas)
         entry["deliveryDescription"] = "";
         value["deliveryAreaList"].append(entry);
     }
-    return write(value);
+    return ReplyJson::compact(value);
 }
 
 std::string pointsPage(const std::vector<PointsRow>& rows, int pageNo, bool hasNext, int nextPage, int balance)
 {
-    Json::Value value = header();
+    Json::Value value = ReplyJson::envelope();
     value["jfcount"] = balance;
     value["jfList"] = Json::Value(Json::arrayValue);
     for (const PointsRow& row : rows)
@@ -136,7 +119,7 @@ std::string pointsPage(const std::vector<PointsRow>& rows, int pageNo, bool hasN
     page["totalCount"] = 0;
     page["totalPages"] = 0;
     value["pageInfo"] = page;
-    return write(value);
+    return ReplyJson::compact(value);
 }
 
 std::vector<PointsRow> pointsRows(int first, int n)
@@ -154,7 +137,7 @@ std::vector<PointsRow> pointsRows(int first, int n)
 
 std::string redpackets(const std::vector<Redpacket>& packets)
 {
-    Json::Value value = header();
+    Json::Value value = ReplyJson::envelope();
     value["retList"] = Json::Value(Json::arrayValue);
     for (const Redpacket& p : packets)
     {
@@ -170,22 +153,22 @@ std::string redpackets(const std::vector<Redpacket>& packets)
         entry["useEnd"] = p.useEnd;
         value["retList"].append(entry);
     }
-    return write(value);
+    return ReplyJson::compact(value);
 }
 
 std::string assets(int points, int redPackets)
 {
-    Json::Value value = header();
+    Json::Value value = ReplyJson::envelope();
     value["jfcount"] = points;
     value["redPacket"] = redPackets;
     value["cashCount"] = 12.5;
     value["couponPrice"] = 30;
-    return write(value);
+    return ReplyJson::compact(value);
 }
 
 std::string followedGoods(int n)
 {
-    Json::Value value = header();
+    Json::Value value = ReplyJson::envelope();
     value["result"] = Json::Value(Json::arrayValue);
     for (int i = 1; i <= n; ++i)
     {
@@ -198,7 +181,7 @@ std::string followedGoods(int n)
         entry["mktprice"] = 12.0 * i;
         value["result"].append(entry);
     }
-    return write(value);
+    return ReplyJson::compact(value);
 }
 
 const std::vector<FailureCase>& failureCases()

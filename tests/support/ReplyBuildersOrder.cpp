@@ -1,5 +1,7 @@
 #include "tests/support/ReplyBuildersOrder.h"
 
+#include "tests/support/ReplyJson.h"
+
 namespace OrderReplies {
 
 Order sampleOrder(int orderId, int status, int lines)
@@ -65,9 +67,7 @@ Json::Value orderJson(const Order& order)
 
 Json::Value orderList(const std::vector<Order>& orders, int pageNo, bool hasNext, int nextPage)
 {
-    Json::Value reply(Json::objectValue);
-    reply["errorCode"] = "y";
-    reply["errorText"] = "";
+    Json::Value reply = ReplyJson::envelope();
     Json::Value page(Json::objectValue);
     page["first"] = 1;
     page["hasNext"] = hasNext;
@@ -121,9 +121,7 @@ Json::Value orderDetail(const Detail& detail)
     base["paymentType"] = detail.paymentType;
     base["postName"] = detail.postName;
 
-    Json::Value reply(Json::objectValue);
-    reply["errorCode"] = "y";
-    reply["errorText"] = "";
+    Json::Value reply = ReplyJson::envelope();
     reply["orderBase"] = base;
     Json::Value items(Json::arrayValue);
     for (const Line& line : order.lines)
@@ -136,9 +134,7 @@ Json::Value orderDetail(const Detail& detail)
 
 Json::Value orderTrack(const std::vector<Step>& steps)
 {
-    Json::Value reply(Json::objectValue);
-    reply["errorCode"] = "y";
-    reply["errorText"] = "";
+    Json::Value reply = ReplyJson::envelope();
     Json::Value list(Json::arrayValue);
     for (const Step& step : steps)
     {
@@ -154,10 +150,7 @@ Json::Value orderTrack(const std::vector<Step>& steps)
 
 Json::Value command(const std::string& errorCode, const std::string& errorText)
 {
-    Json::Value reply(Json::objectValue);
-    reply["errorCode"] = errorCode;
-    reply["errorText"] = errorText;
-    return reply;
+    return ReplyJson::envelope(errorCode, errorText);
 }
 
 } // namespace OrderReplies

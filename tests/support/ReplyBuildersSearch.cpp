@@ -2,28 +2,10 @@
 
 #include <json/json.h>
 
+#include "tests/support/ReplyJson.h"
+
 namespace CAKit {
 namespace TestKit {
-
-namespace {
-
-std::string write(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
-Json::Value header(const std::string& errorCode, const std::string& errorText)
-{
-    Json::Value root(Json::objectValue);
-    root["errorCode"] = errorCode;
-    root["errorText"] = errorText;
-    return root;
-}
-
-} // namespace
 
 ZJGoodsInSearchResult searchRow(const SearchPage& page, int index)
 {
@@ -44,7 +26,7 @@ ZJGoodsInSearchResult searchRow(const SearchPage& page, int index)
 
 std::string searchPageReply(const SearchPage& page)
 {
-    Json::Value root = header("y", "");
+    Json::Value root = ReplyJson::envelope();
     Json::Value data(Json::arrayValue);
     for (int i = 0; i < page.rows; ++i)
     {
@@ -81,12 +63,12 @@ std::string searchPageReply(const SearchPage& page)
         info["totalPages"] = 0;
         root["pageInfo"] = info;
     }
-    return write(root);
+    return ReplyJson::compact(root, true);
 }
 
 std::string filterGroupsReply(const std::vector<ZJSearchFilterData>& groups)
 {
-    Json::Value root = header("y", "");
+    Json::Value root = ReplyJson::envelope();
     Json::Value faces(Json::arrayValue);
     for (const ZJSearchFilterData& group : groups)
     {
@@ -102,24 +84,24 @@ std::string filterGroupsReply(const std::vector<ZJSearchFilterData>& groups)
         faces.append(face);
     }
     root["faceList"] = faces;
-    return write(root);
+    return ReplyJson::compact(root, true);
 }
 
 std::string hotWordsReply(const std::vector<std::string>& words)
 {
-    Json::Value root = header("y", "");
+    Json::Value root = ReplyJson::envelope();
     Json::Value list(Json::arrayValue);
     for (const std::string& word : words)
     {
         list.append(word);
     }
     root["brandNameList"] = list;
-    return write(root);
+    return ReplyJson::compact(root, true);
 }
 
 std::string errorReply(const std::string& errorCode, const std::string& errorText)
 {
-    return write(header(errorCode, errorText));
+    return ReplyJson::compact(ReplyJson::envelope(errorCode, errorText), true);
 }
 
 } // namespace TestKit
