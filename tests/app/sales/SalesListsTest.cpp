@@ -350,7 +350,16 @@ TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)
     EXPECT_FALSE(orders->getHub()->isVisible());
 }
 
-TEST_F(SalesListsTest, EveryFailureEndsThePullAndTheHubAndKeepsTheRows)
+// Every failure of one list's page request, by a pull-down (page 1) and a
+// pull-up (page 2), ends the pull and the hub and keeps the rows; the lists
+// run as tests of their own (each boots the app once per failure kind).
+class SalesListFailuresTest : public SalesListsTest
+{
+protected:
+    void expectFailuresEndThePull(std::size_t which);
+};
+
+void SalesListFailuresTest::expectFailuresEndThePull(std::size_t which)
 {
     struct List
     {
@@ -387,45 +396,62 @@ TEST_F(SalesListsTest, EveryFailureEndsThePullAndTheHubAndKeepsTheRows)
          },
          [&] { return orders->getOrderList().reeOrderList.size(); }, [&] { return orders->getHub(); }},
     };
-    for (const List& list : lists)
+    const List& list = lists[which];
+    SCOPED_TRACE(list.name);
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(list.kind, list.good());
+    CATableView* table = list.open();
+    ASSERT_EQ(list.rows(), 10u);
+    // "NOLOGIN" comes last: it signs the member out.
+    for (const SalesTests::FailureCase& c : SalesTests::failureCases())
     {
-        SCOPED_TRACE(list.name);
-        ASSERT_TRUE(app.bootSignedIn());
-        app.shop().on(list.kind, list.good());
-        CATableView* table = list.open();
-        ASSERT_EQ(list.rows(), 10u);
-        // "NOLOGIN" comes last: it signs the member out.
-        for (const SalesTests::FailureCase& c : SalesTests::failureCases())
+        SCOPED_TRACE(c.name);
+        app.shop().on(list.kind, c.reply());
+        // By a pull-down (page 1) and by a pull-up (page 2).
+        for (bool down : {true, false})
         {
-            SCOPED_TRACE(c.name);
-            app.shop().on(list.kind, c.reply());
-            // By a pull-down (page 1) and by a pull-up (page 2).
-            for (bool down : {true, false})
+            if (c.login && !down)
             {
-                if (c.login && !down)
-                {
-                    continue;
-                }
-                pullAndWait(table, down, list.kind);
-                if (*c.toast != '\0')
-                {
-                    EXPECT_TRUE(waitForToast(app, c.toast, 60)) << (down ? "down" : "up");
-                }
-                takeToast();
-                EXPECT_FALSE(isRefreshing(table)) << (down ? "down" : "up");
-                EXPECT_FALSE(list.hub()->isVisible());
-                EXPECT_EQ(list.rows(), 10u);
+                continue;
             }
-            EXPECT_EQ(app.countScreens<ZJLoginViewController>(), c.login ? 1 : 0);
+            pullAndWait(table, down, list.kind);
+            if (*c.toast != '\0')
+            {
+                EXPECT_TRUE(waitForToast(app, c.toast, 60)) << (down ? "down" : "up");
+            }
+            takeToast();
+            EXPECT_FALSE(isRefreshing(table)) << (down ? "down" : "up");
+            EXPECT_FALSE(list.hub()->isVisible());
+            EXPECT_EQ(list.rows(), 10u);
         }
+        EXPECT_EQ(app.countScreens<ZJLoginViewController>(), c.login ? 1 : 0);
     }
+}
 
+TEST_F(SalesListFailuresTest, EveryFailureEndsTheHistoryPullAndHubAndKeepsTheRows)
+{
+    expectFailuresEndThePull(0);
+}
+
+TEST_F(SalesListFailuresTest, EveryFailureEndsTheMembersPullAndHubAndKeepsTheRows)
+{
+    expectFailuresEndThePull(1);
+}
+
+TEST_F(SalesListFailuresTest, EveryFailureEndsTheOrdersPullAndHubAndKeepsTheRowsThenSignedOutNothingGoes)
+{
+    expectFailuresEndThePull(2);
+    if (HasFatalFailure())
+    {
+        return;
+    }
     // Signed out, the members list asks nothing and lets go of the pull.
     app.navigation()->popViewControllerAnimated(false);
-    ASSERT_TRUE(waitForTop(orders));
+    ZJMySalesOrderListViewController* orders = nullptr;
+    ASSERT_TRUE(app.runUntil([&] { return (orders = app.topScreenAs<ZJMySalesOrderListViewController>()) != nullptr; }, 60));
     app.navigation()->popViewControllerAnimated(false);
     app.tick(2);
-    members = open(new ZJMySalesRecMemberListViewController());
+    ZJMySalesRecMemberListViewController* members = open(new ZJMySalesRecMemberListViewController());
     EXPECT_TRUE(waitForToast(app, "你未登录!!!", 40));
     takeToast();
     pullDown(members->getTableView());
