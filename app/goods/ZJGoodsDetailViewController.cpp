@@ -904,7 +904,7 @@ void ZJGoodsDetailViewController::fillDetailPage()
 
     m_pCountLabel->setText("数量:" + m_sCountText + "件");
 
-    // The specification row grows for the product's values.
+    // The option row grows for the product's values.
     const DRect specFrame = m_pSpecButton->getFrame();
     if (!m_selectedProduct.specView.empty())
     {

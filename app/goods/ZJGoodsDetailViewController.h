@@ -46,7 +46,7 @@ extern std::string g_shareResultText;
 // the bottom bar's three buttons are disabled and the service lines, the
 // recommended block and the pull-up hint are hidden.
 //
-// "立即购买" and the specification row open the chooser; its "确认" refills
+// "立即购买" and the option row open the chooser; its "确认" refills
 // the page and buys now: the server's checkout record opens the fill-order
 // screen. Members only: buy now, add to cart, follow (the login screen
 // otherwise); a reply saying the login is no longer valid goes through

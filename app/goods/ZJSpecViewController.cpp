@@ -67,7 +67,7 @@ int measuredWidth(int fontSize, const std::string& text)
     return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
 }
 
-// The specification id and value id of a value button's text tag; false
+// The option id and value id of a value button's text tag; false
 // unless the tag gives both.
 bool readValueTag(CAObject* button, int& specId, int& valueId)
 {

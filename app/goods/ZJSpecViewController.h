@@ -18,7 +18,7 @@ class CALabel;
 class CAView;
 } // namespace CAKit
 
-// One specification group of the chooser (colour, size, ...) with its value
+// One option group of the chooser (colour, size, ...) with its value
 // buttons, in the order of the group's values. The buttons belong to the
 // group's block view.
 struct ZJSpec_Structure
@@ -27,9 +27,9 @@ struct ZJSpec_Structure
     std::vector<CAKit::CAButton*> valueButtons;
 };
 
-// The specification chooser of the goods page: a panel from the right over
+// The option chooser of the goods page: a panel from the right over
 // the dimmed page, with the goods picture, name and price, one block of
-// value buttons per specification group, the quantity row with its stock
+// value buttons per option group, the quantity row with its stock
 // line, and "确认" at the bottom. The goods page opens it:
 //
 //   ZJSpecViewController* chooser = new ZJSpecViewController();

@@ -4,7 +4,7 @@
 
 #include "app/model/ZJGoodsDetailData.h"
 
-// What the specification chooser hands back to the screen that opened it
+// What the option chooser hands back to the screen that opened it
 // (the goods page). Header only: a screen that answers it needs nothing of
 // the goods folder at link time.
 class ZJSpecViewDelegate

@@ -13,7 +13,7 @@ class ZJToastView;
 //
 // It also handles the device's back key (Escape in a window), first case
 // that applies:
-//   1. a modal popup: the goods specification chooser
+//   1. a modal popup: the goods option chooser
 //      ("goodsspecviewshowtexttag") is hidden and dismissed; the search
 //      filter ("searchfilterviewshowtexttag") closes its condition panel
 //      when that is open, else it is hidden and dismissed; any other modal

@@ -17,7 +17,7 @@
 //   app.shop().on(ZJRequestGetEvaluateList, TestServer::Reply::json(page.toJson()));
 //
 // Numbers are written as JSON numbers, texts as they stand; ids of the
-// specification groups and values are texts (as the server sends them),
+// option groups and values are texts (as the server sends them),
 // those of the products' values numbers.
 
 #include <string>
@@ -39,7 +39,7 @@ struct Product
     std::vector<std::pair<int, int>> specs;
 };
 
-// One specification group: its values as (specValueId, specValue) texts.
+// One option group: its values as (specValueId, specValue) texts.
 struct SpecGroup
 {
     std::string specId;

@@ -60,7 +60,7 @@ protected:
                app.requestsOf(ZJRequestDeleteFollowedGoods).size() + app.requestsOf(ZJRequestBuyRightNow).size();
     }
 
-    // Opens the chooser by the specification row and confirms it.
+    // Opens the chooser by the option row and confirms it.
     ZJSpecViewController* openChooserByRow(ZJGoodsDetailViewController* page)
     {
         scrollAndTap(page, page->getSpecButton());

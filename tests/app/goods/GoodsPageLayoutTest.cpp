@@ -1,6 +1,6 @@
 // The goods page's view tree at 640 x 1136 (P = (1136 - 128) x 0.67 =
 // 675.36): the page before its first answer, the fill of an answer (texts,
-// frames, the good rate, the specification row's two heights moving what
+// frames, the good rate, the option row's two heights moving what
 // lies below, 0, 1 and 5 recommended goods), the picture buttons, and the
 // pull-up that opens the description.
 
@@ -150,7 +150,7 @@ TEST_F(GoodsPageLayoutTest, AnAnswerFillsTheBlocksOneBelowTheOther)
     EXPECT_TRUE(frameIs(page->getSoldLabel(), W - K - 20, r, K, h));
     EXPECT_TRUE(frameIs(page->getInfoView(), 0, P + 1, W, r + h));
 
-    // The specification row under the information, 130 high with the
+    // The option row under the information, 130 high with the
     // product's values under the quantity.
     EXPECT_EQ(page->getCountLabel()->getText(), "数量:1件");
     EXPECT_TRUE(page->getSpecTextLabel()->isVisible());

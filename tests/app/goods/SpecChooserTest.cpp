@@ -1,4 +1,4 @@
-// The specification chooser: the value buttons' states and the product
+// The option chooser: the value buttons' states and the product
 // lines as values are chosen (two groups, one group, groups that do not
 // pair with the starting product), the quantity stepper, typed quantities
 // and what "确认" hands back, the keyboard lift, the ways to close it

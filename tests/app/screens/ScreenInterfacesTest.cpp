@@ -184,7 +184,7 @@ TEST_F(ScreenInterfacesTest, PopupsArePresentedWithTheTagsTheBackKeyReads)
         DPoint dimmed;
     };
     const PopupCase popups[] = {
-        {"specification chooser", [] { return new ZJSpecViewController(); }, "goodsspecviewshowtexttag",
+        {"option chooser", [] { return new ZJSpecViewController(); }, "goodsspecviewshowtexttag",
          DPoint(50, 568)},
         {"search filter", [] { return new ZJSearchFilterViewController(); }, "searchfilterviewshowtexttag",
          DPoint(50, 568)},
