@@ -3,7 +3,6 @@
 // answer an earlier choice, leaves to the search, hidden slots, the lists'
 // tops, and its reference screenshot.
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -197,12 +196,15 @@ TEST_F(CategoryTabTest, ChoosingAMainCategoryMarksItAndAsksForItsBranches)
 
     // Another main category: marked at once, the grid back at its top, the
     // hub up, a POST of its id; the grid changes when the branches come.
+    app.shop().on(ZJRequestGetBranchCategory, TestServer::Reply::json(branchesOf("2")).hold());
     grid->setContentOffset(DPoint(0, 120), false);
     tap(app, row(1));
     EXPECT_EQ(tab->getSelectedIndex(), 1);
     EXPECT_EQ(grid->getContentOffset().y, 0.0f);
     expectMark(1);
+    ASSERT_TRUE(app.shop().waitForHeld(1));
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
+    app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles().size() == 1; }));
     EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"拉拉裤"}));
     EXPECT_FALSE(tab->getProgressHub()->isVisible());
@@ -227,10 +229,11 @@ TEST_F(CategoryTabTest, ChoosingAMainCategoryMarksItAndAsksForItsBranches)
 
 TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
 {
-    // The second main category's branches come late, the others' at once.
+    // The second main category's branches wait until let go, the others'
+    // come at once.
     app.shop().on(ZJRequestGetBranchCategory, [](const TestServer::Request& r) {
         TestServer::Reply reply = TestServer::Reply::json(branchesOf(r.field("catId")));
-        return r.field("catId") == "2" ? reply.after(std::chrono::milliseconds(400)) : reply;
+        return r.field("catId") == "2" ? reply.hold() : reply;
     });
     ASSERT_TRUE(openTab());
     ZJCategoryViewController* tab = category();
@@ -240,6 +243,7 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     // tab and coming back takes it away: row 2 is chosen before row 1's
     // branches come. Only row 2's show, although row 1's come last.
     tap(app, row(1));
+    ASSERT_TRUE(app.shop().waitForHeld(1));
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
     tabs->selectViewControllerAtIndex(0);
     app.tick();
@@ -249,6 +253,9 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     tap(app, row(2));
     EXPECT_EQ(tab->getSelectedIndex(), 2);
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles() == std::vector<std::string>{"洗发沐浴"}; }));
+    app.shop().releaseHeld();
+    app.shop().on(ZJRequestGetBranchCategory,
+                  [](const TestServer::Request& r) { return TestServer::Reply::json(branchesOf(r.field("catId"))); });
     const std::int64_t chosen = app.nowMicros();
     ASSERT_TRUE(app.runUntil([&] { return app.nowMicros() - chosen > 1000000; }, 120));
     EXPECT_EQ(branchIdsSent().front(), "2");

@@ -3,7 +3,6 @@
 // the hot words, and a load whose replies were withheld while the tab was
 // not shown.
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -198,7 +197,7 @@ TEST_F(HomeLoadTest, HotWordsAreReplacedOnlyByAGoodReply)
 
 TEST_F(HomeLoadTest, ALoadWithheldWhileTheTabWasHiddenIsSentAgainWhenItShows)
 {
-    // Slow replies: the tab is left before the first comes.
+    // Held replies: the tab is left before the first comes.
     useRichHome(app.shop());
     for (ZJRequestType kind : kHomeKinds)
     {
@@ -211,16 +210,27 @@ TEST_F(HomeLoadTest, ALoadWithheldWhileTheTabWasHiddenIsSentAgainWhenItShows)
         {
             reply = TestServer::Reply::json(floors(std::vector<int>{4, 4}));
         }
-        app.shop().on(kind, reply.after(std::chrono::milliseconds(150)));
+        app.shop().on(kind, reply.hold());
     }
     ASSERT_TRUE(app.boot());
     ZJHomeViewController* tab = home();
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
 
     // The replies come while the category tab shows: none is delivered.
+    // (Two transfers go at a time, so they are let go as they arrive.)
     selectTab(1);
     EXPECT_FALSE(tab->getProgressHub()->isVisible());
-    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGetHotSearch).size() == 1; }));
+    ASSERT_TRUE(app.runUntil([&] {
+        app.shop().releaseHeld();
+        for (ZJRequestType kind : kHomeKinds)
+        {
+            if (app.requestsOf(kind).size() != 1)
+            {
+                return false;
+            }
+        }
+        return app.shop().heldCount() == 0;
+    }));
     app.settle(30);
     EXPECT_FALSE(tab->isLoadEnded());
     EXPECT_EQ(tab->getCarouselPageView()->getPageCount(), 0u);
