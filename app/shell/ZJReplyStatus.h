@@ -21,8 +21,8 @@ class ZJProgressHub;
 //       return;
 //   }
 //
-// and one with work of its own per outcome switches on read. Main thread
-// only.
+// and one with work of its own per outcome looks at what read answers.
+// Main thread only.
 class ZJReplyStatus
 {
 public:
