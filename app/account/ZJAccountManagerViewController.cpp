@@ -21,6 +21,7 @@
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 
 using namespace CAKit;
 
@@ -584,19 +585,12 @@ void ZJAccountManagerViewController::keepSaved()
 
 void ZJAccountManagerViewController::onSaveResponse(int* status, const char* body)
 {
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
+    const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(status, body, getView());
+    if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
     {
         refreshAccountInfo();
-        return;
     }
-    if (code != 0)
-    {
-        refreshAccountInfo();
-        toast(text(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (outcome != ZJReplyStatus::OutcomeBody)
     {
         return;
     }

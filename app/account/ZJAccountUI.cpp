@@ -15,7 +15,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/model/ZJDataStructure.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -233,31 +233,17 @@ void ZJAccountUI::fitFormContent(CAScrollView* scroll, float width, float conten
 
 int ZJAccountUI::replyCode(const int* status)
 {
-    return status != nullptr ? *status : 1;
+    return status != nullptr ? *status : ZJReplyStatus::kStatusFailed;
 }
 
 bool ZJAccountUI::readReply(ZJProgressHub* hub, CAView* view, const int* status, const char* body)
 {
-    if (hub != nullptr)
-    {
-        hub->hide();
-    }
-    const int code = replyCode(status);
-    if (code == 4)
-    {
-        return false;
-    }
-    if (code != 0)
-    {
-        toast(view, unicode_to_utf8(L"网络请求超时!"));
-        return false;
-    }
-    return body != nullptr;
+    return ZJReplyStatus::hasBody(status, body, view, hub);
 }
 
 std::string ZJAccountUI::refusalText(const std::string& errorText)
 {
-    return errorText.empty() ? unicode_to_utf8(L"网络请求超时!") : errorText;
+    return errorText.empty() ? ZJReplyStatus::kTimeoutText : errorText;
 }
 
 void ZJAccountUI::emptyField(CATextField* field)

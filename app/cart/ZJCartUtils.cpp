@@ -10,6 +10,7 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJUtils.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -44,17 +45,7 @@ void ZJCartUtils::toast(CAView* parent, const std::string& text, int position)
 
 bool ZJCartUtils::checkTransfer(int* status, const char* body, CAView* view)
 {
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4 || (code == 0 && body == nullptr))
-    {
-        return false;
-    }
-    if (code != 0)
-    {
-        toast(view, timeoutText());
-        return false;
-    }
-    return true;
+    return ZJReplyStatus::hasBody(status, body, view);
 }
 
 bool ZJCartUtils::checkErrorCode(const ZJDataStructure& record, CAView* view)

@@ -14,6 +14,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -231,17 +232,7 @@ void ZJGoodsDetailCommentsViewController::onCommentListReply(int* status, const 
         return;
     }
     hideHub();
-    const int code = status != nullptr ? *status : 1;
-    if (code != 0)
-    {
-        if (code != 4)
-        {
-            ZJToastView::show(getView(), "网络请求超时!", 0, 1.0f);
-        }
-        endRefreshing();
-        return;
-    }
-    if (body == nullptr || body[0] == '\0')
+    if (!ZJReplyStatus::hasBody(status, body, getView()) || body[0] == '\0')
     {
         endRefreshing();
         return;

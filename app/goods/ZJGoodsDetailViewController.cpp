@@ -32,6 +32,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJShareClient.h"
 #include "app/shell/ZJToastView.h"
 
@@ -763,19 +764,13 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
     {
         return;
     }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
+    const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(status, body, getView());
+    if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
     {
         markPageUnavailable();
         return;
     }
-    if (code != 0)
-    {
-        toast("网络请求超时!");
-        markPageUnavailable();
-        return;
-    }
-    if (body == nullptr || body[0] == '\0')
+    if (outcome != ZJReplyStatus::OutcomeBody || body[0] == '\0')
     {
         return;
     }
@@ -1345,21 +1340,7 @@ void ZJGoodsDetailViewController::requestBuyRightNow()
 
 bool ZJGoodsDetailViewController::replyHasBody(int* status, const char* body)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return false;
-    }
-    if (code != 0)
-    {
-        toast("网络请求超时!");
-        return false;
-    }
-    return body != nullptr && body[0] != '\0';
+    return ZJReplyStatus::hasBody(status, body, getView(), m_pProgressHub) && body[0] != '\0';
 }
 
 bool ZJGoodsDetailViewController::acceptHeader(const ZJDataStructure& header)

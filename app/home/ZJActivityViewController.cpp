@@ -18,6 +18,7 @@
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 
 using namespace CAKit;
 
@@ -168,20 +169,7 @@ void ZJActivityViewController::requestActivityDetail(float dt)
 
 void ZJActivityViewController::onActivityDetailReply(int* status, const char* body)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
-    if (*status == 4)
-    {
-        return;
-    }
-    if (*status != 0)
-    {
-        ZJHomeLinks::showToast(this, unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pProgressHub))
     {
         return;
     }

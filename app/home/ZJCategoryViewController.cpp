@@ -19,6 +19,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 
 using namespace CAKit;
 
@@ -234,27 +235,9 @@ bool ZJCategoryViewController::sendBranchRequest(int index)
         commonhttpdata_selector(ZJCategoryViewController::onBranchCategoryReply), false);
 }
 
-bool ZJCategoryViewController::replyHasBody(int status, const char* body)
-{
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
-    if (status == 4)
-    {
-        return false;
-    }
-    if (status != 0)
-    {
-        ZJHomeLinks::showToast(this, unicode_to_utf8(L"网络请求超时!"));
-        return false;
-    }
-    return body != nullptr;
-}
-
 void ZJCategoryViewController::onMainCategoryReply(int* status, const char* body)
 {
-    if (!replyHasBody(*status, body))
+    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pProgressHub))
     {
         return;
     }
@@ -308,7 +291,7 @@ void ZJCategoryViewController::onBranchCategoryReply(int* status, const char* bo
         }
         return;
     }
-    if (!replyHasBody(*status, body))
+    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pProgressHub))
     {
         return;
     }

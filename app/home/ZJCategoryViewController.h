@@ -116,8 +116,6 @@ private:
     // Sends the branch request for the main category at index; false when
     // it was refused or there is no such category.
     bool sendBranchRequest(int index);
-    // The reply's status: true when there is a body to parse.
-    bool replyHasBody(int status, const char* body);
     // The leaves of branch section, or null.
     const ZJLeafCategoryList* branchAt(unsigned int section) const;
     void releaseViews();

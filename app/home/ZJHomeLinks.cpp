@@ -19,6 +19,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScanResultViewController.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "app/shell/ZJToastView.h"
@@ -148,16 +149,7 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, CAViewController* s
 
 void ZJHomeLinks::handleCreditReply(CAViewController* screen, int status, const char* body)
 {
-    if (status == 4)
-    {
-        return;
-    }
-    if (status != 0)
-    {
-        showToast(screen, unicode_to_utf8(L"网络请求超时!"));
-        return;
-    }
-    if (body == nullptr)
+    if (!ZJReplyStatus::hasBody(&status, body, screen != nullptr ? screen->getView() : nullptr))
     {
         return;
     }

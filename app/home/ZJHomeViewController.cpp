@@ -33,6 +33,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "app/shell/ZJToastView.h"
 
@@ -510,24 +511,15 @@ bool ZJHomeViewController::blockReplyArrived(bool& arrived, bool* changed, int s
     arrived = true;
     // Before the status: a failed reply ends the load as well.
     endLoadIfComplete();
-    if (status == 4)
+    const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(&status, body, getView());
+    if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
     {
         if (changed != nullptr)
         {
             *changed = false;
         }
-        return false;
     }
-    if (status != 0)
-    {
-        if (changed != nullptr)
-        {
-            *changed = false;
-        }
-        ZJHomeLinks::showToast(this, unicode_to_utf8(L"网络请求超时!"));
-        return false;
-    }
-    return body != nullptr;
+    return outcome == ZJReplyStatus::OutcomeBody;
 }
 
 bool ZJHomeViewController::blockReplyAccepted(const ZJDataStructure& reply, bool* changed)

@@ -31,6 +31,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -645,13 +646,8 @@ void ZJSearchViewController::onGoodsListReply(int* status, const char* body)
         return;
     }
     m_bGoodsReplyDue = false;
-    const int code = status != nullptr ? *status : 1;
-    if (code != 0 || body == nullptr)
+    if (!ZJReplyStatus::hasBody(status, body, getView()))
     {
-        if (code != 0 && code != 4)
-        {
-            ZJToastView::show(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         endFooterRefresh();
         return;
     }
@@ -701,13 +697,8 @@ void ZJSearchViewController::onFilterListReply(int* status, const char* body)
         return;
     }
     m_bFilterReplyDue = false;
-    const int code = status != nullptr ? *status : 1;
-    if (code != 0 || body == nullptr)
+    if (!ZJReplyStatus::hasBody(status, body, getView()))
     {
-        if (code != 0 && code != 4)
-        {
-            ZJToastView::show(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         return;
     }
     ZJSearchFilterListData reply;
@@ -920,13 +911,8 @@ void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point
 
 void ZJSearchViewController::onAddToCartReply(int* status, const char* body)
 {
-    const int code = status != nullptr ? *status : 1;
-    if (code != 0 || body == nullptr)
+    if (!ZJReplyStatus::hasBody(status, body, getView()))
     {
-        if (code != 0 && code != 4)
-        {
-            ZJToastView::show(getView(), unicode_to_utf8(L"网络请求超时!"));
-        }
         return;
     }
     ZJDataStructure reply;

@@ -17,6 +17,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -169,17 +170,7 @@ void ZJMineScreenKit::toast(CAView* parent, const std::string& text, int positio
 
 bool ZJMineScreenKit::checkStatus(int* status, const char* body, CAView* toastParent)
 {
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return false;
-    }
-    if (code != 0)
-    {
-        toast(toastParent, kTimeoutText);
-        return false;
-    }
-    return body != nullptr && body[0] != '\0';
+    return ZJReplyStatus::hasBody(status, body, toastParent) && body[0] != '\0';
 }
 
 bool ZJMineScreenKit::checkErrorCode(const ZJDataStructure& record, CAView* toastParent)

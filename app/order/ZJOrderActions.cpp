@@ -19,14 +19,13 @@
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-const char* const kTimeoutText = "网络请求超时!";
 
 void pushScreen(CAViewController* screen)
 {
@@ -183,15 +182,7 @@ void ZJOrderActions::noteReply(int& requestsOut, ZJProgressHub* hub)
 
 bool ZJOrderActions::checkTransfer(int status, const char* body, CAView* view, bool quietFailure)
 {
-    if (status != 0)
-    {
-        if (status != 4 && !quietFailure)
-        {
-            ZJToastView::show(view, kTimeoutText);
-        }
-        return false;
-    }
-    return body != nullptr;
+    return ZJReplyStatus::hasBody(&status, body, quietFailure ? nullptr : view);
 }
 
 ZJOrderActions::Outcome ZJOrderActions::readCommandReply(int status, const char* body, CAView* view,

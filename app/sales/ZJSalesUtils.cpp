@@ -20,6 +20,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -270,22 +271,7 @@ void ZJSalesUtils::loadForMember(CAViewController* screen, ZJProgressHub* hub, c
 
 bool ZJSalesUtils::readReply(ZJProgressHub* hub, CAView* parent, const int* status, const char* body)
 {
-    if (hub == nullptr)
-    {
-        return false;
-    }
-    hub->hide();
-    const int code = status != nullptr ? *status : 1;
-    if (code == 4)
-    {
-        return false;
-    }
-    if (code != 0)
-    {
-        toast(parent, unicode_to_utf8(L"网络请求超时!"));
-        return false;
-    }
-    return body != nullptr;
+    return hub != nullptr && ZJReplyStatus::hasBody(status, body, parent, hub);
 }
 
 void ZJSalesUtils::showRefusal(CAView* parent, const ZJDataStructure& record)

@@ -1,0 +1,52 @@
+#pragma once
+
+namespace CAKit {
+class CAView;
+}
+
+class ZJProgressHub;
+
+// The transfer side of a reply the request manager delivered (the status
+// and body of a CommonHttpDataCallback), read the one way every screen
+// reads it:
+//
+//   status 0 with a body     a body to parse
+//   status 4                 the server sent nothing: nothing is shown
+//   any other status, none   "网络请求超时!" as a plain one-second toast
+//
+// A screen's reply callback usually starts with
+//
+//   if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
+//   {
+//       return;
+//   }
+//
+// and one with work of its own per outcome looks at what read answers.
+// Main thread only.
+class ZJReplyStatus
+{
+public:
+    // The statuses the request manager delivers.
+    static const int kStatusBody = 0;
+    static const int kStatusFailed = 1;
+    static const int kStatusEmpty = 4;
+
+    // The toast of a failed transfer.
+    static const char* const kTimeoutText;
+
+    enum Outcome
+    {
+        OutcomeBody,    // status 0 with a body
+        OutcomeNoBody,  // status 0 without one: nothing to do
+        OutcomeEmpty,   // status 4: nothing shown
+        OutcomeFailed,  // any other status, or none: the toast was shown
+    };
+
+    // Hides hub (when given), shows kTimeoutText on toastParent (when
+    // given) for a failure, and says what the reply holds.
+    static Outcome read(const int* status, const char* body, CAKit::CAView* toastParent,
+                        ZJProgressHub* hub = nullptr);
+    // read(...) == OutcomeBody.
+    static bool hasBody(const int* status, const char* body, CAKit::CAView* toastParent,
+                        ZJProgressHub* hub = nullptr);
+};
