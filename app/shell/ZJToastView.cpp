@@ -115,6 +115,9 @@ bool ZJToastView::initToastView()
     {
         return false;
     }
+    // A passing message: touches go to what lies under the bubble, so a list
+    // under a toast near the bottom still scrolls.
+    setTouchEnabled(false);
     const DExtent window = windowSize();
     if (m_bAddToCartStyle)
     {

@@ -27,13 +27,25 @@ class OrderList : public OrderScreenTest
 protected:
     // Page 1 with the orders of firstPage (more to come), page 2 with those
     // of secondPage (the last).
+    // Page 2 waits at the shop until letPageTwoGo, so it never lands
+    // between the two drags of a pull-up.
     void servePages(const std::vector<Order>& firstPage, const std::vector<Order>& secondPage)
     {
         const Json::Value one = OrderReplies::orderList(firstPage, 1, true, 2);
         const Json::Value two = OrderReplies::orderList(secondPage, 2, false, 2);
         app.shop().on(ZJRequestGetOrderList, [one, two](const TestServer::Request& request) {
-            return TestServer::Reply::json(request.field("page") == "2" ? two : one);
+            if (request.field("page") == "2")
+            {
+                return TestServer::Reply::json(two).hold();
+            }
+            return TestServer::Reply::json(one);
         });
+    }
+
+    void letPageTwoGo()
+    {
+        ASSERT_TRUE(app.shop().waitForHeld(1));
+        app.shop().releaseHeld();
     }
 
     std::vector<int> heldIds(ZJMyOrderListViewController* list)
@@ -134,6 +146,7 @@ TEST_F(OrderList, LaterPagesAppendAndAPullDownReplacesTheList)
     EXPECT_EQ(heldIds(list), (std::vector<int>{1, 2}));
 
     pullUp(list);
+    letPageTwoGo();
     ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, 2));
     EXPECT_EQ(lastRequest(ZJRequestGetOrderList).field("page"), "2");
     EXPECT_EQ(heldIds(list), (std::vector<int>{1, 2, 3}));
@@ -176,6 +189,7 @@ TEST_F(OrderList, EmptyListShowsItsLabelAnEmptyLaterPageKeepsTheRows)
     servePages({sampleOrder(1, 2, 0), sampleOrder(2, 2, 0)}, {});
     ZJMyOrderListViewController* list = openList();
     pullUp(list);
+    letPageTwoGo();
     ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, 2));
     EXPECT_EQ(heldIds(list), (std::vector<int>{1, 2}));
     EXPECT_TRUE(list->getTableView()->isVisible());

@@ -410,6 +410,37 @@ TEST_F(ToastTest, StaysUntilItsParentGoesWhenNeverScheduled)
     EXPECT_EQ(delegate.calls, 0);
 }
 
+// Takes every touch that reaches it and counts the beginnings.
+class TouchCounter : public CAView
+{
+public:
+    bool touchBegan(CATouch*, CAEvent*) override
+    {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+TEST_F(ToastTest, TouchesPassThroughToWhatLiesUnder)
+{
+    TouchCounter* under = new TouchCounter();
+    under->init();
+    under->setFrame(DRect(0, 0, kW, kH));
+    screen->addSubview(under);
+    under->release();
+    for (const bool addToCart : {false, true})
+    {
+        SCOPED_TRACE(addToCart ? "card" : "bubble");
+        ZJToastView* toast = putUp("已经是最后一页!", 1, addToCart, 1.0f);
+        app.tick();
+        const int before = under->began;
+        TestKit::tap(app, toast);
+        EXPECT_EQ(under->began, before + 1);
+        toast->removeFromSuperview();
+    }
+}
+
 TEST_F(ToastTest, ShowPutsOneUpInOneCall)
 {
     ToastDelegate delegate(app);
