@@ -38,9 +38,11 @@
 #include "app/sales/ZJMySalesRecMemberListViewController.h"
 #include "app/sales/ZJSalesHistoryCell.h"
 #include "app/sales/ZJSalesRecMemberCell.h"
+#include "bench/FlingTable.h"
 #include "bench/bench_support.h"
 
 using namespace CAKit;
+using BenchKit::FlingTable;
 using BenchKit::threadCpuMicros;
 using BenchKit::tick;
 
@@ -139,41 +141,6 @@ public:
     std::vector<ZJMySalesHistory> rows;
 };
 
-// A table whose fling the benchmark keeps going at one speed, turning at
-// the ends.
-class FlingTable : public CATableView
-{
-public:
-    static FlingTable* create(const DRect& frame)
-    {
-        FlingTable* table = new FlingTable();
-        table->initWithFrame(frame);
-        table->autorelease();
-        return table;
-    }
-    void keepFlinging()
-    {
-        const float offset = getContentOffset().y;
-        const float end = getScrollContentSize().height - getContentSize().height;
-        if (offset > end - 4.0f * kFlingSpeed)
-        {
-            m_fDirection = -1.0f;
-        }
-        else if (offset < 4.0f * kFlingSpeed)
-        {
-            m_fDirection = 1.0f;
-        }
-        m_tSpeed = DPoint(0.0f, -m_fDirection * kFlingSpeed);
-        if (!isDecelerating())
-        {
-            startDeceleration();
-        }
-    }
-
-private:
-    float m_fDirection = 1.0f;
-};
-
 using Scene = BenchKit::Scene;
 
 Scene& scene()
@@ -190,7 +157,7 @@ void BM_MembersFling(benchmark::State& state)
         return;
     }
     MemberRows rows;
-    FlingTable* table = FlingTable::create(DRect(0, 128, kWidth, kHeight - 128));
+    FlingTable* table = FlingTable::create(DRect(0, 128, kWidth, kHeight - 128), kFlingSpeed);
     table->retain();
     table->setTableViewDataSource(&rows);
     table->setSeparatorHeight(1);

@@ -41,9 +41,11 @@
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CATableView.h"
+#include "bench/FlingTable.h"
 #include "bench/bench_support.h"
 
 using namespace CAKit;
+using BenchKit::FlingTable;
 using BenchKit::threadCpuMicros;
 using BenchKit::tick;
 
@@ -77,45 +79,6 @@ public:
 
     unsigned int rows;
     int made = 0;
-};
-
-// A table whose fling the benchmark keeps going at one speed, turning at
-// the ends.
-class FlingTable : public CATableView
-{
-public:
-    static FlingTable* create(const DRect& frame)
-    {
-        FlingTable* table = new FlingTable();
-        table->initWithFrame(frame);
-        table->autorelease();
-        return table;
-    }
-
-    void keepFlinging()
-    {
-        const float offset = getContentOffset().y;
-        const float end = getScrollContentSize().height - getContentSize().height;
-        if (offset > end - 4.0f * kFlingSpeed)
-        {
-            m_fDirection = -1.0f;
-        }
-        else if (offset < 4.0f * kFlingSpeed)
-        {
-            m_fDirection = 1.0f;
-        }
-        // The content moves against the offset.
-        m_tSpeed = DPoint(0.0f, -m_fDirection * kFlingSpeed);
-        if (!isDecelerating())
-        {
-            startDeceleration();
-        }
-    }
-
-    unsigned long shownCells() { return m_vShownCells.size(); }
-
-private:
-    float m_fDirection = 1.0f;
 };
 
 // The same cells as plain views in a clipping view, moved the same way.
@@ -184,7 +147,7 @@ void BM_FlingFrame(benchmark::State& state)
         return;
     }
     BenchRows rows(static_cast<unsigned int>(state.range(0)));
-    FlingTable* table = FlingTable::create(DRect(0, 0, kWidth, kHeight));
+    FlingTable* table = FlingTable::create(DRect(0, 0, kWidth, kHeight), kFlingSpeed);
     table->retain();
     table->setTableViewDataSource(&rows);
     s.window->addSubview(table);

@@ -209,13 +209,7 @@ void ZJAccountUI::raiseEarlierSubviews(CAView* view, const std::vector<CAView*>&
 
 CAScrollView* ZJAccountUI::formScrollView(CAView* view)
 {
-    const DExtent size = view->getFrame().size;
-    CAScrollView* scroll = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
-    scroll->setBackgroundColor(kPageColor);
-    scroll->setShowsScrollIndicators(false);
-    scroll->setBounceHorizontal(false);
-    view->addSubview(scroll);
-    return scroll;
+    return ZJNavigationBar::addFormPageBelow(view, kPageColor);
 }
 
 void ZJAccountUI::fitFormContent(CAScrollView* scroll, float width, float contentHeight, float visibleHeight)

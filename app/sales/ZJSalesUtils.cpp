@@ -34,7 +34,6 @@ const CAColorRGBA8 kEmptyTextColor = {166, 166, 166, 255};
 const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kButtonColor = {205, 20, 28, 255};
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
-const float kBarHeight = 128.0f;
 const float kFormRowHeight = 100.0f;
 
 // A text as atoi reads it: the sign and the significant digits (no leading
@@ -108,13 +107,7 @@ ZJNavigationBar* ZJSalesUtils::addNavigationBar(CAView* view, const std::string&
 
 CAScrollView* ZJSalesUtils::addFormScrollView(CAView* view)
 {
-    const DExtent size = view->getFrame().size;
-    CAScrollView* scroll = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
-    scroll->setBackgroundColor(kPageColor);
-    scroll->setShowsScrollIndicators(false);
-    scroll->setBounceHorizontal(false);
-    view->addSubview(scroll);
-    return scroll;
+    return ZJNavigationBar::addFormPageBelow(view, kPageColor);
 }
 
 CAScale9ImageView* ZJSalesUtils::addFormRow(CAView* parent, float top, const std::string& title, int* titleWidth)
