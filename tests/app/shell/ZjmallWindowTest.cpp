@@ -149,9 +149,11 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
             pushKey(SDLK_ESCAPE, true);
             break;
         }
-        case 15:
-            // Ten frames on: within the hint's second however slow the
-            // machine is, since a frame's step is capped at 0.05 s.
+        case 6:
+            // The frame after the first press: the hint lasts a second of
+            // the window's clock, which is real time (timers are handed at
+            // most 0.05 s a step, but count the whole of it), and one frame
+            // takes far less even on a loaded machine; ten frames may not.
             pushKey(SDLK_AC_BACK);
             break;
         default:
@@ -161,10 +163,10 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
     EXPECT_EQ(controller.run(), 0);
     EXPECT_TRUE(windowHost);
     EXPECT_TRUE(runningAfterRestore);
-    // The second press came ten frames after the first: the run ended at
-    // the next frame, long before the tick limit.
-    EXPECT_GE(endedAt, 15);
-    EXPECT_LT(endedAt, 20);
+    // The second press came a frame after the first: the run ended at the
+    // next frame, long before the tick limit.
+    EXPECT_GE(endedAt, 6);
+    EXPECT_LT(endedAt, 10);
     EXPECT_EQ(keys.keys, (std::vector<std::string>{"menu", "back", "back"}));
     EXPECT_EQ(controller.calls, (std::vector<std::string>{"resign:paused", "background:paused stopped",
                                                            "foreground:paused", "active:running"}));
