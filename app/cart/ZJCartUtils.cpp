@@ -9,7 +9,7 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
@@ -50,18 +50,7 @@ bool ZJCartUtils::checkTransfer(int* status, const char* body, CAView* view)
 
 bool ZJCartUtils::checkErrorCode(const ZJDataStructure& record, CAView* view)
 {
-    if (record.errorCode == "y")
-    {
-        return true;
-    }
-    if (record.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(record.errorText);
-        return false;
-    }
-    // A reply that does not read leaves no text of its own to show.
-    toast(view, record.errorText.empty() ? timeoutText() : record.errorText);
-    return false;
+    return ZJLoadFailure::acceptRecord(record, view);
 }
 
 std::string ZJCartUtils::timeoutText()

@@ -5,6 +5,7 @@
 
 #include "CAKit/drawing/CAView.h"
 #include "app/model/ZJDataStructure.h"
+#include "app/shell/ZJLoadFailure.h"
 
 namespace CAKit {
 class CANavigationController;
@@ -46,12 +47,7 @@ public:
     static bool readReply(int* status, const char* body, CAKit::CAView* view,
                           void (*parse)(const char*, Record*), Record* record)
     {
-        if (!checkTransfer(status, body, view))
-        {
-            return false;
-        }
-        parse(body, record);
-        return checkErrorCode(*record, view);
+        return ZJLoadFailure::readReply(status, body, view, parse, record);
     }
     // The transfer part of readReply: true for status 0 with a body.
     static bool checkTransfer(int* status, const char* body, CAKit::CAView* view);

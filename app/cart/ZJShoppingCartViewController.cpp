@@ -26,6 +26,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
@@ -131,6 +132,8 @@ ZJShoppingCartViewController::ZJShoppingCartViewController()
     , m_nCurrentProductId(0)
     , m_bEmptying(false)
     , m_pCountDialog(nullptr)
+    , m_pFailedNote(nullptr)
+    , m_eLoadState(LoadStateUnread)
 {
 }
 
@@ -159,6 +162,7 @@ void ZJShoppingCartViewController::releaseViews()
     m_pFreightLabel = nullptr;
     m_pNotLoginView = nullptr;
     m_pEmptyView = nullptr;
+    m_pFailedNote = nullptr;
 }
 
 void ZJShoppingCartViewController::closeCountDialog()
@@ -267,6 +271,8 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pTableView->setBackgroundColor(kBackground);
     m_pTableView->setVisible(false);
     view->addSubview(m_pTableView);
+    m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, 128 + (H - 128) / 2), this,
+                                           control_selector(ZJShoppingCartViewController::onRetryClicked));
 
     // The bottom bar.
     m_pBottomView = CAView::createWithFrame(DRect(0, H - 98, W, 98));
@@ -346,7 +352,14 @@ void ZJShoppingCartViewController::refreshCartView()
     {
         return;
     }
-    if (m_shopCartData.cartGoodsList.empty())
+    m_pFailedNote->setVisible(false);
+    if (m_shopCartData.cartGoodsList.empty() && !g_memberData.memberId.empty() && m_eLoadState != LoadStateRead)
+    {
+        // Only a cart read from the server may be called empty.
+        showUnreadCart();
+        m_pDeleteButton->setVisible(false);
+    }
+    else if (m_shopCartData.cartGoodsList.empty())
     {
         showEmptyView();
         m_pDeleteButton->setVisible(false);
@@ -386,6 +399,18 @@ void ZJShoppingCartViewController::showEmptyView()
     // The list is hidden now, and it shows nothing of the old lines when it
     // comes back.
     m_pTableView->reloadData();
+}
+
+void ZJShoppingCartViewController::showUnreadCart()
+{
+    getView()->setColor(kBackground);
+    m_pNotLoginView->setVisible(false);
+    m_pEmptyScrollView->setVisible(false);
+    m_pBottomView->setVisible(false);
+    // The list stays, without lines, for a pull to ask again.
+    m_pTableView->setVisible(true);
+    m_pTableView->reloadData();
+    m_pFailedNote->setVisible(m_eLoadState == LoadStateFailed);
 }
 
 void ZJShoppingCartViewController::showCartList()
@@ -625,6 +650,8 @@ void ZJShoppingCartViewController::viewDidAppear()
     else
     {
         m_shopCartData.cartGoodsList.clear();
+        // The next member's cart is not read yet.
+        m_eLoadState = LoadStateUnread;
     }
     refreshCartView();
 }
@@ -660,10 +687,24 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
     ZJShopCartData record;
     if (!readReply(status, body, &record, &parseShopCartData))
     {
+        // The lines shown stay; without any, the failure shows, never an
+        // empty cart.
+        if (m_shopCartData.cartGoodsList.empty())
+        {
+            m_eLoadState = LoadStateFailed;
+            refreshCartView();
+        }
         return;
     }
+    m_eLoadState = LoadStateRead;
     m_shopCartData = record;
     refreshCartView();
+}
+
+void ZJShoppingCartViewController::onRetryClicked(CAControl* control, DPoint point)
+{
+    (void)control, (void)point;
+    loadCart(0);
 }
 
 // ------------------------------------------------------ marks and counts

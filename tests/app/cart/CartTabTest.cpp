@@ -1,7 +1,7 @@
 // The cart tab: its three looks, the load on each appearance and on a pull,
-// the rows with their reasons and the total, marks and quantities against
-// the server's totals, the quantity dialog, deleting and emptying, checkout,
-// and the expired login.
+// what a failed load shows, the rows with their reasons and the total, marks
+// and quantities against the server's totals, the quantity dialog, deleting
+// and emptying, checkout, and the expired login.
 
 #include <string>
 #include <vector>
@@ -17,10 +17,12 @@
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "tests/app/cart/CartScreenTest.h"
+#include "tests/support/ReplyBuildersFaults.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
 using namespace ReplyBuildersCart;
+using ReplyFaults::FailedLoad;
 
 namespace {
 
@@ -146,19 +148,10 @@ TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
     ASSERT_TRUE(app.bootSignedIn());
     ASSERT_TRUE(openCart(threeLines()));
     ZJShoppingCartViewController* screen = cart();
-    struct FailCase {
-        const char* name;
-        TestServer::Reply reply;
-        const char* toast;  // null: none
-    };
-    const FailCase cases[] = {
-        {"empty body", TestServer::Reply::empty(), nullptr},
-        {"reset", TestServer::Reply::connectionReset(), "网络请求超时!"},
-        {"500", TestServer::Reply::json("{}", 500), "网络请求超时!"},
-        {"invalid JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
-        {"refused", TestServer::Reply::json(refusal("n", "购物车繁忙")), "购物车繁忙"},
-    };
-    for (const FailCase& c : cases)
+    std::vector<FailedLoad> cases = ReplyFaults::failedLoads(threeLines());
+    cases.push_back({"reset", TestServer::Reply::connectionReset(), "网络请求超时!"});
+    cases.push_back({"refused", TestServer::Reply::json(refusal("n", "购物车繁忙")), "购物车繁忙"});
+    for (const FailedLoad& c : cases)
     {
         SCOPED_TRACE(c.name);
         waitForNoToast(app);
@@ -169,6 +162,8 @@ TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
         app.settle(5);
         EXPECT_FALSE(screen->getTableView()->getPullHeaderView()->isRefreshing());
         EXPECT_EQ(screen->getShopCartData().cartGoodsList.size(), 3u);
+        EXPECT_TRUE(isVisibleInWindow(screen->getBottomView()));
+        EXPECT_FALSE(screen->getFailedNote()->isVisible());
         if (c.toast != nullptr)
         {
             EXPECT_TRUE(waitForToast(app, c.toast));
@@ -177,6 +172,78 @@ TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
         {
             EXPECT_EQ(toastText(), "");
         }
+    }
+}
+
+// With no line to show, a failed load shows "加载失败，点击重试" over the
+// empty list, never the empty cart: the first load, and a load after an
+// empty cart was read. A pull and a tap on the note ask again.
+TEST_F(CartTab, AFailedLoadWithoutLinesNeverSaysTheCartIsEmpty)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    const std::string emptyCart = cartReply({}, 0, 0);
+    bool first = true;
+    for (const FailedLoad& failure : ReplyFaults::failedLoads(threeLines()))
+    {
+        SCOPED_TRACE(failure.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestShoppingCart, failure.reply);
+        const std::size_t before = app.requestsOf(ZJRequestShoppingCart).size();
+        if (!first)
+        {
+            // Away to the home tab and back: the load on the appearance.
+            tapAt(app, DPoint(80, 1136 - 49));
+            app.settle(5);
+        }
+        ASSERT_TRUE(tapCartTab());
+        ZJShoppingCartViewController* screen = cart();
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() == before + 1 && !hubShown(); }));
+        app.settle(5);
+        const auto expectFailedLook = [&] {
+            EXPECT_TRUE(isVisibleInWindow(screen->getFailedNote()));
+            EXPECT_EQ(screen->getFailedNote()->getTitleForState(CAControlStateNormal), u8(L"加载失败，点击重试"));
+            EXPECT_FALSE(screen->getEmptyScrollView()->isVisible());
+            CALabel* claim = findViewByLabelText(app.window(), u8(L"购物车还是空的"));
+            EXPECT_TRUE(claim == nullptr || !isVisibleInWindow(claim));
+            EXPECT_TRUE(isVisibleInWindow(screen->getTableView()));
+            EXPECT_FALSE(screen->getBottomView()->isVisible());
+            EXPECT_FALSE(screen->getDeleteButton()->isVisible());
+            EXPECT_FALSE(hubShown());
+        };
+        expectFailedLook();
+        if (failure.toast != nullptr)
+        {
+            EXPECT_TRUE(waitForToast(app, failure.toast));
+        }
+        else
+        {
+            EXPECT_EQ(toastText(), "");
+        }
+        if (first)
+        {
+            ASSERT_TRUE(waitForNoToast(app));
+            app.expectScreen("cart_load_failed");
+        }
+
+        // A pull asks again.
+        drag(app, {DPoint(320, 300), DPoint(320, 700)}, 20);
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() == before + 2 && !hubShown(); }));
+        app.settle(5);
+        EXPECT_FALSE(screen->getTableView()->getPullHeaderView()->isRefreshing());
+        expectFailedLook();
+
+        // So does the note; now the cart is read, and it is empty.
+        app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(emptyCart));
+        tap(app, screen->getFailedNote());
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() == before + 3 && !hubShown(); }));
+        app.settle(5);
+        EXPECT_TRUE(isVisibleInWindow(screen->getEmptyScrollView()));
+        EXPECT_FALSE(screen->getFailedNote()->isVisible());
+        EXPECT_FALSE(screen->getTableView()->isVisible());
+        first = false;
     }
 }
 

@@ -172,7 +172,10 @@ TEST_F(Points, SignedOutTheLoadSaysSoAndSendsNothing)
     ZJMyPointsViewController* page = open(new ZJMyPointsViewController());
     EXPECT_TRUE(waitForToast(app, "你未登录!!!", kLoadTicks + 10));
     EXPECT_TRUE(app.requestsOf(ZJRequestGetJfList).empty());
-    EXPECT_NE(label("0", page->getView()), nullptr);
+    // No balance was read: none shows, not even 0; and nothing failed.
+    EXPECT_EQ(label("总数： ", page->getView()), nullptr);
+    EXPECT_EQ(label("0", page->getView()), nullptr);
+    EXPECT_FALSE(page->getFailedNote()->isVisible());
     EXPECT_EQ(page->getTableView()->cellForRowAtIndexPath(0, 0), nullptr);
 }
 

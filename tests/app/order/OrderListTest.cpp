@@ -1,8 +1,8 @@
 // The order list: its load 0.3 s after each appearance (none while nobody is
 // signed in or when it is covered sooner), the pages merged and replaced by
-// pull-down and pull-up, "暂无订单" judged by the held list, the rows by the
-// order's state through one reused cell, and a tap on a row opening the
-// order's detail.
+// pull-down and pull-up, "暂无订单" judged by the held list and never after
+// a failed load, the rows by the order's state through one reused cell, and
+// a tap on a row opening the order's detail.
 
 #include <string>
 #include <vector>
@@ -14,6 +14,8 @@
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
+#include "tests/support/ReplyBuildersFaults.h"
+#include "tests/support/ReplyJson.h"
 #include "tests/support/TestKitScroll.h"
 
 using namespace OrderTests;
@@ -206,6 +208,78 @@ TEST_F(OrderList, EmptyListShowsItsLabelAnEmptyLaterPageKeepsTheRows)
     EXPECT_EQ(list->getEmptyLabel()->getText(), "暂无订单");
     EXPECT_EQ(centerInWindow(list->getEmptyLabel()), DPoint(320, 568));
     EXPECT_EQ(list->numberOfSections(list->getTableView()), 0u);
+}
+
+// A load that fails keeps the orders shown; with none it shows "加载失败，
+// 点击重试" over the empty list, not "暂无订单" (also when the last list read
+// was empty). A pull, a tap on the note and the next appearance ask again.
+TEST_F(OrderList, AFailedLoadNeverSaysThereAreNoOrders)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    serveOrders({});
+    ZJMyOrderListViewController* list = openList();
+    ASSERT_TRUE(list->getEmptyLabel()->isVisible());
+    const std::string oneOrder = ReplyJson::compact(OrderReplies::orderList({sampleOrder(1, 2, 0)}));
+    for (const ReplyFaults::FailedLoad& failure : ReplyFaults::failedLoads(oneOrder))
+    {
+        SCOPED_TRACE(failure.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestGetOrderList, failure.reply);
+        const std::size_t before = app.requestsOf(ZJRequestGetOrderList).size();
+        // Covered and shown again after "暂无订单" was read: the load fails.
+        pushScreen(new CAViewController());
+        app.pressBack();
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 1, kLoadTicks + 60));
+        app.settle(2);
+        if (failure.toast != nullptr)
+        {
+            EXPECT_EQ(toastText(), failure.toast);
+        }
+        else
+        {
+            EXPECT_EQ(currentToast(), nullptr);
+        }
+        const auto expectFailedLook = [&] {
+            EXPECT_FALSE(list->getEmptyLabel()->isVisible());
+            EXPECT_TRUE(isVisibleInWindow(list->getTableView()));
+            EXPECT_TRUE(isVisibleInWindow(list->getFailedNote()));
+            EXPECT_EQ(centerInWindow(list->getFailedNote()), DPoint(320, 568));
+            EXPECT_FALSE(list->getHub()->isVisible());
+        };
+        expectFailedLook();
+
+        // A pull asks again.
+        pullDown(list);
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 2));
+        app.settle(2);
+        EXPECT_FALSE(refreshing(list));
+        expectFailedLook();
+
+        // So does the note: the orders come.
+        serveOrders({sampleOrder(1, 2, 0)});
+        ASSERT_TRUE(waitForNoToast(app));
+        tap(app, list->getFailedNote());
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 3));
+        EXPECT_EQ(heldIds(list), (std::vector<int>{1}));
+        EXPECT_FALSE(list->getFailedNote()->isVisible());
+
+        // Orders shown stay through a failed load.
+        app.shop().on(ZJRequestGetOrderList, failure.reply);
+        pushScreen(new CAViewController());
+        app.pressBack();
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 4, kLoadTicks + 60));
+        app.settle(2);
+        EXPECT_EQ(heldIds(list), (std::vector<int>{1}));
+        EXPECT_NE(cellOf(list, 0), nullptr);
+        EXPECT_FALSE(list->getFailedNote()->isVisible());
+
+        // The list read empty again for the next case.
+        serveOrders({});
+        pushScreen(new CAViewController());
+        app.pressBack();
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 5, kLoadTicks + 60));
+        ASSERT_TRUE(list->getEmptyLabel()->isVisible());
+    }
 }
 
 TEST_F(OrderList, RowsAre310HighPlus190AGoodsLineUnderA30Band)
@@ -447,7 +521,7 @@ TEST_F(OrderList, EveryReplyEndsThePullViewsAndTheHub)
     const ReplyCase cases[] = {
         {"server error", TestServer::Reply::text("boom", 500), "网络请求超时!"},
         {"empty body", TestServer::Reply::empty(200), nullptr},
-        {"not JSON", TestServer::Reply::invalidJson(), ""},
+        {"not JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
         {"refused", TestServer::Reply::json(OrderReplies::command("E1", "查询失败")), "查询失败"},
         {"connection reset", TestServer::Reply::connectionReset(), "网络请求超时!"},
     };

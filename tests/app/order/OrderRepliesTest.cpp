@@ -32,6 +32,9 @@ struct ScreenCase
     std::function<void(ScreenApp&, CAViewController*)> send;
     // The hub of the screen.
     std::function<ZJProgressHub*(CAViewController*)> hub;
+    // A list's load: a body that does not read says "网络请求超时!" (the
+    // other screens show the empty error text).
+    bool listLoad = false;
 };
 
 void loadsByItself(ScreenApp&, CAViewController*)
@@ -40,7 +43,7 @@ void loadsByItself(ScreenApp&, CAViewController*)
 
 const ScreenCase kScreens[] = {
     {"List", ZJRequestGetOrderList, [] { return new ZJMyOrderListViewController(); }, loadsByItself,
-     [](CAViewController* s) { return static_cast<ZJMyOrderListViewController*>(s)->getHub(); }},
+     [](CAViewController* s) { return static_cast<ZJMyOrderListViewController*>(s)->getHub(); }, true},
     {"Detail", ZJRequestGetOrder,
      [] {
          ZJMyOrderDetailViewController* detail = new ZJMyOrderDetailViewController();
@@ -138,7 +141,7 @@ TEST_P(MainRequest, FailsCleanly)
     {
     case Outcome::Toast:
         ASSERT_NE(currentToast(), nullptr);
-        EXPECT_EQ(toastText(), replyCase.toast);
+        EXPECT_EQ(toastText(), screenCase.listLoad && *replyCase.toast == '\0' ? "网络请求超时!" : replyCase.toast);
         EXPECT_EQ(currentToast()->getSuperview(), screen->getView());
         EXPECT_EQ(app.topScreen(), screen);
         break;
