@@ -39,6 +39,10 @@ namespace {
 
 const char* const kCellIdentifier = "goodscellincart";
 const unsigned int kRowHeight = 250;
+// The top bar covers this much of the screen; the login prompt below it is
+// this high.
+const float kBarHeight = 128.0f;
+const float kNotLoginHeight = 120.0f;
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
@@ -184,7 +188,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pHub = ZJProgressHub::create(view);
 
     // The login prompt.
-    m_pNotLoginView = CAView::createWithFrame(DRect(0, 128, W, 120));
+    m_pNotLoginView = CAView::createWithFrame(DRect(0, kBarHeight, W, kNotLoginHeight));
     view->addSubview(m_pNotLoginView);
     CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
     login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
@@ -373,10 +377,12 @@ void ZJShoppingCartViewController::showEmptyView()
     }
     else
     {
+        // The prompt lies whole below the top bar, the empty look below it.
+        const float top = kBarHeight + kNotLoginHeight;
         m_pNotLoginView->setVisible(true);
-        m_pNotLoginView->setFrameOrigin(DPoint(0, 88));
-        m_pEmptyScrollView->setFrame(DRect(0, 208, size.width, size.height - 208));
-        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - 208));
+        m_pNotLoginView->setFrameOrigin(DPoint(0, kBarHeight));
+        m_pEmptyScrollView->setFrame(DRect(0, top, size.width, size.height - top));
+        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - top));
     }
     const DExtent scroll = m_pEmptyScrollView->getFrame().size;
     m_pEmptyView->setCenterOrigin(DPoint(scroll.width / 2, scroll.height / 2));
