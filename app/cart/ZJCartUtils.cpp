@@ -60,7 +60,7 @@ bool ZJCartUtils::checkErrorCode(const ZJDataStructure& record, CAView* view)
         return false;
     }
     // A reply that does not read leaves no text of its own to show.
-    toast(view, record.errorText.empty() ? timeoutText() : record.errorText);
+    toast(view, ZJReplyStatus::refusalText(record.errorText));
     return false;
 }
 

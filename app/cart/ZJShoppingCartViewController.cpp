@@ -29,6 +29,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 
 using namespace CAKit;
 
@@ -80,7 +81,6 @@ ZJ_TEXT(kSelectAll, L"全选")
 ZJ_TEXT(kNotLogin, L"您还未登录!")
 ZJ_TEXT(kTotalPrefix, L"合计:")
 ZJ_TEXT(kFreight, L"(不含运费)")
-ZJ_TEXT(kTimeout, L"网络请求超时!")
 ZJ_TEXT(kNoStock, L"库存不足")
 ZJ_TEXT(kNothingMarked, L"未选中任何商品!")
 ZJ_TEXT(kInvalidMarked, L"有失效商品被选!")
@@ -1087,5 +1087,5 @@ void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* b
     }
     // Stock or prices changed: the server's cart shows, with its reason.
     loadCart(0);
-    ZJCartUtils::toast(getView(), record.errorText.empty() ? kTimeout() : record.errorText);
+    ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
 }

@@ -184,7 +184,8 @@ bool ZJMineScreenKit::checkErrorCode(const ZJDataStructure& record, CAView* toas
         ZJNoLoginHandler::handle(record.errorText);
         return false;
     }
-    toast(toastParent, record.errorText);
+    // A blank text (a body that did not parse leaves it empty) says nothing.
+    toast(toastParent, ZJReplyStatus::refusalText(record.errorText, kTimeoutText));
     return false;
 }
 
