@@ -30,6 +30,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 
 using namespace CAKit;
 
@@ -40,6 +41,10 @@ namespace {
 
 const char* const kCellIdentifier = "goodscellincart";
 const unsigned int kRowHeight = 250;
+// The top bar covers this much of the screen; the login prompt below it is
+// this high.
+const float kBarHeight = 128.0f;
+const float kNotLoginHeight = 120.0f;
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
@@ -77,7 +82,6 @@ ZJ_TEXT(kSelectAll, L"全选")
 ZJ_TEXT(kNotLogin, L"您还未登录!")
 ZJ_TEXT(kTotalPrefix, L"合计:")
 ZJ_TEXT(kFreight, L"(不含运费)")
-ZJ_TEXT(kTimeout, L"网络请求超时!")
 ZJ_TEXT(kNoStock, L"库存不足")
 ZJ_TEXT(kNothingMarked, L"未选中任何商品!")
 ZJ_TEXT(kInvalidMarked, L"有失效商品被选!")
@@ -188,7 +192,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pHub = ZJProgressHub::create(view);
 
     // The login prompt.
-    m_pNotLoginView = CAView::createWithFrame(DRect(0, 128, W, 120));
+    m_pNotLoginView = CAView::createWithFrame(DRect(0, kBarHeight, W, kNotLoginHeight));
     view->addSubview(m_pNotLoginView);
     CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
     login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
@@ -386,10 +390,12 @@ void ZJShoppingCartViewController::showEmptyView()
     }
     else
     {
+        // The prompt lies whole below the top bar, the empty look below it.
+        const float top = kBarHeight + kNotLoginHeight;
         m_pNotLoginView->setVisible(true);
-        m_pNotLoginView->setFrameOrigin(DPoint(0, 88));
-        m_pEmptyScrollView->setFrame(DRect(0, 208, size.width, size.height - 208));
-        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - 208));
+        m_pNotLoginView->setFrameOrigin(DPoint(0, kBarHeight));
+        m_pEmptyScrollView->setFrame(DRect(0, top, size.width, size.height - top));
+        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - top));
     }
     const DExtent scroll = m_pEmptyScrollView->getFrame().size;
     m_pEmptyView->setCenterOrigin(DPoint(scroll.width / 2, scroll.height / 2));
@@ -1122,5 +1128,5 @@ void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* b
     }
     // Stock or prices changed: the server's cart shows, with its reason.
     loadCart(0);
-    ZJCartUtils::toast(getView(), record.errorText.empty() ? kTimeout() : record.errorText);
+    ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
 }

@@ -43,7 +43,7 @@ CAButton* ZJLoadFailure::addNote(CAView* parent, const DPoint& centre, CAObject*
 
 std::string ZJLoadFailure::refusalText(const ZJDataStructure& record)
 {
-    return record.errorText.empty() ? std::string(ZJReplyStatus::kTimeoutText) : record.errorText;
+    return ZJReplyStatus::refusalText(record.errorText);
 }
 
 bool ZJLoadFailure::acceptRecord(const ZJDataStructure& record, CAView* toastParent)

@@ -16,6 +16,7 @@
 #include "app/cart/ZJGoodsInShopCartCell.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "tests/app/cart/CartScreenTest.h"
 #include "tests/support/ReplyBuildersFaults.h"
 
@@ -54,14 +55,47 @@ TEST_F(CartTab, NotSignedInShowsTheLoginPromptAndSendsNothing)
     ZJShoppingCartViewController* screen = cart();
     EXPECT_TRUE(app.requestsOf(ZJRequestShoppingCart).empty());
     EXPECT_TRUE(isVisibleInWindow(screen->getNotLoginView()));
-    EXPECT_EQ(screen->getNotLoginView()->getFrame().origin.y, 88);
-    EXPECT_EQ(screen->getEmptyScrollView()->getFrame().origin.y, 208);
     EXPECT_FALSE(screen->getTableView()->isVisible());
     EXPECT_FALSE(screen->getDeleteButton()->isVisible());
+
+    // The prompt lies whole below the top bar, the empty look below it.
+    ZJNavigationBar* bar = findViewByClass<ZJNavigationBar>(screen->getView());
+    ASSERT_NE(bar, nullptr);
+    const DRect barRect = rectInWindow(bar);
+    const float barBottom = barRect.origin.y + barRect.size.height;
+    EXPECT_EQ(barBottom, 128);
+    CAButton* login = findViewByClass<CAButton>(screen->getNotLoginView());
+    ASSERT_NE(login, nullptr);
+    const DRect prompt = rectInWindow(screen->getNotLoginView());
+    const DRect button = rectInWindow(login);
+    EXPECT_EQ(prompt.origin.y, barBottom);
+    EXPECT_EQ(prompt.size.height, 120);
+    EXPECT_EQ(button.origin.y, barBottom + 33.5f);
+    EXPECT_EQ(rectInWindow(screen->getEmptyScrollView()).origin.y, prompt.origin.y + prompt.size.height);
+
+    // Drawn: the bar's line, white prompt above the button, the whole red
+    // button (53 high from y 161.5), white again below it.
+    app.app()->requestRedraw();
+    app.tick();
+    CACapturedFrame frame;
+    ASSERT_TRUE(app.capture(frame));
+    const CAColorRGBA8 white = {255, 255, 255, 255};
+    const CAColorRGBA8 red = {205, 20, 28, 255};
+    // Left of the label "登录", which is centred in the button.
+    const int x = app.toPixelX(button.origin.x + 6);
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(128), CAColorRGBA8{208, 208, 208, 255}));
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(150), white));
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(157), white));
+    for (float y : {164.0f, 190.0f, 212.0f})
+    {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(colorNear(frame, x, app.toPixelY(y), red));
+    }
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(219), white));
     app.expectScreen("cart_not_signed_in");
 
     // The prompt's button opens the login screen.
-    tap(app, findViewByLabelText(screen->getNotLoginView(), u8(L"登录")));
+    tap(app, login);
     EXPECT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
 }
 
