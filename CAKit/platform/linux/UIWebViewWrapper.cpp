@@ -1,25 +1,23 @@
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 
-#include <iconv.h>
+#include <wayland-server.h>
+#include <wpe/fdo.h>
+#include <wpe/webkit.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 
 #include "CAKit/basics/CALog.h"
-#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAImage.h"
-#include "CAKit/drawing/CAImageCache.h"
-#include "CAKit/http/CAHttpClient.h"
-#include "CAKit/http/CAHttpRequest.h"
-#include "CAKit/http/CAHttpResponse.h"
-#include "CAKit/platform/linux/CAWebPageView.h"
+#include "CAKit/platform/linux/CAWebEngine.h"
+#include "CAKit/platform/linux/CAWebFrameImage.h"
 #include "CAKit/support/CADevice.h"
-#include "CAKit/support/CAFileHelpers.h"
-#include "CAKit/support/CAPercentCoding.h"
 
 namespace CAKit {
+
+const double UIWebViewWrapper::kScriptTimeLimit = 5.0;
 
 namespace {
 
@@ -30,12 +28,21 @@ std::vector<UIWebViewWrapper*>& liveWrappers()
     return wrappers;
 }
 
-// Picture loads one page may start.
-const std::size_t kMaxImagesPerPage = 256;
-// Largest style sheet read from a page's folder.
-const std::size_t kMaxStyleSheetSize = 1024u * 1024u;
-const char kPageTag[] = "page:";
-const char kImageTag[] = "img:";
+unsigned long s_serial = 0;
+
+// The wrapper of a serial, when it is still alive: engine callbacks that may
+// come after their wrapper went carry the serial, never the pointer.
+UIWebViewWrapper* wrapperOf(unsigned long serial)
+{
+    for (UIWebViewWrapper* wrapper : liveWrappers())
+    {
+        if (wrapper->getSerial() == serial)
+        {
+            return wrapper;
+        }
+    }
+    return nullptr;
+}
 
 std::string lowerAscii(std::string text)
 {
@@ -52,293 +59,278 @@ std::string lowerAscii(std::string text)
 // The scheme of a URL text in lower case; empty when the text has none.
 std::string schemeOf(const std::string& url)
 {
-    std::string::size_type start = 0;
-    while (start < url.size() && (url[start] == ' ' || url[start] == '\t'))
-    {
-        ++start;
-    }
-    const std::string::size_type colon = url.find(':', start);
-    if (colon == std::string::npos || colon == start)
+    const std::string::size_type colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
     {
         return std::string();
     }
-    for (std::string::size_type i = start; i < colon; ++i)
+    for (std::string::size_type i = 0; i < colon; ++i)
     {
         const char c = url[i];
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-        if (!letter && !(other && i > start))
+        if (!letter && !(other && i > 0))
         {
             return std::string();
         }
     }
-    return lowerAscii(url.substr(start, colon - start));
+    return lowerAscii(url.substr(0, colon));
 }
 
-// The local path of a "file:" URL (host empty or "localhost"); empty when
-// the URL names another host or holds a NUL.
-std::string pathOfFileUrl(const std::string& url)
+std::string withoutFragment(const std::string& url)
 {
-    std::string rest = url.substr(url.find(':') + 1);
-    const std::string::size_type cut = rest.find_first_of("?#");
-    if (cut != std::string::npos)
-    {
-        rest.erase(cut);
-    }
-    if (rest.compare(0, 2, "//") == 0)
-    {
-        const std::string::size_type slash = rest.find('/', 2);
-        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-        if (!host.empty() && lowerAscii(host) != "localhost")
-        {
-            return std::string();
-        }
-        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-    }
-    const std::string path = CAPercentCoding::percentDecode(rest);
-    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
-    {
-        return std::string();
-    }
-    return path;
+    const std::string::size_type hash = url.find('#');
+    return hash == std::string::npos ? url : url.substr(0, hash);
 }
 
-// The canonical path of an existing file; empty when it has none.
-std::string realPathOf(const std::string& path)
+float screenScale()
 {
-    char buffer[PATH_MAX];
-    if (path.empty() || ::realpath(path.c_str(), buffer) == nullptr)
-    {
-        return std::string();
-    }
-    return std::string(buffer);
+    const float scale = getDeviceConfiguration().screenScale;
+    return scale > 0.0f ? scale : 1.0f;
 }
 
-// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
-std::size_t utf8SequenceAt(const std::string& text, std::size_t i)
+std::uint32_t nowMillis()
 {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    unsigned int min;
-    unsigned int code;
-    if (c < 0x80)
-    {
-        return 1;
-    }
-    if ((c & 0xE0) == 0xC0)
-    {
-        length = 2;
-        min = 0x80;
-        code = c & 0x1F;
-    }
-    else if ((c & 0xF0) == 0xE0)
-    {
-        length = 3;
-        min = 0x800;
-        code = c & 0x0F;
-    }
-    else if ((c & 0xF8) == 0xF0)
-    {
-        length = 4;
-        min = 0x10000;
-        code = c & 0x07;
-    }
-    else
-    {
-        return 0;
-    }
-    if (i + length > text.size())
-    {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k)
-    {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-        {
-            return 0;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    {
-        return 0;
-    }
-    return length;
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
 }
 
-bool isValidUtf8(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();)
-    {
-        const std::size_t n = utf8SequenceAt(text, i);
-        if (n == 0)
-        {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
+// --------------------------------------------------------------- backend
 
-// Bytes that are not UTF-8 become U+FFFD.
-std::string repairUtf8(const std::string& text)
+// What the page's view backend calls: it may outlive its wrapper (the
+// engine lets go of a page when it likes), so it finds the wrapper by serial.
+struct Backend
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();)
-    {
-        const std::size_t n = utf8SequenceAt(text, i);
-        if (n == 0)
-        {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-        else
-        {
-            out.append(text, i, n);
-            i += n;
-        }
-    }
-    return out;
-}
+    unsigned long serial = 0;
+    wpe_view_backend_exportable_fdo* exportable = nullptr;
+};
 
-// Chinese pages that are not UTF-8 are as a rule GBK (read as GB18030, its
-// superset); false when the bytes are not that either.
-bool convertFromGb18030(const std::string& text, std::string& out)
+void exportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer)
 {
-    iconv_t cd = ::iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    Backend* backend = static_cast<Backend*>(data);
+    wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+    if (shm != nullptr)
     {
-        return false;
-    }
-    std::string result(text.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* outPtr = &result[0];
-    std::size_t outLeft = result.size();
-    bool ok = true;
-    while (inLeft > 0)
-    {
-        if (::iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        if (UIWebViewWrapper* wrapper = wrapperOf(backend->serial))
         {
-            if (errno == E2BIG)
+            wl_shm_buffer_begin_access(shm);
+            const std::uint32_t format = wl_shm_buffer_get_format(shm);
+            if (format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888)
             {
-                const std::size_t used = result.size() - outLeft;
-                result.resize(result.size() * 2);
-                outPtr = &result[used];
-                outLeft = result.size() - used;
-                continue;
+                wrapper->onFrame(static_cast<const unsigned char*>(wl_shm_buffer_get_data(shm)),
+                                 wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
+                                 wl_shm_buffer_get_stride(shm), format == WL_SHM_FORMAT_XRGB8888);
             }
-            ok = false;
-            break;
+            wl_shm_buffer_end_access(shm);
         }
     }
-    ::iconv_close(cd);
-    if (!ok)
-    {
-        return false;
-    }
-    result.resize(result.size() - outLeft);
-    out.swap(result);
-    return true;
+    // The copy is ours: the engine may draw the next frame at once.
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(backend->exportable, buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(backend->exportable);
 }
 
-std::string escapeHtml(const std::string& text)
+const wpe_view_backend_exportable_fdo_client kBackendClient = {nullptr, nullptr, exportShmBuffer, nullptr, nullptr};
+
+void destroyBackend(gpointer data)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    Backend* backend = static_cast<Backend*>(data);
+    wpe_view_backend_exportable_fdo_destroy(backend->exportable);
+    delete backend;
 }
 
-// The value of the last Content-Type header (redirects send several heads).
-std::string contentTypeOf(const std::vector<char>& header)
+// --------------------------------------------------------------- signals
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer data)
 {
-    const std::string text(header.begin(), header.end());
-    const std::string lower = lowerAscii(text);
-    std::string::size_type at = std::string::npos;
-    std::string::size_type pos = 0;
-    while ((pos = lower.find("content-type:", pos)) != std::string::npos)
+    UIWebViewWrapper* wrapper = static_cast<UIWebViewWrapper*>(data);
+    switch (type)
     {
-        if (pos == 0 || lower[pos - 1] == '\n')
-        {
-            at = pos;
-        }
-        pos += 1;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+        return wrapper->onNavigation(decision, false) ? TRUE : FALSE;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        return wrapper->onNavigation(decision, true) ? TRUE : FALSE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        return wrapper->onResponse(decision) ? TRUE : FALSE;
+    default:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
     }
-    if (at == std::string::npos)
-    {
-        return std::string();
-    }
-    std::string::size_type end = lower.find_first_of("\r\n", at);
-    std::string value = lower.substr(at + 13, end == std::string::npos ? std::string::npos : end - at - 13);
-    const std::string::size_type first = value.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : value.substr(first);
 }
 
-// HTML of a page body: pictures and plain text are shown as a browser shows
-// them; text in another encoding than UTF-8 is converted.
-std::string pageHtmlOf(const std::string& body, const std::string& contentType, const std::string& url,
-                       bool* isPicture)
+void onLoadChangedSignal(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
-    *isPicture = false;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(body.data());
-    if (CAImage::detectImageType(bytes, static_cast<unsigned long>(body.size())) != CAImageType_UNKNOWN)
+    static_cast<UIWebViewWrapper*>(data)->onLoadChanged(static_cast<int>(event));
+}
+
+gboolean onLoadFailedSignal(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
+{
+    const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    static_cast<UIWebViewWrapper*>(data)->onLoadFailed(uri != nullptr ? uri : "", cancelled);
+    return TRUE;
+}
+
+gboolean onTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
+{
+    logMessage("web page %s failed: certificate not trusted", uri != nullptr ? uri : "");
+    static_cast<UIWebViewWrapper*>(data)->onLoadFailed(uri != nullptr ? uri : "", false);
+    return TRUE;
+}
+
+void onProcessTerminatedSignal(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+{
+    static_cast<UIWebViewWrapper*>(data)->onProcessTerminated();
+}
+
+gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer)
+{
+    webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer)
+{
+    // No new windows.
+    return nullptr;
+}
+
+gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer)
+{
+    // Nothing to show them on: alerts close, confirmations answer no,
+    // prompts answer nothing.
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM ||
+        webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
     {
-        *isPicture = true;
-        return "<html><body style=\"margin:0\"><img src=\"" + escapeHtml(url) + "\"></body></html>";
+        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
     }
+    return TRUE;
+}
+
+gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer)
+{
+    webkit_authentication_request_cancel(request);
+    return TRUE;
+}
+
+gboolean onFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer)
+{
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+}
+
+// --------------------------------------------------------------- scripts
+
+// One script's answer, filled by its callback (which may come after the
+// wrapper went: it finds nothing to tell then).
+struct ScriptAnswer
+{
+    bool done = false;
+    bool abandoned = false;
     std::string text;
-    if (isValidUtf8(body) || !convertFromGb18030(body, text))
-    {
-        text = isValidUtf8(body) ? body : repairUtf8(body);
-    }
-    if (contentType.compare(0, 10, "text/plain") == 0)
-    {
-        return "<html><body><pre>" + escapeHtml(text) + "</pre></body></html>";
-    }
-    return text;
-}
+};
 
-std::string trimScript(const std::string& script)
+std::string textOf(JSCValue* value)
 {
-    std::string::size_type first = script.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
+    if (value == nullptr || jsc_value_is_undefined(value) || jsc_value_is_null(value))
     {
         return std::string();
     }
-    std::string::size_type last = script.find_last_not_of(" \t\r\n;");
-    if (last == std::string::npos || last < first)
-    {
-        return std::string();
-    }
-    return script.substr(first, last - first + 1);
+    gchar* text = jsc_value_to_string(value);
+    std::string result = text != nullptr ? text : "";
+    g_free(text);
+    return result;
 }
 
-float pixelsPerUnit()
+void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
 {
-    const float dpi = getScreenDPI();
-    return dpi > 0.0f ? dpi / 320.0f : 1.0f;
+    ScriptAnswer* answer = static_cast<ScriptAnswer*>(data);
+    GError* error = nullptr;
+    WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (js != nullptr)
+    {
+        answer->text = textOf(webkit_javascript_result_get_js_value(js));
+        webkit_javascript_result_unref(js);
+    }
+    if (error != nullptr)
+    {
+        g_error_free(error);
+    }
+    answer->done = true;
+    if (answer->abandoned)
+    {
+        delete answer;
+    }
+}
+
+struct TitleQuery
+{
+    unsigned long serial = 0;
+};
+
+void onTitleFinished(GObject* source, GAsyncResult* result, gpointer data)
+{
+    TitleQuery* query = static_cast<TitleQuery*>(data);
+    GError* error = nullptr;
+    WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::string title;
+    if (js != nullptr)
+    {
+        title = textOf(webkit_javascript_result_get_js_value(js));
+        webkit_javascript_result_unref(js);
+    }
+    if (error != nullptr)
+    {
+        g_error_free(error);
+    }
+    if (UIWebViewWrapper* wrapper = wrapperOf(query->serial))
+    {
+        wrapper->onTitleAnswer(title);
+    }
+    delete query;
+}
+
+struct FitQuery
+{
+    unsigned long serial = 0;
+};
+
+void onFitFinished(GObject* source, GAsyncResult* result, gpointer data)
+{
+    FitQuery* query = static_cast<FitQuery*>(data);
+    GError* error = nullptr;
+    WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    double pageWidth = 0;
+    if (js != nullptr)
+    {
+        JSCValue* value = webkit_javascript_result_get_js_value(js);
+        pageWidth = value != nullptr && jsc_value_is_number(value) ? jsc_value_to_double(value) : 0;
+        webkit_javascript_result_unref(js);
+    }
+    if (error != nullptr)
+    {
+        g_error_free(error);
+    }
+    UIWebViewWrapper* wrapper = wrapperOf(query->serial);
+    delete query;
+    if (wrapper == nullptr || wrapper->getWebKitView() == nullptr || !wrapper->isScalesPageToFit())
+    {
+        return;
+    }
+    // scrollWidth was measured at the zoom in force: back to CSS pixels.
+    WebKitWebView* view = wrapper->getWebKitView();
+    const double zoom = webkit_web_view_get_zoom_level(view);
+    const double width = wrapper->getFrame().size.width;
+    const double unzoomed = pageWidth * zoom;
+    double fit = 1.0;
+    if (width >= 1.0 && unzoomed > width + 0.5)
+    {
+        fit = std::max(width / unzoomed, 0.1);
+    }
+    if (std::fabs(fit - zoom) > 0.001)
+    {
+        webkit_web_view_set_zoom_level(view, fit);
+    }
 }
 
 } // namespace
@@ -358,22 +350,26 @@ std::vector<UIWebViewWrapper*> UIWebViewWrapper::getLiveWrappers()
 }
 
 UIWebViewWrapper::UIWebViewWrapper()
-    : m_pDelegate(nullptr)
+    : m_uSerial(++s_serial)
+    , m_pDelegate(nullptr)
     , m_pHostView(nullptr)
-    , m_pPageView(nullptr)
-    , m_bSetUp(false)
+    , m_pView(nullptr)
+    , m_pInput(nullptr)
+    , m_pBackend(nullptr)
     , m_bVisible(true)
     , m_bClosed(false)
     , m_bScalesPageToFit(true)
-    , m_bLoading(false)
     , m_obFrame(0, 0, 0, 0)
     , m_uPushedFrameCount(0)
-    , m_nHistoryIndex(-1)
-    , m_uSerial(0)
-    , m_eCurrentKind(NavigationUrl)
+    , m_bAwaitingStart(false)
+    , m_bFailed(false)
+    , m_nTitlesPending(0)
+    , m_nFrameWidth(0)
+    , m_nFrameHeight(0)
+    , m_bFrameDirty(false)
+    , m_uReceivedFrames(0)
+    , m_pFrameImage(nullptr)
 {
-    m_pPageView = CAWebPageView::createWithDocument(nullptr);
-    CC_SAFE_RETAIN(m_pPageView);
     liveWrappers().push_back(this);
 }
 
@@ -381,14 +377,20 @@ UIWebViewWrapper::~UIWebViewWrapper()
 {
     std::vector<UIWebViewWrapper*>& live = liveWrappers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    CAScheduler::unscheduleAllForTarget(this);
-    if (m_pPageView != nullptr)
+    if (m_pView != nullptr)
     {
-        m_pPageView->setDocument(nullptr);
-        m_pPageView->release();
-        m_pPageView = nullptr;
+        g_signal_handlers_disconnect_by_data(m_pView, this);
+        webkit_web_view_stop_loading(m_pView);
+        g_object_unref(m_pView);
+        m_pView = nullptr;
     }
-    m_pDocument.reset();
+    if (m_pInput != nullptr)
+    {
+        CAWebInputMethod::detach(m_pInput);
+        g_object_unref(m_pInput);
+        m_pInput = nullptr;
+    }
+    CC_SAFE_RELEASE_NULL(m_pFrameImage);
 }
 
 void UIWebViewWrapper::close()
@@ -396,41 +398,120 @@ void UIWebViewWrapper::close()
     m_bClosed = true;
     m_pDelegate = nullptr;
     m_pHostView = nullptr;
-    stopLoading();
-    CAScheduler::unscheduleAllForTarget(this);
+    if (m_pView != nullptr)
+    {
+        webkit_web_view_stop_loading(m_pView);
+    }
 }
 
 // ---------------------------------------------------------------- adaptor
 
-void UIWebViewWrapper::setupWebView()
+bool UIWebViewWrapper::setupWebView()
 {
-    if (m_bSetUp)
+    if (m_pView != nullptr)
+    {
+        return true;
+    }
+    if (m_bClosed)
+    {
+        return false;
+    }
+    CAWebEngine* engine = CAWebEngine::getInstance();
+    if (engine == nullptr)
+    {
+        return false;
+    }
+    Backend* backend = new Backend();
+    backend->serial = m_uSerial;
+    const std::uint32_t width = m_obFrame.size.width >= 1.0f ? static_cast<std::uint32_t>(m_obFrame.size.width) : 320;
+    const std::uint32_t height =
+        m_obFrame.size.height >= 1.0f ? static_cast<std::uint32_t>(m_obFrame.size.height) : 480;
+    backend->exportable = wpe_view_backend_exportable_fdo_create(&kBackendClient, backend, width, height);
+    if (backend->exportable == nullptr)
+    {
+        delete backend;
+        return false;
+    }
+    m_pBackend = backend;
+    wpe_view_backend* wpeBackend = wpe_view_backend_exportable_fdo_get_view_backend(backend->exportable);
+    WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(wpeBackend, destroyBackend, backend);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    // The shop's pages are Chinese: text that names no encoding is UTF-8.
+    webkit_settings_set_default_charset(settings, "UTF-8");
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    m_pView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context",
+                                           engine->getContext(), "settings", settings, nullptr));
+    g_object_unref(settings);
+    m_pInput = CAWebInputMethod::create(this);
+    webkit_web_view_set_input_method_context(m_pView, m_pInput);
+
+    g_signal_connect(m_pView, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(m_pView, "load-changed", G_CALLBACK(onLoadChangedSignal), this);
+    g_signal_connect(m_pView, "load-failed", G_CALLBACK(onLoadFailedSignal), this);
+    g_signal_connect(m_pView, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this);
+    g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(onProcessTerminatedSignal), this);
+    g_signal_connect(m_pView, "permission-request", G_CALLBACK(onPermissionRequest), this);
+    g_signal_connect(m_pView, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(m_pView, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    g_signal_connect(m_pView, "authenticate", G_CALLBACK(onAuthenticate), this);
+    g_signal_connect(m_pView, "run-file-chooser", G_CALLBACK(onFileChooser), this);
+
+    applySize();
+    applyActivity();
+    return true;
+}
+
+void UIWebViewWrapper::applySize()
+{
+    if (m_pBackend == nullptr || m_obFrame.size.width < 1.0f || m_obFrame.size.height < 1.0f)
     {
         return;
     }
-    m_bSetUp = true;
-    m_pDocument.reset(new CAHtmlDocument(this));
-    // One CSS pixel is one point, two framework units.
-    m_pDocument->setMeasureScale(2.0f * pixelsPerUnit());
-    m_pPageView->setDocument(m_pDocument.get());
-    m_pPageView->setVisible(m_bVisible);
-    // Pages and pictures come through the web client, which keeps no cache
-    // of its own: every load goes to the server.
-    if (CAHttpClient* client = CAHttpClient::getInstance(kHttpClientIndex))
+    wpe_view_backend* backend =
+        wpe_view_backend_exportable_fdo_get_view_backend(static_cast<Backend*>(m_pBackend)->exportable);
+    wpe_view_backend_dispatch_set_device_scale_factor(backend, screenScale());
+    wpe_view_backend_dispatch_set_size(backend, static_cast<std::uint32_t>(std::lround(m_obFrame.size.width)),
+                                       static_cast<std::uint32_t>(std::lround(m_obFrame.size.height)));
+}
+
+void UIWebViewWrapper::applyActivity()
+{
+    if (m_pBackend == nullptr)
     {
-        client->setTimeoutForConnect(10);
-        client->setTimeoutForRead(30);
-        client->setMaxResponseSize(kMaxResourceSize);
+        return;
+    }
+    wpe_view_backend* backend =
+        wpe_view_backend_exportable_fdo_get_view_backend(static_cast<Backend*>(m_pBackend)->exportable);
+    // Without "visible" the engine draws no frames (and runs no animation
+    // frames): a hidden page costs nothing.
+    const std::uint32_t states =
+        wpe_view_activity_state_visible | wpe_view_activity_state_focused | wpe_view_activity_state_in_window;
+    if (m_bVisible)
+    {
+        wpe_view_backend_add_activity_state(backend, states);
+    }
+    else
+    {
+        wpe_view_backend_remove_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_focused);
     }
 }
 
 void UIWebViewWrapper::setVisible(bool visible)
 {
-    m_bVisible = visible;
-    if (m_pPageView != nullptr)
+    if (m_bVisible == visible)
     {
-        m_pPageView->setVisible(visible);
+        return;
     }
+    m_bVisible = visible;
+    applyActivity();
 }
 
 void UIWebViewWrapper::setFrameWith_X_Y_Width_Height(float x, float y, float width, float height)
@@ -443,104 +524,169 @@ void UIWebViewWrapper::setFrameWith_X_Y_Width_Height(float x, float y, float wid
         m_pushedFrames.erase(m_pushedFrames.begin());
     }
     m_pushedFrames.push_back(frame);
-    const bool widthChanged = frame.size.width != m_obFrame.size.width;
+    const bool resized = std::lround(frame.size.width) != std::lround(m_obFrame.size.width) ||
+                         std::lround(frame.size.height) != std::lround(m_obFrame.size.height);
     m_obFrame = frame;
-    if (widthChanged && m_pDocument != nullptr && m_pDocument->hasDocument())
+    if (resized)
     {
-        scheduleRelayout();
+        applySize();
     }
+}
+
+std::string UIWebViewWrapper::fileUrl(const std::string& path)
+{
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (uri == nullptr)
+    {
+        return "file://" + path;
+    }
+    std::string result = uri;
+    g_free(uri);
+    return result;
+}
+
+void UIWebViewWrapper::record(NavigationKind kind, const std::string& url, const std::string& path,
+                              const std::string& html)
+{
+    LoadRecord load;
+    load.kind = kind;
+    load.url = url;
+    load.path = path;
+    load.html = html;
+    m_loadRecords.push_back(load);
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
 {
-    Navigation nav;
-    nav.kind = NavigationUrl;
-    nav.url = url;
-    navigate(nav, CauseCall, MovePush, -1);
+    record(NavigationUrl, url, std::string(), std::string());
+    if (m_bClosed)
+    {
+        return;
+    }
+    if (!setupWebView())
+    {
+        fail(url);
+        return;
+    }
+    m_bAwaitingStart = true;
+    webkit_web_view_load_uri(m_pView, url.c_str());
 }
 
 void UIWebViewWrapper::loadFile(const std::string& path)
 {
-    Navigation nav;
-    nav.kind = NavigationFile;
-    nav.path = path;
-    nav.url = fileUrl(path);
-    navigate(nav, CauseCall, MovePush, -1);
+    const std::string url = fileUrl(path);
+    record(NavigationFile, url, path, std::string());
+    if (m_bClosed)
+    {
+        return;
+    }
+    // A relative path was found nowhere: it is not read from the working
+    // directory.
+    if (!setupWebView() || path.empty() || path[0] != '/')
+    {
+        fail(url);
+        return;
+    }
+    m_ownFileUrls.insert(withoutFragment(url));
+    m_bAwaitingStart = true;
+    webkit_web_view_load_uri(m_pView, url.c_str());
 }
 
 void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string& baseUrl)
 {
-    Navigation nav;
-    nav.kind = NavigationHtml;
-    nav.html = html;
-    nav.baseUrl = baseUrl;
-    nav.url = baseUrl.empty() ? std::string("about:blank") : baseUrl;
-    navigate(nav, CauseCall, MovePush, -1);
+    const std::string url = baseUrl.empty() ? std::string("about:blank") : baseUrl;
+    record(NavigationHtml, url, std::string(), html);
+    if (m_bClosed)
+    {
+        return;
+    }
+    if (!setupWebView())
+    {
+        fail(url);
+        return;
+    }
+    m_bAwaitingStart = true;
+    webkit_web_view_load_html(m_pView, html.c_str(), baseUrl.empty() ? nullptr : baseUrl.c_str());
 }
 
 void UIWebViewWrapper::stopLoading()
 {
-    if (!m_bLoading)
+    m_bAwaitingStart = false;
+    if (m_pView != nullptr)
     {
-        return;
+        webkit_web_view_stop_loading(m_pView);
     }
-    // A response still on its way finds a newer serial and is dropped.
-    ++m_uSerial;
-    m_load = Load();
-    m_bLoading = false;
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::deliverPending), this);
 }
 
 void UIWebViewWrapper::reload()
 {
-    if (m_nHistoryIndex >= 0 && m_nHistoryIndex < static_cast<int>(m_history.size()))
+    if (m_pView != nullptr && !m_bClosed && !m_sCurrentUrl.empty())
     {
-        const Navigation nav = m_history[static_cast<std::size_t>(m_nHistoryIndex)];
-        navigate(nav, CauseReload, MoveStay, m_nHistoryIndex);
+        record(NavigationReload, m_sCurrentUrl, std::string(), std::string());
+        m_bAwaitingStart = true;
+        webkit_web_view_reload(m_pView);
     }
 }
 
 void UIWebViewWrapper::goBack()
 {
-    if (canGoBack())
+    if (canGoBack() && !m_bClosed)
     {
-        const Navigation nav = m_history[static_cast<std::size_t>(m_nHistoryIndex - 1)];
-        navigate(nav, CauseHistory, MoveTo, m_nHistoryIndex - 1);
+        record(NavigationHistory, std::string(), std::string(), std::string());
+        m_bAwaitingStart = true;
+        webkit_web_view_go_back(m_pView);
     }
 }
 
 void UIWebViewWrapper::goForward()
 {
-    if (canGoForward())
+    if (canGoForward() && !m_bClosed)
     {
-        const Navigation nav = m_history[static_cast<std::size_t>(m_nHistoryIndex + 1)];
-        navigate(nav, CauseHistory, MoveTo, m_nHistoryIndex + 1);
+        record(NavigationHistory, std::string(), std::string(), std::string());
+        m_bAwaitingStart = true;
+        webkit_web_view_go_forward(m_pView);
     }
 }
 
 bool UIWebViewWrapper::canGoBack() const
 {
-    return m_nHistoryIndex > 0;
+    return m_pView != nullptr && webkit_web_view_can_go_back(m_pView);
 }
 
 bool UIWebViewWrapper::canGoForward() const
 {
-    return m_nHistoryIndex >= 0 && m_nHistoryIndex + 1 < static_cast<int>(m_history.size());
+    return m_pView != nullptr && webkit_web_view_can_go_forward(m_pView);
 }
 
 std::string UIWebViewWrapper::evaluateJS(const std::string& script)
 {
-    setupWebView();
-    if (m_evaluator)
+    if (!setupWebView() || m_bClosed)
     {
-        return m_evaluator(script);
+        return std::string();
     }
-    // No script engine: the one expression the framework asks is answered.
-    if (trimScript(script) == "document.title")
+    retain();
+    ScriptAnswer* answer = new ScriptAnswer();
+    webkit_web_view_run_javascript(m_pView, script.c_str(), nullptr, onScriptFinished, answer);
+    const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->done; }, kScriptTimeLimit);
+    std::string text;
+    if (answered)
     {
-        return getTitle();
+        text = answer->text;
+        delete answer;
     }
-    return std::string();
+    else
+    {
+        // The callback frees it when it comes.
+        answer->abandoned = true;
+        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", m_sCurrentUrl.c_str(),
+                   kScriptTimeLimit);
+        if (m_pView != nullptr)
+        {
+            webkit_web_view_terminate_web_process(m_pView);
+        }
+    }
+    release();
+    return text;
 }
 
 void UIWebViewWrapper::setJavascriptInterfaceScheme(const std::string& scheme)
@@ -555,558 +701,423 @@ void UIWebViewWrapper::setScalesPageToFit(bool scales)
         return;
     }
     m_bScalesPageToFit = scales;
-    if (m_pDocument != nullptr && m_pDocument->hasDocument())
+    if (m_pView == nullptr)
     {
-        scheduleRelayout();
+        return;
     }
+    if (scales)
+    {
+        fitPage();
+    }
+    else
+    {
+        webkit_web_view_set_zoom_level(m_pView, 1.0);
+    }
+}
+
+void UIWebViewWrapper::fitPage()
+{
+    if (m_pView == nullptr || !m_bScalesPageToFit)
+    {
+        return;
+    }
+    FitQuery* query = new FitQuery();
+    query->serial = m_uSerial;
+    webkit_web_view_run_javascript(m_pView, "document.documentElement ? document.documentElement.scrollWidth : 0",
+                                   nullptr, onFitFinished, query);
 }
 
 CAImage* UIWebViewWrapper::getWebViewImage()
 {
-    if (m_pDocument == nullptr || !m_pDocument->hasDocument() || m_pPageView == nullptr)
+    if (m_frame.empty() || m_nFrameWidth <= 0 || m_nFrameHeight <= 0)
     {
         return nullptr;
     }
-    DRect area = m_pPageView->getVisibleRect();
-    if (!(area.size.width > 0.0f) || !(area.size.height > 0.0f))
-    {
-        area = DRect(0, 0, m_obFrame.size.width * 2.0f, m_obFrame.size.height * 2.0f);
-    }
-    return m_pPageView->renderArea(area);
+    return CAImage::createWithRawData(m_frame.data(), CAImagePixelFormat_RGBA8888,
+                                      static_cast<unsigned int>(m_nFrameWidth),
+                                      static_cast<unsigned int>(m_nFrameHeight));
 }
 
-// ---------------------------------------------------------------- host side
+// ---------------------------------------------------------------- frames
 
-void UIWebViewWrapper::setVisibleRect(const DRect& rect)
+void UIWebViewWrapper::onFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque)
 {
-    if (m_pPageView != nullptr)
-    {
-        m_pPageView->setVisibleRect(rect);
-    }
-}
-
-void UIWebViewWrapper::tapPage(const DPoint& point)
-{
-    if (m_bClosed || !m_bVisible || m_pDocument == nullptr || !m_pDocument->hasDocument())
+    if (bgra == nullptr || width <= 0 || height <= 0 || stride < width * 4)
     {
         return;
     }
-    const DPoint p = m_pPageView->toDocumentPoint(point);
-    // The link is followed once the document is done with the click: the
-    // navigation may replace the document.
-    m_sClickedUrl.clear();
-    m_pDocument->click(static_cast<int>(p.x), static_cast<int>(p.y));
-    std::string url;
-    url.swap(m_sClickedUrl);
-    if (!url.empty())
+    ++m_uReceivedFrames;
+    m_frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    unsigned char* out = m_frame.data();
+    for (int y = 0; y < height; ++y)
     {
-        followLink(url);
-    }
-}
-
-void UIWebViewWrapper::followLink(const std::string& url)
-{
-    std::string target = url;
-    if (m_pDocument != nullptr && m_pDocument->hasDocument())
-    {
-        const std::string resolved = m_pDocument->resolveUrl(url);
-        if (!resolved.empty())
+        const unsigned char* in = bgra + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < width; ++x, in += 4, out += 4)
         {
-            target = resolved;
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = opaque ? 255 : in[3];
         }
     }
-    Navigation nav;
-    nav.kind = NavigationUrl;
-    nav.url = target;
-    navigate(nav, CauseLink, MovePush, -1);
+    m_nFrameWidth = width;
+    m_nFrameHeight = height;
+    m_bFrameDirty = true;
 }
 
-const std::string& UIWebViewWrapper::getTitle() const
+void UIWebViewWrapper::pump()
 {
-    static const std::string empty;
-    return (m_pDocument != nullptr && m_pDocument->hasDocument()) ? m_pDocument->getTitle() : empty;
-}
-
-int UIWebViewWrapper::getPageWidth() const
-{
-    return m_pDocument != nullptr ? m_pDocument->getWidth() : 0;
-}
-
-int UIWebViewWrapper::getPageHeight() const
-{
-    return m_pDocument != nullptr ? m_pDocument->getHeight() : 0;
-}
-
-// ---------------------------------------------------------------- loading
-
-std::string UIWebViewWrapper::fileUrl(const std::string& path)
-{
-    std::string url = "file://";
-    for (char c : path)
+    if (CAWebEngine* engine = CAWebEngine::peekInstance())
     {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x21 || c == '%' || c == '#' || c == '?' || u == 0x7F)
-        {
-            static const char digits[] = "0123456789ABCDEF";
-            url += '%';
-            url += digits[u >> 4];
-            url += digits[u & 15];
-        }
-        else
-        {
-            url += c;
-        }
+        engine->pump();
     }
-    return url;
-}
-
-float UIWebViewWrapper::viewportWidth() const
-{
-    return m_obFrame.size.width >= 1.0f ? m_obFrame.size.width : 320.0f;
-}
-
-float UIWebViewWrapper::viewportHeight() const
-{
-    return m_obFrame.size.height >= 1.0f ? m_obFrame.size.height : 480.0f;
-}
-
-void UIWebViewWrapper::navigate(const Navigation& nav, NavigationCause cause, HistoryMove move, int historyIndex)
-{
-    if (m_bClosed)
+    if (!m_bFrameDirty || m_bClosed)
     {
         return;
     }
-    setupWebView();
-    LoadRecord record;
-    record.kind = nav.kind;
-    record.cause = cause;
-    record.url = nav.url;
-    record.path = nav.path;
-    record.html = nav.html;
-    m_loadRecords.push_back(record);
-
-    // Kept alive through the delegate's answers, which may drop the view.
-    retain();
-    if (nav.kind == NavigationUrl)
+    if (m_pFrameImage == nullptr)
     {
-        const std::string scheme = schemeOf(nav.url);
-        // An empty script scheme matches nothing.
-        if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
-        {
-            if (m_pDelegate != nullptr)
-            {
-                m_pDelegate->wrapperJsSchemeCalled(this, nav.url);
-            }
-            release();
-            return;
-        }
-        // Scripts are never run: a script link goes nowhere.
-        if (scheme == "javascript")
-        {
-            release();
-            return;
-        }
+        m_pFrameImage = CAWebFrameImage::create();
+        m_pFrameImage->retain();
     }
-    const bool allowed = m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, nav.url);
-    if (allowed && !m_bClosed)
+    if (m_pFrameImage->updateFrame(m_frame.data(), static_cast<unsigned int>(m_nFrameWidth),
+                                   static_cast<unsigned int>(m_nFrameHeight)))
     {
-        startLoad(nav, move, historyIndex);
-    }
-    release();
-}
-
-void UIWebViewWrapper::startLoad(const Navigation& nav, HistoryMove move, int historyIndex)
-{
-    stopLoading();
-    m_load = Load();
-    m_load.serial = ++m_uSerial;
-    m_load.nav = nav;
-    m_load.move = move;
-    m_load.historyIndex = historyIndex;
-    m_bLoading = true;
-
-    switch (nav.kind)
-    {
-    case NavigationUrl:
-    {
-        const std::string scheme = schemeOf(nav.url);
-        if (scheme == "http" || scheme == "https")
-        {
-            CAHttpClient* client = CAHttpClient::getInstance(kHttpClientIndex);
-            CAHttpRequest* request = CAHttpRequest::create();
-            if (client == nullptr || request == nullptr)
-            {
-                finishLoad(false, std::string());
-                return;
-            }
-            request->setRequestType(CAHttpRequest::HttpRequestGet);
-            request->setUrl(nav.url.c_str());
-            request->setRequestTag((kPageTag + std::to_string(m_load.serial)).c_str());
-            request->setResponseCallback(this, httpresponse_selector(UIWebViewWrapper::onPageResponse));
-            client->send(request);
-            return;
-        }
-        if (lowerAscii(nav.url) == "about:blank")
-        {
-            finishLoad(true, std::string());
-            return;
-        }
-        // A "file:" URL is read only through loadFile; other schemes are
-        // not served here.
-        finishLoad(false, std::string());
-        return;
-    }
-    case NavigationFile:
-    {
-        // A relative path was found nowhere: it is not read from the
-        // working directory.
-        std::string text;
-        const bool ok = !nav.path.empty() && nav.path[0] == '/' &&
-                        CAFileHelpers::readRegularFile(nav.path, &text, kMaxResourceSize);
-        if (!ok)
-        {
-            finishLoad(false, std::string());
-            return;
-        }
-        bool picture = false;
-        std::string html = pageHtmlOf(text, std::string(), nav.url, &picture);
-        finishLoad(true, html);
-        return;
-    }
-    case NavigationHtml:
-        finishLoad(true, nav.html);
-        return;
-    }
-}
-
-void UIWebViewWrapper::finishLoad(bool ok, const std::string& html)
-{
-    m_load.done = true;
-    m_load.ok = ok;
-    m_load.html = html;
-    // The outcome reaches the delegate from the frame loop, never from inside
-    // the call that started the load.
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::deliverPending), this);
-    CAScheduler::schedule(schedule_selector(UIWebViewWrapper::deliverPending), this, 0.0f, 0, 0.0f, false);
-}
-
-void UIWebViewWrapper::deliverPending(float dt)
-{
-    (void)dt;
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::deliverPending), this);
-    if (!m_bClosed && m_bLoading && m_load.done)
-    {
-        deliver();
-    }
-}
-
-void UIWebViewWrapper::onPageResponse(CAHttpClient* client, CAHttpResponse* response)
-{
-    (void)client;
-    if (m_bClosed || response == nullptr || response->getHttpRequest() == nullptr)
-    {
-        return;
-    }
-    const std::string tag = response->getHttpRequest()->getRequestTag();
-    if (!m_bLoading || m_load.done || tag != kPageTag + std::to_string(m_load.serial))
-    {
-        return;
-    }
-    if (!response->isSucceed())
-    {
-        logMessage("web page %s failed: status %d %s", m_load.nav.url.c_str(), response->getResponseCode(),
-                   response->getErrorBuffer());
-        m_load.done = true;
-        m_load.ok = false;
-        deliver();
-        return;
-    }
-    const std::vector<char>* data = response->getResponseData();
-    const std::string body(data->begin(), data->end());
-    bool picture = false;
-    const std::string html =
-        pageHtmlOf(body, contentTypeOf(*response->getResponseHeader()), m_load.nav.url, &picture);
-    if (picture)
-    {
-        // The picture page shows the bytes just fetched.
-        std::string key;
-        if (imageAllowed(m_load.nav.url, &key))
-        {
-            CAImage::createWithDataAndKey(reinterpret_cast<const unsigned char*>(body.data()),
-                                          static_cast<unsigned long>(body.size()), key);
-        }
-    }
-    m_load.done = true;
-    m_load.ok = true;
-    m_load.html = html;
-    deliver();
-}
-
-void UIWebViewWrapper::deliver()
-{
-    const Load load = m_load;
-    m_load.done = false;
-    m_bLoading = false;
-    retain();
-    if (!load.ok)
-    {
+        m_bFrameDirty = false;
         if (m_pDelegate != nullptr)
         {
-            m_pDelegate->wrapperDidFailLoading(this, load.nav.url);
+            m_pDelegate->wrapperFrameChanged(this);
         }
-        release();
-        return;
-    }
-    if (CAHtmlDocument::exceedsNesting(load.html))
-    {
-        // The page shown stays: this one cannot be laid out safely.
-        logMessage("web page %s refused: elements nested too deep", load.nav.url.c_str());
-        if (m_pDelegate != nullptr)
-        {
-            m_pDelegate->wrapperDidFailLoading(this, load.nav.url);
-        }
-        release();
-        return;
-    }
-    m_load = load;
-    commit();
-    m_load = Load();
-    if (!m_bClosed && m_pDelegate != nullptr)
-    {
-        m_pDelegate->wrapperDidFinishLoading(this, load.nav.url);
-    }
-    if (!m_bClosed && m_pDelegate != nullptr)
-    {
-        const std::string title = evaluateJS("document.title");
-        if (!m_bClosed && m_pDelegate != nullptr)
-        {
-            m_pDelegate->wrapperTitleLoaded(this, title);
-        }
-    }
-    release();
-}
-
-void UIWebViewWrapper::commit()
-{
-    const Navigation& nav = m_load.nav;
-    m_sCurrentUrl = nav.url;
-    m_sCurrentHtml = m_load.html;
-    m_eCurrentKind = nav.kind;
-    m_sPageFolder.clear();
-    if (nav.kind == NavigationFile)
-    {
-        const std::string real = realPathOf(nav.path);
-        const std::string::size_type slash = real.rfind('/');
-        if (slash != std::string::npos)
-        {
-            m_sPageFolder = real.substr(0, slash + 1);
-        }
-    }
-    m_pendingImages.clear();
-    m_requestedImages.clear();
-    m_failedImages.clear();
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::relayoutStep), this);
-
-    std::string documentUrl = nav.kind == NavigationHtml ? nav.baseUrl : nav.url;
-    if (!m_pDocument->load(m_load.html, documentUrl))
-    {
-        // Text that cannot be read shows as an empty page.
-        m_pDocument->load(std::string(), documentUrl);
-    }
-
-    switch (m_load.move)
-    {
-    case MovePush:
-        if (m_nHistoryIndex + 1 < static_cast<int>(m_history.size()))
-        {
-            m_history.erase(m_history.begin() + (m_nHistoryIndex + 1), m_history.end());
-        }
-        m_history.push_back(nav);
-        m_nHistoryIndex = static_cast<int>(m_history.size()) - 1;
-        break;
-    case MoveTo:
-        if (m_load.historyIndex >= 0 && m_load.historyIndex < static_cast<int>(m_history.size()))
-        {
-            m_nHistoryIndex = m_load.historyIndex;
-        }
-        break;
-    case MoveStay:
-        break;
-    }
-    layoutPage(true);
-}
-
-void UIWebViewWrapper::layoutPage(bool newPage)
-{
-    if (m_pDocument == nullptr || !m_pDocument->hasDocument())
-    {
-        return;
-    }
-    const float width = viewportWidth();
-    m_pDocument->layout(static_cast<int>(width), static_cast<int>(viewportHeight()));
-    float zoom = 1.0f;
-    const int pageWidth = m_pDocument->getWidth();
-    if (m_bScalesPageToFit && pageWidth > width)
-    {
-        zoom = std::max(width / static_cast<float>(pageWidth), 0.1f);
-    }
-    m_pPageView->updatePage(2.0f * zoom, width * 2.0f);
-    if (!m_bClosed && m_pDelegate != nullptr)
-    {
-        m_pDelegate->wrapperPageChanged(this, newPage);
     }
 }
 
-void UIWebViewWrapper::scheduleRelayout()
-{
-    if (m_bClosed)
-    {
-        return;
-    }
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::relayoutStep), this);
-    CAScheduler::schedule(schedule_selector(UIWebViewWrapper::relayoutStep), this, 0.0f, 0, 0.0f, false);
-}
+// ---------------------------------------------------------------- navigation
 
-void UIWebViewWrapper::relayoutStep(float dt)
+bool UIWebViewWrapper::onNavigation(void* decisionPointer, bool newWindow)
 {
-    (void)dt;
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::relayoutStep), this);
-    if (!m_bClosed)
+    WebKitPolicyDecision* decision = static_cast<WebKitPolicyDecision*>(decisionPointer);
+    WebKitNavigationPolicyDecision* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    const std::string url = uri != nullptr ? uri : "";
+    if (newWindow)
     {
-        retain();
-        layoutPage(false);
-        release();
-    }
-}
-
-// ---------------------------------------------------------------- pictures
-
-bool UIWebViewWrapper::imageAllowed(const std::string& url, std::string* key) const
-{
-    const std::string scheme = schemeOf(url);
-    if (scheme == "http" || scheme == "https")
-    {
-        const std::string::size_type hash = url.find('#');
-        *key = hash == std::string::npos ? url : url.substr(0, hash);
+        // No new windows: a link meant for one goes nowhere.
+        webkit_policy_decision_ignore(decision);
         return true;
     }
-    if (scheme == "file" && m_eCurrentKind == NavigationFile && !m_sPageFolder.empty())
+    retain();
+    const std::string scheme = schemeOf(url);
+    bool allowed = true;
+    bool refusedForSafety = false;
+    if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
     {
-        // Only files of the page's own folder (or below it), links resolved.
-        const std::string real = realPathOf(pathOfFileUrl(url));
-        if (!real.empty() && real.compare(0, m_sPageFolder.size(), m_sPageFolder) == 0)
+        allowed = false;
+        if (!m_bClosed && m_pDelegate != nullptr)
         {
-            *key = real;
-            return true;
+            m_pDelegate->wrapperJsSchemeCalled(this, url);
         }
     }
-    return false;
-}
-
-CAImage* UIWebViewWrapper::htmlImageForUrl(const std::string& url)
-{
-    std::string key;
-    if (!imageAllowed(url, &key))
+    else
     {
-        return nullptr;
-    }
-    return CAImageCache::getInstance()->imageForKey(key);
-}
-
-void UIWebViewWrapper::htmlLoadImage(const std::string& url)
-{
-    std::string key;
-    if (m_bClosed || !imageAllowed(url, &key) || CAImageCache::getInstance()->imageForKey(key) != nullptr ||
-        m_requestedImages.count(key) != 0 || m_requestedImages.size() >= kMaxImagesPerPage)
-    {
-        return;
-    }
-    m_requestedImages.insert(key);
-    m_pendingImages.insert(key);
-    if (schemeOf(url) == "file")
-    {
-        CAImageCache::getInstance()->addImageAsync(key, this, image_loaded_selector(UIWebViewWrapper::onFileImageLoaded));
-        return;
-    }
-    CAHttpClient* client = CAHttpClient::getInstance(kHttpClientIndex);
-    CAHttpRequest* request = CAHttpRequest::create();
-    if (client == nullptr || request == nullptr)
-    {
-        m_pendingImages.erase(key);
-        return;
-    }
-    request->setRequestType(CAHttpRequest::HttpRequestGet);
-    request->setUrl(key.c_str());
-    request->setRequestTag((kImageTag + key).c_str());
-    request->setResponseCallback(this, httpresponse_selector(UIWebViewWrapper::onImageResponse));
-    client->send(request);
-}
-
-void UIWebViewWrapper::onImageResponse(CAHttpClient* client, CAHttpResponse* response)
-{
-    (void)client;
-    if (response == nullptr || response->getHttpRequest() == nullptr)
-    {
-        return;
-    }
-    const std::string tag = response->getHttpRequest()->getRequestTag();
-    if (tag.compare(0, sizeof(kImageTag) - 1, kImageTag) != 0)
-    {
-        return;
-    }
-    const std::string key = tag.substr(sizeof(kImageTag) - 1);
-    if (m_pendingImages.erase(key) == 0 || m_bClosed)
-    {
-        // Not asked for by the page shown now.
-        return;
-    }
-    const std::vector<char>* data = response->getResponseData();
-    CAImage* image = nullptr;
-    if (response->isSucceed() && data != nullptr && !data->empty())
-    {
-        image = CAImage::createWithDataAndKey(reinterpret_cast<const unsigned char*>(data->data()),
-                                              static_cast<unsigned long>(data->size()), key);
-    }
-    if (image == nullptr)
-    {
-        m_failedImages.insert(key);
-        return;
-    }
-    scheduleRelayout();
-}
-
-void UIWebViewWrapper::onFileImageLoaded(CAObject* image)
-{
-    for (auto it = m_pendingImages.begin(); it != m_pendingImages.end(); ++it)
-    {
-        if (CAImageCache::getInstance()->imageForKey(*it) == image)
+        allowed = m_bClosed || m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, url);
+        if (allowed)
         {
-            m_pendingImages.erase(it);
+            const bool web = scheme == "http" || scheme == "https";
+            const bool blank = lowerAscii(url) == "about:blank";
+            const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
+            refusedForSafety = !(web || blank || ownFile);
+            allowed = !refusedForSafety;
+        }
+    }
+    if (allowed && !m_bClosed)
+    {
+        m_bAwaitingStart = true;
+        webkit_policy_decision_use(decision);
+    }
+    else
+    {
+        m_bAwaitingStart = false;
+        webkit_policy_decision_ignore(decision);
+        if (refusedForSafety)
+        {
+            logMessage("web page: navigation to %s refused", url.c_str());
+            fail(url);
+        }
+    }
+    release();
+    return true;
+}
+
+bool UIWebViewWrapper::onResponse(void* decisionPointer)
+{
+    WebKitPolicyDecision* decision = static_cast<WebKitPolicyDecision*>(decisionPointer);
+    WebKitResponsePolicyDecision* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+    // Only the page's own document is judged here (a frame inside it is
+    // the page's business): its address is the page's address.
+    const char* answerUri = answer != nullptr ? webkit_uri_response_get_uri(answer) : nullptr;
+    const char* pageUri = m_pView != nullptr ? webkit_web_view_get_uri(m_pView) : nullptr;
+    if (answerUri == nullptr || pageUri == nullptr || withoutFragment(answerUri) != withoutFragment(pageUri))
+    {
+        webkit_policy_decision_use(decision);
+        return true;
+    }
+    const guint status = answer != nullptr ? webkit_uri_response_get_status_code(answer) : 0;
+    // A page the server does not give, or that is no page (a download),
+    // fails: the engine reports it.
+    if (status >= 400 || !webkit_response_policy_decision_is_mime_type_supported(response))
+    {
+        webkit_policy_decision_ignore(decision);
+        return true;
+    }
+    webkit_policy_decision_use(decision);
+    return true;
+}
+
+void UIWebViewWrapper::onLoadChanged(int event)
+{
+    switch (event)
+    {
+    case WEBKIT_LOAD_STARTED:
+        m_bAwaitingStart = false;
+        m_bFailed = false;
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        if (m_pView != nullptr && webkit_web_view_get_uri(m_pView) != nullptr)
+        {
+            m_sCurrentUrl = webkit_web_view_get_uri(m_pView);
+        }
+        break;
+    case WEBKIT_LOAD_FINISHED:
+    {
+        if (m_bFailed)
+        {
+            m_bFailed = false;
             break;
         }
+        const char* uri = m_pView != nullptr ? webkit_web_view_get_uri(m_pView) : nullptr;
+        if (uri != nullptr)
+        {
+            m_sCurrentUrl = uri;
+        }
+        const std::string url = m_sCurrentUrl;
+        retain();
+        ++m_nTitlesPending;
+        if (!m_bClosed && m_pDelegate != nullptr)
+        {
+            m_pDelegate->wrapperDidFinishLoading(this, url);
+        }
+        askTitle();
+        fitPage();
+        release();
+        break;
     }
-    scheduleRelayout();
+    default:
+        break;
+    }
 }
 
-void UIWebViewWrapper::htmlAnchorClicked(const std::string& url)
+void UIWebViewWrapper::askTitle()
 {
-    m_sClickedUrl = url;
+    if (m_pView == nullptr)
+    {
+        --m_nTitlesPending;
+        return;
+    }
+    TitleQuery* query = new TitleQuery();
+    query->serial = m_uSerial;
+    webkit_web_view_run_javascript(m_pView, "document.title", nullptr, onTitleFinished, query);
 }
 
-bool UIWebViewWrapper::htmlStyleSheet(const std::string& url, std::string& text)
+void UIWebViewWrapper::onTitleAnswer(const std::string& title)
 {
-    std::string key;
-    if (schemeOf(url) != "file" || !imageAllowed(url, &key))
+    if (m_nTitlesPending > 0)
     {
-        return false;
+        --m_nTitlesPending;
     }
-    std::string sheet;
-    if (!CAFileHelpers::readRegularFile(key, &sheet, kMaxStyleSheetSize))
+    if (!m_bClosed && m_pDelegate != nullptr)
     {
-        return false;
+        m_pDelegate->wrapperTitleLoaded(this, title);
     }
-    text = isValidUtf8(sheet) ? sheet : repairUtf8(sheet);
-    return true;
+}
+
+void UIWebViewWrapper::onLoadFailed(const std::string& url, bool cancelled)
+{
+    m_bFailed = true;
+    // A load stopped or replaced by a newer one is not a failure.
+    if (cancelled)
+    {
+        return;
+    }
+    fail(url);
+}
+
+void UIWebViewWrapper::fail(const std::string& url)
+{
+    m_bAwaitingStart = false;
+    retain();
+    if (!m_bClosed && m_pDelegate != nullptr)
+    {
+        m_pDelegate->wrapperDidFailLoading(this, url);
+    }
+    release();
+}
+
+void UIWebViewWrapper::onProcessTerminated()
+{
+    logMessage("web page %s: its process ended", m_sCurrentUrl.c_str());
+    m_bFailed = true;
+    m_touches.clear();
+    const std::string url = m_sCurrentUrl;
+    fail(url);
+}
+
+bool UIWebViewWrapper::isLoading() const
+{
+    return m_bAwaitingStart || m_nTitlesPending > 0 || (m_pView != nullptr && webkit_web_view_is_loading(m_pView));
+}
+
+std::string UIWebViewWrapper::getTitle() const
+{
+    const char* title = m_pView != nullptr ? webkit_web_view_get_title(m_pView) : nullptr;
+    return title != nullptr ? title : "";
+}
+
+// ---------------------------------------------------------------- input
+
+void UIWebViewWrapper::touch(TouchPhase phase, int id, const DPoint& point)
+{
+    if (m_pBackend == nullptr || m_bClosed)
+    {
+        return;
+    }
+    const float scale = screenScale();
+    const int x = static_cast<int>(std::lround(point.x * scale));
+    const int y = static_cast<int>(std::lround(point.y * scale));
+    auto found = std::find_if(m_touches.begin(), m_touches.end(), [id](const TouchPoint& p) { return p.id == id; });
+    wpe_input_touch_event_type type = wpe_input_touch_event_type_motion;
+    switch (phase)
+    {
+    case TouchBegan:
+        type = wpe_input_touch_event_type_down;
+        if (found == m_touches.end())
+        {
+            m_touches.push_back({id, x, y});
+            found = m_touches.end() - 1;
+        }
+        break;
+    case TouchMoved:
+        if (found == m_touches.end())
+        {
+            return;
+        }
+        break;
+    case TouchEnded:
+    case TouchCancelled:
+        type = wpe_input_touch_event_type_up;
+        if (found == m_touches.end())
+        {
+            return;
+        }
+        break;
+    }
+    found->x = x;
+    found->y = y;
+    const std::uint32_t time = nowMillis();
+    std::vector<wpe_input_touch_event_raw> points;
+    for (const TouchPoint& p : m_touches)
+    {
+        wpe_input_touch_event_raw raw;
+        raw.type = p.id == id ? type : wpe_input_touch_event_type_motion;
+        raw.time = time;
+        raw.id = p.id;
+        raw.x = p.x;
+        raw.y = p.y;
+        points.push_back(raw);
+    }
+    wpe_input_touch_event event;
+    event.touchpoints = points.data();
+    event.touchpoints_length = points.size();
+    event.type = type;
+    event.id = id;
+    event.time = time;
+    event.modifiers = 0;
+    wpe_view_backend* backend =
+        wpe_view_backend_exportable_fdo_get_view_backend(static_cast<Backend*>(m_pBackend)->exportable);
+    wpe_view_backend_dispatch_touch_event(backend, &event);
+    if (type == wpe_input_touch_event_type_up)
+    {
+        m_touches.erase(std::remove_if(m_touches.begin(), m_touches.end(),
+                                       [id](const TouchPoint& p) { return p.id == id; }),
+                        m_touches.end());
+    }
+}
+
+void UIWebViewWrapper::sendKey(unsigned int keysym)
+{
+    if (m_pBackend == nullptr || m_bClosed)
+    {
+        return;
+    }
+    wpe_view_backend* backend =
+        wpe_view_backend_exportable_fdo_get_view_backend(static_cast<Backend*>(m_pBackend)->exportable);
+    for (bool pressed : {true, false})
+    {
+        wpe_input_keyboard_event event;
+        std::memset(&event, 0, sizeof(event));
+        event.time = nowMillis();
+        event.key_code = keysym;
+        event.hardware_key_code = 0;
+        event.pressed = pressed;
+        event.modifiers = 0;
+        wpe_view_backend_dispatch_keyboard_event(backend, &event);
+    }
+}
+
+void UIWebViewWrapper::insertText(const std::string& text)
+{
+    if (text == "\n")
+    {
+        pressReturn();
+        return;
+    }
+    if (m_pInput != nullptr)
+    {
+        CAWebInputMethod::commit(m_pInput, text);
+    }
+}
+
+void UIWebViewWrapper::setMarkedText(const std::string& text)
+{
+    if (m_pInput != nullptr)
+    {
+        CAWebInputMethod::setPreedit(m_pInput, text);
+    }
+}
+
+void UIWebViewWrapper::deleteBackward()
+{
+    sendKey(WPE_KEY_BackSpace);
+}
+
+void UIWebViewWrapper::pressReturn()
+{
+    sendKey(WPE_KEY_Return);
+}
+
+bool UIWebViewWrapper::isEditing() const
+{
+    return m_pInput != nullptr && CAWebInputMethod::hasFocus(m_pInput);
+}
+
+void UIWebViewWrapper::webInputFocusChanged(bool focused)
+{
+    if (!m_bClosed && m_pDelegate != nullptr)
+    {
+        m_pDelegate->wrapperEditingChanged(this, focused);
+    }
 }
 
 } // namespace CAKit
