@@ -23,7 +23,7 @@
 //   probe.eval("document.body.innerText")          // a script's value
 //   probe.elementRect("#buy")                      // an element's box in window
 //                                                  // units (empty when none)
-//   tapAt(app, probe.elementRect("a").center())    // a finger on a link
+//   tapAt(app, centreOf(probe.elementRect("a")))   // a finger on a link
 //   WebProbe::trustCertificate(pem, "127.0.0.1")   // the engine trusts it there
 //   WebProbe::helperProcesses()                    // the engine's processes
 //
@@ -44,6 +44,12 @@ namespace TestKit {
 
 // The limit of every wait on the engine: it only stops a hung test.
 constexpr std::chrono::seconds kWebWaitLimit{120};
+
+// The middle of a rectangle (origin at its top left).
+inline DPoint centreOf(const DRect& rect)
+{
+    return DPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+}
 
 class WebProbe
 {

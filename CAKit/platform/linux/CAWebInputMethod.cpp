@@ -129,6 +129,15 @@ void CAWebInputMethod::detach(WebKitInputMethodContext* context)
     }
 }
 
+void CAWebInputMethod::dropFocus(WebKitInputMethodContext* context)
+{
+    if (CAWebIMContext* self = own(context))
+    {
+        g_clear_pointer(&self->preedit, g_free);
+    }
+    setFocus(context, FALSE);
+}
+
 bool CAWebInputMethod::hasFocus(WebKitInputMethodContext* context)
 {
     CAWebIMContext* self = own(context);

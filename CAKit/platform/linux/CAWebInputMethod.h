@@ -28,6 +28,9 @@ public:
     static WebKitInputMethodContext* create(CAWebInputMethodListener* listener);
     // The listener is told nothing more.
     static void detach(WebKitInputMethodContext* context);
+    // The page went (a new document, its process gone): no field has the
+    // focus any more.
+    static void dropFocus(WebKitInputMethodContext* context);
     // Whether an editable element of the page has the focus.
     static bool hasFocus(WebKitInputMethodContext* context);
     // Committed text (UTF-8) into the focused element; a composition in

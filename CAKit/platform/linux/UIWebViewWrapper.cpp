@@ -363,6 +363,7 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_uPushedFrameCount(0)
     , m_bAwaitingStart(false)
     , m_bFailed(false)
+    , m_bStopped(false)
     , m_nTitlesPending(0)
     , m_nFrameWidth(0)
     , m_nFrameHeight(0)
@@ -396,6 +397,7 @@ UIWebViewWrapper::~UIWebViewWrapper()
 void UIWebViewWrapper::close()
 {
     m_bClosed = true;
+    m_bStopped = true;
     m_pDelegate = nullptr;
     m_pHostView = nullptr;
     if (m_pView != nullptr)
@@ -612,6 +614,7 @@ void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string
 void UIWebViewWrapper::stopLoading()
 {
     m_bAwaitingStart = false;
+    m_bStopped = true;
     if (m_pView != nullptr)
     {
         webkit_web_view_stop_loading(m_pView);
@@ -825,15 +828,18 @@ bool UIWebViewWrapper::onNavigation(void* decisionPointer, bool newWindow)
         if (allowed)
         {
             const bool web = scheme == "http" || scheme == "https";
-            const bool blank = lowerAscii(url) == "about:blank";
+            // about:blank and about:srcdoc: empty pages and frames.
+            const bool blank = lowerAscii(url) == "about:blank" || lowerAscii(url) == "about:srcdoc";
             const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
             refusedForSafety = !(web || blank || ownFile);
             allowed = !refusedForSafety;
         }
     }
+    // A redirect goes on with the load that started already.
+    const bool redirect = action != nullptr && webkit_navigation_action_is_redirect(action);
     if (allowed && !m_bClosed)
     {
-        m_bAwaitingStart = true;
+        m_bAwaitingStart = m_bAwaitingStart || !redirect;
         webkit_policy_decision_use(decision);
     }
     else
@@ -882,12 +888,21 @@ void UIWebViewWrapper::onLoadChanged(int event)
     {
     case WEBKIT_LOAD_STARTED:
         m_bAwaitingStart = false;
+        m_bStopped = false;
         m_bFailed = false;
+        break;
+    case WEBKIT_LOAD_REDIRECTED:
+        m_bAwaitingStart = false;
         break;
     case WEBKIT_LOAD_COMMITTED:
         if (m_pView != nullptr && webkit_web_view_get_uri(m_pView) != nullptr)
         {
             m_sCurrentUrl = webkit_web_view_get_uri(m_pView);
+        }
+        // A new document: the field that had the focus is gone.
+        if (m_pInput != nullptr)
+        {
+            CAWebInputMethod::dropFocus(m_pInput);
         }
         break;
     case WEBKIT_LOAD_FINISHED:
@@ -946,8 +961,10 @@ void UIWebViewWrapper::onTitleAnswer(const std::string& title)
 void UIWebViewWrapper::onLoadFailed(const std::string& url, bool cancelled)
 {
     m_bFailed = true;
-    // A load stopped or replaced by a newer one is not a failure.
-    if (cancelled)
+    // A load stopped or replaced by a newer one is not a failure; one the
+    // engine cancelled for its own reasons (a redirect it will not follow)
+    // is.
+    if (cancelled && (m_bStopped || m_bAwaitingStart))
     {
         return;
     }
@@ -970,6 +987,10 @@ void UIWebViewWrapper::onProcessTerminated()
     logMessage("web page %s: its process ended", m_sCurrentUrl.c_str());
     m_bFailed = true;
     m_touches.clear();
+    if (m_pInput != nullptr)
+    {
+        CAWebInputMethod::dropFocus(m_pInput);
+    }
     const std::string url = m_sCurrentUrl;
     fail(url);
 }

@@ -240,6 +240,8 @@ private:
     bool m_bAwaitingStart;
     // The load in progress failed (the engine still says it finished).
     bool m_bFailed;
+    // stopLoading was asked since the last load started.
+    bool m_bStopped;
     // Titles asked after a finished load and not yet answered.
     int m_nTitlesPending;
     // The page shown: its URL.
