@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <wpe/webkit.h>
-
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
 #include "CAKit/support/CADevice.h"
@@ -100,7 +98,7 @@ std::string WebProbe::eval(const std::string& script) const
 
 DRect WebProbe::elementRect(const std::string& selector) const
 {
-    if (m_pWrapper == nullptr || m_pWrapper->getWebKitView() == nullptr || m_pWrapper->getHostView() == nullptr)
+    if (m_pWrapper == nullptr || !m_pWrapper->isSetUp() || m_pWrapper->getHostView() == nullptr)
     {
         return DRect(0, 0, 0, 0);
     }
@@ -123,7 +121,7 @@ DRect WebProbe::elementRect(const std::string& selector) const
     }
     // CSS pixels of the page, zoomed, are points: units = points x scale /
     // (density / 320).
-    const double zoom = webkit_web_view_get_zoom_level(m_pWrapper->getWebKitView());
+    const double zoom = m_pWrapper->getZoom();
     const double unitsPerPoint = getDeviceConfiguration().screenScale / (getScreenDPI() / 320.0);
     const double k = zoom * unitsPerPoint;
     CAView* host = m_pWrapper->getHostView();
@@ -174,23 +172,34 @@ bool WebProbe::waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit) c
     return pumpUntil(app, [&] { return uploads() > before; }, limit);
 }
 
+bool WebProbe::waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit) const
+{
+    if (m_pWrapper == nullptr)
+    {
+        return false;
+    }
+    UIWebViewWrapper* wrapper = m_pWrapper;
+    unsigned long frames = wrapper->getReceivedFrameCount();
+    auto lastChange = std::chrono::steady_clock::now();
+    return pumpUntil(
+        app,
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (wrapper->getReceivedFrameCount() != frames)
+            {
+                frames = wrapper->getReceivedFrameCount();
+                lastChange = now;
+            }
+            const bool shown = wrapper->getFrameImage() != nullptr && wrapper->getFrameImage()->getUploadCount() > 0;
+            return !wrapper->isLoading() && shown && now - lastChange > std::chrono::milliseconds(300);
+        },
+        limit);
+}
+
 bool WebProbe::trustCertificate(const std::string& pemPath, const std::string& host)
 {
     CAWebEngine* engine = CAWebEngine::getInstance();
-    if (engine == nullptr)
-    {
-        return false;
-    }
-    GError* error = nullptr;
-    GTlsCertificate* certificate = g_tls_certificate_new_from_file(pemPath.c_str(), &error);
-    if (certificate == nullptr)
-    {
-        g_clear_error(&error);
-        return false;
-    }
-    webkit_web_context_allow_tls_certificate_for_host(engine->getContext(), certificate, host.c_str());
-    g_object_unref(certificate);
-    return true;
+    return engine != nullptr && engine->trustCertificate(pemPath, host);
 }
 
 std::vector<int> WebProbe::helperProcesses()

@@ -16,6 +16,8 @@
 //   probe.waitForLoad(app);                        // until no load is in
 //                                                  // progress (outcome and
 //                                                  // title told)
+//   probe.waitForStillPage(app);                   // loaded, drawn, no new frame
+//                                                  // for a while (screenshots)
 //   probe.waitForFrame(app);                       // until a frame newer than
 //                                                  // the last one is uploaded
 //   probe.pumpUntil(app, [&] { return ...; });     // until it holds
@@ -80,6 +82,9 @@ public:
 
     // Ticks until no load is in progress; false after the limit.
     bool waitForLoad(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
+    // Ticks until the page is drawn and still: no load in progress, a frame
+    // shown, and no new frame for a while (for a screenshot of it).
+    bool waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until a frame newer than the one shown now is uploaded.
     bool waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until done holds, waiting on the engine between ticks.

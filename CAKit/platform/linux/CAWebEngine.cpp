@@ -140,6 +140,20 @@ void CAWebEngine::waitForWork(double seconds)
     pump();
 }
 
+bool CAWebEngine::trustCertificate(const std::string& pemPath, const std::string& host)
+{
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(pemPath.c_str(), &error);
+    if (certificate == nullptr)
+    {
+        g_clear_error(&error);
+        return false;
+    }
+    webkit_web_context_allow_tls_certificate_for_host(m_pContext, certificate, host.c_str());
+    g_object_unref(certificate);
+    return true;
+}
+
 std::vector<int> CAWebEngine::helperProcessIds()
 {
     std::vector<int> ids;

@@ -2,6 +2,7 @@
 #define CAKIT_PLATFORM_LINUX_CAWEBENGINE_H
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "CAKit/basics/CAObject.h"
@@ -48,6 +49,11 @@ public:
     // Waits until the engine has work or seconds have passed, then runs
     // what is ready.
     void waitForWork(double seconds);
+
+    // Pages from host may present the certificate of the PEM file (a shop's
+    // own certificate authority, a test server's certificate); false when
+    // the file holds none.
+    bool trustCertificate(const std::string& pemPath, const std::string& host);
 
     // The engine's helper processes now running (children of this process).
     static std::vector<int> helperProcessIds();

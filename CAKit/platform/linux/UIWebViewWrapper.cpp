@@ -242,20 +242,38 @@ std::string textOf(JSCValue* value)
     return result;
 }
 
-void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
+// The value of a finished script as text ("" for undefined, null or an
+// exception); number, when given, gets its value as a number (0 for none).
+std::string finishScript(GObject* source, GAsyncResult* result, double* number = nullptr)
 {
-    ScriptAnswer* answer = static_cast<ScriptAnswer*>(data);
     GError* error = nullptr;
     WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::string text;
+    if (number != nullptr)
+    {
+        *number = 0;
+    }
     if (js != nullptr)
     {
-        answer->text = textOf(webkit_javascript_result_get_js_value(js));
+        JSCValue* value = webkit_javascript_result_get_js_value(js);
+        text = textOf(value);
+        if (number != nullptr && value != nullptr && jsc_value_is_number(value))
+        {
+            *number = jsc_value_to_double(value);
+        }
         webkit_javascript_result_unref(js);
     }
     if (error != nullptr)
     {
         g_error_free(error);
     }
+    return text;
+}
+
+void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
+{
+    ScriptAnswer* answer = static_cast<ScriptAnswer*>(data);
+    answer->text = finishScript(source, result);
     answer->done = true;
     if (answer->abandoned)
     {
@@ -263,26 +281,17 @@ void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
     }
 }
 
-struct TitleQuery
+// A script the wrapper asks of its page, answered to the wrapper of that
+// serial when it still lives.
+struct WrapperQuery
 {
     unsigned long serial = 0;
 };
 
 void onTitleFinished(GObject* source, GAsyncResult* result, gpointer data)
 {
-    TitleQuery* query = static_cast<TitleQuery*>(data);
-    GError* error = nullptr;
-    WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    std::string title;
-    if (js != nullptr)
-    {
-        title = textOf(webkit_javascript_result_get_js_value(js));
-        webkit_javascript_result_unref(js);
-    }
-    if (error != nullptr)
-    {
-        g_error_free(error);
-    }
+    WrapperQuery* query = static_cast<WrapperQuery*>(data);
+    const std::string title = finishScript(source, result);
     if (UIWebViewWrapper* wrapper = wrapperOf(query->serial))
     {
         wrapper->onTitleAnswer(title);
@@ -290,44 +299,26 @@ void onTitleFinished(GObject* source, GAsyncResult* result, gpointer data)
     delete query;
 }
 
-struct FitQuery
-{
-    unsigned long serial = 0;
-};
-
 void onFitFinished(GObject* source, GAsyncResult* result, gpointer data)
 {
-    FitQuery* query = static_cast<FitQuery*>(data);
-    GError* error = nullptr;
-    WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    WrapperQuery* query = static_cast<WrapperQuery*>(data);
     double pageWidth = 0;
-    if (js != nullptr)
-    {
-        JSCValue* value = webkit_javascript_result_get_js_value(js);
-        pageWidth = value != nullptr && jsc_value_is_number(value) ? jsc_value_to_double(value) : 0;
-        webkit_javascript_result_unref(js);
-    }
-    if (error != nullptr)
-    {
-        g_error_free(error);
-    }
+    finishScript(source, result, &pageWidth);
     UIWebViewWrapper* wrapper = wrapperOf(query->serial);
     delete query;
     if (wrapper == nullptr || wrapper->getWebKitView() == nullptr || !wrapper->isScalesPageToFit())
     {
         return;
     }
-    // scrollWidth was measured at the zoom in force: back to CSS pixels.
+    // scrollWidth was measured unzoomed (fitPage sets zoom 1 first).
     WebKitWebView* view = wrapper->getWebKitView();
-    const double zoom = webkit_web_view_get_zoom_level(view);
     const double width = wrapper->getFrame().size.width;
-    const double unzoomed = pageWidth * zoom;
     double fit = 1.0;
-    if (width >= 1.0 && unzoomed > width + 0.5)
+    if (width >= 1.0 && pageWidth > width + 0.5)
     {
-        fit = std::max(width / unzoomed, 0.1);
+        fit = std::max(width / pageWidth, 0.1);
     }
-    if (std::fabs(fit - zoom) > 0.001)
+    if (std::fabs(fit - webkit_web_view_get_zoom_level(view)) > 0.001)
     {
         webkit_web_view_set_zoom_level(view, fit);
     }
@@ -718,13 +709,21 @@ void UIWebViewWrapper::setScalesPageToFit(bool scales)
     }
 }
 
+double UIWebViewWrapper::getZoom() const
+{
+    return m_pView != nullptr ? webkit_web_view_get_zoom_level(m_pView) : 1.0;
+}
+
 void UIWebViewWrapper::fitPage()
 {
     if (m_pView == nullptr || !m_bScalesPageToFit)
     {
         return;
     }
-    FitQuery* query = new FitQuery();
+    // Measured at zoom 1: a page's width in CSS pixels, whatever zoom the
+    // page before it had.
+    webkit_web_view_set_zoom_level(m_pView, 1.0);
+    WrapperQuery* query = new WrapperQuery();
     query->serial = m_uSerial;
     webkit_web_view_run_javascript(m_pView, "document.documentElement ? document.documentElement.scrollWidth : 0",
                                    nullptr, onFitFinished, query);
@@ -941,7 +940,7 @@ void UIWebViewWrapper::askTitle()
         --m_nTitlesPending;
         return;
     }
-    TitleQuery* query = new TitleQuery();
+    WrapperQuery* query = new WrapperQuery();
     query->serial = m_uSerial;
     webkit_web_view_run_javascript(m_pView, "document.title", nullptr, onTitleFinished, query);
 }

@@ -156,6 +156,8 @@ public:
     // A page wider than the view is zoomed out to the view's width.
     void setScalesPageToFit(bool scales);
     bool isScalesPageToFit() const { return m_bScalesPageToFit; }
+    // The page's zoom (1 unless a wide page was fitted).
+    double getZoom() const;
     // An autoreleased image of the last frame; null before the first.
     CAImage* getWebViewImage();
 
