@@ -1,62 +1,90 @@
 #include "CAKit/platform/linux/CAWebEngine.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
-#include <wpe/fdo.h>
-#include <wpe/unstable/fdo-shm.h>
-#include <wpe/webkit.h>
-
 #include "CAKit/basics/CALog.h"
+#include "CAKit/platform/linux/CAWebPage.h"
+
+#ifndef ZJ_WEB_ENGINE_MODULE_PATH
+#define ZJ_WEB_ENGINE_MODULE_PATH "libcakit_webengine.so"
+#endif
 
 namespace CAKit {
 
 namespace {
 
-// Dispatches one frame may run: a page that floods the loop cannot hold the
-// frame up for long.
-const int kMaxDispatchesPerPump = 200;
-
 CAWebEngine* s_engine = nullptr;
 bool s_failed = false;
 
-void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
+bool fileExists(const std::string& path)
 {
-    // Nothing is ever saved from a page.
-    webkit_download_cancel(download);
+    return ::access(path.c_str(), R_OK) == 0;
 }
 
-gboolean onWaitTimeout(gpointer)
+// The module's file: ZJ_WEB_ENGINE_MODULE, else the one built with the
+// program, else the one beside the program.
+std::string modulePath()
 {
-    return G_SOURCE_REMOVE;
+    const char* named = std::getenv("ZJ_WEB_ENGINE_MODULE");
+    if (named != nullptr && named[0] != '\0')
+    {
+        return named;
+    }
+    if (fileExists(ZJ_WEB_ENGINE_MODULE_PATH))
+    {
+        return ZJ_WEB_ENGINE_MODULE_PATH;
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length > 0)
+    {
+        std::string beside(self, static_cast<std::size_t>(length));
+        beside = beside.substr(0, beside.rfind('/') + 1) + "libcakit_webengine.so";
+        if (fileExists(beside))
+        {
+            return beside;
+        }
+    }
+    return ZJ_WEB_ENGINE_MODULE_PATH;
 }
 
 } // namespace
 
 CAWebEngine* CAWebEngine::getInstance()
 {
-    if (s_engine == nullptr && !s_failed)
+    if (s_engine != nullptr || s_failed)
     {
-        CAWebEngine* engine = new CAWebEngine();
-        if (engine->start())
-        {
-            // Kept for the process's life: its helper processes go with it.
-            s_engine = engine;
-        }
-        else
-        {
-            s_failed = true;
-            engine->release();
-        }
+        return s_engine;
     }
+    s_failed = true;
+    const std::string path = modulePath();
+    // Kept for the process's life, as the engine is.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+    {
+        const char* error = ::dlerror();
+        logMessage("web pages: the engine module %s could not be loaded: %s", path.c_str(), error != nullptr ? error : "");
+        return nullptr;
+    }
+    typedef const CAWebEngineModule* (*Entry)();
+    Entry entry = reinterpret_cast<Entry>(::dlsym(handle, "zj_web_engine_module"));
+    const CAWebEngineModule* module = entry != nullptr ? entry() : nullptr;
+    if (module == nullptr || !module->start())
+    {
+        logMessage("web pages: the page engine could not start");
+        return nullptr;
+    }
+    s_failed = false;
+    s_engine = new CAWebEngine(module);
     return s_engine;
 }
 
@@ -65,48 +93,24 @@ CAWebEngine* CAWebEngine::peekInstance()
     return s_engine;
 }
 
-CAWebEngine::CAWebEngine()
-    : m_pContext(nullptr)
+CAWebEngine::CAWebEngine(const CAWebEngineModule* module)
+    : m_pModule(module)
 {
 }
 
-CAWebEngine::~CAWebEngine()
+CAWebPage* CAWebEngine::createPage(CAWebPageClient* client, unsigned int width, unsigned int height)
 {
-    if (m_pContext != nullptr)
-    {
-        g_signal_handlers_disconnect_by_data(m_pContext, this);
-        g_object_unref(m_pContext);
-    }
-}
-
-bool CAWebEngine::start()
-{
-    // The helper processes need no accessibility bus.
-    ::setenv("NO_AT_BRIDGE", "1", 0);
-    if (!wpe_loader_init("libWPEBackend-fdo-1.0.so.1") || !wpe_fdo_initialize_shm())
-    {
-        logMessage("web pages: the WPE backend could not start");
-        return false;
-    }
-    // Ephemeral: no disk cache, cookies and storage in memory only.
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-    webkit_website_data_manager_set_tls_errors_policy(data, WEBKIT_TLS_ERRORS_POLICY_FAIL);
-    m_pContext = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    // No memory cache and no back-forward page cache either: every load goes
-    // to the server.
-    webkit_web_context_set_cache_model(m_pContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_set_spell_checking_enabled(m_pContext, FALSE);
-    g_signal_connect(m_pContext, "download-started", G_CALLBACK(onDownloadStarted), this);
-    return true;
+    return m_pModule->createPage(client, width, height);
 }
 
 void CAWebEngine::pump()
 {
-    GMainContext* context = g_main_context_default();
-    for (int i = 0; i < kMaxDispatchesPerPump && g_main_context_iteration(context, FALSE); ++i)
-    {
-    }
+    m_pModule->pump();
+}
+
+void CAWebEngine::waitForWork(double seconds)
+{
+    m_pModule->waitForWork(seconds);
 }
 
 bool CAWebEngine::pumpUntil(const std::function<bool()>& done, double seconds)
@@ -126,32 +130,9 @@ bool CAWebEngine::pumpUntil(const std::function<bool()>& done, double seconds)
     return true;
 }
 
-void CAWebEngine::waitForWork(double seconds)
-{
-    GMainContext* context = g_main_context_default();
-    // A timer bounds the wait: the iteration returns at the first event.
-    const guint ms = static_cast<guint>(std::max(1.0, seconds * 1000.0));
-    GSource* timer = g_timeout_source_new(ms);
-    g_source_set_callback(timer, onWaitTimeout, nullptr, nullptr);
-    g_source_attach(timer, context);
-    g_main_context_iteration(context, TRUE);
-    g_source_destroy(timer);
-    g_source_unref(timer);
-    pump();
-}
-
 bool CAWebEngine::trustCertificate(const std::string& pemPath, const std::string& host)
 {
-    GError* error = nullptr;
-    GTlsCertificate* certificate = g_tls_certificate_new_from_file(pemPath.c_str(), &error);
-    if (certificate == nullptr)
-    {
-        g_clear_error(&error);
-        return false;
-    }
-    webkit_web_context_allow_tls_certificate_for_host(m_pContext, certificate, host.c_str());
-    g_object_unref(certificate);
-    return true;
+    return m_pModule->trustCertificate(pemPath.c_str(), host.c_str());
 }
 
 std::vector<int> CAWebEngine::helperProcessIds()

@@ -8,9 +8,7 @@
 
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/basics/CAObject.h"
-#include "CAKit/platform/linux/CAWebInputMethod.h"
-
-typedef struct _WebKitWebView WebKitWebView;
+#include "CAKit/platform/linux/CAWebPage.h"
 
 namespace CAKit {
 
@@ -101,7 +99,7 @@ public:
 // frame (rectangle) pushed to it.
 //
 // Main thread only.
-class UIWebViewWrapper : public CAObject, public CAWebInputMethodListener
+class UIWebViewWrapper : public CAObject, public CAWebPageClient
 {
 public:
     // Longest wait for a script's answer, in seconds.
@@ -133,7 +131,7 @@ public:
     // Makes the page when there is none (starting the engine with the first
     // one); false when the engine cannot start.
     bool setupWebView();
-    bool isSetUp() const { return m_pView != nullptr; }
+    bool isSetUp() const { return m_pPage != nullptr; }
     void setVisible(bool visible);
     bool isVisible() const { return m_bVisible; }
     // The view's rectangle on screen in points: the page's size.
@@ -196,22 +194,18 @@ public:
     const std::vector<DRect>& getPushedFrames() const { return m_pushedFrames; }
     unsigned long getPushedFrameCount() const { return m_uPushedFrameCount; }
     const DRect& getFrame() const { return m_obFrame; }
-    // Frames the engine drew, and those uploaded.
+    // Frames the engine drew, and how many of them came before the page
+    // shown now was committed (the later ones show it).
     unsigned long getReceivedFrameCount() const { return m_uReceivedFrames; }
-    // The engine's page (null before setupWebView).
-    WebKitWebView* getWebKitView() const { return m_pView; }
-    unsigned long getSerial() const { return m_uSerial; }
-
-    // Engine callbacks (C linkage trampolines call these).
-    void onFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque);
-    bool onNavigation(void* decision, bool newWindow);
-    bool onResponse(void* decision);
-    void onLoadChanged(int event);
-    void onLoadFailed(const std::string& url, bool cancelled);
-    void onProcessTerminated();
-    void onTitleAnswer(const std::string& title);
-    // CAWebInputMethodListener
-    virtual void webInputFocusChanged(bool focused) override;
+    unsigned long getFramesBeforeCommit() const { return m_uFramesBeforeCommit; }
+    // CAWebPageClient: the engine's page tells.
+    virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) override;
+    virtual bool pageResponse(unsigned int status, bool showable) override;
+    virtual void pageLoadEvent(LoadEvent event) override;
+    virtual void pageLoadFailed(const std::string& url, bool cancelled, bool certificate) override;
+    virtual void pageProcessTerminated() override;
+    virtual void pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque) override;
+    virtual void pageFocusChanged(bool focused) override;
 
 private:
     void record(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html);
@@ -219,16 +213,13 @@ private:
     void applyActivity();
     void fail(const std::string& url);
     void askTitle();
+    void titleAnswered(const std::string& title);
     void fitPage();
-    void sendKey(unsigned int keysym);
     static std::string fileUrl(const std::string& path);
 
-    unsigned long m_uSerial;
     UIWebViewWrapperDelegate* m_pDelegate;
     CAView* m_pHostView;
-    WebKitWebView* m_pView;
-    WebKitInputMethodContext* m_pInput;
-    void* m_pBackend;
+    CAWebPage* m_pPage;
     bool m_bVisible;
     bool m_bClosed;
     bool m_bScalesPageToFit;
@@ -257,16 +248,11 @@ private:
     int m_nFrameHeight;
     bool m_bFrameDirty;
     unsigned long m_uReceivedFrames;
+    unsigned long m_uFramesBeforeCommit;
     CAWebFrameImage* m_pFrameImage;
 
-    // Touch points down now (id, x and y in pixels).
-    struct TouchPoint
-    {
-        int id;
-        int x;
-        int y;
-    };
-    std::vector<TouchPoint> m_touches;
+    // Touch points down now (x and y in pixels).
+    std::vector<CAWebPage::TouchPoint> m_touches;
 };
 
 } // namespace CAKit

@@ -13,6 +13,7 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
+#include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
@@ -223,8 +224,17 @@ TEST_F(WebPageTest, ATapFollowsALinkAndADragScrolls)
     // A finger dragged up the page scrolls it down.
     drag(app, {DPoint(300, 900), DPoint(300, 300)}, 12);
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return std::atoi(probe.eval("window.scrollY").c_str()) > 100; }));
+    // The fling ends: the same offset twice in a row, 100 ms apart.
+    std::string scrolled = probe.eval("window.scrollY");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        CAWebEngine::getInstance()->pumpUntil([] { return false; }, 0.1);
+        app.tick(6);
+        const std::string now = probe.eval("window.scrollY");
+        const bool still = now == scrolled;
+        scrolled = now;
+        return still;
+    }));
     // Touches outside the view never reach it.
-    const std::string scrolled = probe.eval("window.scrollY");
     drag(app, {DPoint(630, 900), DPoint(630, 300)}, 12);
     app.tick(10);
     EXPECT_EQ(probe.eval("window.scrollY"), scrolled);

@@ -1,4 +1,4 @@
-#include "CAKit/platform/linux/CAWebInputMethod.h"
+#include "CAKit/platform/linux/webengine/CAWebInputMethod.h"
 
 #include <wpe/webkit.h>
 
