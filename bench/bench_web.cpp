@@ -9,9 +9,10 @@
 //                             until the first frame after the page was
 //                             committed has been copied out
 //   BM_WebViewFirstFrame      the same page in a CAWebView on the window of
-//                             the headless host: until that frame has been
-//                             uploaded and a frame of the window drawn with
-//                             it (glFinish)
+//                             the headless host, its frame loop paced at 60
+//                             Hz as the display link paces it: until that
+//                             frame has been uploaded and a frame of the
+//                             window drawn with it (glFinish)
 //   counter ratio_to_engine   the web view's time over the engine's alone
 // Both reuse one page view (the engine and its processes started before any
 // timing), loading the page anew each iteration under a new address.
@@ -219,16 +220,25 @@ void BM_WebViewFirstFrame(benchmark::State& state)
         scene.web->loadHTMLString(html, address);
         // The page committed (its address shown), then a frame drawn after
         // that received; the next pass of the frame loop uploads and draws it.
+        // The loop runs at the display's rate (60 Hz, real time), as in the
+        // app; between its passes the engine's events are waited for.
         const auto limit = start + std::chrono::seconds(60);
+        auto nextTick = start;
         while (wrapper->getCurrentUrl() != address || wrapper->getReceivedFrameCount() <= wrapper->getFramesBeforeCommit())
         {
-            if (std::chrono::steady_clock::now() > limit)
+            const auto now = std::chrono::steady_clock::now();
+            if (now > limit)
             {
                 state.SkipWithError("no frame");
                 return;
             }
-            BenchKit::tick(scene);
-            CAWebEngine::getInstance()->waitForWork(0.001);
+            if (now >= nextTick)
+            {
+                BenchKit::tick(scene);
+                nextTick += std::chrono::microseconds(BenchKit::kTickMicros);
+                continue;
+            }
+            CAWebEngine::getInstance()->waitForWork(std::chrono::duration<double>(nextTick - now).count());
         }
         // The frame drawn with the page's texture.
         BenchKit::tick(scene);
