@@ -241,57 +241,50 @@ void UIWebViewWrapper::record(NavigationKind kind, const std::string& url, const
     m_loadRecords.push_back(load);
 }
 
-void UIWebViewWrapper::loadUrl(const std::string& url)
+bool UIWebViewWrapper::beginLoad(NavigationKind kind, const std::string& url, const std::string& path,
+                                 const std::string& html, bool loadable)
 {
-    record(NavigationUrl, url, std::string(), std::string());
+    record(kind, url, path, html);
     if (m_bClosed)
     {
-        return;
+        return false;
     }
-    if (!setupWebView())
+    if (!setupWebView() || !loadable)
     {
         fail(url);
-        return;
+        return false;
     }
     m_bAwaitingStart = true;
-    m_pPage->loadUri(url);
+    return true;
+}
+
+void UIWebViewWrapper::loadUrl(const std::string& url)
+{
+    if (beginLoad(NavigationUrl, url, std::string(), std::string(), true))
+    {
+        m_pPage->loadUri(url);
+    }
 }
 
 void UIWebViewWrapper::loadFile(const std::string& path)
 {
-    const std::string url = fileUrl(path);
-    record(NavigationFile, url, path, std::string());
-    if (m_bClosed)
-    {
-        return;
-    }
     // A relative path was found nowhere: it is not read from the working
     // directory.
-    if (!setupWebView() || path.empty() || path[0] != '/')
+    const std::string url = fileUrl(path);
+    if (beginLoad(NavigationFile, url, path, std::string(), !path.empty() && path[0] == '/'))
     {
-        fail(url);
-        return;
+        m_ownFileUrls.insert(withoutFragment(url));
+        m_pPage->loadUri(url);
     }
-    m_ownFileUrls.insert(withoutFragment(url));
-    m_bAwaitingStart = true;
-    m_pPage->loadUri(url);
 }
 
 void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string& baseUrl)
 {
     const std::string url = baseUrl.empty() ? std::string("about:blank") : baseUrl;
-    record(NavigationHtml, url, std::string(), html);
-    if (m_bClosed)
+    if (beginLoad(NavigationHtml, url, std::string(), html, true))
     {
-        return;
+        m_pPage->loadHtml(html, baseUrl);
     }
-    if (!setupWebView())
-    {
-        fail(url);
-        return;
-    }
-    m_bAwaitingStart = true;
-    m_pPage->loadHtml(html, baseUrl);
 }
 
 void UIWebViewWrapper::stopLoading()

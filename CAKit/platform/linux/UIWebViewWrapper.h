@@ -209,6 +209,10 @@ public:
 
 private:
     void record(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html);
+    // Records a load asked for; true when it may start (the page made, the
+    // wrapper open, the address loadable), false after telling the failure.
+    bool beginLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
+                   bool loadable);
     void applySize();
     void applyActivity();
     void fail(const std::string& url);
