@@ -1,0 +1,67 @@
+#ifndef CAKIT_PLATFORM_LINUX_WEBENGINE_CAWEBKITPAGE_H
+#define CAKIT_PLATFORM_LINUX_WEBENGINE_CAWEBKITPAGE_H
+
+#include <string>
+
+#include "CAKit/platform/linux/CAWebPage.h"
+#include "CAKit/platform/linux/webengine/CAWebInputMethod.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace CAKit {
+
+// A page of WPE WebKit drawn off screen: a web view on a view backend of the
+// fdo library whose frames come in shared memory (copied out to the client
+// and released at once), with the engine's signals turned into the client's
+// calls. New windows, permission requests, authentication, file choosers
+// and page dialogs are refused (confirmations answer no).
+class CAWebKitPage : public CAWebPage, public CAWebInputMethodListener
+{
+public:
+    // A new page; null when the backend cannot be made.
+    static CAWebKitPage* create(CAWebPageClient* client, unsigned int width, unsigned int height);
+    virtual ~CAWebKitPage();
+
+    virtual void setSize(unsigned int width, unsigned int height, float scale) override;
+    virtual void setVisible(bool visible) override;
+    virtual void loadUri(const std::string& url) override;
+    virtual void loadHtml(const std::string& html, const std::string& base) override;
+    virtual void stop() override;
+    virtual void reload() override;
+    virtual void goBack() override;
+    virtual void goForward() override;
+    virtual bool canGoBack() const override;
+    virtual bool canGoForward() const override;
+    virtual bool isLoading() const override;
+    virtual std::string uri() const override;
+    virtual std::string title() const override;
+    virtual double zoom() const override;
+    virtual void setZoom(double zoom) override;
+    virtual void runScript(const std::string& script, const ScriptAnswer& answer) override;
+    virtual void terminateProcess() override;
+    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type) override;
+    virtual void pressKey(Key key) override;
+    virtual void commitText(const std::string& text) override;
+    virtual void setPreedit(const std::string& text) override;
+    virtual void dropFocus() override;
+    virtual bool hasFocus() const override;
+
+    // CAWebInputMethodListener
+    virtual void webInputFocusChanged(bool focused) override;
+
+    CAWebPageClient* client() const { return m_pClient; }
+    unsigned long serial() const { return m_uSerial; }
+
+private:
+    CAWebKitPage(CAWebPageClient* client);
+
+    unsigned long m_uSerial;
+    CAWebPageClient* m_pClient;
+    WebKitWebView* m_pView;
+    WebKitInputMethodContext* m_pInput;
+    void* m_pBackend;
+};
+
+} // namespace CAKit
+
+#endif // CAKIT_PLATFORM_LINUX_WEBENGINE_CAWEBKITPAGE_H
