@@ -451,9 +451,12 @@ void ZJSearchViewController::updateFilterButtonLook()
 
 void ZJSearchViewController::endFooterRefresh()
 {
+    // The rows stay as they are: the footer goes back to rest and the list
+    // springs back out of the footer's place.
     if (m_pResultTable != nullptr)
     {
         m_pResultTable->layoutPullViews();
+        m_pResultTable->startDeceleration();
     }
 }
 

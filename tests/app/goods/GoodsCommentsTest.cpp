@@ -1,7 +1,8 @@
 // The goods comments: the first page of the chosen tab after each
-// appearance, tabs, counts and colours, paging by the list's footer, what
-// each kind of failed answer leaves, a stale tab's answer dropped, and the
-// rows (heights, the date split, the score word, the avatar).
+// appearance, tabs, counts and colours, paging by the list's footer (one
+// request per pull however soon its reply comes), what each kind of failed
+// answer leaves, a stale tab's answer dropped, and the rows (heights, the
+// date split, the score word, the avatar).
 
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/goods/ZJGoodsDetailCommentsViewController.h"
 #include "app/shell/ZJProgressHub.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/TestKitPulls.h"
 #include "tests/support/TestKitScroll.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
@@ -333,6 +335,24 @@ TEST_F(GoodsCommentsTest, FailedAnswersKeepTheRowsAndEndTheFooter)
         }
         clearToasts();
     }
+}
+
+// One pull of the footer asks for the next page once and shows at most one
+// message, whether the reply fails or succeeds, even when it comes while
+// the list still moves to the footer's place.
+TEST_F(GoodsCommentsTest, OnePullOfTheFooterAsksForTheNextPageOnce)
+{
+    ASSERT_TRUE(start());
+    ZJGoodsDetailCommentsViewController* comments = openComments(commentPage(1, 10, true));
+    ASSERT_NE(comments, nullptr);
+    expectOnePagePerPull(
+        app, comments->getCommentTable(), ZJRequestGetEvaluateList,
+        {
+            {"fails at once", PullEdge::Footer, TestServer::Reply::text("boom", 500), "2", "网络请求超时!", 10},
+            {"succeeds at once", PullEdge::Footer, TestServer::Reply::json(commentPage(2, 3, false, 10).toJson()), "2",
+             "", 13},
+        },
+        [&](const PullCase& c) { EXPECT_EQ(comments->getCommentList().items.size(), c.rows); });
 }
 
 TEST_F(GoodsCommentsTest, RowsShowTheDateSplitTheScoreWordAndTheReply)

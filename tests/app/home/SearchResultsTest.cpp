@@ -1,6 +1,7 @@
 // The search screen's result list: pages replaced and appended by the page
 // block of each reply, the empty result, the last page, every way a reply
-// can fail, and replies to queries the shopper has changed since.
+// can fail, one request per pull of the footer however soon its reply
+// comes, and replies to queries the shopper has changed since.
 
 #include <algorithm>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 #include "tests/app/home/SearchScreenTest.h"
+#include "tests/support/TestKitPulls.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
 
@@ -222,6 +224,29 @@ TEST_F(SearchResultsTest, AFailedNextPageKeepsTheRowsAndEndsTheFooter)
         // Browsing replies sign nobody out and open no login screen.
         EXPECT_EQ(app.stackSize(), 2u);
     }
+}
+
+// One pull of the footer asks for the next page once and shows at most one
+// message, whether the reply fails or succeeds, and whether it comes while
+// the list still moves to the footer's place or once it rests there.
+TEST_F(SearchResultsTest, OnePullOfTheFooterAsksForTheNextPageOnce)
+{
+    ZJSearchViewController* search = open();
+    searchFor("奶粉");
+    ASSERT_EQ(search->getSearchResult().pageInfo.nextPage, 2);
+    const TestServer::Reply failed = TestServer::Reply::text("boom", 500);
+    expectOnePagePerPull(app, search->getResultTable(), ZJRequestQueryGoodsByName,
+                         {
+                             {"fails at once", PullEdge::Footer, failed, "2", "网络请求超时!", 10},
+                             {"fails once settled", PullEdge::Footer, failed, "2", "网络请求超时!", 10,
+                              ReplyMoment::AfterSettling},
+                             {"succeeds at once", PullEdge::Footer,
+                              TestServer::Reply::json(searchPageReply(defaultSearchPage(2))), "2", "", 20},
+                         },
+                         [&](const PullCase& c) {
+                             EXPECT_EQ(search->getSearchResult().data.size(), c.rows);
+                             EXPECT_FALSE(search->getProgressHub()->isVisible());
+                         });
 }
 
 // A query still out when the shopper changes the sort does not hold the

@@ -1,8 +1,9 @@
 // The order list: its load 0.3 s after each appearance (none while nobody is
 // signed in or when it is covered sooner), the pages merged and replaced by
-// pull-down and pull-up, "暂无订单" judged by the held list and never after
-// a failed load, the rows by the order's state through one reused cell, and
-// a tap on a row opening the order's detail.
+// pull-down and pull-up (one request per pull however soon its reply
+// comes), "暂无订单" judged by the held list and never after a failed load,
+// the rows by the order's state through one reused cell, and a tap on a row
+// opening the order's detail.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/app/order/OrderScreenTest.h"
 #include "tests/support/ReplyBuildersFaults.h"
 #include "tests/support/ReplyJson.h"
+#include "tests/support/TestKitPulls.h"
 #include "tests/support/TestKitScroll.h"
 
 using namespace OrderTests;
@@ -550,4 +552,30 @@ TEST_F(OrderList, EveryReplyEndsThePullViewsAndTheHub)
             EXPECT_EQ(currentToast(), nullptr);
         }
     }
+}
+
+// One pull of the footer or the header asks for its page once and shows at
+// most one message, whether the reply fails or succeeds, even when it comes
+// while the list still moves to the pull view's place.
+TEST_F(OrderList, OnePullAsksForItsPageOnceHoweverSoonTheReplyComes)
+{
+    const TestServer::Reply failed = TestServer::Reply::text("boom", 500);
+    ASSERT_TRUE(app.bootSignedIn());
+    servePages({sampleOrder(1, 1, 0), sampleOrder(2, 5, 0)}, {});
+    ZJMyOrderListViewController* list = openList();
+    expectOnePagePerPull(
+        app, list->getTableView(), ZJRequestGetOrderList,
+        {
+            {"footer, fails at once", PullEdge::Footer, failed, "2", "网络请求超时!", 2},
+            {"footer, succeeds at once", PullEdge::Footer,
+             TestServer::Reply::json(OrderReplies::orderList({sampleOrder(3, 6, 0)}, 2, false, 2)), "2", "", 3},
+            {"header, fails at once", PullEdge::Header, failed, "1", "网络请求超时!", 3},
+            {"header, succeeds at once", PullEdge::Header,
+             TestServer::Reply::json(OrderReplies::orderList({sampleOrder(1, 1, 0), sampleOrder(2, 5, 0)}, 1, true, 2)),
+             "1", "", 2},
+        },
+        [&](const PullCase& c) {
+            EXPECT_EQ(heldIds(list).size(), c.rows);
+            EXPECT_FALSE(list->getHub()->isVisible());
+        });
 }
