@@ -12,6 +12,10 @@ class CAWebPageClient
 {
 public:
     enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadFinished };
+    // Why a load failed: the engine's own reasons (cancelled: stopped or
+    // cancelled by the engine), an untrusted certificate, or no content
+    // filter for it (the load never started).
+    enum LoadFailure { FailureOther, FailureCancelled, FailureCertificate, FailureNoFilter };
 
     virtual ~CAWebPageClient() {}
     // A navigation of the page (newWindow: one meant for a new window;
@@ -21,8 +25,7 @@ public:
     // HTTP status and whether the engine can show its type; true takes it.
     virtual bool pageResponse(unsigned int status, bool showable) = 0;
     virtual void pageLoadEvent(LoadEvent event) = 0;
-    // A load failed; cancelled: it was stopped or cancelled by the engine.
-    virtual void pageLoadFailed(const std::string& url, bool cancelled, bool certificate) = 0;
+    virtual void pageLoadFailed(const std::string& url, LoadFailure failure) = 0;
     virtual void pageProcessTerminated() = 0;
     // A frame: width x height pixels, BGRA rows of stride bytes, alpha
     // premultiplied (opaque: the alpha bytes mean nothing).
@@ -32,6 +35,13 @@ public:
 };
 
 // One page of the engine, drawn off screen, as the engine module makes it.
+//
+// What a page loads is filtered: a file page (loadFile) may load the files
+// of its own folder and below it, no other page loads any file: resource.
+// Every load starts only once the page's filter is in place (the first one
+// is compiled in the background); a load that finds no filter fails
+// (FailureNoFilter), and a load asked for while another waits replaces it.
+//
 // Main thread only.
 class CAWebPage
 {
@@ -55,6 +65,9 @@ public:
     // A hidden page draws no frames.
     virtual void setVisible(bool visible) = 0;
     virtual void loadUri(const std::string& url) = 0;
+    // A file page (a file: URL as the engine writes it, percent-encoded):
+    // it may load the files of its folder and below it.
+    virtual void loadFile(const std::string& url) = 0;
     // base: empty for none (about:blank).
     virtual void loadHtml(const std::string& html, const std::string& base) = 0;
     virtual void stop() = 0;

@@ -274,7 +274,7 @@ void UIWebViewWrapper::loadFile(const std::string& path)
     if (beginLoad(NavigationFile, url, path, std::string(), !path.empty() && path[0] == '/'))
     {
         m_ownFileUrls.insert(withoutFragment(url));
-        m_pPage->loadUri(url);
+        m_pPage->loadFile(url);
     }
 }
 
@@ -607,17 +607,21 @@ void UIWebViewWrapper::titleAnswered(const std::string& title)
     release();
 }
 
-void UIWebViewWrapper::pageLoadFailed(const std::string& url, bool cancelled, bool certificate)
+void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failure)
 {
-    if (certificate)
+    if (failure == FailureCertificate)
     {
         logMessage("web page %s failed: certificate not trusted", url.c_str());
+    }
+    else if (failure == FailureNoFilter)
+    {
+        logMessage("web page %s not loaded: no content filter could be made for it", url.c_str());
     }
     m_bFailed = true;
     // A load stopped or replaced by a newer one is not a failure; one the
     // engine cancelled for its own reasons (a redirect it will not follow)
     // is.
-    if (cancelled && (m_bStopped || m_bAwaitingStart))
+    if (failure == FailureCancelled && (m_bStopped || m_bAwaitingStart))
     {
         return;
     }

@@ -73,7 +73,9 @@ public:
 // The page runs its scripts and loads what it links to (style sheets,
 // pictures, scripts). Navigations allowed: http and https, about:blank, and
 // files only as loadFile's own page (no link, script or redirect reaches a
-// file). The delegate is asked about every navigation of the page itself
+// file). Of files, a loadFile page loads only those of its own folder and
+// below it; any other page loads none (see CAWebPage). A load may wait a
+// moment for the page's content filter, and fails when none can be made. The delegate is asked about every navigation of the page itself
 // (loads asked for here, links, forms, scripts, redirects, history) from the
 // engine's navigation decision, before it starts. A navigation the delegate
 // allows but the safety rules do not fails. A main page answered with HTTP
@@ -202,7 +204,7 @@ public:
     virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) override;
     virtual bool pageResponse(unsigned int status, bool showable) override;
     virtual void pageLoadEvent(LoadEvent event) override;
-    virtual void pageLoadFailed(const std::string& url, bool cancelled, bool certificate) override;
+    virtual void pageLoadFailed(const std::string& url, LoadFailure failure) override;
     virtual void pageProcessTerminated() override;
     virtual void pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque) override;
     virtual void pageFocusChanged(bool focused) override;

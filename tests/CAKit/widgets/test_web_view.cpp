@@ -4,12 +4,18 @@
 // their failing address (404, a reset connection, certificates, addresses
 // that may not be loaded, downloads), links asked about and refused, the
 // script scheme, history, bad pages (huge, deep, not UTF-8, looping
-// forever), a page process that dies, a view freed mid-load, and helper
-// processes that end with the app.
+// forever), a page process that dies, a view freed mid-load, helper
+// processes that end with the app, and the files a page may load (a file
+// page its own folder's, no other page any; none without the filter).
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
 #include <fstream>
 #include <string>
@@ -20,6 +26,7 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 #include "CAKit/widgets/CAWebView.h"
+#include "tests/support/TestKitDevices.h"
 #include "tests/support/TestKitRecorder.h"
 #include "tests/support/TestKitWeb.h"
 #include "tests/support/TestKitWindowTest.h"
@@ -411,17 +418,206 @@ TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)
     EXPECT_EQ(local.rec.joined(), "should:" + server.url("/held.html"));
 }
 
+// Of files, a file page loads only those of its own folder and below it:
+// pictures, style sheets and scripts from anywhere else stay out, whatever
+// way their address takes (another folder, "..", an absolute address, a
+// folder whose name matches the own one's read as a pattern or as a
+// prefix, an encoded slash). A page of any other address loads no file at
+// all, also in a view that showed the folder's page.
+TEST_F(WebViewTest, AFilePageLoadsFilesOnlyFromItsOwnFolder)
+{
+    const std::string root = tempPath("site");
+    const std::string own = root + "/页 a.b+(c)$";
+    const std::string lookalike = root + "/页 aXbb(c)$";
+    const std::string longer = root + "/页 a.b+(c)$2";
+    const std::string other = root + "/other";
+    for (const std::string& folder : {root, own, own + "/sub", lookalike, longer, other})
+    {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+    }
+    // Each picture is as wide as no other: a width read tells which loaded.
+    const auto grey = [](unsigned int, unsigned int) { return CAColorRGBA8{128, 128, 128, 255}; };
+    ASSERT_TRUE(writePicture(own + "/own.png", 11, 3, grey));
+    ASSERT_TRUE(writePicture(own + "/sub/deep.png", 12, 3, grey));
+    ASSERT_TRUE(writePicture(lookalike + "/lookalike.png", 13, 3, grey));
+    ASSERT_TRUE(writePicture(longer + "/longer.png", 14, 3, grey));
+    ASSERT_TRUE(writePicture(other + "/other.png", 15, 3, grey));
+    ASSERT_TRUE(writePicture(root + "/web.png", 16, 3, grey));
+    std::ifstream webPicture(root + "/web.png", std::ios::binary);
+    server.on("/web.png", TestServer::Reply::text(std::string(std::istreambuf_iterator<char>(webPicture), {}), 200,
+                                                  "image/png"));
+    writeFile("site/页 a.b+(c)$/own.css", "#own-style { width: 21px }");
+    writeFile("site/other/other.css", "#other-style { width: 22px }");
+    writeFile("site/页 a.b+(c)$/own.js", "window.ownScript = 'ran';");
+    writeFile("site/other/other.js", "window.otherScript = 'ran';");
+    const std::string page = writeFile("site/页 a.b+(c)$/page.html", R"HTML(<html><head>
+<link rel="stylesheet" href="own.css"><link rel="stylesheet" href="../other/other.css">
+<script src="own.js"></script><script src="../other/other.js"></script></head><body>
+<span id="own-style" style="display:inline-block"></span><span id="other-style" style="display:inline-block"></span>
+<img id="own" src="own.png"><img id="deep" src="sub/deep.png"><img id="up" src="../other/other.png">
+<img id="absolute" src="file://)HTML" + other + R"HTML(/other.png">
+<img id="lookalike" src="../页 aXbb(c)$/lookalike.png"><img id="longer" src="../页 a.b+(c)$2/longer.png">
+<img id="encoded" src="..%2Fother%2Fother.png"></body></html>)HTML");
+    // What the page got: each picture's width (0: not loaded), each style
+    // sheet's box, each script's mark.
+    const std::string pictureWidths =
+        "Array.from(document.images).map(function(i) { return i.id + '=' + i.naturalWidth; }).join(' ')";
+    const std::string whatLoaded = pictureWidths +
+                                   " + ' | ' + document.getElementById('own-style').offsetWidth + ' ' + "
+                                   "document.getElementById('other-style').offsetWidth + ' | ' + window.ownScript + "
+                                   "' ' + window.otherScript";
+    const std::string ownOnly = "own=11 deep=12 up=0 absolute=0 lookalike=0 longer=0 encoded=0 | 21 0 | ran undefined";
+    EXPECT_NE(loadAndLog([&] { web->loadFile(page); }).find(",finish:file://"), std::string::npos);
+    EXPECT_EQ(web->evaluateJS(whatLoaded), ownOnly);
+
+    // Pages that are not the folder's, in the same view: the folder's
+    // picture stays out, their web picture loads.
+    const std::string ownPicture = "file://" + own + "/own.png";
+    const std::string pictures =
+        "<img id=\"file\" src=\"" + ownPicture + "\"><img id=\"web\" src=\"" + server.url("/web.png") + "\">";
+    server.on("/pictures.html", TestServer::Reply::text(pictures, 200, "text/html; charset=UTF-8"));
+    const std::string otherPage = writeFile(
+        "site/other/page.html", "<img id=\"file\" src=\"../页 a.b+(c)$/own.png\"><img id=\"web\" src=\"other.png\">");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> load;
+        const char* loaded;
+    };
+    const std::vector<Case> cases = {
+        {"an http page", [&] { web->loadURL(server.url("/pictures.html")); }, "file=0 web=16"},
+        {"HTML text", [&] { web->loadHTMLString(pictures); }, "file=0 web=16"},
+        {"HTML text with a web base", [&] { web->loadHTMLString(pictures, "https://shop.example.com/"); },
+         "file=0 web=16"},
+        {"a file page of another folder", [&] { web->loadFile(otherPage); }, "file=0 web=15"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(loadAndLog(c.load).find(",finish:"), std::string::npos);
+        EXPECT_EQ(web->evaluateJS(pictureWidths), c.loaded);
+    }
+
+    // The folder's own page again, and back to it through history.
+    loadAndLog([&] { web->loadFile(page); });
+    EXPECT_EQ(web->evaluateJS(whatLoaded), ownOnly);
+    loadAndLog([&] { web->loadURL(server.url("/pictures.html")); });
+    loadAndLog([&] { web->goBack(); });
+    EXPECT_EQ(web->evaluateJS(whatLoaded), ownOnly);
+}
+
+// A path that a test and its app, a child of the test, both name: by the
+// test's process id.
+std::string sharedPath(const std::string& name, bool inTheApp)
+{
+    return "/tmp/" + name + "_" + std::to_string(inTheApp ? ::getppid() : ::getpid());
+}
+
+// The content filter's store lives in a folder of its own under TMPDIR
+// while the app runs, and goes with the app; without it no page loads
+// (never unfiltered). The app is a child of the test with TMPDIR as the
+// test sets it.
+class WebFileFilterStoreTest : public WindowTest
+{
+protected:
+    // The folder the app takes as TMPDIR.
+    static std::string tmpFolder(bool inTheApp) { return sharedPath("zj_web_store", inTheApp); }
+
+    // The store's folders in folder.
+    static std::vector<std::string> storeFolders(const std::string& folder)
+    {
+        std::vector<std::string> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        {
+            if (entry.path().filename().string().compare(0, 15, "zj-web-filters-") == 0)
+            {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
+    }
+
+    // In the app: TMPDIR set to tmpdir (made by made(page)), a web view
+    // loads a file page and then a web page; ends with 0 when its delegate
+    // heard expected (the page's and the web page's URLs in it) and holds()
+    // holds, else with 1, telling what it heard.
+    void runApp(const std::function<std::string(const std::string& page)>& made,
+                const std::function<std::string(const std::string& page, const std::string& web)>& expected,
+                const std::function<bool()>& holds)
+    {
+        TestServer server;
+        server.on("/script.html", TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8"));
+        const std::string page = tempPath("filtered.html");
+        std::ofstream(page) << "<title>文件</title>";
+        ::setenv("TMPDIR", made(page).c_str(), 1);
+        WebRecorder delegate;
+        CAWebView* web = keep(CAWebView::createWithFrame(DRect(0, 0, 300, 300)));
+        web->setWebViewDelegate(&delegate);
+        WebProbe probe = WebProbe::of(web);
+        web->loadFile(page);
+        const bool fileDone = probe.waitForLoad(app);
+        web->loadURL(server.url("/script.html"));
+        const bool webDone = probe.waitForLoad(app);
+        const std::string heard = delegate.rec.joined();
+        const bool ok = fileDone && webDone && heard == expected("file://" + page, server.url("/script.html"));
+        if (!ok || !holds())
+        {
+            std::cerr << "heard: " << heard << std::endl;
+            std::exit(1);
+        }
+        std::exit(0);
+    }
+};
+
+TEST_F(WebFileFilterStoreTest, TheStoreIsAPrivateFolderThatGoesWithTheApp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto made = [](const std::string&) {
+        ::mkdir(tmpFolder(true).c_str(), 0700);
+        return tmpFolder(true);
+    };
+    const auto loaded = [](const std::string& page, const std::string& web) {
+        return "should:" + page + ",finish:" + page + ",title:文件,should:" + web + ",finish:" + web + ",title:母婴 42";
+    };
+    // One folder, for this user alone.
+    const auto privateStore = [] {
+        const std::vector<std::string> folders = storeFolders(tmpFolder(true));
+        struct stat info;
+        return folders.size() == 1 && ::stat(folders[0].c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               (info.st_mode & 0777) == 0700;
+    };
+    EXPECT_EXIT(runApp(made, loaded, privateStore), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(storeFolders(tmpFolder(false)).empty());
+    ::rmdir(tmpFolder(false).c_str());
+}
+
+TEST_F(WebFileFilterStoreTest, WithoutAStoreNoPageLoads)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // TMPDIR is a file: no folder can be made in it.
+    const auto made = [](const std::string& page) { return page; };
+    const auto failed = [](const std::string& page, const std::string& web) {
+        return "fail:" + page + ",fail:" + web;
+    };
+    EXPECT_EXIT(runApp(made, failed, [] { return true; }), ::testing::ExitedWithCode(0), "");
+}
+
 // The engine's helper processes end with the app, whether it ends normally
 // or dies. The app is a child of the test that opens a page, writes the
-// helpers' ids to a file and ends.
+// helpers' ids to a file and ends. Its temporary folder is the test's,
+// which goes after it with what a dead app leaves there.
 class WebEngineLifeTest : public WebViewTest
 {
 protected:
-    static std::string idsPath() { return "/tmp/zj_web_helpers_" + std::to_string(::getppid()) + ".txt"; }
-    static std::string ownIdsPath() { return "/tmp/zj_web_helpers_" + std::to_string(::getpid()) + ".txt"; }
+    static std::string idsPath() { return sharedPath("zj_web_helpers", true) + ".txt"; }
+    static std::string ownIdsPath() { return sharedPath("zj_web_helpers", false) + ".txt"; }
+    static std::string tmpFolder(bool inTheApp) { return sharedPath("zj_web_helpers", inTheApp) + ".d"; }
 
     void openPageAndEnd(bool crash)
     {
+        ::mkdir(tmpFolder(true).c_str(), 0700);
+        ::setenv("TMPDIR", tmpFolder(true).c_str(), 1);
         loadAndLog([&] { web->loadURL(server.url("/script.html")); });
         std::ofstream out(idsPath());
         for (int pid : WebProbe::helperProcesses())
@@ -447,6 +643,8 @@ protected:
             ids.push_back(pid);
         }
         std::remove(ownIdsPath().c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(tmpFolder(false), ignored);
         ASSERT_GE(ids.size(), 2u) << "a web process and a network process";
         EXPECT_TRUE(WebProbe::pumpUntil(app, [&] {
             for (int pid : ids)

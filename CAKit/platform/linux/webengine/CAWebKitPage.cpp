@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CAKit/platform/linux/webengine/CAWebFileFilter.h"
 #include "CAKit/platform/linux/webengine/CAWebKitEngine.h"
 
 namespace CAKit {
@@ -173,13 +174,14 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
     const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "", cancelled, false);
+    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "",
+                                   cancelled ? CAWebPageClient::FailureCancelled : CAWebPageClient::FailureOther);
     return TRUE;
 }
 
 gboolean onTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
 {
-    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "", false, true);
+    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "", CAWebPageClient::FailureCertificate);
     return TRUE;
 }
 
@@ -290,8 +292,10 @@ CAWebKitPage* CAWebKitPage::create(CAWebPageClient* client, unsigned int width, 
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
+    page->m_pContent = webkit_user_content_manager_new();
     page->m_pView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context",
-                                                 CAWebKitEngine::context(), "settings", settings, nullptr));
+                                                 CAWebKitEngine::context(), "settings", settings,
+                                                 "user-content-manager", page->m_pContent, nullptr));
     g_object_unref(settings);
     page->m_pInput = CAWebInputMethod::create(page);
     webkit_web_view_set_input_method_context(page->m_pView, page->m_pInput);
@@ -316,6 +320,9 @@ CAWebKitPage::CAWebKitPage(CAWebPageClient* client)
     , m_pView(nullptr)
     , m_pInput(nullptr)
     , m_pBackend(nullptr)
+    , m_pContent(nullptr)
+    , m_pFilter(nullptr)
+    , m_uFilterRequest(0)
 {
     livePages().push_back(this);
 }
@@ -334,6 +341,10 @@ CAWebKitPage::~CAWebKitPage()
     {
         CAWebInputMethod::detach(m_pInput);
         g_object_unref(m_pInput);
+    }
+    if (m_pContent != nullptr)
+    {
+        g_object_unref(m_pContent);
     }
 }
 
@@ -361,34 +372,115 @@ void CAWebKitPage::setVisible(bool visible)
     }
 }
 
+void CAWebKitPage::whenFiltered(const std::string& url, const std::string& folder, const std::function<void()>& start)
+{
+    // A newer navigation replaces one still waiting.
+    m_waitingStart = nullptr;
+    const unsigned long request = ++m_uFilterRequest;
+    std::vector<std::string> folders = m_folders;
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+    {
+        folders.push_back(folder);
+        std::sort(folders.begin(), folders.end());
+    }
+    if (m_pFilter != nullptr && folders == m_folders)
+    {
+        start();
+        return;
+    }
+    // The load under way ends now, as it would with the new one started.
+    webkit_web_view_stop_loading(m_pView);
+    m_waitingStart = start;
+    m_sWaitingUrl = url;
+    const unsigned long serial = m_uSerial;
+    CAWebFileFilter::request(folders, [serial, request, folders](WebKitUserContentFilter* filter) {
+        if (CAWebKitPage* page = pageOf(serial))
+        {
+            page->filterReady(request, folders, filter);
+        }
+    });
+}
+
+void CAWebKitPage::filterReady(unsigned long request, const std::vector<std::string>& folders,
+                               WebKitUserContentFilter* filter)
+{
+    if (request != m_uFilterRequest)
+    {
+        return;
+    }
+    std::function<void()> start;
+    start.swap(m_waitingStart);
+    if (filter == nullptr)
+    {
+        // Never unfiltered: the page shown stays, the load fails.
+        if (start)
+        {
+            m_pClient->pageLoadFailed(m_sWaitingUrl, CAWebPageClient::FailureNoFilter);
+        }
+        return;
+    }
+    if (filter != m_pFilter)
+    {
+        // The new one in before the old one out: both hold in between.
+        webkit_user_content_manager_add_filter(m_pContent, filter);
+        if (m_pFilter != nullptr)
+        {
+            webkit_user_content_manager_remove_filter(m_pContent, m_pFilter);
+        }
+        m_pFilter = filter;
+    }
+    m_folders = folders;
+    if (start)
+    {
+        start();
+    }
+}
+
 void CAWebKitPage::loadUri(const std::string& url)
 {
-    webkit_web_view_load_uri(m_pView, url.c_str());
+    WebKitWebView* view = m_pView;
+    whenFiltered(url, std::string(), [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
+}
+
+void CAWebKitPage::loadFile(const std::string& url)
+{
+    // Only a file of a real folder gets its folder's files.
+    const std::string folder = CAWebFileFilter::folderOf(url);
+    WebKitWebView* view = m_pView;
+    whenFiltered(url, folder.compare(0, 8, "file:///") == 0 ? folder : std::string(),
+                 [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
 }
 
 void CAWebKitPage::loadHtml(const std::string& html, const std::string& base)
 {
-    webkit_web_view_load_html(m_pView, html.c_str(), base.empty() ? nullptr : base.c_str());
+    WebKitWebView* view = m_pView;
+    whenFiltered(base.empty() ? "about:blank" : base, std::string(), [view, html, base] {
+        webkit_web_view_load_html(view, html.c_str(), base.empty() ? nullptr : base.c_str());
+    });
 }
 
 void CAWebKitPage::stop()
 {
+    m_waitingStart = nullptr;
     webkit_web_view_stop_loading(m_pView);
 }
 
 void CAWebKitPage::reload()
 {
-    webkit_web_view_reload(m_pView);
+    WebKitWebView* view = m_pView;
+    whenFiltered(uri(), std::string(), [view] { webkit_web_view_reload(view); });
 }
 
 void CAWebKitPage::goBack()
 {
-    webkit_web_view_go_back(m_pView);
+    WebKitWebView* view = m_pView;
+    whenFiltered(uri(), std::string(), [view] { webkit_web_view_go_back(view); });
 }
 
 void CAWebKitPage::goForward()
 {
-    webkit_web_view_go_forward(m_pView);
+    WebKitWebView* view = m_pView;
+    whenFiltered(uri(), std::string(), [view] { webkit_web_view_go_forward(view); });
 }
 
 bool CAWebKitPage::canGoBack() const
