@@ -9,6 +9,7 @@
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAGLStateCache.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/drawing/CAShaderCache.h"
@@ -433,6 +434,7 @@ void CAApplication::purgeDirector()
     stopAnimation();
     drawPrimitivesFree();
     CAImageCache::destroyInstance();
+    CAImage::purgeWhiteImage();
     CAShaderCache::destroyInstance();
     CCFileUtils::destroyInstance();
     purgeLabelStyleCache();
