@@ -401,7 +401,7 @@ void CAApplication::drawFrame()
     --m_nDrawCount;
     if (m_pobOpenGLView)
     {
-        m_pobOpenGLView->checkContext();
+        m_pobOpenGLView->beginFrame();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     kmGLPushMatrix();
@@ -415,6 +415,17 @@ void CAApplication::drawFrame()
     if (m_pobOpenGLView)
     {
         m_pobOpenGLView->swapBuffers();
+    }
+}
+
+void CAApplication::drawFrameNow()
+{
+    const int counter = m_nDrawCount;
+    m_nDrawCount = 1;
+    drawFrame();
+    if (m_nDrawCount == 0)
+    {
+        m_nDrawCount = counter;
     }
 }
 
