@@ -9,6 +9,7 @@
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAGLStateCache.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/drawing/CAShaderCache.h"
@@ -400,7 +401,7 @@ void CAApplication::drawFrame()
     --m_nDrawCount;
     if (m_pobOpenGLView)
     {
-        m_pobOpenGLView->checkContext();
+        m_pobOpenGLView->beginFrame();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     kmGLPushMatrix();
@@ -414,6 +415,17 @@ void CAApplication::drawFrame()
     if (m_pobOpenGLView)
     {
         m_pobOpenGLView->swapBuffers();
+    }
+}
+
+void CAApplication::drawFrameNow()
+{
+    const int counter = m_nDrawCount;
+    m_nDrawCount = 1;
+    drawFrame();
+    if (m_nDrawCount == 0)
+    {
+        m_nDrawCount = counter;
     }
 }
 
@@ -433,6 +445,7 @@ void CAApplication::purgeDirector()
     stopAnimation();
     drawPrimitivesFree();
     CAImageCache::destroyInstance();
+    CAImage::purgeWhiteImage();
     CAShaderCache::destroyInstance();
     CCFileUtils::destroyInstance();
     purgeLabelStyleCache();

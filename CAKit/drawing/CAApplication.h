@@ -24,8 +24,11 @@ public:
     virtual DExtent getDesignSize() = 0;
     // Viewport in framework units; the view scales it to pixels.
     virtual void applyViewport(float x, float y, float w, float h) = 0;
-    // Makes the surface's GL context current (before every drawn frame).
+    // Makes the surface's GL context current.
     virtual void checkContext() = 0;
+    // Before every drawn frame: the context current and what the frame
+    // draws into bound.
+    virtual void beginFrame() { checkContext(); }
     // Presents the drawn frame.
     virtual void swapBuffers() = 0;
     // Tears the surface and the tick source down (the application's purge).
@@ -114,6 +117,10 @@ public:
 
     // Draws one frame while the redraw counter is positive.
     void drawFrame();
+    // Draws the window's tree now, as drawFrame does, whatever the redraw
+    // counter says and without counting it down (a redraw asked for while
+    // drawing still counts).
+    void drawFrameNow();
 
     DPoint convertScreenToGL(const DPoint& point);
     DPoint convertGLToScreen(const DPoint& point);

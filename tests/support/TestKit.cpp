@@ -33,6 +33,12 @@ std::unique_ptr<CAHeadlessSurface>& holder()
     return s_surface;
 }
 
+std::function<void()>& beforeCapture()
+{
+    static std::function<void()> s_hook;
+    return s_hook;
+}
+
 // Tears the GL side down after the last test, while GoogleTest still runs.
 class GLEnvironment : public ::testing::Environment
 {
@@ -114,14 +120,38 @@ void shutdown()
 
 bool captureFrame(CACapturedFrame& out)
 {
+    if (beforeCapture())
+    {
+        beforeCapture()();
+    }
     CAHeadlessSurface* s = holder().get();
     return s != nullptr && s->captureToMemory(out);
 }
 
 bool captureFramePNG(const std::string& path)
 {
-    CAHeadlessSurface* s = holder().get();
-    return s != nullptr && s->captureToPNG(path);
+    CACapturedFrame frame;
+    return captureFrame(frame) && frame.writePNG(path);
+}
+
+void setBeforeCapture(std::function<void()> hook)
+{
+    beforeCapture() = std::move(hook);
+}
+
+FrameMode frameMode()
+{
+    const char* mode = std::getenv("ZJ_TEST_FRAMES");
+    const std::string name = mode != nullptr ? mode : "";
+    if (name == "all")
+    {
+        return FrameMode::All;
+    }
+    if (name == "check")
+    {
+        return FrameMode::Check;
+    }
+    return FrameMode::Lazy;
 }
 
 ::testing::AssertionResult colorNear(const CACapturedFrame& frame, int x, int y, const CAColorRGBA8& expected,

@@ -117,10 +117,25 @@ CAHeadlessSurface* surface(int width, int height);
 // then the context. The next surface() makes a new one.
 void shutdown();
 
-// Reads the current surface's default framebuffer (rows top first).
+// Reads the current surface's default framebuffer (rows top first), after
+// the hook set with setBeforeCapture.
 bool captureFrame(CACapturedFrame& out);
 // Writes it as a PNG file.
 bool captureFramePNG(const std::string& path);
+// Runs before every read of captureFrame and captureFramePNG (empty: none):
+// the headless application's, which rasterises a frame it drew lazily.
+void setBeforeCapture(std::function<void()> hook);
+
+// How the headless application draws its frames, from ZJ_TEST_FRAMES:
+//   Lazy  (unset or anything else) frames nobody reads are not rasterised:
+//         they draw into a one-pixel framebuffer, every GL call made; a
+//         pixel read redraws the frame drawn last into the surface first
+//   All   ("all") every drawn frame is rasterised into the surface
+//   Check ("check") every frame is rasterised, and every pixel read also
+//         redraws the frame and fails the test when that redraw differs
+//         from the frame drawn last (what Lazy would have read)
+enum class FrameMode { Lazy, All, Check };
+FrameMode frameMode();
 
 // Passes when some pixel within radius of (x, y) (y from the top) matches
 // expected within tolerance on every channel; the message names the pixel

@@ -166,7 +166,7 @@ inline PullRun pullAndAnswer(ScreenApp& app, CAScrollView* list, PullEdge edge, 
     run.triggered = isPullRefreshing(list);
     noteToasts();
 
-    if (app.shop().waitForHeld(1))
+    if (app.waitForHeld(1))
     {
         if (moment == ReplyMoment::AfterSettling)
         {

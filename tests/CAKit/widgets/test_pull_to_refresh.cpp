@@ -453,7 +453,7 @@ TEST_F(PullToRefreshTest, TheArrowTurnsOverAndTheSpinnerShowsWhileRefreshing)
     if (!builtInImageExists("source_material/grayArrow_header.png") ||
         !builtInImageExists("source_material/loading_black.png"))
     {
-        GTEST_SKIP() << "the arrow and spinner images are not drawn yet";
+        ZJ_SKIP_MISSING_TOOL("the arrow and spinner images are not drawn yet");
     }
     CAPullToRefreshView* view = keep(CAPullToRefreshView::create(CAPullToRefreshView::Header));
     view->setFrame(DRect(0, 300, 640, 128));

@@ -363,7 +363,7 @@ TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
     // The mark of B goes out; before its answer a reload drops A.
     app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
     tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.shop().on(ZJRequestShoppingCart,
                   TestServer::Reply::json(cartReply({line(1002, "B", 20, 1, 50), line(1003, "C", 30, 3, 50)}, 50, 50)));
     screen->loadCart(0);
@@ -378,7 +378,7 @@ TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
     // nothing changes and the cart loads again.
     app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
     tapRow(0, ZJGoodsInShopCartCell::kSelectTag);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1003, "C", 30, 3, 50)}, 20, 20)));
     screen->loadCart(0);
     ASSERT_TRUE(app.runUntil([screen] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
@@ -690,7 +690,7 @@ TEST_F(CartTab, TwoExpiredLoginRepliesPushOneLoginScreen)
     app.shop().on(ZJRequestCountShopCart, TestServer::Reply::json(noLogin).hold());
     screen->loadCart(0);
     screen->onCheckoutButtonClicked(nullptr, DPoint());
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr && !hubShown(); }, 120));
     app.settle(10);

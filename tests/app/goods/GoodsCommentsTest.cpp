@@ -208,7 +208,7 @@ TEST_F(GoodsCommentsTest, ATabPressEmptiesTheListAtOnceAndAsksForItsScore)
             EXPECT_EQ(tabLabel(comments, 100 + i)->getColor(), i == c.tab ? kChosen : kPlain);
             EXPECT_EQ(tabLabel(comments, 1000 + i)->getColor(), i == c.tab ? kChosen : kPlain);
         }
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         app.shop().releaseHeld();
         ++sent;
         ASSERT_TRUE(waitForComments(comments, sent));
@@ -230,7 +230,7 @@ TEST_F(GoodsCommentsTest, AStaleTabsAnswerIsDropped)
         return request.field("score") == "1" ? reply.hold() : reply;
     });
     tap(app, tabButton(comments, 1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     // The hub keeps fingers off the tabs while a page is on its way; the
     // shopper leaves and comes back (the same page asked again is refused as
     // a duplicate and takes the hub down) and chooses the bad tab.

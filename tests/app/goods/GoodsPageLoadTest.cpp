@@ -195,7 +195,7 @@ TEST_F(GoodsPageLoadTest, ALoadRefusedAsADuplicateTriesAgainWithoutAHub)
     ZJGoodsDetailViewController* first = pushGoodsPage("1001");
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGoodsDetail).size() == 1; }));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.pressBack();
     app.tick(2);
 

@@ -204,7 +204,7 @@ TEST_F(CategoryTabTest, ChoosingAMainCategoryMarksItAndAsksForItsBranches)
     EXPECT_EQ(tab->getSelectedIndex(), 1);
     EXPECT_EQ(grid->getContentOffset().y, 0.0f);
     expectMark(1);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles().size() == 1; }));
@@ -245,7 +245,7 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     // tab and coming back takes it away: row 2 is chosen before row 1's
     // branches come. Only row 2's show, although row 1's come last.
     tap(app, row(1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
     tabs->selectViewControllerAtIndex(0);
     app.tick();

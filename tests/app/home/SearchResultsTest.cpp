@@ -268,7 +268,7 @@ TEST_F(SearchResultsTest, AReplyToAnEarlierSortIsDropped)
     tapView(search->getSearchTextField());
     app.typeText("奶粉");
     app.pressReturn();
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     ASSERT_TRUE(app.runUntil([&] { return !search->getProgressHub()->isVisible(); }, 60));
 
     tapView(search->getSalesSortButton());
@@ -298,7 +298,7 @@ TEST_F(SearchResultsTest, GroupsOfAnEarlierWordAreDropped)
     });
     ZJSearchViewController* search = open();
     searchFor("奶粉");
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     search->getSearchTextField()->setText("");
     searchFor("米粉");
     ASSERT_EQ(filterRequests().size(), 2u);
@@ -335,7 +335,7 @@ TEST_F(SearchResultsTest, AWordSearchedAgainWhileItsQueryIsOutTakesThatReply)
         app.pressReturn();
         app.settle(2);
     }
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     app.settle(2);
     EXPECT_EQ(goodsQueries().size(), 2u);
     EXPECT_FALSE(search->getProgressHub()->isVisible());
@@ -356,7 +356,7 @@ TEST_F(SearchResultsTest, AReplyHeldWhileTheGoodsPageCoversTheListIsShownOnRetur
     searchFor("奶粉");
     app.shop().on(ZJRequestQueryGoodsByName, TestServer::Reply::json(searchPageReply(defaultSearchPage(2))).hold());
     pullFooter(search);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
 
     ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
     goods->setGoodsId("5003");
@@ -369,7 +369,7 @@ TEST_F(SearchResultsTest, AReplyHeldWhileTheGoodsPageCoversTheListIsShownOnRetur
 
     app.pressBack();
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == search; }, 60));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_EQ(goodsQueries().size(), 3u);
     EXPECT_EQ(goodsQueries().back().request.field("page"), goodsQueries()[1].request.field("page"));
     app.shop().releaseHeld();

@@ -130,7 +130,7 @@ TEST_F(SearchRowsTest, AnExpiredLoginSignsOutOnceAndOpensOneLogin)
     searchFor("湿巾");
     tapView(goodsCell(search, 0)->getLeftActionButton());
     tapView(goodsCell(search, 1)->getLeftActionButton());
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
     app.settle(6);
@@ -154,7 +154,7 @@ TEST_F(SearchRowsTest, RowsOfAnEarlierSearchAreGoneAtOnce)
     tapView(search->getSearchTextField());
     app.typeText("米粉");
     app.pressReturn();
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     ASSERT_TRUE(app.runUntil([&] { return !search->getProgressHub()->isVisible(); }, 60));
     EXPECT_TRUE(search->getSearchResult().data.empty());
     EXPECT_EQ(goodsCell(search, 0), nullptr);

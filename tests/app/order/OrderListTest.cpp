@@ -48,7 +48,7 @@ protected:
 
     void letPageTwoGo()
     {
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         app.shop().releaseHeld();
     }
 
@@ -485,7 +485,7 @@ TEST_F(OrderList, AFirstPageSupersedesALaterPageStillOut)
     });
     ZJMyOrderListViewController* list = openList();
     list->scrollViewFooterRefreshTriggered(list->getTableView());
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(list->getHub()->isVisible());
 
     list->scrollViewHeaderRefreshTriggered(list->getTableView());
@@ -501,7 +501,7 @@ TEST_F(OrderList, AFirstPageSupersedesALaterPageStillOut)
     // While a first page is out, a pull-up sends nothing.
     app.shop().on(ZJRequestGetOrderList, TestServer::Reply::json(one).hold());
     list->scrollViewHeaderRefreshTriggered(list->getTableView());
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     list->scrollViewFooterRefreshTriggered(list->getTableView());
     app.settle(5);
     EXPECT_EQ(app.requestsOf(ZJRequestGetOrderList).size(), 4u);

@@ -123,7 +123,7 @@ TEST_P(MainRequest, FailsCleanly)
     if (replyCase.outcome == Outcome::HeldPastPop)
     {
         ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(screenCase.kind).size() == 1; }, 60));
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         app.pressBack();
         ASSERT_EQ(app.stackSize(), 1u);
         app.shop().releaseHeld();
@@ -198,7 +198,7 @@ TEST_P(WithheldReply, TheReloadOnReturnEndsTheHub)
     CAViewController* screen = screenCase.make();
     pushScreen(screen);
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(screenCase.kind).size() == 1; }, 60));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(screenCase.hub(screen)->isVisible());
 
     // Hidden, the held reply arrives and is withheld.

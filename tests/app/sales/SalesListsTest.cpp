@@ -311,7 +311,7 @@ TEST_F(SalesListsTest, AReplyToTheSortLeftBehindIsDroppedAndNoNextPageGoesMeanwh
     });
     ZJMySalesRecMemberListViewController* members = open(new ZJMySalesRecMemberListViewController());
     ASSERT_TRUE(waitForRequests(ZJRequestGetReeMemberList, 1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.tick(2);
     EXPECT_TRUE(members->getHub()->isVisible());
 
@@ -374,7 +374,7 @@ TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)
 
     // Settled: the rows of "全部" go at once, before any reply.
     tap(app, orders->getTabButton(1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_EQ(orders->getCurrentTab(), 1u);
     EXPECT_TRUE(orders->getOrderList().reeOrderList.empty());
     EXPECT_EQ(table->cellForRowAtIndexPath(0, 0), nullptr);

@@ -316,6 +316,26 @@ TEST_F(ZjmallRun, BackTwiceOnTheStartScreenEndsTheRunWithStatusZero)
     EXPECT_EQ(CCEGLView::sharedEGLView()->getApplicationDelegate(), nullptr);
 }
 
+// Each run opens a GL context of its own and ends it: nothing the first run
+// made for its context (the white image every plain view draws, programs,
+// textures) may reach the second.
+TEST_F(ZjmallRun, ASecondRunInTheSameProcessDrawsTheStartScreenAgain)
+{
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        ScriptedAppDelegate delegate;
+        CAHostOptions options = headlessOptions(30);
+        options.capturePath = TestKit::tempPath("run" + std::to_string(run) + ".png");
+        AppController controller(options);
+        EXPECT_EQ(controller.run(), 0);
+        CACapturedFrame frame;
+        ASSERT_TRUE(frame.readPNG(options.capturePath));
+        EXPECT_TRUE(colorInRect(frame, 0, 1042, 20, 90, kBlack));
+        EXPECT_TRUE(colorInRect(frame, 100, 140, 400, 170, kWhite));
+    }
+}
+
 TEST_F(ZjmallRun, HeadlessCaptureShowsTheStartScreen)
 {
     ScriptedAppDelegate delegate;

@@ -79,7 +79,7 @@ protected:
         app.window()->addSubview(requests);
         EXPECT_TRUE(requests->send(ZJRequestAddShoppingCart));
         EXPECT_TRUE(requests->send(ZJRequestFollowGoods));
-        EXPECT_TRUE(app.shop().waitForHeld(2));
+        EXPECT_TRUE(app.waitForHeld(2));
         app.shop().releaseHeld();
         EXPECT_TRUE(app.runUntil([requests] { return requests->replies == 2; }));
         return requests;

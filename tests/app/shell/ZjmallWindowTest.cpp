@@ -123,6 +123,9 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
     options.headless = false;
     options.scale = 1.0f;  // 320 x 568 pixels, 640 x 1136 units
     options.maxTicks = 600;
+    // The window's frames on the virtual clock: ten frames are a sixth of a
+    // second of the app's time however slowly a busy machine runs them.
+    options.virtualClock = true;
     LoggingController controller(options);
     KeyLog keys;
     bool windowHost = false;
@@ -149,11 +152,8 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
             pushKey(SDLK_ESCAPE, true);
             break;
         }
-        case 6:
-            // The frame after the first press: the hint lasts a second of
-            // the window's clock, which is real time (timers are handed at
-            // most 0.05 s a step, but count the whole of it), and one frame
-            // takes far less even on a loaded machine; ten frames may not.
+        case 15:
+            // Ten frames on: within the hint's second.
             pushKey(SDLK_AC_BACK);
             break;
         default:
@@ -163,10 +163,10 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
     EXPECT_EQ(controller.run(), 0);
     EXPECT_TRUE(windowHost);
     EXPECT_TRUE(runningAfterRestore);
-    // The second press came a frame after the first: the run ended at the
-    // next frame, long before the tick limit.
-    EXPECT_GE(endedAt, 6);
-    EXPECT_LT(endedAt, 10);
+    // The second press came ten frames after the first: the run ended at
+    // the next frame, long before the tick limit.
+    EXPECT_GE(endedAt, 15);
+    EXPECT_LT(endedAt, 20);
     EXPECT_EQ(keys.keys, (std::vector<std::string>{"menu", "back", "back"}));
     EXPECT_EQ(controller.calls, (std::vector<std::string>{"resign:paused", "background:paused stopped",
                                                            "foreground:paused", "active:running"}));
