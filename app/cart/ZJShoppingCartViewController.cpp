@@ -632,7 +632,10 @@ void ZJShoppingCartViewController::endLoading()
         CAPullToRefreshView* footer = m_pTableView->getPullFooterView();
         if ((header != nullptr && header->isRefreshing()) || (footer != nullptr && footer->isRefreshing()))
         {
+            // The pull view goes back to rest and the list springs back out
+            // of its place, also when it already rests there.
             m_pTableView->layoutPullViews();
+            m_pTableView->startDeceleration();
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "tests/app/cart/CartScreenTest.h"
 #include "tests/support/ReplyBuildersFaults.h"
+#include "tests/support/TestKitPulls.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
@@ -206,6 +207,39 @@ TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
         {
             EXPECT_EQ(toastText(), "");
         }
+    }
+}
+
+// A pull asks once, and the list springs back to its top however the reply
+// ends, also when it comes only once the list rests at its refreshing place.
+TEST_F(CartTab, APullAsksOnceAndTheListSpringsBackWhenItsReplyComes)
+{
+    struct Case {
+        const char* name;
+        TestServer::Reply reply;
+        const char* toast;  // "" for none
+        ReplyMoment moment;
+    };
+    const TestServer::Reply failed = TestServer::Reply::text("boom", 500);
+    const Case cases[] = {
+        {"fails at once", failed, "网络请求超时!", ReplyMoment::AtOnce},
+        {"fails once settled", failed, "网络请求超时!", ReplyMoment::AfterSettling},
+        {"refused once settled", TestServer::Reply::json(refusal("n", "购物车繁忙")), "购物车繁忙",
+         ReplyMoment::AfterSettling},
+        {"succeeds once settled", TestServer::Reply::json(threeLines()), "", ReplyMoment::AfterSettling},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PullRun run =
+            pullAndAnswer(app, screen->getTableView(), PullEdge::Header, ZJRequestShoppingCart, c.reply, c.moment);
+        EXPECT_TRUE(pulledOnce(run, c.moment, "memberId", "M1", c.toast));
+        EXPECT_EQ(screen->getTableView()->getContentOffset().y, 0.0f);
+        EXPECT_EQ(screen->getShopCartData().cartGoodsList.size(), 3u);
+        EXPECT_FALSE(hubShown());
     }
 }
 

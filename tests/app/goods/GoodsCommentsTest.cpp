@@ -300,6 +300,8 @@ TEST_F(GoodsCommentsTest, FailedAnswersKeepTheRowsAndEndTheFooter)
     CommentPage refused = commentPage(2, 0, false);
     refused.errorCode = "n";
     refused.errorText = "评价暂不可看";
+    CommentPage blank = refused;
+    blank.errorText = "   ";
     struct FailCase {
         const char* name;
         TestServer::Reply reply;
@@ -309,8 +311,9 @@ TEST_F(GoodsCommentsTest, FailedAnswersKeepTheRowsAndEndTheFooter)
         {"500", TestServer::Reply::json("{}", 500), "网络请求超时!"},
         {"reset", TestServer::Reply::connectionReset(), "网络请求超时!"},
         {"empty body", TestServer::Reply::empty(), ""},
-        {"garbage", TestServer::Reply::invalidJson(), ""},
+        {"garbage", TestServer::Reply::invalidJson(), "网络请求超时!"},
         {"error text", TestServer::Reply::json(refused.toJson()), "评价暂不可看"},
+        {"blank error text", TestServer::Reply::json(blank.toJson()), "网络请求超时!"},
     };
     std::size_t sent = app.requestsOf(ZJRequestGetEvaluateList).size();
     for (const FailCase& c : cases)

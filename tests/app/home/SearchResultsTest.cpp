@@ -194,7 +194,8 @@ TEST_F(SearchResultsTest, AFailedNextPageKeepsTheRowsAndEndsTheFooter)
         {"empty body", TestServer::Reply::empty(200), nullptr},
         {"refused", TestServer::Reply::json(errorReply("n", "搜索太频繁")), "搜索太频繁"},
         {"expired login", TestServer::Reply::json(errorReply("NOLOGIN", "请先登录")), "请先登录"},
-        {"not JSON", TestServer::Reply::invalidJson(), ""},
+        {"refused with blanks", TestServer::Reply::json(errorReply("n", "   ")), "网络请求超时!"},
+        {"not JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
     };
     ZJSearchViewController* search = open();
     searchFor("奶粉");

@@ -83,6 +83,7 @@ TEST_F(SearchRowsTest, TheCartButtonAddsOneOfTheRowsProduct)
     const Case cases[] = {
         {"added", TestServer::Reply::json(errorReply("y", "")), "成功添加到购物车中"},
         {"refused", TestServer::Reply::json(errorReply("n", "库存不足")), "库存不足"},
+        {"refused with blanks", TestServer::Reply::json(errorReply("n", "   ")), "网络请求超时!"},
         {"failed", TestServer::Reply::text("boom", 500), "网络请求超时!"},
     };
     ZJSearchViewController* search = open();
@@ -106,7 +107,8 @@ TEST_F(SearchRowsTest, TheCartButtonAddsOneOfTheRowsProduct)
         EXPECT_EQ(request.field("pcount"), "1");
         EXPECT_EQ(app.topScreen(), search);
         EXPECT_FALSE(search->getProgressHub()->isVisible());
-        ++row;
+        // The first three rows show whole under the sort bar.
+        row = (row + 1) % 3;
     }
 }
 

@@ -85,13 +85,15 @@ const ConfirmCase kConfirmCases[] = {
     {"ReceiptEmptyBody", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定",
      [] { return TestServer::Reply::empty(200); }, nullptr, Effect::Nothing},
     {"DeleteNotJson", 6, true, "是否删除此订单?", ZJRequestDelOrder, "确定",
-     [] { return TestServer::Reply::invalidJson(); }, "", Effect::Nothing},
+     [] { return TestServer::Reply::invalidJson(); }, "网络请求超时!", Effect::Nothing},
     {"ReceiptSignedOutMeanwhile", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定",
      [] { return commandReply("y"); }, "你未登录!!!", Effect::Nothing, true},
     {"DeleteConfirmed", 5, true, "是否删除此订单?", ZJRequestDelOrder, "确定", [] { return commandReply("y"); },
      "订单删除成功!", Effect::Deleted},
     {"DeleteRefused", 6, true, "是否删除此订单?", ZJRequestDelOrder, "确定",
      [] { return commandReply("E", "订单不可删除"); }, "订单不可删除", Effect::Nothing},
+    {"CancelRefusedWithBlanks", 1, false, "是否取消此订单?", ZJRequestCancelOrder, "确定",
+     [] { return commandReply("E", "   "); }, "网络请求超时!", Effect::Nothing},
 };
 
 // The screen under test with its one order (id 77) loaded.

@@ -1,7 +1,8 @@
 // Each order screen's main request against the replies that go wrong: a
 // server error, an empty body, a body that is not JSON, a reset connection,
-// a reply held until the screen has been popped, and an expired login
-// (signed out once, one login screen with the server's text). Whatever
+// a refusal with a text and one whose text is blank, a reply held until the
+// screen has been popped, and an expired login (signed out once, one login
+// screen with the server's text). Whatever
 // comes, the hub goes and nothing shows that the reply does not call for.
 
 #include <functional>
@@ -32,9 +33,6 @@ struct ScreenCase
     std::function<void(ScreenApp&, CAViewController*)> send;
     // The hub of the screen.
     std::function<ZJProgressHub*(CAViewController*)> hub;
-    // A list's load: a body that does not read says "网络请求超时!" (the
-    // other screens show the empty error text).
-    bool listLoad = false;
 };
 
 void loadsByItself(ScreenApp&, CAViewController*)
@@ -43,7 +41,7 @@ void loadsByItself(ScreenApp&, CAViewController*)
 
 const ScreenCase kScreens[] = {
     {"List", ZJRequestGetOrderList, [] { return new ZJMyOrderListViewController(); }, loadsByItself,
-     [](CAViewController* s) { return static_cast<ZJMyOrderListViewController*>(s)->getHub(); }, true},
+     [](CAViewController* s) { return static_cast<ZJMyOrderListViewController*>(s)->getHub(); }},
     {"Detail", ZJRequestGetOrder,
      [] {
          ZJMyOrderDetailViewController* detail = new ZJMyOrderDetailViewController();
@@ -88,7 +86,13 @@ const char* const kExpired = "登录已失效，请重新登录";
 const ReplyCase kReplies[] = {
     {"ServerError", [] { return TestServer::Reply::text("boom", 500); }, Outcome::Toast, "网络请求超时!"},
     {"EmptyBody", [] { return TestServer::Reply::empty(200); }, Outcome::Silent, nullptr},
-    {"NotJson", [] { return TestServer::Reply::invalidJson(); }, Outcome::Toast, ""},
+    // A body that does not read has no text of its own, nor has a text of
+    // blanks: either would be an empty bubble.
+    {"NotJson", [] { return TestServer::Reply::invalidJson(); }, Outcome::Toast, "网络请求超时!"},
+    {"Refused", [] { return TestServer::Reply::json(OrderReplies::command("n", "订单暂不可用")); }, Outcome::Toast,
+     "订单暂不可用"},
+    {"RefusedWithBlanks", [] { return TestServer::Reply::json(OrderReplies::command("n", " \u3000 ")); },
+     Outcome::Toast, "网络请求超时!"},
     {"ConnectionReset", [] { return TestServer::Reply::connectionReset(); }, Outcome::Toast, "网络请求超时!"},
     {"HeldPastAPop", [] { return TestServer::Reply::json(OrderReplies::command("y")).hold(); },
      Outcome::HeldPastPop, nullptr},
@@ -141,7 +145,7 @@ TEST_P(MainRequest, FailsCleanly)
     {
     case Outcome::Toast:
         ASSERT_NE(currentToast(), nullptr);
-        EXPECT_EQ(toastText(), screenCase.listLoad && *replyCase.toast == '\0' ? "网络请求超时!" : replyCase.toast);
+        EXPECT_EQ(toastText(), replyCase.toast);
         EXPECT_EQ(currentToast()->getSuperview(), screen->getView());
         EXPECT_EQ(app.topScreen(), screen);
         break;
