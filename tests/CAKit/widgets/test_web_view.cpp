@@ -48,14 +48,10 @@ public:
 };
 
 // A rectangle of window units on the screen, in points (a unit is half a
-// point). The window's camera stands a little nearer than one unit a unit:
-// what is drawn, and the conversions made while the frame loop runs, are
-// magnified by k about the window's centre (320, 568).
+// point). The window's camera maps GL space one to one onto the window.
 DRect onScreenPoints(const DRect& units)
 {
-    const double k = 1.1566 / (2.0 * std::tan(30.0 * M_PI / 180.0));
-    return DRect(float((320 + (units.origin.x - 320) * k) / 2), float((568 + (units.origin.y - 568) * k) / 2),
-                 units.size.width / 2, units.size.height / 2);
+    return DRect(units.origin.x / 2, units.origin.y / 2, units.size.width / 2, units.size.height / 2);
 }
 
 ::testing::AssertionResult sameRect(const DRect& got, const DRect& want, float tolerance = 0.01f)
