@@ -29,8 +29,9 @@
 //   EXPECT_TRUE(TestKit::colorNear(frame, x, y, rgba, tolerance = 8,
 //                                  radius = 1))
 //       some pixel within radius of (x, y) (y from the top) matches rgba
-//       within tolerance on every channel (the radius spares a probe that
-//       lies on an edge the exact pixel column of a glyph or a picture)
+//       within tolerance on every channel (views land exactly on their
+//       pixels; the radius is for probes beside the soft edges of glyphs,
+//       pictures and rounded shapes)
 //   EXPECT_TRUE(TestKit::colorInRect(frame, x, y, w, h, rgba,
 //                                    tolerance = 8, inset = 2))
 //       the rectangle's centre and its four corners, inset by inset
