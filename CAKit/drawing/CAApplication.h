@@ -129,11 +129,14 @@ public:
     int getRedrawCounter() const { return m_nDrawCount; }
     int getProjection() const { return m_nProjection; }
     // Loads the projection of a window of that size: on the projection stack
-    // a 60-degree perspective, on the model-view stack the camera h / 1.1566
-    // in front of the window's centre, so the plane z = 0 fills the window
-    // at about one unit a point. An empty size leaves both stacks the
-    // identity (false). The model-view stack is current afterwards. The
-    // application and the render image both start from it.
+    // a 60-degree perspective, on the model-view stack the camera
+    // h / (2 tan 30 degrees) in front of the window's centre, where the
+    // plane z = 0 fills the viewport exactly, one unit of GL space to one
+    // window unit: a view's frame covers exactly its pixels. Views lifted
+    // off the plane (z position) are drawn in perspective. An empty size
+    // leaves both stacks the identity (false). The model-view stack is
+    // current afterwards. The application and the render image both start
+    // from it.
     static bool loadWindowProjection(const DExtent& winSize);
 
 protected:
