@@ -5,6 +5,7 @@
 // link, scrolling by drag, and a form typed into (with a composition) and
 // submitted.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,24 @@ protected:
         ASSERT_TRUE(probe.waitForFrame(app));
         // The last frame of a settled page (layout, the style sheet applied).
         ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !probe.wrapper()->isLoading(); }));
+        // The engine paints on its own time: the frame it has handed over
+        // shows the page's colour and the box of the style sheet.
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            CAImage* picture = web->getWebViewImage();
+            return picture != nullptr && pixelNear(picture, 560, 960, kRed) && pixelNear(picture, 100, 100, kGreen);
+        }));
         app.tick(2);
+    }
+
+    // The pixel of a page image near the colour.
+    static bool pixelNear(CAImage* picture, unsigned int x, unsigned int y, const CAColorRGBA8& want)
+    {
+        if (picture->getData() == nullptr || x >= picture->getPixelsWide() || y >= picture->getPixelsHigh())
+        {
+            return false;
+        }
+        const unsigned char* p = picture->getData() + (y * picture->getPixelsWide() + x) * 4;
+        return std::abs(p[0] - want.r) <= 8 && std::abs(p[1] - want.g) <= 8 && std::abs(p[2] - want.b) <= 8;
     }
 
     TestServer server;
