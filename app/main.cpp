@@ -14,7 +14,9 @@
 #include <cstring>
 #include <string>
 
+#include "CAKit/basics/CALog.h"
 #include "CAKit/platform/linux/CAHostOptions.h"
+#include "CAKit/platform/linux/CASDLVideo.h"
 #include "CAKit/platform/linux/CASDLWindowSurface.h"
 #include "app/shell/AppController.h"
 #include "app/shell/AppDelegate.h"
@@ -56,11 +58,18 @@ int main(int argc, char** argv)
         usage(stderr);
         return 2;
     }
-    if (!options.headless && !options.scaleGiven)
+    if (!options.headless)
     {
+        // One start of SDL's video serves the display's size and the
+        // window; a run that gets no display ends here.
+        if (!CAKit::CASDLVideo::start())
+        {
+            CAKit::logMessage("zjmall: no surface to draw into");
+            return 1;
+        }
         int width = 0;
         int height = 0;
-        if (CAKit::CASDLWindowSurface::usableDisplaySize(&width, &height))
+        if (!options.scaleGiven && CAKit::CASDLWindowSurface::usableDisplaySize(&width, &height))
         {
             options.scale = CAKit::CAHostOptions::largestFittingScale(options.widthPoints, options.heightPoints,
                                                                       width, height);

@@ -229,7 +229,6 @@ void drawStateCacheFrame(Scene& scene)
     CAGLProgram* program = scene.program;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     kmGLPushMatrix();
-    kmGLTranslatef(-0.5f, 0.0f, 0.0f);
     for (std::size_t i = 0; i < scene.localQuads.size(); ++i)
     {
         kmGLPushMatrix();
@@ -327,15 +326,11 @@ bool setUpScene(Scene& scene)
     }
     glStateForgetGLState();
 
-    // The window's space as the application sets it up: projection x look-at,
-    // moved by half a unit.
+    // The window's space as the application sets it up: projection x look-at.
     kmMat4 projection;
     kmMat4 modelView;
-    kmMat4 shift;
     kmGLGetMatrix(KM_GL_PROJECTION, &projection);
     kmGLGetMatrix(KM_GL_MODELVIEW, &modelView);
-    kmMat4Translation(&shift, -0.5f, 0.0f, 0.0f);
-    kmMat4Multiply(&modelView, &modelView, &shift);
     kmMat4Multiply(&scene.worldMVP, &projection, &modelView);
     // The window is a coloured view too: its quad comes first.
     for (int i = -1; i < kQuads; ++i)

@@ -1,19 +1,60 @@
-// Web pages: parsing and laying out a goods description page (a heading,
-// forty paragraphs of Chinese text, a list and a table) for a 320-point
-// view, beside measuring the same text with the font cache alone — the
-// least any layout has to do.
+// Web pages on the page engine (WPE WebKit).
 //
-// Run from anywhere: the fonts are taken from ZJ_BUNDLE_DIR, else from
-// resources/ of the source tree.
-
-#include <cstdlib>
-#include <string>
-#include <vector>
+// Load to first drawn frame of the goods description page (a heading,
+// forty paragraphs of Chinese text, a list and a table), 320 x 568 points at
+// scale 2, real time of each iteration:
+//   BM_EngineAloneFirstFrame  the engine alone, driven as a plain program
+//                             would: the page loaded into a view of the
+//                             shared-memory backend, the engine's loop run
+//                             until the first frame after the page was
+//                             committed has been copied out
+//   BM_WebViewFirstFrame      the same page in a CAWebView on the window of
+//                             the headless host, its frame loop paced at 60
+//                             Hz as the display link paces it: until that
+//                             frame has been uploaded and a frame of the
+//                             window drawn with it (glFinish)
+//   counter ratio_to_engine   the web view's time over the engine's alone
+// Both reuse one page view (the engine and its processes started before any
+// timing), loading the page anew each iteration under a new address.
+//
+// Resident memory (one pass, before the timings; RSS never shrinks much):
+//   BM_WebPageScreenMemory    the app started headless on its home tab, then
+//                             the web page screen pushed and its page (the
+//                             goods page above, from the loopback server)
+//                             drawn
+//   counters home_MB, web_page_MB, over_home_MB (the app's own process) and
+//   helpers_MB (the engine's web and network processes together)
 
 #include <benchmark/benchmark.h>
 
-#include "CAKit/drawing/CAFTFontCache.h"
-#include "CAKit/platform/linux/CAHtmlDocument.h"
+#include <unistd.h>
+
+#include <wayland-server.h>
+#include <wpe/fdo.h>
+#include <wpe/webkit.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAGL.h"
+#include "CAKit/drawing/CAWindow.h"
+#include "CAKit/platform/linux/CAApplicationCaller.h"
+#include "CAKit/platform/linux/CAWebEngine.h"
+#include "CAKit/platform/linux/CAWebFrameImage.h"
+#include "CAKit/platform/linux/UIWebViewWrapper.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAWebView.h"
+#include "app/shell/AppController.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/SocialShareManager.h"
+#include "app/shell/ZJSessionWebViewController.h"
+#include "bench/bench_support.h"
+#include "tests/support/TestServer.h"
 
 using namespace CAKit;
 
@@ -22,28 +63,12 @@ namespace {
 const int kParagraphs = 40;
 const char* const kSentence = "轻便折叠婴儿推车，适合零到三岁宝宝使用，单手即可收车，出行更加方便。";
 
-void useBundle()
-{
-    const char* bundle = std::getenv("ZJ_BUNDLE_DIR");
-    if (bundle == nullptr || bundle[0] == '\0')
-    {
-        std::string root = __FILE__;
-        root = root.substr(0, root.rfind("/bench/"));
-        ::setenv("ZJ_BUNDLE_DIR", (root + "/resources").c_str(), 0);
-    }
-}
-
-std::string paragraphText(int i)
-{
-    return "第" + std::to_string(i) + "段：" + kSentence + kSentence;
-}
-
 std::string goodsPage()
 {
-    std::string html = "<html><head><title>商品详情</title></head><body><h1>婴儿推车</h1>";
+    std::string html = "<html><head><meta charset=\"utf-8\"><title>商品详情</title></head><body><h1>婴儿推车</h1>";
     for (int i = 0; i < kParagraphs; ++i)
     {
-        html += "<p>" + paragraphText(i) + "</p>";
+        html += "<p>第" + std::to_string(i) + "段：" + kSentence + kSentence + "</p>";
     }
     html += "<ul><li>五点式安全带</li><li>可平躺座椅</li></ul>"
             "<table border=\"1\"><tr><th>颜色</th><th>价格</th></tr><tr><td>红色</td><td>899元</td></tr></table>"
@@ -51,72 +76,278 @@ std::string goodsPage()
     return html;
 }
 
-// Pictures and links go nowhere here.
-class NoHost : public CAHtmlDocumentHost
+std::string pageAddress(int serial)
 {
-public:
-    CAImage* htmlImageForUrl(const std::string&) override { return nullptr; }
-    void htmlLoadImage(const std::string&) override {}
-    void htmlAnchorClicked(const std::string&) override {}
+    return "https://shop.example.com/goods/1.html?i=" + std::to_string(serial);
+}
+
+double engineAloneMs = 0.0;
+
+// ------------------------------------------------------------ engine alone
+
+struct PlainPage
+{
+    wpe_view_backend_exportable_fdo* exportable = nullptr;
+    WebKitWebView* view = nullptr;
+    bool committed = false;
+    bool framed = false;
+    std::vector<unsigned char> copy;
 };
 
-void BM_MeasureParagraphs(benchmark::State& state)
+void plainExport(void* data, wpe_fdo_shm_exported_buffer* buffer)
 {
-    useBundle();
-    CAFTFontCache* cache = CAFTFontCache::getInstance();
-    std::vector<std::string> texts;
-    for (int i = 0; i < kParagraphs; ++i)
+    PlainPage* page = static_cast<PlainPage*>(data);
+    wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+    wl_shm_buffer_begin_access(shm);
+    const std::size_t bytes =
+        static_cast<std::size_t>(wl_shm_buffer_get_stride(shm)) * static_cast<std::size_t>(wl_shm_buffer_get_height(shm));
+    const unsigned char* pixels = static_cast<const unsigned char*>(wl_shm_buffer_get_data(shm));
+    page->copy.assign(pixels, pixels + bytes);
+    wl_shm_buffer_end_access(shm);
+    if (page->committed)
     {
-        texts.push_back(paragraphText(i));
+        page->framed = true;
     }
-    if (cache->getStringWidth("", 32, texts[0]) <= 0)
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(page->exportable, buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(page->exportable);
+}
+
+const wpe_view_backend_exportable_fdo_client kPlainClient = {nullptr, nullptr, plainExport, nullptr, nullptr};
+
+void plainLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    if (event == WEBKIT_LOAD_COMMITTED)
     {
-        state.SkipWithError("font missing");
+        static_cast<PlainPage*>(data)->committed = true;
+    }
+}
+
+PlainPage* plainPage()
+{
+    static PlainPage* page = [] {
+        PlainPage* made = new PlainPage();
+        // The engine's module started (the WPE backend set up), then a
+        // context of this program's own.
+        if (CAWebEngine::getInstance() == nullptr)
+        {
+            return made;
+        }
+        WebKitWebContext* context = webkit_web_context_new_ephemeral();
+        made->exportable = wpe_view_backend_exportable_fdo_create(&kPlainClient, made, 320, 568);
+        wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(made->exportable);
+        wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_focused |
+                                                         wpe_view_activity_state_in_window);
+        wpe_view_backend_dispatch_set_device_scale_factor(backend, 2.0f);
+        made->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend",
+                                                  webkit_web_view_backend_new(backend, nullptr, nullptr), "web-context",
+                                                  context, nullptr));
+        g_signal_connect(made->view, "load-changed", G_CALLBACK(plainLoadChanged), made);
+        return made;
+    }();
+    return page;
+}
+
+void BM_EngineAloneFirstFrame(benchmark::State& state)
+{
+    PlainPage* page = plainPage();
+    if (page->view == nullptr)
+    {
+        state.SkipWithError("no page engine");
         return;
     }
-    for (auto _ : state)
-    {
-        int height = 0;
-        for (const std::string& text : texts)
-        {
-            height += cache->getStringHeight("", 32, text, 608, 0, true);
-        }
-        benchmark::DoNotOptimize(height);
-    }
-}
-BENCHMARK(BM_MeasureParagraphs)->Unit(benchmark::kMillisecond);
-
-void BM_ParseAndLayOutPage(benchmark::State& state)
-{
-    useBundle();
     const std::string html = goodsPage();
-    NoHost host;
-    CAHtmlDocument document(&host);
-    int height = 0;
+    CAWebEngine* engine = CAWebEngine::getInstance();
+    int serial = 0;
+    double totalMs = 0.0;
     for (auto _ : state)
     {
-        document.load(html, "https://shop.example.com/goods/1.html");
-        document.layout(320, 568);
-        height = document.getHeight();
-        benchmark::DoNotOptimize(height);
+        const auto start = std::chrono::steady_clock::now();
+        page->committed = false;
+        page->framed = false;
+        webkit_web_view_load_html(page->view, html.c_str(), pageAddress(++serial).c_str());
+        if (!engine->pumpUntil([page] { return page->framed; }, 60.0))
+        {
+            state.SkipWithError("no frame");
+            return;
+        }
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["height"] = height;
+    engineAloneMs = totalMs / static_cast<double>(state.iterations());
+    state.counters["first_frame_ms"] = engineAloneMs;
 }
-BENCHMARK(BM_ParseAndLayOutPage)->Unit(benchmark::kMillisecond);
 
-// Laying the page shown out again (a picture arrived, the view turned).
-void BM_LayOutAgain(benchmark::State& state)
+// ------------------------------------------------------------ web view
+
+struct WebScene : BenchKit::Scene
 {
-    useBundle();
-    NoHost host;
-    CAHtmlDocument document(&host);
-    document.load(goodsPage(), "https://shop.example.com/goods/1.html");
+    CAWebView* web = nullptr;
+};
+
+bool setUpWebScene(WebScene& scene)
+{
+    BenchKit::useSourceBundle();
+    if (!BenchKit::startScene(scene, 640, 1136))
+    {
+        return false;
+    }
+    scene.web = CAWebView::createWithFrame(DRect(0, 0, 640, 1136));
+    scene.window->addSubview(scene.web);
+    scene.ready = true;
+    return true;
+}
+
+void BM_WebViewFirstFrame(benchmark::State& state)
+{
+    WebScene& scene = BenchKit::sceneOnce<WebScene, setUpWebScene>();
+    if (!scene.ready || CAWebEngine::getInstance() == nullptr)
+    {
+        state.SkipWithError(scene.error);
+        return;
+    }
+    UIWebViewWrapper* wrapper = UIWebViewWrapper::getLiveWrappers().back();
+    const std::string html = goodsPage();
+    // The page at its size before any timing.
+    for (int i = 0; i < 3; ++i)
+    {
+        BenchKit::tick(scene);
+    }
+    int serial = 0;
+    double totalMs = 0.0;
     for (auto _ : state)
     {
-        document.layout(320, 568);
-        benchmark::DoNotOptimize(document.getHeight());
+        const auto start = std::chrono::steady_clock::now();
+        const std::string address = pageAddress(++serial);
+        scene.web->loadHTMLString(html, address);
+        // The page committed (its address shown), then a frame drawn after
+        // that received; the next pass of the frame loop uploads and draws it.
+        // The loop runs at the display's rate (60 Hz, real time), as in the
+        // app; between its passes the engine's events are waited for.
+        const auto limit = start + std::chrono::seconds(60);
+        auto nextTick = start;
+        while (wrapper->getCurrentUrl() != address || wrapper->getReceivedFrameCount() <= wrapper->getFramesBeforeCommit())
+        {
+            const auto now = std::chrono::steady_clock::now();
+            if (now > limit)
+            {
+                state.SkipWithError("no frame");
+                return;
+            }
+            if (now >= nextTick)
+            {
+                BenchKit::tick(scene);
+                nextTick += std::chrono::microseconds(BenchKit::kTickMicros);
+                continue;
+            }
+            CAWebEngine::getInstance()->waitForWork(std::chrono::duration<double>(nextTick - now).count());
+        }
+        // The frame drawn with the page's texture.
+        BenchKit::tick(scene);
+        glFinish();
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double ms = totalMs / static_cast<double>(state.iterations());
+    state.counters["first_frame_ms"] = ms;
+    if (engineAloneMs > 0.0)
+    {
+        state.counters["ratio_to_engine"] = ms / engineAloneMs;
     }
 }
-BENCHMARK(BM_LayOutAgain)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------ app memory
+
+double residentMBOf(int pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long pages = 0;
+    long resident = 0;
+    if (!(statm >> pages >> resident))
+    {
+        return 0.0;
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool runFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!CAApplicationCaller::runFrame())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_WebPageScreenMemory(benchmark::State& state)
+{
+    if (!BenchKit::prepareOfflineApp("bench-web"))
+    {
+        state.SkipWithError("no writable folder");
+        return;
+    }
+    static TestServer server;
+    server.on("/goods.html", TestServer::Reply::text(goodsPage(), 200, "text/html; charset=UTF-8"));
+    double homeMB = 0.0;
+    double webMB = 0.0;
+    double helpersMB = 0.0;
+    for (auto _ : state)
+    {
+        AppDelegate app;
+        AppController controller(BenchKit::headlessOptions());
+        if (!controller.launch() || !runFrames(120))
+        {
+            state.SkipWithError("the app did not start");
+            BenchKit::endHeadlessApp();
+            return;
+        }
+        homeMB = BenchKit::residentMB();
+
+        CANavigationController* navigation = dynamic_cast<CANavigationController*>(
+            CAApplication::getApplication()->getRootWindow()->getRootViewController());
+        ZJSessionWebViewController* page = new ZJSessionWebViewController();
+        page->setUrl(server.url("/goods.html"));
+        navigation->pushViewController(page, false);
+        page->release();
+        UIWebViewWrapper* wrapper = nullptr;
+        const bool drawn = BenchKit::tickUntil(
+            [&] {
+                if (wrapper == nullptr && !UIWebViewWrapper::getLiveWrappers().empty())
+                {
+                    wrapper = UIWebViewWrapper::getLiveWrappers().back();
+                }
+                if (CAWebEngine* engine = CAWebEngine::peekInstance())
+                {
+                    engine->waitForWork(0.001);
+                }
+                return wrapper != nullptr && !wrapper->getLoadRecords().empty() && !wrapper->isLoading() &&
+                       wrapper->getFrameImage() != nullptr && wrapper->getCurrentUrl() == server.url("/goods.html");
+            },
+            std::chrono::seconds(60));
+        if (!drawn || !runFrames(30))
+        {
+            state.SkipWithError("the web page did not show");
+            BenchKit::endHeadlessApp();
+            return;
+        }
+        webMB = BenchKit::residentMB();
+        for (int pid : CAWebEngine::helperProcessIds())
+        {
+            helpersMB += residentMBOf(pid);
+        }
+        CommonHttpManager::destroyInstance();
+        BenchKit::endHeadlessApp();
+        SocialShareManager::destroyInstance();
+    }
+    state.counters["home_MB"] = homeMB;
+    state.counters["web_page_MB"] = webMB;
+    state.counters["over_home_MB"] = webMB - homeMB;
+    state.counters["helpers_MB"] = helpersMB;
+}
 
 } // namespace
+
+// Memory first (RSS never shrinks much), then the timings.
+BENCHMARK(BM_WebPageScreenMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EngineAloneFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_WebViewFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

@@ -21,7 +21,10 @@ endfunction()
 
 # zj_test(<target> [DEPS <targets...>] [ENV <VAR=value...>])
 # One test program from every .cpp in the calling folder; each GoogleTest
-# case becomes one CTest test.
+# suite becomes one CTest test named <target>.<suite>, whose tests run in one
+# process (cmake/ZJTestSuites.cmake lists them after each link). Each suite
+# writes its GoogleTest report to <build>/test-reports/.
+set(ZJ_SUITE_TIMEOUT 1800 CACHE STRING "Seconds a test suite may run before CTest stops it as hung")
 function(zj_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -33,20 +36,31 @@ function(zj_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Tests read the bundle (ZJ_BUNDLE_DIR): its images come first.
   add_dependencies(${target} zj_images)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 120)
-  # The environment is a list, and a list does not survive being passed
-  # through gtest_discover_tests' PROPERTIES (only its first entry would
-  # arrive). Set it on the discovered tests from an include file that CTest
-  # reads after the discovered list.
-  set(env ${ZJ_TEST_ENV} ${ARG_ENV})
+
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D OUT=${suites_file} -D PREFIX=${target}
+            -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D XMLDIR=${CMAKE_BINARY_DIR}/test-reports
+            -D TIMEOUT=${ZJ_SUITE_TIMEOUT} -D PROPS=${props_file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ZJTestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  # The environment is a list: set it on the listed tests from a file of its
+  # own, which the suites file includes after defining them.
+  set(env ${ZJ_TEST_ENV} ${ARG_ENV})
   file(WRITE ${props_file}
-    "if(${target}_TESTS)\n"
-    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${env}\" TIMEOUT 300)\n"
+    "if(ZJ_SUITE_TESTS)\n"
+    "  set_tests_properties(\${ZJ_SUITE_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
     "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+  file(WRITE ${include_file}
+    "if(EXISTS \"${suites_file}\")\n"
+    "  include(\"${suites_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # zj_bench(<target> [DEPS <targets...>])

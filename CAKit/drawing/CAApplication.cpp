@@ -9,6 +9,7 @@
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAGLStateCache.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/drawing/CAShaderCache.h"
@@ -30,6 +31,9 @@ namespace {
 CAApplication* s_pSharedApplication = nullptr;
 CAApplicationHost* s_pApplicationHost = nullptr;
 CATimeOfDaySource s_timeSource = nullptr;
+
+// The vertical field of view of the window's perspective, in degrees.
+const float kWindowFieldOfView = 60.0f;
 
 int readTimeOfDay(struct timeval* now)
 {
@@ -273,7 +277,13 @@ bool CAApplication::loadWindowProjection(const DExtent& winSize)
 {
     const float w = winSize.width;
     const float h = winSize.height;
-    const float zEye = h / 1.1566f;
+    // The distance at which the field of view spans exactly the window's
+    // height: there the plane z = 0 maps one unit of GL space onto one unit
+    // of the viewport, so every view's edges fall where its frame says and
+    // textures are sampled at their texel centres. The half angle is taken
+    // as the perspective itself takes it.
+    const float halfAngle = kmDegreesToRadians(kWindowFieldOfView / 2.0f);
+    const float zEye = h * (std::cos(halfAngle) / std::sin(halfAngle)) / 2.0f;
 
     kmMat4 matrix;
     kmGLMatrixMode(KM_GL_PROJECTION);
@@ -281,7 +291,7 @@ bool CAApplication::loadWindowProjection(const DExtent& winSize)
     // An empty window has no perspective (the camera would stand on the
     // plane it looks at): both stacks stay the identity until it has a size.
     const bool hasArea = w > 0.0f && h > 0.0f;
-    if (hasArea && kmMat4PerspectiveProjection(&matrix, 60.0f, w / h, 0.1f, zEye * 2.0f))
+    if (hasArea && kmMat4PerspectiveProjection(&matrix, kWindowFieldOfView, w / h, 0.1f, zEye * 2.0f))
     {
         kmGLMultMatrix(&matrix);
     }
@@ -400,11 +410,14 @@ void CAApplication::drawFrame()
     --m_nDrawCount;
     if (m_pobOpenGLView)
     {
-        m_pobOpenGLView->checkContext();
+        m_pobOpenGLView->beginFrame();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The tree is drawn where the projection puts it: moved by any part of
+    // a pixel, vertical edges would fall on pixel centres (a column off at
+    // scale 2, the window's last column left bare) and every texture would
+    // be sampled between its texels.
     kmGLPushMatrix();
-    kmGLTranslatef(-0.5f, 0.0f, 0.0f);
     m_uDrawCount = 0;
     if (m_pRootWindow)
     {
@@ -414,6 +427,17 @@ void CAApplication::drawFrame()
     if (m_pobOpenGLView)
     {
         m_pobOpenGLView->swapBuffers();
+    }
+}
+
+void CAApplication::drawFrameNow()
+{
+    const int counter = m_nDrawCount;
+    m_nDrawCount = 1;
+    drawFrame();
+    if (m_nDrawCount == 0)
+    {
+        m_nDrawCount = counter;
     }
 }
 
@@ -433,6 +457,7 @@ void CAApplication::purgeDirector()
     stopAnimation();
     drawPrimitivesFree();
     CAImageCache::destroyInstance();
+    CAImage::purgeWhiteImage();
     CAShaderCache::destroyInstance();
     CCFileUtils::destroyInstance();
     purgeLabelStyleCache();

@@ -24,8 +24,11 @@ public:
     virtual DExtent getDesignSize() = 0;
     // Viewport in framework units; the view scales it to pixels.
     virtual void applyViewport(float x, float y, float w, float h) = 0;
-    // Makes the surface's GL context current (before every drawn frame).
+    // Makes the surface's GL context current.
     virtual void checkContext() = 0;
+    // Before every drawn frame: the context current and what the frame
+    // draws into bound.
+    virtual void beginFrame() { checkContext(); }
     // Presents the drawn frame.
     virtual void swapBuffers() = 0;
     // Tears the surface and the tick source down (the application's purge).
@@ -114,6 +117,10 @@ public:
 
     // Draws one frame while the redraw counter is positive.
     void drawFrame();
+    // Draws the window's tree now, as drawFrame does, whatever the redraw
+    // counter says and without counting it down (a redraw asked for while
+    // drawing still counts).
+    void drawFrameNow();
 
     DPoint convertScreenToGL(const DPoint& point);
     DPoint convertGLToScreen(const DPoint& point);
@@ -122,11 +129,14 @@ public:
     int getRedrawCounter() const { return m_nDrawCount; }
     int getProjection() const { return m_nProjection; }
     // Loads the projection of a window of that size: on the projection stack
-    // a 60-degree perspective, on the model-view stack the camera h / 1.1566
-    // in front of the window's centre, so the plane z = 0 fills the window
-    // at about one unit a point. An empty size leaves both stacks the
-    // identity (false). The model-view stack is current afterwards. The
-    // application and the render image both start from it.
+    // a 60-degree perspective, on the model-view stack the camera
+    // h / (2 tan 30 degrees) in front of the window's centre, where the
+    // plane z = 0 fills the viewport exactly, one unit of GL space to one
+    // window unit: a view's frame covers exactly its pixels. Views lifted
+    // off the plane (z position) are drawn in perspective. An empty size
+    // leaves both stacks the identity (false). The model-view stack is
+    // current afterwards. The application and the render image both start
+    // from it.
     static bool loadWindowProjection(const DExtent& winSize);
 
 protected:

@@ -1028,6 +1028,17 @@ CAImage* CAImage::getWhiteImage()
     return s_pWhiteImage;
 }
 
+void CAImage::purgeWhiteImage()
+{
+    CAImage* image = s_pWhiteImage;
+    s_pWhiteImage = nullptr;
+    if (image != nullptr)
+    {
+        image->m_bWhiteImage = false;
+        image->release();
+    }
+}
+
 CAImage* CAImage::createWithString(const std::string& text, const CAColorRGBA8& color, const std::string& fontName,
                                    const DExtent& dimensions, CATextAlignment hAlignment,
                                    CAVerticalTextAlignment vAlignment, bool wordWrap, int lineSpacing, float fontSize,

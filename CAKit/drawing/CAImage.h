@@ -62,8 +62,13 @@ public:
     static CAImage* createWithDataAndKey(const unsigned char* data, unsigned long length, const std::string& key);
 
     // The process-wide white image (2 x 2, A8, every byte 255), made on first
-    // use and never released. Views without a picture of their own draw it.
+    // use and kept until purgeWhiteImage. Views without a picture of their
+    // own draw it.
     static CAImage* getWhiteImage();
+    // Lets go of the white image with its texture and program, while their
+    // GL context is still current: the application's purge, so that an
+    // application started again on a new context makes its own.
+    static void purgeWhiteImage();
 
     // An autoreleased image of raw pixels (rows tightly packed, top row first).
     static CAImage* createWithRawData(const unsigned char* pixels, CAImagePixelFormat format,

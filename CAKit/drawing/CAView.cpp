@@ -73,16 +73,26 @@ bool isZeroPoint(float x, float y)
     return std::fabs(x) <= FLT_EPSILON && std::fabs(y) <= FLT_EPSILON;
 }
 
+// The largest scissor value: 2^30, far past any framebuffer.
+const GLint kScissorLimit = 1073741824;
+
 // Float to GLint for the scissor box without overflow.
 GLint clampToGLint(float v)
 {
-    const float limit = 1073741824.0f; // 2^30
+    const float limit = static_cast<float>(kScissorLimit);
     if (!(v == v))
     {
         return 0;
     }
     v = std::max(-limit, std::min(limit, v));
     return static_cast<GLint>(v);
+}
+
+// A scissor edge in pixels: the first pixel whose centre lies at or past
+// it, as the rasteriser fills a quad's pixels.
+GLint scissorEdge(float v)
+{
+    return clampToGLint(std::ceil(v - 0.5f));
 }
 
 } // namespace
@@ -1579,10 +1589,16 @@ void CAView::scissorBoxFor(const GLfloat clip[4], const GLint* enclosing, GLint 
     }
     // Boxes that do not overlap leave nothing to draw; GL refuses a negative
     // size.
-    out[0] = clampToGLint(x);
-    out[1] = clampToGLint(y);
-    out[2] = std::max(0, clampToGLint(width));
-    out[3] = std::max(0, clampToGLint(height));
+    auto span = [](GLint from, GLint to) {
+        const long long size = static_cast<long long>(to) - from;
+        return static_cast<GLint>(std::max(0LL, std::min(static_cast<long long>(kScissorLimit), size)));
+    };
+    const GLint left = scissorEdge(x);
+    const GLint bottom = scissorEdge(y);
+    out[0] = left;
+    out[1] = bottom;
+    out[2] = span(left, scissorEdge(x + width));
+    out[3] = span(bottom, scissorEdge(y + height));
 }
 
 void CAView::visit()

@@ -246,8 +246,10 @@ public:
 
     // The scissor box for a clip rectangle (x, y, width, height in pixels,
     // non-negative size), intersected with the enclosing box when there is
-    // one (null: scissoring was off). Each value is truncated to an integer
-    // and kept in GLint range; the size is never negative.
+    // one (null: scissoring was off). Each edge goes to the first pixel
+    // whose centre lies at or past it, so the box holds exactly the pixels
+    // the view's own quad covers; values are kept in GLint range and the
+    // size is never negative.
     static void scissorBoxFor(const GLfloat clip[4], const GLint* enclosing, GLint out[4]);
 
 protected:

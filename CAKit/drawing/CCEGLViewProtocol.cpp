@@ -1,5 +1,6 @@
 #include "CAKit/drawing/CCEGLViewProtocol.h"
 
+#include <cmath>
 #include <map>
 
 #include "CAKit/basics/CCSet.h"
@@ -12,6 +13,14 @@
 namespace CAKit {
 
 namespace {
+
+// Units to whole pixels, to the nearest: the design size is the
+// framebuffer's size divided by the scale, and multiplied back it may come
+// out a hair below the whole number it stands for.
+GLint toPixels(float v)
+{
+    return static_cast<GLint>(std::lround(v));
+}
 
 constexpr std::size_t kMaxViewNameLength = 50;
 // Table entry of the pointer record, after the five touch slots.
@@ -146,17 +155,15 @@ void CCEGLViewProtocol::setTouchDelegate(CCEGLTouchDelegate* delegate)
 void CCEGLViewProtocol::applyViewport(float x, float y, float w, float h)
 {
     const float s = m_fScaleFactor;
-    glViewport(static_cast<GLint>(x * s + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * s + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * s),
-               static_cast<GLsizei>(h * s));
+    glViewport(toPixels(x * s + m_obViewPortRect.origin.x), toPixels(y * s + m_obViewPortRect.origin.y),
+               toPixels(w * s), toPixels(h * s));
 }
 
 void CCEGLViewProtocol::applyScissor(float x, float y, float w, float h)
 {
     const float s = m_fScaleFactor;
-    glScissor(static_cast<GLint>(x * s + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * s + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * s),
-              static_cast<GLsizei>(h * s));
+    glScissor(toPixels(x * s + m_obViewPortRect.origin.x), toPixels(y * s + m_obViewPortRect.origin.y),
+              toPixels(w * s), toPixels(h * s));
 }
 
 bool CCEGLViewProtocol::isScissorEnabled()

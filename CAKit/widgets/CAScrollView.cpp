@@ -123,6 +123,7 @@ CAScrollView::CAScrollView()
     , m_pIndicatorVertical(nullptr)
     , m_fLastPinchDistance(0.0f)
     , m_bMouseScrollMode(false)
+    , m_bSettlingRefresh(false)
 {
     setTouchSliding(true);
     setHandOverAtBoundary(true);
@@ -895,6 +896,7 @@ bool CAScrollView::isAnimatingOffset()
 void CAScrollView::cancelOffsetAnimation()
 {
     CAAnimation::unschedule(CAAnimation_selector(CAScrollView::offsetAnimationStep), this);
+    m_bSettlingRefresh = false;
 }
 
 void CAScrollView::offsetAnimationStep(float step, float elapsed, float total)
@@ -1022,6 +1024,13 @@ void CAScrollView::layoutPullViews()
         }
         view->setPullToRefreshState(CAPullToRefreshView::StateNone);
     }
+    // The refresh is over before the content reached its refreshing place:
+    // the rest of that run would arm the pull view again and its end would
+    // trigger a second refresh. The content springs back from here instead.
+    if (m_bSettlingRefresh && isAnimatingOffset())
+    {
+        startDeceleration();
+    }
 }
 
 // A pull view takes part only once layoutPullViews has placed it in the
@@ -1056,6 +1065,7 @@ void CAScrollView::triggerPullRefresh()
     {
         stopDeceleration();
         setContentOffset(DPoint(0.0f, -kPullViewHeight), true);
+        m_bSettlingRefresh = true;
         m_pHeaderRefreshView->setPullToRefreshState(CAPullToRefreshView::StateRefreshing);
         if (m_pScrollViewDelegate)
         {
@@ -1067,6 +1077,7 @@ void CAScrollView::triggerPullRefresh()
         stopDeceleration();
         setContentOffset(
             DPoint(0.0f, m_obScrollContentSize.height - getContentSize().height + kPullViewHeight), true);
+        m_bSettlingRefresh = true;
         m_pFooterRefreshView->setPullToRefreshState(CAPullToRefreshView::StateRefreshing);
         if (m_pScrollViewDelegate)
         {

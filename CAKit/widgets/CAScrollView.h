@@ -179,7 +179,10 @@ public:
     void startDeceleration();
     void stopDeceleration();
     // Places the pull views around the content and returns them to their
-    // resting state (this ends a refresh).
+    // resting state (this ends a refresh). A refresh that ends while the
+    // content is still on its way to the refreshing place stops that run
+    // where it is and lets the content spring back: the run's end would
+    // otherwise find the pull view at its edge and refresh once more.
     void layoutPullViews();
     // The content is pulled past an edge (clamping would move it).
     bool isContentOutOfBounds();
@@ -238,6 +241,9 @@ protected:
     DPoint m_tAnimationTarget;
     DPoint m_tAnimationStart;
     bool m_bMouseScrollMode;
+    // The running offset animation carries a pull view that was just
+    // triggered to its refreshing place.
+    bool m_bSettlingRefresh;
 };
 
 } // namespace CAKit

@@ -1,13 +1,15 @@
 #include "CAKit/widgets/CAWebView.h"
 
-#include <algorithm>
-
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/platform/linux/CAWebPageView.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CATouch.h"
+#include "CAKit/platform/linux/CAWebFrameImage.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/widgets/CAActivityIndicatorView.h"
+#include "CAKit/widgets/CATextEditing.h"
+#include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CAWebViewImpl.h"
 
 namespace CAKit {
@@ -40,8 +42,9 @@ CAWebView::CAWebView()
     : m_pWebViewDelegate(nullptr)
     , m_pImpl(nullptr)
     , m_pLoadingView(nullptr)
-    , m_pScrollView(nullptr)
+    , m_pPageView(nullptr)
     , m_bShowingActivity(false)
+    , m_bEditing(false)
 {
     m_pImpl = new CAWebViewImpl(this);
 }
@@ -49,6 +52,10 @@ CAWebView::CAWebView()
 CAWebView::~CAWebView()
 {
     CAScheduler::unscheduleAllForTarget(this);
+    if (m_bEditing)
+    {
+        CATextEditing::closeKeyboardOf(this);
+    }
     CC_SAFE_RELEASE_NULL(m_pImpl);
 }
 
@@ -60,15 +67,11 @@ bool CAWebView::init()
     }
     CAScheduler::scheduleForever(schedule_selector(CAWebView::update), this, 1.0f / 60.0f);
 
-    // The page: the platform's page view, inside a scroll view.
-    m_pScrollView = CAScrollView::createWithFrame(getBounds());
-    m_pScrollView->setScrollViewDelegate(this);
-    addSubview(m_pScrollView);
-    if (CAWebPageView* page = m_pImpl->getWrapper()->getPageView())
-    {
-        page->setFrameOrigin(DPoint(0, 0));
-        m_pScrollView->addSubview(page);
-    }
+    // The page's frames, stretched over the view; hidden until the first.
+    m_pPageView = CAImageView::createWithFrame(getBounds());
+    m_pPageView->setImageViewScaleType(CAImageViewScaleType_Stretch);
+    m_pPageView->setVisible(false);
+    addSubview(m_pPageView);
 
     // The loading indicator, in the middle, dark, hidden until asked for.
     m_pLoadingView = CAActivityIndicatorView::create();
@@ -92,6 +95,8 @@ void CAWebView::onEnter()
 
 void CAWebView::update(float dt)
 {
+    // The engine's work of this frame, and a new frame of the page.
+    m_pImpl->getWrapper()->pump();
     // Nothing on the screen moved while nothing is redrawn.
     CAApplication* app = CAApplication::peekApplication();
     if (app == nullptr || app->getRedrawCounter() < 1)
@@ -104,8 +109,18 @@ void CAWebView::update(float dt)
 void CAWebView::setVisible(bool visible)
 {
     CAView::setVisible(visible);
+    updatePageVisibility();
+}
+
+void CAWebView::updatePageVisibility()
+{
     // The page stays hidden under a loading indicator.
-    m_pImpl->setVisible(visible && !m_bShowingActivity);
+    const bool shown = isVisible() && !m_bShowingActivity;
+    m_pImpl->setVisible(shown);
+    if (m_pPageView != nullptr)
+    {
+        m_pPageView->setVisible(shown && m_pPageView->getImage() != nullptr);
+    }
 }
 
 void CAWebView::setContentSize(const DExtent& size)
@@ -115,10 +130,9 @@ void CAWebView::setContentSize(const DExtent& size)
     {
         m_pLoadingView->setFrame(getBounds());
     }
-    if (m_pScrollView != nullptr)
+    if (m_pPageView != nullptr)
     {
-        m_pScrollView->setFrame(getBounds());
-        updateVisibleRect();
+        m_pPageView->setFrame(getBounds());
     }
 }
 
@@ -205,7 +219,6 @@ void CAWebView::showLoadingActivity(bool show)
     m_bShowingActivity = show;
     if (show)
     {
-        m_pImpl->setVisible(false);
         m_pLoadingView->startAnimating();
         m_pLoadingView->setVisible(true);
     }
@@ -213,66 +226,124 @@ void CAWebView::showLoadingActivity(bool show)
     {
         m_pLoadingView->stopAnimating();
         m_pLoadingView->setVisible(false);
-        m_pImpl->setVisible(true);
     }
+    updatePageVisibility();
 }
 
-// ---------------------------------------------------------------- scrolling
+// ---------------------------------------------------------------- frames
 
-void CAWebView::updateVisibleRect()
+void CAWebView::frameChanged()
 {
-    if (m_pScrollView == nullptr)
+    CAWebFrameImage* image = m_pImpl->getWrapper()->getFrameImage();
+    if (m_pPageView == nullptr || image == nullptr)
     {
         return;
     }
-    const DPoint offset = m_pScrollView->getContentOffset();
-    const DExtent size = getBounds().size;
-    m_pImpl->getWrapper()->setVisibleRect(DRect(offset.x, offset.y, size.width, size.height));
-}
-
-DPoint CAWebView::getContentOffset() const
-{
-    return m_pScrollView != nullptr ? m_pScrollView->getContentOffset() : DPoint(0, 0);
-}
-
-void CAWebView::setContentOffset(const DPoint& offset)
-{
-    if (m_pScrollView != nullptr)
+    // A new size of the texture needs its whole rectangle anew; the same
+    // texture with new pixels needs only a redraw.
+    if (m_pPageView->getImage() != image || !m_pPageView->getImageRect().size.equals(image->getContentSize()))
     {
-        m_pScrollView->setContentOffset(offset, false);
+        m_pPageView->setImage(image);
+    }
+    updatePageVisibility();
+    m_pPageView->requestRedraw();
+}
+
+// ---------------------------------------------------------------- touches
+
+DPoint CAWebView::pagePoint(CATouch* touch)
+{
+    const DPoint local = convertTouchToViewSpace(touch);
+    const float factor = CAWebViewImpl::pointsPerUnit();
+    return DPoint(local.x * factor, local.y * factor);
+}
+
+bool CAWebView::touchBegan(CATouch* touch, CAEvent* event)
+{
+    (void)event;
+    if (m_bShowingActivity || !isVisible() || m_pPageView == nullptr || m_pPageView->getImage() == nullptr)
+    {
+        return false;
+    }
+    m_pImpl->getWrapper()->touch(UIWebViewWrapper::TouchBegan, touch->getID(), pagePoint(touch));
+    return true;
+}
+
+void CAWebView::touchMoved(CATouch* touch, CAEvent* event)
+{
+    (void)event;
+    m_pImpl->getWrapper()->touch(UIWebViewWrapper::TouchMoved, touch->getID(), pagePoint(touch));
+}
+
+void CAWebView::touchEnded(CATouch* touch, CAEvent* event)
+{
+    (void)event;
+    m_pImpl->getWrapper()->touch(UIWebViewWrapper::TouchEnded, touch->getID(), pagePoint(touch));
+}
+
+void CAWebView::touchCancelled(CATouch* touch, CAEvent* event)
+{
+    (void)event;
+    m_pImpl->getWrapper()->touch(UIWebViewWrapper::TouchCancelled, touch->getID(), pagePoint(touch));
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void CAWebView::editingChanged(bool editing)
+{
+    m_bEditing = editing;
+    if (editing)
+    {
+        attachWithIME();
+    }
+    else
+    {
+        detachWithIME();
     }
 }
 
-void CAWebView::pageChanged(bool newPage)
+bool CAWebView::attachWithIME()
 {
-    CAWebPageView* page = m_pImpl->getWrapper()->getPageView();
-    if (m_pScrollView == nullptr || page == nullptr)
+    if (!CAIMEDelegate::attachWithIME())
     {
-        return;
+        return false;
     }
-    m_pScrollView->setScrollContentSize(page->getFrame().size);
-    if (newPage)
-    {
-        m_pScrollView->setContentOffset(DPoint(0, 0), false);
-    }
-    updateVisibleRect();
+    CATextEditing::openKeyboard(KeyBoardTypeDefault, KeyBoardReturnTypeDone);
+    return true;
 }
 
-void CAWebView::scrollViewDidScroll(CAScrollView* view)
+bool CAWebView::detachWithIME()
 {
-    (void)view;
-    updateVisibleRect();
+    if (!CAIMEDelegate::detachWithIME())
+    {
+        return false;
+    }
+    CATextEditing::closeKeyboard();
+    return true;
 }
 
-void CAWebView::scrollViewDidTap(CAScrollView* view, const DPoint& point)
+void CAWebView::insertText(const char* text, int len)
 {
-    (void)view;
-    if (m_bShowingActivity)
+    if (text != nullptr && len > 0)
     {
-        return;
+        m_pImpl->getWrapper()->insertText(std::string(text, static_cast<std::size_t>(len)));
     }
-    const DPoint offset = getContentOffset();
-    m_pImpl->getWrapper()->tapPage(DPoint(point.x + offset.x, point.y + offset.y));
+}
+
+void CAWebView::setMarkedText(const char* text, int len)
+{
+    m_pImpl->getWrapper()->setMarkedText(text != nullptr && len > 0 ? std::string(text, static_cast<std::size_t>(len))
+                                                                    : std::string());
+}
+
+void CAWebView::deleteBackward()
+{
+    m_pImpl->getWrapper()->deleteBackward();
+}
+
+void CAWebView::keyboardReturn()
+{
+    m_pImpl->getWrapper()->pressReturn();
 }
 
 } // namespace CAKit

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "CAKit/drawing/CAView.h"
-#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CAIMEDelegate.h"
 
 namespace CAKit {
 
 class CAActivityIndicatorView;
 class CAImage;
+class CAImageView;
 class CAWebView;
 class CAWebViewImpl;
 
@@ -18,23 +19,24 @@ class CAWebViewDelegate
 {
 public:
     virtual ~CAWebViewDelegate() {}
-    // Asked before each navigation whose scheme is not the script scheme;
-    // false cancels it.
+    // Asked before each navigation whose scheme is not the script scheme
+    // (loads asked for, links, forms, scripts, redirects, history); false
+    // cancels it.
     virtual bool shouldLoadUrl(CAWebView* webView, const std::string& url)
     {
         (void)webView;
         (void)url;
         return true;
     }
-    // A page finished loading; url is the address that was loaded.
+    // A page finished loading; url is its address.
     virtual void didFinishLoading(CAWebView* webView, const std::string& url)
     {
         (void)webView;
         (void)url;
     }
-    // A load failed (a status other than 200, a transport error, an
-    // unreadable file, a scheme that is not served); url is the address
-    // that was asked for.
+    // A load failed (a transport or certificate error, an HTTP status of 400
+    // or above, an unreadable file, an address that may not be loaded, the
+    // page's process gone); url is the failing address.
     virtual void didFailLoading(CAWebView* webView, const std::string& url)
     {
         (void)webView;
@@ -54,17 +56,21 @@ public:
     }
 };
 
-// A rectangle of the screen that shows web pages. The page itself comes
-// from the platform's web view (on this host our own page engine, see
-// UIWebViewWrapper), reached through the impl; the view keeps it on its
-// rectangle, hides and shows it with itself, scrolls it in a scroll view
-// (a tap follows the link under the finger), and can cover it with a
-// loading indicator.
+// A rectangle of the screen that shows web pages. The page comes from the
+// platform's web view (on this host the page engine, see UIWebViewWrapper),
+// reached through the impl. Each frame the engine draws is put into one
+// texture, drawn in the view's rectangle in the view tree: views above the
+// web view cover it. The view hides and shows the page with itself, passes
+// touches in its rectangle on to the page (a tap clicks, a drag scrolls),
+// opens the keyboard for a field of the page that has the focus, and can
+// cover the page with a loading indicator.
 //
-// Every frame in which the screen is redrawn, the view's rectangle in
-// points is pushed to the platform view; while nothing is redrawn, nothing
-// is pushed.
-class CAWebView : public CAView, public CAScrollViewDelegate
+// Every frame (the engine's main loop runs a little, never waiting), and
+// every frame in which the screen is redrawn the view's rectangle in points
+// is pushed to the platform view (the page's size); while nothing is
+// redrawn, nothing is pushed. A page that does not change costs no upload
+// and no redraw.
+class CAWebView : public CAView, public CAIMEDelegate
 {
 public:
     // An autoreleased web view; null when the init fails.
@@ -74,7 +80,8 @@ public:
     CAWebView();
     virtual ~CAWebView();
 
-    // Pushes the rectangle to the platform view when the screen is redrawn.
+    // Runs the engine, takes a new frame; pushes the rectangle to the
+    // platform view when the screen is redrawn.
     virtual void update(float dt) override;
     virtual bool init() override;
     // An indicator starts spinning when it enters the tree: the web view's
@@ -95,10 +102,12 @@ public:
     void goBack();
     bool canGoForward();
     void goForward();
+    // The script's value as text; "" when it throws or gives no answer in a
+    // few seconds.
     std::string evaluateJS(const std::string& script);
     void setJavascriptInterfaceScheme(const std::string& scheme);
     void setScalesPageToFit(bool scales);
-    // An autoreleased image of the page as shown; null without a page.
+    // An autoreleased image of the page's last frame; null before the first.
     CAImage* getWebViewImage();
 
     // true: hides the page, starts the indicator and shows it; false: stops
@@ -106,30 +115,45 @@ public:
     void showLoadingActivity(bool show);
     bool isShowingLoadingActivity() const { return m_bShowingActivity; }
     CAActivityIndicatorView* getLoadingIndicator() const { return m_pLoadingView; }
-
-    // The scroll view the page lies in, and how far it is scrolled.
-    CAScrollView* getScrollView() const { return m_pScrollView; }
-    DPoint getContentOffset() const;
-    void setContentOffset(const DPoint& offset);
+    // The view the page's frames are drawn in (hidden with the page).
+    CAImageView* getPageView() const { return m_pPageView; }
 
     CAWebViewImpl* getImpl() const { return m_pImpl; }
 
-    // For the impl: the page was laid out again (a new page starts at its top).
-    void pageChanged(bool newPage);
+    // Touches in the rectangle go to the page.
+    virtual bool touchBegan(CATouch* touch, CAEvent* event) override;
+    virtual void touchMoved(CATouch* touch, CAEvent* event) override;
+    virtual void touchEnded(CATouch* touch, CAEvent* event) override;
+    virtual void touchCancelled(CATouch* touch, CAEvent* event) override;
 
-    // CAScrollViewDelegate
-    virtual void scrollViewDidScroll(CAScrollView* view) override;
-    virtual void scrollViewDidTap(CAScrollView* view, const DPoint& point) override;
+    // CAIMEDelegate: the keyboard, while a field of the page has the focus.
+    virtual bool attachWithIME() override;
+    virtual bool detachWithIME() override;
+    virtual bool canAttachWithIME() override { return m_bEditing; }
+    virtual bool canDetachWithIME() override { return true; }
+    virtual void insertText(const char* text, int len) override;
+    virtual void setMarkedText(const char* text, int len) override;
+    virtual void deleteBackward() override;
+    virtual void keyboardReturn() override;
+    bool isEditing() const { return m_bEditing; }
+
+    // For the impl: a new frame is in the page's texture; a field of the
+    // page took or lost the focus.
+    void frameChanged();
+    void editingChanged(bool editing);
 
 private:
-    // Tells the page which part of it is on the screen.
-    void updateVisibleRect();
+    // The page shows while the view does and no indicator covers it.
+    void updatePageVisibility();
+    // A touch's point in the page, in points.
+    DPoint pagePoint(CATouch* touch);
 
     CAWebViewDelegate* m_pWebViewDelegate;
     CAWebViewImpl* m_pImpl;
     CAActivityIndicatorView* m_pLoadingView;
-    CAScrollView* m_pScrollView;
+    CAImageView* m_pPageView;
     bool m_bShowingActivity;
+    bool m_bEditing;
 };
 
 } // namespace CAKit

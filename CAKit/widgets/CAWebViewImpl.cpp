@@ -41,8 +41,7 @@ CAWebViewImpl::CAWebViewImpl(CAWebView* owner)
 CAWebViewImpl::~CAWebViewImpl()
 {
     implMap().erase(m_pWrapper);
-    // A load may still be on its way (the client holds the wrapper until it
-    // is delivered): its outcome must find nothing to call.
+    // Whatever the engine still has on its way finds nothing to call.
     m_pWrapper->close();
     m_pWrapper->release();
     m_pWrapper = nullptr;
@@ -54,6 +53,16 @@ CAWebViewImpl* CAWebViewImpl::getImpl(UIWebViewWrapper* wrapper)
     return found != implMap().end() ? found->second : nullptr;
 }
 
+float CAWebViewImpl::pointsPerUnit()
+{
+    float scale = getDeviceConfiguration().screenScale;
+    if (!(scale > 0.0f))
+    {
+        scale = 1.0f;
+    }
+    return getScreenDPI() / 320.0f / scale;
+}
+
 void CAWebViewImpl::update(float dt)
 {
     (void)dt;
@@ -61,15 +70,8 @@ void CAWebViewImpl::update(float dt)
     {
         return;
     }
-    // World units to points: screen density / 320 pixels a unit, divided by
-    // the screen's pixels per point.
     const DRect rect = m_pOwner->convertRectToWorldSpace(m_pOwner->getBounds());
-    float scale = getDeviceConfiguration().screenScale;
-    if (!(scale > 0.0f))
-    {
-        scale = 1.0f;
-    }
-    const float factor = getScreenDPI() / 320.0f / scale;
+    const float factor = pointsPerUnit();
     m_pWrapper->setFrameWith_X_Y_Width_Height(rect.origin.x * factor, rect.origin.y * factor,
                                               rect.size.width * factor, rect.size.height * factor);
 }
@@ -122,12 +124,21 @@ void CAWebViewImpl::wrapperTitleLoaded(UIWebViewWrapper* wrapper, const std::str
     }
 }
 
-void CAWebViewImpl::wrapperPageChanged(UIWebViewWrapper* wrapper, bool newPage)
+void CAWebViewImpl::wrapperFrameChanged(UIWebViewWrapper* wrapper)
 {
     CAWebViewImpl* impl = getImpl(wrapper);
     if (impl != nullptr && impl->m_pOwner != nullptr)
     {
-        impl->m_pOwner->pageChanged(newPage);
+        impl->m_pOwner->frameChanged();
+    }
+}
+
+void CAWebViewImpl::wrapperEditingChanged(UIWebViewWrapper* wrapper, bool editing)
+{
+    CAWebViewImpl* impl = getImpl(wrapper);
+    if (impl != nullptr && impl->m_pOwner != nullptr)
+    {
+        impl->m_pOwner->editingChanged(editing);
     }
 }
 

@@ -22,7 +22,7 @@ class CAWebViewImpl : public CAObject, public UIWebViewWrapperDelegate
 {
 public:
     explicit CAWebViewImpl(CAWebView* owner);
-    // Closes the wrapper (a load still on its way is dropped) and lets it go.
+    // Closes the wrapper (nothing more is reported) and lets it go.
     virtual ~CAWebViewImpl();
 
     // Pushes the owner's rectangle, in points, to the wrapper.
@@ -34,6 +34,9 @@ public:
 
     // The impl of a wrapper; null when it has none.
     static CAWebViewImpl* getImpl(UIWebViewWrapper* wrapper);
+    // Platform points in one framework unit: screen density / 320 pixels a
+    // unit, divided by the screen's pixels per point.
+    static float pointsPerUnit();
 
     // UIWebViewWrapperDelegate
     virtual bool wrapperShouldLoadUrl(UIWebViewWrapper* wrapper, const std::string& url) override;
@@ -41,7 +44,8 @@ public:
     virtual void wrapperDidFinishLoading(UIWebViewWrapper* wrapper, const std::string& url) override;
     virtual void wrapperDidFailLoading(UIWebViewWrapper* wrapper, const std::string& url) override;
     virtual void wrapperTitleLoaded(UIWebViewWrapper* wrapper, const std::string& title) override;
-    virtual void wrapperPageChanged(UIWebViewWrapper* wrapper, bool newPage) override;
+    virtual void wrapperFrameChanged(UIWebViewWrapper* wrapper) override;
+    virtual void wrapperEditingChanged(UIWebViewWrapper* wrapper, bool editing) override;
 
 private:
     UIWebViewWrapper* m_pWrapper;

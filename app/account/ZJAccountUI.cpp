@@ -237,7 +237,7 @@ bool ZJAccountUI::readReply(ZJProgressHub* hub, CAView* view, const int* status,
 
 std::string ZJAccountUI::refusalText(const std::string& errorText)
 {
-    return errorText.empty() ? ZJReplyStatus::kTimeoutText : errorText;
+    return ZJReplyStatus::refusalText(errorText);
 }
 
 void ZJAccountUI::emptyField(CATextField* field)

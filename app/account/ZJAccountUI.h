@@ -96,7 +96,7 @@ public:
     // "网络请求超时!" on the view. True when there is a body to read.
     static bool readReply(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body);
     // The text a refused reply shows: its errorText, or the failed-transfer
-    // text for a reply that said nothing readable.
+    // text for a reply that said nothing readable (a blank errorText).
     static std::string refusalText(const std::string& errorText);
 
     // Empties a field (a password leaving the screen), editing ended.

@@ -9,7 +9,6 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
@@ -46,27 +45,6 @@ void ZJCartUtils::toast(CAView* parent, const std::string& text, int position)
 bool ZJCartUtils::checkTransfer(int* status, const char* body, CAView* view)
 {
     return ZJReplyStatus::hasBody(status, body, view);
-}
-
-bool ZJCartUtils::checkErrorCode(const ZJDataStructure& record, CAView* view)
-{
-    if (record.errorCode == "y")
-    {
-        return true;
-    }
-    if (record.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(record.errorText);
-        return false;
-    }
-    // A reply that does not read leaves no text of its own to show.
-    toast(view, record.errorText.empty() ? timeoutText() : record.errorText);
-    return false;
-}
-
-std::string ZJCartUtils::timeoutText()
-{
-    return unicode_to_utf8(L"网络请求超时!");
 }
 
 int ZJCartUtils::rowOf(CAObject* sender, std::size_t count)

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CAKit/drawing/CAView.h"
-#include "app/model/ZJDataStructure.h"
+#include "app/shell/ZJLoadFailure.h"
 
 namespace CAKit {
 class CANavigationController;
@@ -41,24 +41,15 @@ public:
     //   any other status (or none)               "网络请求超时!" on view
     //   errorCode "NOLOGIN"                      the shell's expired-login path
     //   any other errorCode                      errorText on view, or
-    //                                            "网络请求超时!" when it is empty
+    //                                            "网络请求超时!" when it is blank
     template <class Record>
     static bool readReply(int* status, const char* body, CAKit::CAView* view,
                           void (*parse)(const char*, Record*), Record* record)
     {
-        if (!checkTransfer(status, body, view))
-        {
-            return false;
-        }
-        parse(body, record);
-        return checkErrorCode(*record, view);
+        return ZJLoadFailure::readReply(status, body, view, parse, record);
     }
     // The transfer part of readReply: true for status 0 with a body.
     static bool checkTransfer(int* status, const char* body, CAKit::CAView* view);
-    // The errorCode part of readReply.
-    static bool checkErrorCode(const ZJDataStructure& record, CAKit::CAView* view);
-    // "网络请求超时!".
-    static std::string timeoutText();
 
     // The row kept as decimal text in the sender's text tag, when it names
     // one of count rows; -1 for anything else (no tag, not a plain decimal

@@ -20,6 +20,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 
 using namespace CAKit;
 
@@ -255,7 +256,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     if (record.errorCode != "y")
     {
         // "NOLOGIN" too: its text, like any other refusal.
-        ZJCartUtils::toast(getView(), record.errorText.empty() ? ZJCartUtils::timeoutText() : record.errorText);
+        ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
         return;
     }
     // The pay way of the request this reply answers, not of the last tap.

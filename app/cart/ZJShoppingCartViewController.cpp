@@ -26,9 +26,11 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
 
 using namespace CAKit;
 
@@ -39,6 +41,10 @@ namespace {
 
 const char* const kCellIdentifier = "goodscellincart";
 const unsigned int kRowHeight = 250;
+// The top bar covers this much of the screen; the login prompt below it is
+// this high.
+const float kBarHeight = 128.0f;
+const float kNotLoginHeight = 120.0f;
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
@@ -76,7 +82,6 @@ ZJ_TEXT(kSelectAll, L"全选")
 ZJ_TEXT(kNotLogin, L"您还未登录!")
 ZJ_TEXT(kTotalPrefix, L"合计:")
 ZJ_TEXT(kFreight, L"(不含运费)")
-ZJ_TEXT(kTimeout, L"网络请求超时!")
 ZJ_TEXT(kNoStock, L"库存不足")
 ZJ_TEXT(kNothingMarked, L"未选中任何商品!")
 ZJ_TEXT(kInvalidMarked, L"有失效商品被选!")
@@ -131,6 +136,8 @@ ZJShoppingCartViewController::ZJShoppingCartViewController()
     , m_nCurrentProductId(0)
     , m_bEmptying(false)
     , m_pCountDialog(nullptr)
+    , m_pFailedNote(nullptr)
+    , m_eLoadState(LoadStateUnread)
 {
 }
 
@@ -159,6 +166,7 @@ void ZJShoppingCartViewController::releaseViews()
     m_pFreightLabel = nullptr;
     m_pNotLoginView = nullptr;
     m_pEmptyView = nullptr;
+    m_pFailedNote = nullptr;
 }
 
 void ZJShoppingCartViewController::closeCountDialog()
@@ -184,7 +192,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pHub = ZJProgressHub::create(view);
 
     // The login prompt.
-    m_pNotLoginView = CAView::createWithFrame(DRect(0, 128, W, 120));
+    m_pNotLoginView = CAView::createWithFrame(DRect(0, kBarHeight, W, kNotLoginHeight));
     view->addSubview(m_pNotLoginView);
     CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
     login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
@@ -267,6 +275,8 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pTableView->setBackgroundColor(kBackground);
     m_pTableView->setVisible(false);
     view->addSubview(m_pTableView);
+    m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, 128 + (H - 128) / 2), this,
+                                           control_selector(ZJShoppingCartViewController::onRetryClicked));
 
     // The bottom bar.
     m_pBottomView = CAView::createWithFrame(DRect(0, H - 98, W, 98));
@@ -346,7 +356,14 @@ void ZJShoppingCartViewController::refreshCartView()
     {
         return;
     }
-    if (m_shopCartData.cartGoodsList.empty())
+    m_pFailedNote->setVisible(false);
+    if (m_shopCartData.cartGoodsList.empty() && !g_memberData.memberId.empty() && m_eLoadState != LoadStateRead)
+    {
+        // Only a cart read from the server may be called empty.
+        showUnreadCart();
+        m_pDeleteButton->setVisible(false);
+    }
+    else if (m_shopCartData.cartGoodsList.empty())
     {
         showEmptyView();
         m_pDeleteButton->setVisible(false);
@@ -373,10 +390,12 @@ void ZJShoppingCartViewController::showEmptyView()
     }
     else
     {
+        // The prompt lies whole below the top bar, the empty look below it.
+        const float top = kBarHeight + kNotLoginHeight;
         m_pNotLoginView->setVisible(true);
-        m_pNotLoginView->setFrameOrigin(DPoint(0, 88));
-        m_pEmptyScrollView->setFrame(DRect(0, 208, size.width, size.height - 208));
-        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - 208));
+        m_pNotLoginView->setFrameOrigin(DPoint(0, kBarHeight));
+        m_pEmptyScrollView->setFrame(DRect(0, top, size.width, size.height - top));
+        m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - top));
     }
     const DExtent scroll = m_pEmptyScrollView->getFrame().size;
     m_pEmptyView->setCenterOrigin(DPoint(scroll.width / 2, scroll.height / 2));
@@ -386,6 +405,18 @@ void ZJShoppingCartViewController::showEmptyView()
     // The list is hidden now, and it shows nothing of the old lines when it
     // comes back.
     m_pTableView->reloadData();
+}
+
+void ZJShoppingCartViewController::showUnreadCart()
+{
+    getView()->setColor(kBackground);
+    m_pNotLoginView->setVisible(false);
+    m_pEmptyScrollView->setVisible(false);
+    m_pBottomView->setVisible(false);
+    // The list stays, without lines, for a pull to ask again.
+    m_pTableView->setVisible(true);
+    m_pTableView->reloadData();
+    m_pFailedNote->setVisible(m_eLoadState == LoadStateFailed);
 }
 
 void ZJShoppingCartViewController::showCartList()
@@ -601,7 +632,10 @@ void ZJShoppingCartViewController::endLoading()
         CAPullToRefreshView* footer = m_pTableView->getPullFooterView();
         if ((header != nullptr && header->isRefreshing()) || (footer != nullptr && footer->isRefreshing()))
         {
+            // The pull view goes back to rest and the list springs back out
+            // of its place, also when it already rests there.
             m_pTableView->layoutPullViews();
+            m_pTableView->startDeceleration();
         }
     }
 }
@@ -625,6 +659,8 @@ void ZJShoppingCartViewController::viewDidAppear()
     else
     {
         m_shopCartData.cartGoodsList.clear();
+        // The next member's cart is not read yet.
+        m_eLoadState = LoadStateUnread;
     }
     refreshCartView();
 }
@@ -660,10 +696,24 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
     ZJShopCartData record;
     if (!readReply(status, body, &record, &parseShopCartData))
     {
+        // The lines shown stay; without any, the failure shows, never an
+        // empty cart.
+        if (m_shopCartData.cartGoodsList.empty())
+        {
+            m_eLoadState = LoadStateFailed;
+            refreshCartView();
+        }
         return;
     }
+    m_eLoadState = LoadStateRead;
     m_shopCartData = record;
     refreshCartView();
+}
+
+void ZJShoppingCartViewController::onRetryClicked(CAControl* control, DPoint point)
+{
+    (void)control, (void)point;
+    loadCart(0);
 }
 
 // ------------------------------------------------------ marks and counts
@@ -1081,5 +1131,5 @@ void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* b
     }
     // Stock or prices changed: the server's cart shows, with its reason.
     loadCart(0);
-    ZJCartUtils::toast(getView(), record.errorText.empty() ? kTimeout() : record.errorText);
+    ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
 }

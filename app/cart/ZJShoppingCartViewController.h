@@ -25,10 +25,14 @@ class ZJProgressHub;
 // top bar.
 //
 // The cart loads 0.3 s after each appearance (signed in) and on a pull of
-// the list. The shopper marks lines, changes quantities with minus, plus or
-// the quantity dialog (each change asks the server for the new totals and
-// shows only after its "y"), deletes the marked lines or empties the cart,
-// and checks the marked lines out into the fill-order form.
+// the list. Only a cart the server answered for shows as empty: before its
+// first answer the signed-in cart shows the list without lines, and a load
+// that fails keeps the lines shown or, with none, shows "加载失败，点击重试"
+// over that list (a tap or a pull asks again). The shopper marks lines,
+// changes quantities with minus, plus or the quantity dialog (each change
+// asks the server for the new totals and shows only after its "y"), deletes
+// the marked lines or empties the cart, and checks the marked lines out into
+// the fill-order form.
 //
 // A line whose isValid is anything but 1 can no longer be bought: its reason
 // shows, its mark flips on the device only, its quantity does not change and
@@ -87,11 +91,17 @@ public:
     void refreshCartView();
     void showEmptyView();
     void showCartList();
+    // A signed-in member's cart not read yet, or not since a load failed:
+    // the list without lines (a pull asks again) and, after a failure, the
+    // note "加载失败，点击重试".
+    void showUnreadCart();
     void updateTotalLabels();
     void updateSelectAllButton();
 
     void onLoginButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onGoShoppingButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
+    // The failure note: loads again.
+    void onRetryClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onCheckoutButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onDeleteButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onDeleteAlertClicked(int index);
@@ -112,6 +122,7 @@ public:
     CAKit::CAView* getBottomView() const { return m_pBottomView; }
     ZJProgressHub* getHub() const { return m_pHub; }
     ZJChangeGoodsCountView* getCountDialog() const { return m_pCountDialog; }
+    CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
 
 private:
     ZJShoppingCartViewController(const ZJShoppingCartViewController&) = delete;
@@ -159,4 +170,16 @@ private:
     // Whether the change in flight clears every mark (delete) or empties.
     bool m_bEmptying;
     ZJChangeGoodsCountView* m_pCountDialog;  // the only reference
+    // "加载失败，点击重试", shown instead of an empty cart the server did not
+    // answer for.
+    CAKit::CAButton* m_pFailedNote;
+    // What the lines held are: nothing read yet (for this member), the
+    // server's answer, or nothing, because the last load failed.
+    enum LoadState
+    {
+        LoadStateUnread,
+        LoadStateRead,
+        LoadStateFailed,
+    };
+    LoadState m_eLoadState;
 };

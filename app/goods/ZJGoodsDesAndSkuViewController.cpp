@@ -8,6 +8,7 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "CAKit/support/CAPercentCoding.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
@@ -80,7 +81,6 @@ ZJGoodsDesAndSkuViewController::ZJGoodsDesAndSkuViewController()
     , m_pParamsLabel(nullptr)
     , m_pParamsButton(nullptr)
     , m_pDescButton(nullptr)
-    , m_bOpeningPageFile(false)
 {
 }
 
@@ -243,9 +243,7 @@ void ZJGoodsDesAndSkuViewController::showDescription()
     {
         return;
     }
-    m_bOpeningPageFile = true;
     m_pWebView->loadFile(path);
-    m_bOpeningPageFile = false;
 }
 
 void ZJGoodsDesAndSkuViewController::showParameters()
@@ -275,9 +273,16 @@ bool ZJGoodsDesAndSkuViewController::shouldLoadUrl(CAWebView* webView, const std
 {
     (void)webView;
     // The screen's own page file, and from there only the web.
-    if (m_bOpeningPageFile)
+    if (startsWithNoCase(url, "file://"))
     {
-        return startsWithNoCase(url, "file://");
+        const std::string path = pageFilePath(m_sGoodsId);
+        std::string rest = url.substr(7);
+        const std::string::size_type cut = rest.find_first_of("?#");
+        if (cut != std::string::npos)
+        {
+            rest.erase(cut);
+        }
+        return !path.empty() && CAPercentCoding::percentDecode(rest) == path;
     }
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
 }

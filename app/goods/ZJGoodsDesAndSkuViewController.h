@@ -97,6 +97,4 @@ private:
     CAKit::CAButton* m_pParamsButton;
     CAKit::CAButton* m_pDescButton;
     std::string m_sGoodsId;
-    // Set while the screen itself loads its page file.
-    bool m_bOpeningPageFile;
 };

@@ -12,6 +12,7 @@
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJCommentDetailCell.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
@@ -241,10 +242,7 @@ void ZJGoodsDetailCommentsViewController::onCommentListReply(int* status, const 
     parseGoodsCommentListData(body, &reply);
     if (reply.errorCode != "y")
     {
-        if (!reply.errorText.empty())
-        {
-            ZJToastView::show(getView(), reply.errorText, 0, 1.0f);
-        }
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply), 0, 1.0f);
         endRefreshing();
         return;
     }

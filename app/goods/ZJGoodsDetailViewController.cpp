@@ -29,8 +29,8 @@
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/SocialShareManager.h"
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJShareClient.h"
@@ -778,7 +778,7 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
     parseGoodsDetailData(body, &reply);
     if (reply.errorCode != "y")
     {
-        toast(reply.errorText);
+        toast(ZJLoadFailure::refusalText(reply));
         markPageUnavailable();
         return;
     }
@@ -1345,17 +1345,7 @@ bool ZJGoodsDetailViewController::replyHasBody(int* status, const char* body)
 
 bool ZJGoodsDetailViewController::acceptHeader(const ZJDataStructure& header)
 {
-    if (header.errorCode == "y")
-    {
-        return true;
-    }
-    if (header.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(header.errorText);
-        return false;
-    }
-    toast(header.errorText);
-    return false;
+    return ZJLoadFailure::acceptRecord(header, getView());
 }
 
 void ZJGoodsDetailViewController::onAddShoppingCartReply(int* status, const char* body)

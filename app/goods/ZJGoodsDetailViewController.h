@@ -194,7 +194,8 @@ private:
     // is a body to read (a failed transfer has shown its toast).
     bool replyHasBody(int* status, const char* body);
     // The reply header of an action: true for "y"; "NOLOGIN" goes through
-    // ZJNoLoginHandler, any other refusal shows its text.
+    // ZJNoLoginHandler, any other refusal shows its text ("网络请求超时!"
+    // when it is blank).
     bool acceptHeader(const ZJDataStructure& header);
     // The reply of a follow or unfollow: the follow button back to normal;
     // on "y" the mark shows isFocus and doneText shows.

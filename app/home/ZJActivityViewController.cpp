@@ -16,6 +16,7 @@
 #include "app/home/ZJHomeLinks.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
@@ -177,7 +178,7 @@ void ZJActivityViewController::onActivityDetailReply(int* status, const char* bo
     parseActivityDetailData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJHomeLinks::showToast(this, reply.errorText);
+        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
         return;
     }
     m_activityDetail = reply;

@@ -30,7 +30,8 @@ class ZJProgressHub;
 // sooner sends nothing, and a send refused as a copy of a pending one is
 // tried again 0.3 s later while the page shows. A good reply replaces what
 // the table shows; a failed one keeps it ("网络请求超时!" for a failed
-// transfer, nothing for an empty body, the server's text otherwise).
+// transfer, nothing for an empty body, the server's text otherwise, or
+// "网络请求超时!" when that is blank).
 class ZJActivityViewController : public CAKit::CAViewController,
                                  public CAKit::CATableViewDelegate,
                                  public CAKit::CATableViewDataSource

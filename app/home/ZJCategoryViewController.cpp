@@ -17,6 +17,7 @@
 #include "app/home/ZJSearchViewController.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
@@ -59,6 +60,7 @@ ZJCategoryViewController::ZJCategoryViewController()
     , m_pProgressHub(nullptr)
     , m_pScanButton(nullptr)
     , m_pSearchBox(nullptr)
+    , m_pFailedNote(nullptr)
 {
 }
 
@@ -97,6 +99,8 @@ void ZJCategoryViewController::viewDidLoad()
     m_pSubCategoryView->setCollectionViewDelegate(this);
     m_pSubCategoryView->setScrollViewDelegate(this);
     getView()->addSubview(m_pSubCategoryView);
+    m_pFailedNote = ZJLoadFailure::addNote(getView(), DPoint((w + kListWidth) / 2, (h + kBarHeight) / 2), this,
+                                           control_selector(ZJCategoryViewController::onRetryClicked));
 
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
@@ -166,6 +170,7 @@ void ZJCategoryViewController::releaseViews()
     m_pProgressHub = nullptr;
     m_pScanButton = nullptr;
     m_pSearchBox = nullptr;
+    m_pFailedNote = nullptr;
 }
 
 void ZJCategoryViewController::viewDidAppear()
@@ -239,13 +244,15 @@ void ZJCategoryViewController::onMainCategoryReply(int* status, const char* body
 {
     if (!ZJReplyStatus::hasBody(status, body, getView(), m_pProgressHub))
     {
+        showLoadFailure();
         return;
     }
     ZJAllCategoryData reply;
     parseAllCategoryData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJHomeLinks::showToast(this, reply.errorText);
+        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        showLoadFailure();
         return;
     }
     if (m_nSelectedIndex >= static_cast<int>(reply.mainGoodsCatList.size()))
@@ -254,6 +261,7 @@ void ZJCategoryViewController::onMainCategoryReply(int* status, const char* body
     }
     if (m_nSelectedIndex == 0)
     {
+        setFailedNoteVisible(false);
         m_categoryData = reply;
         if (m_pSubCategoryView != nullptr)
         {
@@ -293,20 +301,45 @@ void ZJCategoryViewController::onBranchCategoryReply(int* status, const char* bo
     }
     if (!ZJReplyStatus::hasBody(status, body, getView(), m_pProgressHub))
     {
+        showLoadFailure();
         return;
     }
     ZJCategoryListData reply;
     parseCategoryListData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJHomeLinks::showToast(this, reply.errorText);
+        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        showLoadFailure();
         return;
     }
+    setFailedNoteVisible(false);
     m_categoryData.sonList = reply;
     if (m_pSubCategoryView != nullptr)
     {
         m_pSubCategoryView->reloadData();
     }
+}
+
+void ZJCategoryViewController::showLoadFailure()
+{
+    // Branches shown stay (also under a new mark); an empty grid says the
+    // load failed instead of staying blank.
+    setFailedNoteVisible(m_categoryData.sonList.branchCategoryList.empty());
+}
+
+void ZJCategoryViewController::setFailedNoteVisible(bool visible)
+{
+    if (m_pFailedNote != nullptr)
+    {
+        m_pFailedNote->setVisible(visible);
+    }
+}
+
+void ZJCategoryViewController::onRetryClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    onLoadTimer(0.0f);
 }
 
 // ---------------------------------------------------------------- main categories

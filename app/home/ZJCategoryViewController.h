@@ -36,7 +36,9 @@ class ZJProgressHub;
 // another main category is chosen renews only the list (a choice past the
 // end of the new list goes back to the first), and branches asked for a
 // category no longer chosen are dropped. Failures keep the lists as they
-// were ("网络请求超时!", the server's text; nothing for an empty body).
+// were ("网络请求超时!", the server's text; nothing for an empty body); when
+// the grid is empty then, "加载失败，点击重试" shows over it and a tap asks
+// again.
 class ZJCategoryViewController : public CAKit::CAViewController,
                                  public CAKit::CATableViewDataSource,
                                  public CAKit::CATableViewDelegate,
@@ -93,6 +95,8 @@ public:
     void onMainCategoryReply(int* status, const char* body);
     void onBranchCategoryReply(int* status, const char* body);
     void onScanCreditReply(int* status, const char* body);
+    // The failure note: loads again as an appearance does.
+    void onRetryClicked(CAKit::CAControl* control, CAKit::DPoint point);
     // The scanned text, acted on at the next scheduler update.
     void handleScanResult(float dt);
 
@@ -107,6 +111,7 @@ public:
     ZJProgressHub* getProgressHub() const { return m_pProgressHub; }
     CAKit::CAButton* getScanButton() const { return m_pScanButton; }
     CAKit::CAButton* getSearchBox() const { return m_pSearchBox; }
+    CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
 
 private:
     ZJCategoryViewController(const ZJCategoryViewController&) = delete;
@@ -118,6 +123,9 @@ private:
     bool sendBranchRequest(int index);
     // The leaves of branch section, or null.
     const ZJLeafCategoryList* branchAt(unsigned int section) const;
+    // After a failed reply: the note over an empty grid.
+    void showLoadFailure();
+    void setFailedNoteVisible(bool visible);
     void releaseViews();
 
     CAKit::CACollectionView* m_pSubCategoryView;
@@ -128,4 +136,5 @@ private:
     std::string m_sScanText;
     CAKit::CAButton* m_pScanButton;
     CAKit::CAButton* m_pSearchBox;
+    CAKit::CAButton* m_pFailedNote;
 };

@@ -15,7 +15,6 @@ namespace
 {
 
 const float kStripWidth = 100.0f;
-const float kStripEdge = 0.5f;
 const float kBarHeight = 128.0f;
 const unsigned int kRowHeight = 90;
 const int kConfirmFontSize = 30;
@@ -132,9 +131,8 @@ bool ZJFilterConditionViewController::initWithFrame(const DRect& frame)
     m_pNavigationBar->release();
 
     // The see-through strip on the left takes its touches itself, its right
-    // edge included, so they reach the popup behind rather than the list
-    // (half a unit more: a touch at the edge may convert a hair beyond it).
-    CAView* strip = CAView::createWithFrame(DRect(0, 0, kStripWidth + kStripEdge, ch));
+    // edge included, so they reach the popup behind rather than the list.
+    CAView* strip = CAView::createWithFrame(DRect(0, 0, kStripWidth, ch));
     strip->setColor(kClear);
     addSubview(strip);
 

@@ -18,7 +18,7 @@
 #include "app/model/ZJDataStructure.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScanResultViewController.h"
 #include "app/shell/ZJSessionWebViewController.h"
@@ -155,17 +155,9 @@ void ZJHomeLinks::handleCreditReply(CAViewController* screen, int status, const 
     }
     ZJDataStructure reply;
     parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJLoadFailure::acceptRecord(reply, screen != nullptr ? screen->getView() : nullptr))
     {
         showToast(screen, unicode_to_utf8(L"积分成功!"));
-    }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
-    else
-    {
-        showToast(screen, reply.errorText);
     }
 }
 

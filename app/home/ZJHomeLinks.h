@@ -28,8 +28,9 @@ class CAViewController;
 //      screen with "你未登录!!!" on it, and nothing is sent
 //   4  the scan result page with the text
 // The exchange's reply shows "积分成功!" on the tab for "y", the server's
-// text for another code, "网络请求超时!" for a failed transfer and nothing
-// for an empty body; "NOLOGIN" goes through ZJNoLoginHandler.
+// text for another code ("网络请求超时!" when it is blank), "网络请求超时!"
+// for a failed transfer and nothing for an empty body; "NOLOGIN" goes
+// through ZJNoLoginHandler.
 // Main thread only.
 class ZJHomeLinks
 {

@@ -31,6 +31,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
@@ -530,7 +531,7 @@ bool ZJHomeViewController::blockReplyAccepted(const ZJDataStructure& reply, bool
         {
             *changed = false;
         }
-        ZJHomeLinks::showToast(this, reply.errorText);
+        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
         return false;
     }
     if (changed != nullptr)

@@ -33,9 +33,10 @@ class ZJProgressHub;
 // refresh header back to rest) when the fourth block reply has come,
 // whatever it said. A block shows only what a good reply brought: a failed
 // one keeps the block as it was ("网络请求超时!" for a failed transfer,
-// nothing for an empty body, the server's text otherwise). A good hot-word
-// reply replaces g_hotSearchWords. A load whose replies were withheld while
-// the tab was not shown is sent again when the tab shows.
+// nothing for an empty body, the server's text otherwise, or "网络请求超时!"
+// when that is blank). A good hot-word reply replaces g_hotSearchWords. A
+// load whose replies were withheld while the tab was not shown is sent
+// again when the tab shows.
 //
 // Blocks are laid out one under the other, 10 apart; a reply rebuilds its
 // own block and only moves the others. Carousel: one page per advert, dots
@@ -163,7 +164,7 @@ private:
     // status. True when there is a body to parse.
     bool blockReplyArrived(bool& arrived, bool* changed, int status, const char* body);
     // A parsed block reply: true for "y"; otherwise the change flag goes and
-    // the server's text shows.
+    // the server's text shows ("网络请求超时!" when it is blank).
     bool blockReplyAccepted(const ZJDataStructure& reply, bool* changed);
     void endLoadIfComplete();
     void rebuildFloors();

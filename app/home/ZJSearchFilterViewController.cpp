@@ -22,7 +22,6 @@ namespace
 {
 
 const char* const kTextTag = "searchfilterviewshowtexttag";
-const float kStripEdge = 0.5f;
 const char* const kCellIdentifier = "zjsearchfiltercell";
 const float kBarHeight = 128.0f;
 const unsigned int kRowHeight = 90;
@@ -205,10 +204,8 @@ void ZJSearchFilterViewController::viewDidLoad()
     m_pNavigationBar->addSubview(m_pConfirmButton);
 
     // The dimmed strip takes its touches itself, its right edge included,
-    // so they reach the popup rather than the panel's list. Its edge is
-    // found by a conversion that may land a hair beyond 100: the view
-    // reaches half a unit further, where no touch point ever falls.
-    CAView* strip = CAView::createWithFrame(DRect(0, 0, kStripWidth + kStripEdge, h));
+    // so they reach the popup rather than the panel's list.
+    CAView* strip = CAView::createWithFrame(DRect(0, 0, kStripWidth, h));
     strip->setColor(kClear);
     view->addSubview(strip);
 

@@ -28,8 +28,8 @@
 #include "app/model/ZJHomeData.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
@@ -451,9 +451,12 @@ void ZJSearchViewController::updateFilterButtonLook()
 
 void ZJSearchViewController::endFooterRefresh()
 {
+    // The rows stay as they are: the footer goes back to rest and the list
+    // springs back out of the footer's place.
     if (m_pResultTable != nullptr)
     {
         m_pResultTable->layoutPullViews();
+        m_pResultTable->startDeceleration();
     }
 }
 
@@ -655,7 +658,7 @@ void ZJSearchViewController::onGoodsListReply(int* status, const char* body)
     parseGoodsListInSearchResult(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJToastView::show(getView(), reply.errorText);
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         endFooterRefresh();
         return;
     }
@@ -705,7 +708,7 @@ void ZJSearchViewController::onFilterListReply(int* status, const char* body)
     parseSearchFilterListData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJToastView::show(getView(), reply.errorText);
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         return;
     }
     m_filterList = reply;
@@ -917,17 +920,9 @@ void ZJSearchViewController::onAddToCartReply(int* status, const char* body)
     }
     ZJDataStructure reply;
     parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJLoadFailure::acceptRecord(reply, getView()))
     {
         ZJToastView::show(getView(), unicode_to_utf8(L"成功添加到购物车中"));
-    }
-    else if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
-    else
-    {
-        ZJToastView::show(getView(), reply.errorText);
     }
 }
 

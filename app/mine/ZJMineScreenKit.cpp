@@ -17,6 +17,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
@@ -175,17 +176,7 @@ bool ZJMineScreenKit::checkStatus(int* status, const char* body, CAView* toastPa
 
 bool ZJMineScreenKit::checkErrorCode(const ZJDataStructure& record, CAView* toastParent)
 {
-    if (record.errorCode == "y")
-    {
-        return true;
-    }
-    if (record.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(record.errorText);
-        return false;
-    }
-    toast(toastParent, record.errorText);
-    return false;
+    return ZJLoadFailure::acceptRecord(record, toastParent);
 }
 
 bool ZJMineScreenKit::isAnswering(const std::string& url, const CommonHttpParams& params)

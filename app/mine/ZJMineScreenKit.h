@@ -74,7 +74,8 @@ public:
     //   any other status                         "网络请求超时!" on toastParent
     //   errorCode "NOLOGIN"                      the shell's expired-login path
     //   any other errorCode (or a body that is not JSON, whose errorCode
-    //   stays empty)                             errorText on toastParent
+    //   stays empty)                             errorText on toastParent,
+    //                                            "网络请求超时!" when it is blank
     template <class Record>
     static bool readReply(int* status, const char* body, CAKit::CAView* toastParent,
                           void (*parse)(const char*, Record*), Record* record)

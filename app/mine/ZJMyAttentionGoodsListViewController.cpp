@@ -9,6 +9,7 @@
 #include "app/goods/ZJGoodsListCell.h"
 #include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -41,6 +42,7 @@ ZJMyAttentionGoodsListViewController::ZJMyAttentionGoodsListViewController()
     : m_pHub(nullptr)
     , m_pTableView(nullptr)
     , m_pEmptyLabel(nullptr)
+    , m_pFailedNote(nullptr)
 {
 }
 
@@ -79,6 +81,9 @@ void ZJMyAttentionGoodsListViewController::viewDidLoad()
     m_pEmptyLabel->setText(kEmptyText);
     m_pEmptyLabel->setVisible(false);
     getView()->addSubview(m_pEmptyLabel);
+
+    m_pFailedNote = ZJLoadFailure::addNote(getView(), DPoint(size.width / 2.0f, size.height / 2.0f), this,
+                                           control_selector(ZJMyAttentionGoodsListViewController::onRetryClicked));
 }
 
 void ZJMyAttentionGoodsListViewController::viewDidUnload()
@@ -129,10 +134,18 @@ void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, 
         return;
     }
     ZJGoodsListDataInAttention reply;
-    if (!Kit::readReply(status, body, getView(), &parseGoodsListDataInAttention, &reply))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseGoodsListDataInAttention, &reply))
     {
+        // The goods shown stay; without any, not "暂无关注商品": the list was
+        // not read.
+        if (m_goods.result.empty())
+        {
+            m_pEmptyLabel->setVisible(false);
+            m_pFailedNote->setVisible(true);
+        }
         return;
     }
+    m_pFailedNote->setVisible(false);
     // The list shown is always the last answer: an empty one leaves no goods
     // behind the hidden table for a tap to reach.
     m_goods = reply;
@@ -140,6 +153,13 @@ void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, 
     m_pEmptyLabel->setVisible(empty);
     m_pTableView->setVisible(!empty);
     m_pTableView->reloadData();
+}
+
+void ZJMyAttentionGoodsListViewController::onRetryClicked(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    requestFollowedGoods(0.0f);
 }
 
 void ZJMyAttentionGoodsListViewController::onGoodsClicked(CAControl* sender, DPoint point)

@@ -6,6 +6,7 @@
 #include "app/model/ZJMyAssetData.h"
 
 namespace CAKit {
+class CAButton;
 class CAControl;
 class CALabel;
 } // namespace CAKit
@@ -18,7 +19,8 @@ class ZJProgressHub;
 // price); a tap opens the goods page. The list is asked for
 // (showFollowedGoods) 0.3 s after every showing, so coming back from a
 // goods page shows what was followed or dropped there; an empty answer
-// shows "暂无关注商品" instead of the table.
+// shows "暂无关注商品" instead of the table. A load that fails keeps the
+// goods shown or, with none, shows "加载失败，点击重试" (a tap asks again).
 class ZJMyAttentionGoodsListViewController : public CAKit::CAViewController,
                                              public CAKit::CAScrollViewDelegate,
                                              private CAKit::CATableViewDataSource,
@@ -38,11 +40,14 @@ public:
     void onFollowedGoodsResponse(int* status, const char* body);
     // Tag = the goods item's index in the list.
     void onGoodsClicked(CAKit::CAControl* sender, CAKit::DPoint point);
+    // The failure note: asks again.
+    void onRetryClicked(CAKit::CAControl* sender, CAKit::DPoint point);
 
     const ZJGoodsListDataInAttention& getGoods() const { return m_goods; }
     ZJProgressHub* getHub() const { return m_pHub; }
     CAKit::CATableView* getTableView() const { return m_pTableView; }
     CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
 
 private:
     ZJMyAttentionGoodsListViewController(const ZJMyAttentionGoodsListViewController&) = delete;
@@ -61,4 +66,5 @@ private:
     ZJProgressHub* m_pHub;
     CAKit::CATableView* m_pTableView;
     CAKit::CALabel* m_pEmptyLabel;
+    CAKit::CAButton* m_pFailedNote;
 };

@@ -11,6 +11,7 @@
 #include "app/mine/ZJMineScreenKit.h"
 #include "app/mine/ZJPointsDetailCell.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJSessionWebViewController.h"
@@ -47,6 +48,8 @@ ZJMyPointsViewController::ZJMyPointsViewController()
     : m_pHub(nullptr)
     , m_pTableView(nullptr)
     , m_bFirstPagePending(false)
+    , m_pFailedNote(nullptr)
+    , m_bRead(false)
 {
 }
 
@@ -81,6 +84,9 @@ void ZJMyPointsViewController::viewDidLoad()
     rules->setTitleForState(CAControlStateAll, "使用说明");
     rules->setTitleFontSize(30);
     bar->addSubview(rules);
+
+    m_pFailedNote = ZJLoadFailure::addNote(getView(), DPoint(size.width / 2.0f, size.height / 2.0f), this,
+                                           control_selector(ZJMyPointsViewController::onRetryClicked));
 }
 
 void ZJMyPointsViewController::viewDidUnload()
@@ -196,11 +202,15 @@ void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
         m_pHub->hide();
     }
     ZJMyPointsDetailListData reply;
-    if (!Kit::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
     {
         endRefresh();
+        // What was read stays; before that, the balance is not shown as 0.
+        m_pFailedNote->setVisible(!m_bRead);
         return;
     }
+    m_bRead = true;
+    m_pFailedNote->setVisible(false);
     if (reply.pageInfo.pageNo == 1)
     {
         m_pointsList = reply;
@@ -235,6 +245,13 @@ void ZJMyPointsViewController::endRefresh()
     Kit::endPullRefresh(m_pTableView);
 }
 
+void ZJMyPointsViewController::onRetryClicked(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    loadPointsList(0.0f);
+}
+
 void ZJMyPointsViewController::showPointsRules(CAControl* sender, DPoint point)
 {
     (void)sender;
@@ -260,7 +277,8 @@ void ZJMyPointsViewController::scrollViewDidScroll(CAScrollView* view)
 unsigned int ZJMyPointsViewController::numberOfSections(CATableView* table)
 {
     (void)table;
-    return 1;
+    // The balance header shows once the server has told it.
+    return m_bRead ? 1 : 0;
 }
 
 unsigned int ZJMyPointsViewController::numberOfRows(CATableView* table, unsigned int section)

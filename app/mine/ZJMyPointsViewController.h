@@ -10,8 +10,9 @@
 #include "app/shell/CommonHttpTypes.h"
 
 namespace CAKit {
+class CAButton;
 class CAControl;
-}
+} // namespace CAKit
 
 class ZJProgressHub;
 
@@ -27,7 +28,9 @@ class ZJProgressHub;
 // appended. While page 1 is on its way a pull up waits for it instead of
 // asking for a page of the list it is about to replace, and an answer to a
 // request that a newer one has replaced is dropped. Every answer, and a
-// pull that asks nothing, ends the pull.
+// pull that asks nothing, ends the pull. The balance and the history show
+// once the server has answered for page 1; until then a load that fails
+// shows "加载失败，点击重试" (a tap asks again), never a balance of 0.
 class ZJMyPointsViewController : public CAKit::CAViewController,
                                  private CAKit::CATableViewDataSource,
                                  private CAKit::CATableViewDelegate,
@@ -51,10 +54,13 @@ public:
     void loadPointsList(float dt);
     void onPointsListReply(int* status, const char* body);
     void showPointsRules(CAKit::CAControl* sender, CAKit::DPoint point);
+    // The failure note: asks for page 1 again.
+    void onRetryClicked(CAKit::CAControl* sender, CAKit::DPoint point);
 
     const ZJMyPointsDetailListData& getPointsList() const { return m_pointsList; }
     ZJProgressHub* getHub() const { return m_pHub; }
     CAKit::CATableView* getTableView() const { return m_pTableView; }
+    CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
 
     // The height of a history row for a description at a view width: the
     // description wrapped to 0.7 of the width at size 30, plus 61.
@@ -90,4 +96,7 @@ private:
     // The newest request sent; answers to older ones are dropped.
     CommonHttpParams m_lastRequest;
     bool m_bFirstPagePending;
+    CAKit::CAButton* m_pFailedNote;
+    // Page 1 has been answered: the balance and history are the server's.
+    bool m_bRead;
 };

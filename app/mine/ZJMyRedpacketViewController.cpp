@@ -8,6 +8,7 @@
 #include "app/mine/ZJMineScreenKit.h"
 #include "app/mine/ZJRedpacketCell.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJSessionWebViewController.h"
@@ -45,6 +46,8 @@ ZJMyRedpacketViewController::ZJMyRedpacketViewController(int mode)
     , m_nSelectedRedpacketId(-1)
     , m_nMode(mode)
     , m_pDelegate(nullptr)
+    , m_pFailedNote(nullptr)
+    , m_nListType(0)
 {
 }
 
@@ -98,6 +101,9 @@ void ZJMyRedpacketViewController::viewDidLoad()
     m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     m_pEmptyLabel->setVisible(false);
     getView()->addSubview(m_pEmptyLabel);
+
+    m_pFailedNote = ZJLoadFailure::addNote(getView(), DPoint(size.width / 2.0f, size.height / 2.0f), this,
+                                           control_selector(ZJMyRedpacketViewController::onRetryClicked));
 }
 
 void ZJMyRedpacketViewController::viewDidUnload()
@@ -189,14 +195,41 @@ void ZJMyRedpacketViewController::onRedpacketListReply(int* status, const char* 
         m_pProgressHub->hide();
     }
     ZJRedpacketListData reply;
-    if (!Kit::readReply(status, body, getView(), &parseRedpacketListData, &reply))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseRedpacketListData, &reply))
     {
+        showLoadFailure();
         return;
     }
     m_listData = reply;
+    m_nListType = m_nRedpacketType;
+    m_pFailedNote->setVisible(false);
     m_pTableView->setVisible(true);
     m_pEmptyLabel->setVisible(m_listData.retList.empty());
     m_pTableView->reloadData();
+}
+
+void ZJMyRedpacketViewController::showLoadFailure()
+{
+    if (m_nListType == m_nRedpacketType && !m_listData.retList.empty())
+    {
+        // This tab's packets shown stay.
+        return;
+    }
+    // Neither another tab's packets (the chooser would hand one on as this
+    // tab's) nor "暂无此类红包": this tab was not read. The tabs stay.
+    m_listData.retList.clear();
+    m_nListType = 0;
+    m_pEmptyLabel->setVisible(false);
+    m_pTableView->setVisible(true);
+    m_pTableView->reloadData();
+    m_pFailedNote->setVisible(true);
+}
+
+void ZJMyRedpacketViewController::onRetryClicked(CAControl* sender, DPoint point)
+{
+    (void)sender;
+    (void)point;
+    requestRedpacketList(0.0f);
 }
 
 void ZJMyRedpacketViewController::onTabClicked(CAControl* sender, DPoint point)

@@ -35,7 +35,10 @@ class ZJProgressHub;
 // an answer for a tab that is no longer the current one is dropped. In the
 // chooser a tap on a usable packet tells the delegate (the packet in use,
 // tapped again, is withdrawn: -1, false, 0, 0) and the screen closes.
-// "使用说明" opens the red packet rules as a web page.
+// "使用说明" opens the red packet rules as a web page. A load that fails
+// keeps the packets of its tab shown; otherwise (nothing shown, or another
+// tab's packets) the rows go and "加载失败，点击重试" shows under the tabs (a
+// tap on it, on a tab, or the next appearance asks again).
 class ZJMyRedpacketViewController : public CAKit::CAViewController,
                                     private CAKit::CATableViewDataSource,
                                     private CAKit::CATableViewDelegate,
@@ -68,6 +71,8 @@ public:
     // Tag 1 to the number of tabs.
     void onTabClicked(CAKit::CAControl* sender, CAKit::DPoint point);
     void onHelpClicked(CAKit::CAControl* sender, CAKit::DPoint point);
+    // The failure note: asks for the current tab again.
+    void onRetryClicked(CAKit::CAControl* sender, CAKit::DPoint point);
 
     // The selected tab, from 1.
     int getRedpacketType() const { return m_nRedpacketType; }
@@ -75,6 +80,7 @@ public:
     ZJProgressHub* getHub() const { return m_pProgressHub; }
     CAKit::CATableView* getTableView() const { return m_pTableView; }
     CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
     const std::vector<CAKit::CAButton*>& getTabButtons() const { return m_vTabButtons; }
 
 private:
@@ -99,6 +105,8 @@ private:
     // The request of the current tab: its URL and parameters.
     std::string listUrl() const;
     CommonHttpParams listParams() const;
+    // After a failed load of the current tab.
+    void showLoadFailure();
 
     ZJRedpacketListData m_listData;
     ZJProgressHub* m_pProgressHub;
@@ -111,4 +119,7 @@ private:
     ZJMyRedpacketViewControllerDelegate* m_pDelegate;
     // The tabs whose request is on its way.
     std::set<int> m_sPendingTypes;
+    CAKit::CAButton* m_pFailedNote;
+    // The tab listData was read for; 0 for none.
+    int m_nListType;
 };

@@ -13,6 +13,7 @@
 #include "app/order/ZJOrderActions.h"
 #include "app/order/ZJOrderCell.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
@@ -68,6 +69,7 @@ ZJMyOrderListViewController::ZJMyOrderListViewController()
     , m_pHub(nullptr)
     , m_pTable(nullptr)
     , m_pEmptyLabel(nullptr)
+    , m_pFailedNote(nullptr)
     , m_nActionOrderId(-1)
     , m_nRequestsOut(0)
     , m_bFirstPageOut(false)
@@ -108,6 +110,7 @@ void ZJMyOrderListViewController::releaseViews()
     m_pTable = nullptr;
     m_pHub = nullptr;
     m_pEmptyLabel = nullptr;
+    m_pFailedNote = nullptr;
 }
 
 void ZJMyOrderListViewController::viewDidLoad()
@@ -142,6 +145,9 @@ void ZJMyOrderListViewController::viewDidLoad()
     m_pEmptyLabel->setText(kEmptyText);
     view->addSubview(m_pEmptyLabel);
     m_pEmptyLabel->setVisible(false);
+
+    m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(size.width / 2, size.height / 2), this,
+                                           control_selector(ZJMyOrderListViewController::onRetryClicked));
 }
 
 void ZJMyOrderListViewController::viewDidUnload()
@@ -237,6 +243,27 @@ void ZJMyOrderListViewController::showOrders()
     const bool empty = m_listData.orderList.empty();
     m_pTable->setVisible(!empty);
     m_pEmptyLabel->setVisible(empty);
+    m_pFailedNote->setVisible(false);
+}
+
+void ZJMyOrderListViewController::showLoadFailure()
+{
+    if (m_pTable == nullptr || !m_listData.orderList.empty())
+    {
+        // The orders shown stay.
+        return;
+    }
+    // Not "暂无订单": the list was not read. It stays for a pull.
+    m_pEmptyLabel->setVisible(false);
+    m_pTable->setVisible(true);
+    m_pFailedNote->setVisible(true);
+}
+
+void ZJMyOrderListViewController::onRetryClicked(CAControl* control, DPoint point)
+{
+    (void)control;
+    (void)point;
+    loadOrderList(0.0f);
 }
 
 void ZJMyOrderListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -292,16 +319,11 @@ void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body
         return;
     }
 
-    if (!ZJOrderActions::checkTransfer(*status, body, getView(), false))
-    {
-        endRefreshing();
-        return;
-    }
     ZJOrderListData reply;
-    parseOrderListData(body, &reply);
-    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseOrderListData, &reply))
     {
         endRefreshing();
+        showLoadFailure();
         return;
     }
     if (firstPage)

@@ -8,6 +8,7 @@
 #include "app/shell/CommonHttpTypes.h"
 
 namespace CAKit {
+class CAButton;
 class CAControl;
 class CALabel;
 } // namespace CAKit
@@ -31,7 +32,8 @@ class ZJProgressHub;
 // server's next page and appends it. A page-1 request supersedes a later
 // page still out (that page's reply is dropped), and no pull-up is sent
 // while a page-1 request is out. "暂无订单" shows whenever the held list is
-// empty after a reply or a delete.
+// empty after a reply or a delete; a load that fails keeps the orders shown
+// or, with none, shows "加载失败，点击重试" (a tap or a pull asks again).
 //
 // The row buttons act on the order the row shows (looked up by its id when
 // pressed): pay, cancel, track, confirm receipt, evaluate, delete. Each
@@ -60,6 +62,7 @@ public:
     int getActionOrderId() const { return m_nActionOrderId; }
     CAKit::CATableView* getTableView() const { return m_pTable; }
     CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
     ZJProgressHub* getHub() const { return m_pHub; }
 
     // Scheduled 0.3 s after each appearance; also the reload after a
@@ -67,6 +70,8 @@ public:
     // "你未登录!!!" while nobody is signed in).
     void loadOrderList(float dt);
     void onOrderListReply(int* status, const char* body);
+    // The failure note: asks for page 1 again.
+    void onRetryClicked(CAKit::CAControl* sender, CAKit::DPoint point);
 
     // Row buttons (the sender's row gives the order).
     void payOrder(CAKit::CAControl* sender, CAKit::DPoint point);
@@ -120,6 +125,9 @@ private:
     void endRefreshing();
     // The table, or "暂无订单" when no order is held.
     void showOrders();
+    // After a failed list request: the orders held stay; with none, the
+    // empty table (for a pull) and the failure note.
+    void showLoadFailure();
     // Forgets the views (they go with the view tree) after taking this
     // screen off them.
     void releaseViews();
@@ -129,6 +137,7 @@ private:
     ZJProgressHub* m_pHub;
     CAKit::CATableView* m_pTable;
     CAKit::CALabel* m_pEmptyLabel;
+    CAKit::CAButton* m_pFailedNote;
     int m_nActionOrderId;
     // Requests of this screen still out, of which list pages.
     int m_nRequestsOut;

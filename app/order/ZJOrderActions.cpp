@@ -17,10 +17,9 @@
 #include "app/order/ZJOrderTrackViewController.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
-#include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
-#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -199,19 +198,7 @@ ZJOrderActions::Outcome ZJOrderActions::readCommandReply(int status, const char*
 
 ZJOrderActions::Outcome ZJOrderActions::judgeErrorCode(const ZJDataStructure& reply, CAView* view)
 {
-    if (reply.errorCode == "y")
-    {
-        return Succeeded;
-    }
-    if (reply.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(reply.errorText);
-    }
-    else
-    {
-        ZJToastView::show(view, reply.errorText);
-    }
-    return Failed;
+    return ZJLoadFailure::acceptRecord(reply, view) ? Succeeded : Failed;
 }
 
 long long ZJOrderActions::cents(double amount)

@@ -85,10 +85,11 @@ public:
     // Reads a command reply. Status 4 and (with quietFailure) any failed
     // transfer show nothing; another failed transfer shows "网络请求超时!"
     // on view. "NOLOGIN" goes the shell's one way; any other error code
-    // shows errorText on view.
+    // shows errorText on view ("网络请求超时!" when it is blank).
     static Outcome readCommandReply(int status, const char* body, CAKit::CAView* view, bool quietFailure);
     // The part of that for a parsed reply header: "y" is a success,
-    // "NOLOGIN" goes the shell's way, anything else shows errorText.
+    // "NOLOGIN" goes the shell's way, anything else shows errorText
+    // ("网络请求超时!" when it is blank), as ZJLoadFailure::acceptRecord.
     static Outcome judgeErrorCode(const ZJDataStructure& reply, CAKit::CAView* view);
 
     // A money amount in whole cents (half a cent rounds away from zero).

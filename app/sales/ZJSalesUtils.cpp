@@ -17,8 +17,8 @@
 #include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesPageQuery.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
@@ -227,15 +227,6 @@ void ZJSalesUtils::toast(CAView* parent, const std::string& text, int position)
     ZJToastView::show(parent, text, position, 1.0f);
 }
 
-std::string ZJSalesUtils::refusalText(const ZJDataStructure& record)
-{
-    if (record.errorCode.empty() && record.errorText.empty())
-    {
-        return unicode_to_utf8(L"网络请求超时!");
-    }
-    return record.errorText;
-}
-
 CommonHttpParams ZJSalesUtils::memberParams()
 {
     CommonHttpParams params;
@@ -269,12 +260,7 @@ bool ZJSalesUtils::readReply(ZJProgressHub* hub, CAView* parent, const int* stat
 
 void ZJSalesUtils::showRefusal(CAView* parent, const ZJDataStructure& record)
 {
-    if (record.errorCode == "NOLOGIN")
-    {
-        ZJNoLoginHandler::handle(record.errorText);
-        return;
-    }
-    toast(parent, refusalText(record));
+    ZJLoadFailure::acceptRecord(record, parent);
 }
 
 void ZJSalesUtils::closeWithToast(CAViewController* screen, const std::string& text)

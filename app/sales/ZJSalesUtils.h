@@ -79,11 +79,6 @@ public:
     // empty text.
     static void toast(CAKit::CAView* parent, const std::string& text, int position = 0);
 
-    // The text shown for a reply whose errorCode is not "y": its errorText,
-    // or, for a reply that said nothing readable (not JSON, no text), the
-    // failed-transfer text "网络请求超时!".
-    static std::string refusalText(const ZJDataStructure& record);
-
     // The member's id and token, which every promotion request carries.
     static CommonHttpParams memberParams();
     // A screen's load of the member's record: nothing once the screen's
@@ -98,7 +93,8 @@ public:
     // shown as "网络请求超时!" on parent. True when there is a body to read.
     static bool readReply(ZJProgressHub* hub, CAKit::CAView* parent, const int* status, const char* body);
     // A reply whose errorCode is not "y": an expired login goes through the
-    // shell's one path, any other refusal is shown on parent.
+    // shell's one path, any other refusal is shown on parent: its errorText,
+    // or "网络请求超时!" when that is blank (ZJLoadFailure::acceptRecord).
     static void showRefusal(CAKit::CAView* parent, const ZJDataStructure& record);
     // A request that succeeded: while the screen is in front, the toast on
     // the navigation controller's view (it outlives the screen) and the

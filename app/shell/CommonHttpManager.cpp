@@ -32,6 +32,7 @@ CommonHttpManager* s_pHttpManager = nullptr;
 const int kFirstDataClient = 15;
 const int kClientsPerKind = 2;
 const int kTimeoutSeconds = 10;
+int s_timeoutSeconds = kTimeoutSeconds;
 const std::size_t kMaxInFlight = 2;
 const int kLoadingZOrder = 0xFFFF;
 const float kLoadingMinTime = 0.3f;
@@ -80,6 +81,16 @@ CommonHttpManager* CommonHttpManager::peekInstance()
     return s_pHttpManager;
 }
 
+void CommonHttpManager::setTransferTimeout(int seconds)
+{
+    s_timeoutSeconds = seconds >= 1 ? seconds : kTimeoutSeconds;
+}
+
+int CommonHttpManager::getTransferTimeout()
+{
+    return s_timeoutSeconds;
+}
+
 void CommonHttpManager::destroyInstance()
 {
     CommonHttpManager* manager = s_pHttpManager;
@@ -92,8 +103,8 @@ CommonHttpManager::CommonHttpManager() : m_pLoadingView(nullptr), m_pAnswered(nu
     for (int i = 0; i < 2 * kClientsPerKind; ++i)
     {
         CAHttpClient* client = CAHttpClient::getInstance(kFirstDataClient - i);
-        client->setTimeoutForConnect(kTimeoutSeconds);
-        client->setTimeoutForRead(kTimeoutSeconds);
+        client->setTimeoutForConnect(s_timeoutSeconds);
+        client->setTimeoutForRead(s_timeoutSeconds);
         (i < kClientsPerKind ? m_vDataClients : m_vImageClients).push_back(client);
     }
     CommonImageCacheManager::getInstance();

@@ -33,6 +33,11 @@ class CommonHttpManager
 {
 public:
     static CommonHttpManager* getInstance();
+    // The connect and transfer limits, in seconds, of the clients a manager
+    // made from now on takes (10 unless set; below 1 means 10). For hosts
+    // whose replies may be held back on purpose, such as a test's shop.
+    static void setTransferTimeout(int seconds);
+    static int getTransferTimeout();
     // Ends the manager: waiting requests and picture polls are dropped
     // without callbacks, the four clients are destroyed (transfers under way
     // are cut off, their replies never come) and the loading indicator

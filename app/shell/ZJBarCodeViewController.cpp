@@ -1,5 +1,7 @@
 #include "app/shell/ZJBarCodeViewController.h"
 
+#include <cmath>
+
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
@@ -15,8 +17,11 @@ using namespace CAKit;
 namespace
 {
 
-// The scan line travels this far below its start before it turns (points).
-const int kLineTravelPoints = 350;
+// The scan line (points): its height, the step it moves, and how far inside
+// the frame picture's top and bottom edges it runs.
+const float kLineHeightPoints = 2.0f;
+const float kLineStepPoints = 2.0f;
+const float kLineInsetPoints = 2.0f;
 // Lets a step through when the clock's sum of ticks lands a hair short of
 // a whole step.
 const double kStepTolerance = 1e-6;
@@ -115,7 +120,7 @@ void ZJBarCodeViewController::viewDidLoad()
     m_bUpOrDown = false;
     m_nNum = 0;
 
-    m_pLine = CAImageView::createWithFrame(pointsRect(W / 6 + 2, H / 3 + 2, W * 2 / 3 - 4, 2));
+    m_pLine = CAImageView::createWithFrame(lineFrame(W, H));
     m_pLine->setImage(CAImage::create("qr_scan_line.png"));
     view->addSubview(m_pLine);
 
@@ -222,6 +227,20 @@ void ZJBarCodeViewController::stopLine()
     CAScheduler::unschedule(schedule_selector(ZJBarCodeViewController::moveLine), this);
 }
 
+DRect ZJBarCodeViewController::lineFrame(float W, float H) const
+{
+    return pointsRect(W / 6 + kLineInsetPoints, H / 3 + kLineInsetPoints + kLineStepPoints * m_nNum,
+                      W * 2 / 3 - 2 * kLineInsetPoints, kLineHeightPoints);
+}
+
+int ZJBarCodeViewController::lineTurnNum(float H)
+{
+    // The frame picture is H/3 high; the line keeps the same inset from its
+    // bottom edge as from its top.
+    const float travel = H / 3 - 2 * kLineInsetPoints - kLineHeightPoints;
+    return travel > 0.0f ? static_cast<int>(std::floor(travel / kLineStepPoints)) : 0;
+}
+
 void ZJBarCodeViewController::animation1()
 {
     if (m_pLine == nullptr)
@@ -231,24 +250,30 @@ void ZJBarCodeViewController::animation1()
     const DExtent page = pageSizeInPoints();
     const float W = page.width;
     const float H = page.height;
+    const int turn = lineTurnNum(H);
     if (!m_bUpOrDown)
     {
-        ++m_nNum;
-        m_pLine->setFrame(pointsRect(W / 6, H / 3 + 2 + 2 * m_nNum, W * 2 / 3 - 4, 2));
-        if (2 * m_nNum >= kLineTravelPoints)
+        if (m_nNum < turn)
+        {
+            ++m_nNum;
+        }
+        if (m_nNum >= turn)
         {
             m_bUpOrDown = true;
         }
     }
     else
     {
-        --m_nNum;
-        m_pLine->setFrame(pointsRect(W / 6, H / 3 + 2 + 2 * m_nNum, W * 2 / 3 - 4, 2));
-        if (m_nNum == 0)
+        if (m_nNum > 0)
+        {
+            --m_nNum;
+        }
+        if (m_nNum <= 0)
         {
             m_bUpOrDown = false;
         }
     }
+    m_pLine->setFrame(lineFrame(W, H));
 }
 
 void ZJBarCodeViewController::captureOutputDidOutputMetadataObjects(ZJCaptureSession* session,

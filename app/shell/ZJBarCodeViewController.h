@@ -19,9 +19,9 @@ class ZJBarCodeScanViewController;
 // The scanner page, shown as the window's modal view controller by its host
 // (ZJBarCodeScanViewController). Over the camera picture, which fills the
 // page with its aspect kept, it shows the title bar "扫一扫", the frame
-// picture over the middle third, a scan line sweeping down and up through
-// 350 points, the hint and the cancel button. Its figures are points, two
-// framework units each; W and H are the page's size in points.
+// picture over the middle third, a scan line sweeping down and up inside
+// the frame picture, the hint and the cancel button. Its figures are
+// points, two framework units each; W and H are the page's size in points.
 //
 // The camera session starts when the page appears and reads QR codes under
 // the centred 360 x 360 point square. The first code stops the camera and
@@ -77,6 +77,10 @@ public:
     // The scan line's step count (its offset below its start is twice as
     // many points) and direction (true while it moves up).
     int getNum() const { return m_nNum; }
+    // The step count at which the line turns up on a page H points high:
+    // there its lower edge is as far inside the frame picture's bottom edge
+    // as its start lies inside the top one, or up to a step further.
+    static int lineTurnNum(float H);
     bool isUpOrDown() const { return m_bUpOrDown; }
     // A code was read or cancel pressed: the page is closing or has closed.
     bool isClosing() const { return m_bClosing; }
@@ -86,6 +90,8 @@ private:
     CAKit::DExtent pageSizeInPoints();
     // A rectangle in points as a frame in units.
     static CAKit::DRect pointsRect(float x, float y, float width, float height);
+    // The scan line's frame at the current step count on a W x H page.
+    CAKit::DRect lineFrame(float W, float H) const;
     // The line's timer: one step for every kLineStepSeconds that passed.
     void moveLine(float dt);
     void stopLine();

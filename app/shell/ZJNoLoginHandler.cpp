@@ -6,6 +6,7 @@
 #include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJMemberStore.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -54,7 +55,8 @@ ZJLoginViewController* ZJNoLoginHandler::handle(const std::string& errorText)
         // controller's own hooks holds it until the hook has returned).
         login->release();
     }
-    if (!errorText.empty())
+    // A blank text would be an empty bubble over the login screen.
+    if (!ZJReplyStatus::isBlank(errorText))
     {
         // On the login screen, unless something covers it.
         if (CAViewController* top = navigation->getTopViewController())

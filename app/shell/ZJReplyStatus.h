@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace CAKit {
 class CAView;
 }
@@ -22,6 +24,8 @@ class ZJProgressHub;
 //   }
 //
 // and one with work of its own per outcome looks at what read answers.
+// A refusal (an errorCode the screen does not take) toasts
+// refusalText(errorText): a blank errorText never makes an empty bubble.
 // Main thread only.
 class ZJReplyStatus
 {
@@ -49,4 +53,11 @@ public:
     // read(...) == OutcomeBody.
     static bool hasBody(const int* status, const char* body, CAKit::CAView* toastParent,
                         ZJProgressHub* hub = nullptr);
+
+    // Whether text shows nothing: empty, or only white space (Unicode's
+    // White_Space: ASCII blanks, no-break, wide and ideographic spaces).
+    static bool isBlank(const std::string& text);
+    // The toast of a refusal: errorText as the server wrote it, or fallback
+    // when errorText is blank (a body that did not parse leaves it empty).
+    static std::string refusalText(const std::string& errorText, const std::string& fallback = kTimeoutText);
 };

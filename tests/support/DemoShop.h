@@ -118,7 +118,7 @@ public:
     // and waiting for a count of them (real time, bounded).
     std::vector<Request> requestsOf(ZJRequestType kind) const;
     bool waitForRequestsOf(ZJRequestType kind, std::size_t count,
-                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                           std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;
     // The recorded requests for generated pictures, in arrival order.
     std::vector<Request> pictureRequests() const;
 

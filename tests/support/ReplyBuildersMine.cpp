@@ -189,7 +189,7 @@ const std::vector<FailureCase>& failureCases()
     static const std::vector<FailureCase> cases = {
         {"status 500", [] { return TestServer::Reply::text("boom", 500); }, true, "网络请求超时!", false},
         {"empty body", [] { return TestServer::Reply::empty(200); }, false, "", false},
-        {"invalid JSON", [] { return TestServer::Reply::invalidJson(); }, true, "", false},
+        {"invalid JSON", [] { return TestServer::Reply::invalidJson(); }, true, "网络请求超时!", false},
         {"connection reset", [] { return TestServer::Reply::connectionReset(); }, true, "网络请求超时!", false},
         {"NOLOGIN", [] { return TestServer::Reply::json(noLogin()); }, true, "登录已失效，请重新登录", true},
     };

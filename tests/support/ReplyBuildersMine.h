@@ -78,8 +78,9 @@ std::string assets(int points, int redPackets);
 std::string followedGoods(int n);
 
 // A failure every screen's main request is tried against, and what the
-// screen shows for it: the toast text ("" for none; the invalid-JSON reply
-// shows its empty errorText), and whether it signs the member out.
+// screen shows for it: the toast text ("" for none; the invalid-JSON reply,
+// whose errorText is empty, shows "网络请求超时!"), and whether it signs the
+// member out.
 struct FailureCase
 {
     const char* name;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +33,12 @@ std::unique_ptr<CAHeadlessSurface>& holder()
 {
     static std::unique_ptr<CAHeadlessSurface> s_surface;
     return s_surface;
+}
+
+std::function<void()>& beforeCapture()
+{
+    static std::function<void()> s_hook;
+    return s_hook;
 }
 
 // Tears the GL side down after the last test, while GoogleTest still runs.
@@ -114,14 +122,38 @@ void shutdown()
 
 bool captureFrame(CACapturedFrame& out)
 {
+    if (beforeCapture())
+    {
+        beforeCapture()();
+    }
     CAHeadlessSurface* s = holder().get();
     return s != nullptr && s->captureToMemory(out);
 }
 
 bool captureFramePNG(const std::string& path)
 {
-    CAHeadlessSurface* s = holder().get();
-    return s != nullptr && s->captureToPNG(path);
+    CACapturedFrame frame;
+    return captureFrame(frame) && frame.writePNG(path);
+}
+
+void setBeforeCapture(std::function<void()> hook)
+{
+    beforeCapture() = std::move(hook);
+}
+
+FrameMode frameMode()
+{
+    const char* mode = std::getenv("ZJ_TEST_FRAMES");
+    const std::string name = mode != nullptr ? mode : "";
+    if (name == "all")
+    {
+        return FrameMode::All;
+    }
+    if (name == "check")
+    {
+        return FrameMode::Check;
+    }
+    return FrameMode::Lazy;
 }
 
 ::testing::AssertionResult colorNear(const CACapturedFrame& frame, int x, int y, const CAColorRGBA8& expected,
@@ -181,6 +213,99 @@ bool captureFramePNG(const std::string& path)
             return ::testing::AssertionFailure() << "in rectangle (" << x << ", " << y << ", " << w << ", " << h
                                                  << "): " << r.message();
         }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+PixelBox findColor(const CACapturedFrame& frame, const CAColorRGBA8& expected, int tolerance)
+{
+    int left = frame.width;
+    int top = frame.height;
+    int right = -1;
+    int bottom = -1;
+    PixelBox box;
+    for (int y = 0; y < frame.height; ++y)
+    {
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const CAColorRGBA8 c = frame.pixelAt(x, y);
+            if (std::abs(c.r - expected.r) <= tolerance && std::abs(c.g - expected.g) <= tolerance &&
+                std::abs(c.b - expected.b) <= tolerance && std::abs(c.a - expected.a) <= tolerance)
+            {
+                ++box.count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (box.count > 0)
+    {
+        box.x = left;
+        box.y = top;
+        box.w = right - left + 1;
+        box.h = bottom - top + 1;
+    }
+    return box;
+}
+
+namespace {
+
+// The first pixel whose centre lies at or past an edge at `pixels`: one
+// index, or two when the edge runs exactly through pixel centres.
+struct EdgeRange {
+    int first;
+    int last;
+    bool holds(int index) const { return index >= first && index <= last; }
+};
+
+EdgeRange pixelEdge(double pixels)
+{
+    const double slack = 1e-3;
+    return {static_cast<int>(std::ceil(pixels - 0.5 - slack)), static_cast<int>(std::ceil(pixels - 0.5 + slack))};
+}
+
+std::string describe(const EdgeRange& r)
+{
+    std::ostringstream out;
+    out << r.first;
+    if (r.last != r.first)
+    {
+        out << " or " << r.last;
+    }
+    return out.str();
+}
+
+} // namespace
+
+::testing::AssertionResult coversExactly(const CACapturedFrame& frame, const DRect& units, float pixelsPerUnit,
+                                         const CAColorRGBA8& expected, int tolerance)
+{
+    const double p = pixelsPerUnit;
+    const EdgeRange left = pixelEdge(units.origin.x * p);
+    const EdgeRange right = pixelEdge((static_cast<double>(units.origin.x) + units.size.width) * p);
+    const EdgeRange top = pixelEdge(units.origin.y * p);
+    const EdgeRange bottom = pixelEdge((static_cast<double>(units.origin.y) + units.size.height) * p);
+    const PixelBox box = findColor(frame, expected, tolerance);
+    std::ostringstream want;
+    want << "rectangle (" << units.origin.x << ", " << units.origin.y << ", " << units.size.width << ", "
+         << units.size.height << ") at " << pixelsPerUnit << " pixels a unit wants columns from " << describe(left)
+         << " up to " << describe(right) << ", rows from " << describe(top) << " up to " << describe(bottom);
+    if (box.count == 0)
+    {
+        return ::testing::AssertionFailure() << want.str() << "; no pixel has the colour";
+    }
+    std::ostringstream got;
+    got << "; the colour covers " << box.count << " pixels in columns " << box.x << " to " << box.x + box.w - 1
+        << ", rows " << box.y << " to " << box.y + box.h - 1;
+    if (!left.holds(box.x) || !right.holds(box.x + box.w) || !top.holds(box.y) || !bottom.holds(box.y + box.h))
+    {
+        return ::testing::AssertionFailure() << want.str() << got.str();
+    }
+    if (box.count != static_cast<long>(box.w) * box.h)
+    {
+        return ::testing::AssertionFailure() << want.str() << got.str() << ", not all of them";
     }
     return ::testing::AssertionSuccess();
 }

@@ -25,15 +25,24 @@
 //       sets it, so CI never passes on skipped tests); every such skip goes
 //       through it. TestKit::requireAllTools() tells which.
 //
-// Pixel probes (both tolerate the projection's sub-pixel offsets)
+// Pixel probes
 //   EXPECT_TRUE(TestKit::colorNear(frame, x, y, rgba, tolerance = 8,
 //                                  radius = 1))
 //       some pixel within radius of (x, y) (y from the top) matches rgba
-//       within tolerance on every channel
+//       within tolerance on every channel (views land exactly on their
+//       pixels; the radius is for probes beside the soft edges of glyphs,
+//       pictures and rounded shapes)
 //   EXPECT_TRUE(TestKit::colorInRect(frame, x, y, w, h, rgba,
 //                                    tolerance = 8, inset = 2))
 //       the rectangle's centre and its four corners, inset by inset
 //       pixels, all match
+//   EXPECT_TRUE(TestKit::coversExactly(frame, DRect(units), pixelsPerUnit,
+//                                      rgba, tolerance = 8))
+//       the pixels of that colour are exactly the pixels whose centres lie
+//       inside the window rectangle (framework units, y down): a view's
+//       frame lands on the pixel grid with nothing missing or spilt over
+//   TestKit::findColor(frame, rgba, tolerance = 8)
+//       the bounding box and the count of the pixels of that colour
 //
 // The headless application (TestKitApp.h): the real host pieces (the GL
 // view CCEGLView, a CCApplication, the frame driver CAApplicationCaller) on
@@ -93,6 +102,7 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/basics/CAColor.h"
+#include "CAKit/basics/CAGeometry.h"
 #include "CAKit/platform/linux/CACapturedFrame.h"
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "CAKit/platform/linux/CAManualTickSource.h"
@@ -117,10 +127,25 @@ CAHeadlessSurface* surface(int width, int height);
 // then the context. The next surface() makes a new one.
 void shutdown();
 
-// Reads the current surface's default framebuffer (rows top first).
+// Reads the current surface's default framebuffer (rows top first), after
+// the hook set with setBeforeCapture.
 bool captureFrame(CACapturedFrame& out);
 // Writes it as a PNG file.
 bool captureFramePNG(const std::string& path);
+// Runs before every read of captureFrame and captureFramePNG (empty: none):
+// the headless application's, which rasterises a frame it drew lazily.
+void setBeforeCapture(std::function<void()> hook);
+
+// How the headless application draws its frames, from ZJ_TEST_FRAMES:
+//   Lazy  (unset or anything else) frames nobody reads are not rasterised:
+//         they draw into a one-pixel framebuffer, every GL call made; a
+//         pixel read redraws the frame drawn last into the surface first
+//   All   ("all") every drawn frame is rasterised into the surface
+//   Check ("check") every frame is rasterised, and every pixel read also
+//         redraws the frame and fails the test when that redraw differs
+//         from the frame drawn last (what Lazy would have read)
+enum class FrameMode { Lazy, All, Check };
+FrameMode frameMode();
 
 // Passes when some pixel within radius of (x, y) (y from the top) matches
 // expected within tolerance on every channel; the message names the pixel
@@ -136,6 +161,25 @@ void usePixelProjection(int width, int height);
 // (x, y, w, h), y from the top, all match expected within tolerance.
 ::testing::AssertionResult colorInRect(const CACapturedFrame& frame, int x, int y, int w, int h,
                                        const CAColorRGBA8& expected, int tolerance = 8, int inset = 2);
+
+// The pixels that match expected within tolerance on every channel: their
+// bounding box (x, y from the top; w = h = 0 when there are none) and how
+// many there are.
+struct PixelBox {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    long count = 0;
+};
+PixelBox findColor(const CACapturedFrame& frame, const CAColorRGBA8& expected, int tolerance = 8);
+
+// Passes when the pixels of colour expected fill exactly the pixels whose
+// centres lie inside units (a window rectangle in framework units, y down),
+// at pixelsPerUnit pixels a unit. An edge that falls exactly on a row or
+// column of pixel centres may take that row or column or leave it.
+::testing::AssertionResult coversExactly(const CACapturedFrame& frame, const DRect& units, float pixelsPerUnit,
+                                         const CAColorRGBA8& expected, int tolerance = 8);
 
 // A path for name inside a scratch folder of this test binary.
 std::string tempPath(const std::string& name);

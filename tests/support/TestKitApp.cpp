@@ -66,6 +66,9 @@ bool HeadlessApp::start(const AppOptions& options)
 
     CCEGLView* glView = CCEGLView::sharedEGLView();
     glView->attachSurface(m_pSurface);
+    // Frames are rasterised only when a test reads their pixels.
+    m_pSurface->setLazyFrames(frameMode() == FrameMode::Lazy);
+    TestKit::setBeforeCapture([this] { rasterizeLastFrame(); });
     CAApplicationCaller* caller = CAApplicationCaller::sharedApplicationCaller();
     caller->setTickSource(std::unique_ptr<CATickSource>(new CAManualTickSource(kClockStart)));
     m_bRunning = true;
@@ -127,6 +130,11 @@ void HeadlessApp::finish()
         }
     }
     CAApplicationCaller::destroy();
+    TestKit::setBeforeCapture(nullptr);
+    if (m_pSurface != nullptr)
+    {
+        m_pSurface->setLazyFrames(false);
+    }
     CC_SAFE_RELEASE_NULL(m_pWindow);
     CCEGLViewProtocol::releaseAllTouches();
     CCEGLView* glView = CCEGLView::sharedEGLView();
@@ -284,7 +292,43 @@ bool HeadlessApp::capture(CACapturedFrame& out)
 
 bool HeadlessApp::capturePNG(const std::string& path)
 {
-    return CCEGLView::sharedEGLView()->captureToPNG(path);
+    CCEGLView::sharedEGLView()->checkContext();
+    return TestKit::captureFramePNG(path);
+}
+
+void HeadlessApp::rasterizeLastFrame()
+{
+    CAApplication* application = app();
+    if (!m_bRunning || m_pSurface == nullptr || application == nullptr || !m_pSurface->makeCurrent())
+    {
+        return;
+    }
+    switch (frameMode())
+    {
+    case FrameMode::Lazy:
+        if (!m_pSurface->isLastFrameRasterized())
+        {
+            m_pSurface->rasterizeNextFrame();
+            application->drawFrameNow();
+        }
+        break;
+    case FrameMode::Check:
+    {
+        CACapturedFrame drawn;
+        CACapturedFrame redrawn;
+        m_pSurface->captureToMemory(drawn);
+        application->drawFrameNow();
+        m_pSurface->captureToMemory(redrawn);
+        if (drawn.pixels != redrawn.pixels)
+        {
+            ADD_FAILURE() << "the frame redrawn for this pixel read differs from the frame drawn last: with lazy "
+                             "frames the test would read another picture (ZJ_TEST_FRAMES=check)";
+        }
+        break;
+    }
+    case FrameMode::All:
+        break;
+    }
 }
 
 int HeadlessApp::toPixelX(float unitsX) const

@@ -128,9 +128,14 @@ public:
     void keyboardNotice(CAKeyboardNotice kind, const DRect& beginPoints, const DRect& endPoints,
                         float duration = 0.25f);
 
-    // The frame drawn last (rows top first), or written as PNG.
+    // The frame drawn last (rows top first), or written as PNG. A frame
+    // drawn lazily (TestKit::frameMode) is drawn again into the surface
+    // first, from the views as they are now.
     bool capture(CACapturedFrame& out);
     bool capturePNG(const std::string& path);
+    // What capture does before it reads: the frame drawn last, rasterised
+    // into the surface when it was drawn lazily.
+    void rasterizeLastFrame();
     // A window point in framebuffer pixels (from the top left).
     int toPixelX(float unitsX) const;
     int toPixelY(float unitsY) const;

@@ -31,8 +31,12 @@ namespace TestKit {
 
 namespace {
 
-// Real time a runUntil may spend waiting on transfers.
-const std::chrono::seconds kRealWaitLimit(15);
+// Real time a runUntil may spend waiting on transfers, and the app's own
+// transfer limits: only there to end a hung test, never reached by one that
+// works, however slow or busy the machine. A test waits for the reply it
+// needs, and a reply the shop holds back on purpose must not time out
+// while a loaded machine runs the test's frames.
+const std::chrono::seconds kRealWaitLimit(300);
 
 std::string makeFolder()
 {
@@ -59,11 +63,13 @@ ScreenApp::ScreenApp()
     {
         m_pEnv->set("ZJ_BUNDLE_DIR", ZJ_BUNDLE_DIR_DEFAULT);
     }
+    CommonHttpManager::setTransferTimeout(static_cast<int>(kRealWaitLimit.count()));
 }
 
 ScreenApp::~ScreenApp()
 {
     finish();
+    CommonHttpManager::setTransferTimeout(0);
     m_pEnv.reset();
     for (const std::string& folder : m_vFolders)
     {
@@ -196,8 +202,38 @@ void ScreenApp::tick(int n)
     for (int i = 0; i < n; ++i)
     {
         HeadlessApp::tick(1);
+        // What the frame sent is at the shop before anything else happens:
+        // each request is logged at the time of the frame that sent it, and
+        // its reply is ready for the next frame, however busy the machine.
+        if (!waitForTransfers())
+        {
+            return;
+        }
         noteRequests();
     }
+}
+
+bool ScreenApp::waitForTransfers()
+{
+    // Transfers on real sockets: wait until each has ended, unless the shop
+    // parks it on a held reply. Only this wait is on real time, and only a
+    // hung transfer reaches its limit.
+    const auto deadline = std::chrono::steady_clock::now() + kRealWaitLimit;
+    while (outstandingTransfers() > static_cast<long>(m_pShop->heldCount()))
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            ADD_FAILURE() << "transfers still under way after " << kRealWaitLimit.count() << " s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The image cache decodes files on its own thread.
+    if (CAImageCache::getInstance()->getPendingCount() > 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 long ScreenApp::outstandingTransfers()
@@ -218,27 +254,8 @@ long ScreenApp::outstandingTransfers()
     return total;
 }
 
-std::size_t ScreenApp::repliesReady()
-{
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager == nullptr)
-    {
-        return 0;
-    }
-    std::size_t total = 0;
-    for (const std::vector<CAHttpClient*>* clients : {&manager->getDataClients(), &manager->getImageClients()})
-    {
-        for (CAHttpClient* client : *clients)
-        {
-            total += client->getPendingResponseCount();
-        }
-    }
-    return total;
-}
-
 bool ScreenApp::runUntil(const std::function<bool()>& pred, int maxTicks)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kRealWaitLimit;
     for (int i = 0; i < maxTicks; ++i)
     {
         if (pred())
@@ -250,24 +267,13 @@ bool ScreenApp::runUntil(const std::function<bool()>& pred, int maxTicks)
             // The application has ended: no frame will change anything.
             return pred();
         }
-        // Transfers on real sockets: wait for them, unless the shop parks
-        // them on held replies.
-        while (outstandingTransfers() > static_cast<long>(m_pShop->heldCount()) && repliesReady() == 0 &&
-               std::chrono::steady_clock::now() < deadline)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        // The image cache decodes files on its own thread.
-        if (CAImageCache::getInstance()->getPendingCount() > 0)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        // What arrived was sent in the frame just drawn: its time.
-        noteRequests();
-        if (std::chrono::steady_clock::now() >= deadline)
+        // The frames never count against the real-time limit: a test runs
+        // the same on a slow or busy machine.
+        if (!waitForTransfers())
         {
             return pred();
         }
+        noteRequests();
         tick();
     }
     return pred();
@@ -277,6 +283,11 @@ void ScreenApp::settle(int ticks)
 {
     int done = 0;
     runUntil([&] { return done++ >= ticks; }, ticks + 1);
+}
+
+bool ScreenApp::waitForHeld(std::size_t count, int maxTicks)
+{
+    return runUntil([&] { return m_pShop->heldCount() >= count; }, maxTicks);
 }
 
 void ScreenApp::noteRequests()

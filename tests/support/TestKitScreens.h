@@ -25,8 +25,15 @@
 //                                          // (not parked on held replies) and
 //                                          // nothing is ready, it waits in real
 //                                          // time first; false after maxTicks
-//                                          // (600) or 15 s of real waiting
+//                                          // (600); a transfer still out after
+//                                          // 300 s of real waiting fails the
+//                                          // test (a hang, never a slow machine)
 //   app.settle(30);                        // 30 ticks, waiting the same way
+//   app.waitForHeld(1);                    // ticks until the shop holds a
+//                                          // request back: the request manager
+//                                          // sends waiting requests only from
+//                                          // the main thread, so a test never
+//                                          // blocks it waiting at the shop
 //   app.requestLog()                       // what the shop saw since the boot,
 //                                          // oldest first, each with the virtual
 //                                          // time of the frame that sent it
@@ -146,6 +153,8 @@ public:
     virtual void tick(int n = 1) override;
     virtual bool runUntil(const std::function<bool()>& pred, int maxTicks = 600) override;
     void settle(int ticks);
+    // Ticks (as runUntil) until the shop holds at least count requests back.
+    bool waitForHeld(std::size_t count, int maxTicks = 600);
 
     std::vector<LoggedRequest> requestLog();
     std::vector<LoggedRequest> requestsOf(ZJRequestType kind);
@@ -192,9 +201,11 @@ protected:
 private:
     void resetShell();
     void noteRequests();
+    // Waits in real time while transfers are out (not parked on held replies)
+    // and no reply is ready; false, with a failure, after kRealWaitLimit.
+    bool waitForTransfers();
     // Transfers sent by the request manager and not yet answered.
     static long outstandingTransfers();
-    static std::size_t repliesReady();
 
     std::unique_ptr<DemoShop> m_pShop;
     AppDelegate* m_pDelegate;

@@ -1,8 +1,10 @@
 #include "tests/support/TestKitWeb.h"
 
-#include <thread>
+#include <cstdio>
 
-#include "CAKit/platform/linux/CAWebPageView.h"
+#include "CAKit/platform/linux/CAWebEngine.h"
+#include "CAKit/platform/linux/CAWebFrameImage.h"
+#include "CAKit/support/CADevice.h"
 
 namespace CAKit {
 namespace TestKit {
@@ -74,22 +76,6 @@ unsigned long WebProbe::frameCount() const
     return m_pWrapper != nullptr ? m_pWrapper->getPushedFrameCount() : 0;
 }
 
-void WebProbe::setEvaluator(const UIWebViewWrapper::ScriptEvaluator& evaluator)
-{
-    if (m_pWrapper != nullptr)
-    {
-        m_pWrapper->setScriptEvaluator(evaluator);
-    }
-}
-
-void WebProbe::tapLink(const std::string& url)
-{
-    if (m_pWrapper != nullptr)
-    {
-        m_pWrapper->followLink(url);
-    }
-}
-
 bool WebProbe::isLoading() const
 {
     return m_pWrapper != nullptr && m_pWrapper->isLoading();
@@ -105,14 +91,47 @@ std::string WebProbe::url() const
     return m_pWrapper != nullptr ? m_pWrapper->getCurrentUrl() : std::string();
 }
 
-std::string WebProbe::html() const
+std::string WebProbe::eval(const std::string& script) const
 {
-    return m_pWrapper != nullptr ? m_pWrapper->getPageHtml() : std::string();
+    return m_pWrapper != nullptr ? m_pWrapper->evaluateJS(script) : std::string();
 }
 
-bool WebProbe::pumpUntil(HeadlessApp& app, const std::function<bool()>& done, std::chrono::milliseconds timeout)
+DRect WebProbe::elementRect(const std::string& selector) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (m_pWrapper == nullptr || !m_pWrapper->isSetUp() || m_pWrapper->getHostView() == nullptr)
+    {
+        return DRect(0, 0, 0, 0);
+    }
+    std::string quoted;
+    for (char c : selector)
+    {
+        if (c == '\\' || c == '\'')
+        {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    const std::string box = eval("(function(){var e=document.querySelector('" + quoted +
+                                 "');if(!e)return '';var r=e.getBoundingClientRect();"
+                                 "return [r.left,r.top,r.width,r.height].join(' ');})()");
+    double x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(box.c_str(), "%lf %lf %lf %lf", &x, &y, &w, &h) != 4)
+    {
+        return DRect(0, 0, 0, 0);
+    }
+    // CSS pixels of the page, zoomed, are points: units = points x scale /
+    // (density / 320).
+    const double zoom = m_pWrapper->getZoom();
+    const double unitsPerPoint = getDeviceConfiguration().screenScale / (getScreenDPI() / 320.0);
+    const double k = zoom * unitsPerPoint;
+    CAView* host = m_pWrapper->getHostView();
+    const DRect inView(float(x * k), float(y * k), float(w * k), float(h * k));
+    return host->convertRectToWorldSpace(inView);
+}
+
+bool WebProbe::pumpUntil(HeadlessApp& app, const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done())
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -120,44 +139,72 @@ bool WebProbe::pumpUntil(HeadlessApp& app, const std::function<bool()>& done, st
             return false;
         }
         app.tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (CAWebEngine* engine = CAWebEngine::peekInstance())
+        {
+            engine->waitForWork(0.005);
+        }
     }
     return true;
 }
 
-bool WebProbe::waitForLoad(HeadlessApp& app, std::chrono::milliseconds timeout)
+bool WebProbe::waitForLoad(HeadlessApp& app, std::chrono::milliseconds limit) const
 {
     if (m_pWrapper == nullptr)
     {
         return false;
     }
     UIWebViewWrapper* wrapper = m_pWrapper;
-    // One frame first: an outcome is delivered from the frame loop.
     app.tick();
-    return pumpUntil(app, [wrapper] { return !wrapper->isLoading() && wrapper->getPendingImageCount() == 0; },
-                     timeout);
+    return pumpUntil(app, [wrapper] { return !wrapper->isLoading(); }, limit);
 }
 
-std::vector<CAHtmlDocument::ElementBox> WebProbe::elements(const std::string& selector) const
+bool WebProbe::waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit) const
 {
-    if (m_pWrapper == nullptr || m_pWrapper->getDocument() == nullptr)
+    if (m_pWrapper == nullptr)
     {
-        return std::vector<CAHtmlDocument::ElementBox>();
+        return false;
     }
-    return m_pWrapper->getDocument()->findElements(selector);
+    UIWebViewWrapper* wrapper = m_pWrapper;
+    auto uploads = [wrapper]() -> unsigned long {
+        return wrapper->getFrameImage() != nullptr ? wrapper->getFrameImage()->getUploadCount() : 0;
+    };
+    const unsigned long before = uploads();
+    return pumpUntil(app, [&] { return uploads() > before; }, limit);
 }
 
-DRect WebProbe::windowRect(const DRect& documentRect) const
+bool WebProbe::waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit) const
 {
-    if (m_pWrapper == nullptr || m_pWrapper->getPageView() == nullptr)
+    if (m_pWrapper == nullptr)
     {
-        return DRect(0, 0, 0, 0);
+        return false;
     }
-    CAWebPageView* page = m_pWrapper->getPageView();
-    const float k = page->getUnitsPerCssPixel();
-    const DRect inPage(documentRect.origin.x * k, documentRect.origin.y * k, documentRect.size.width * k,
-                       documentRect.size.height * k);
-    return page->convertRectToWorldSpace(inPage);
+    UIWebViewWrapper* wrapper = m_pWrapper;
+    unsigned long frames = wrapper->getReceivedFrameCount();
+    auto lastChange = std::chrono::steady_clock::now();
+    return pumpUntil(
+        app,
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (wrapper->getReceivedFrameCount() != frames)
+            {
+                frames = wrapper->getReceivedFrameCount();
+                lastChange = now;
+            }
+            const bool shown = wrapper->getFrameImage() != nullptr && wrapper->getFrameImage()->getUploadCount() > 0;
+            return !wrapper->isLoading() && shown && now - lastChange > std::chrono::milliseconds(300);
+        },
+        limit);
+}
+
+bool WebProbe::trustCertificate(const std::string& pemPath, const std::string& host)
+{
+    CAWebEngine* engine = CAWebEngine::getInstance();
+    return engine != nullptr && engine->trustCertificate(pemPath, host);
+}
+
+std::vector<int> WebProbe::helperProcesses()
+{
+    return CAWebEngine::helperProcessIds();
 }
 
 } // namespace TestKit

@@ -2,25 +2,32 @@
 #define ZJ_TESTS_SUPPORT_TESTKITWEB_H
 
 // The web adaptor probe of the test kit: what a web view's platform page
-// (UIWebViewWrapper) was asked for and what it shows.
+// (UIWebViewWrapper, on the page engine) was asked for and what it shows.
+// The engine runs on real time: every wait here ticks the app and, between
+// ticks, waits for the engine's next event (a few milliseconds at most), up
+// to a generous real-time limit that only stops a hung test.
 //
 //   using namespace CAKit::TestKit;
 //   WebProbe probe = WebProbe::of(webView);        // the page of that web view
 //   WebProbe probe = WebProbe::findIn(app.window());  // the first one in a tree
 //   ASSERT_TRUE(probe);                            // false when there is none
-//   probe.loadedUrls()                             // every navigation asked
-//   probe.loads()                                  // for, in order (kind, cause,
-//                                                  // url, path, html)
-//   probe.frames(), probe.frameCount()             // frames pushed, in points
-//   probe.setEvaluator([](const std::string& script) { return "42"; });
-//   probe.tapLink("detail.html");                  // navigates as a tapped link
-//   probe.waitForLoad(app);                        // frames (real time between
-//                                                  // them, for the sockets) until
-//                                                  // no load is in progress
-//   probe.title(), probe.url(), probe.html()       // the page shown
-//   probe.elements("a[href]")                      // boxes of the page's elements,
-//   probe.windowRect(box.bounds)                   // in window units
-//   tapAt(app, probe.windowRect(links[0].bounds).center)   // a finger on a link
+//   probe.loads(), probe.loadedUrls()              // every load asked for
+//   probe.frames(), probe.frameCount()             // rectangles pushed (points)
+//   probe.waitForLoad(app);                        // until no load is in
+//                                                  // progress (outcome and
+//                                                  // title told)
+//   probe.waitForStillPage(app);                   // loaded, drawn, no new frame
+//                                                  // for a while (screenshots)
+//   probe.waitForFrame(app);                       // until a frame newer than
+//                                                  // the last one is uploaded
+//   probe.pumpUntil(app, [&] { return ...; });     // until it holds
+//   probe.title(), probe.url()                     // the page shown
+//   probe.eval("document.body.innerText")          // a script's value
+//   probe.elementRect("#buy")                      // an element's box in window
+//                                                  // units (empty when none)
+//   tapAt(app, centreOf(probe.elementRect("a")))   // a finger on a link
+//   WebProbe::trustCertificate(pem, "127.0.0.1")   // the engine trusts it there
+//   WebProbe::helperProcesses()                    // the engine's processes
 //
 // A probe holds the wrapper by pointer: it is valid while the web view lives.
 
@@ -36,6 +43,15 @@
 
 namespace CAKit {
 namespace TestKit {
+
+// The limit of every wait on the engine: it only stops a hung test.
+constexpr std::chrono::seconds kWebWaitLimit{120};
+
+// The middle of a rectangle (origin at its top left).
+inline DPoint centreOf(const DRect& rect)
+{
+    return DPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+}
 
 class WebProbe
 {
@@ -54,26 +70,31 @@ public:
     std::vector<std::string> loadedUrls() const;
     std::vector<DRect> frames() const;
     unsigned long frameCount() const;
-    void setEvaluator(const UIWebViewWrapper::ScriptEvaluator& evaluator);
-    void tapLink(const std::string& url);
 
     bool isLoading() const;
     std::string title() const;
     std::string url() const;
-    std::string html() const;
+    // The script's value in the page (evaluateJS).
+    std::string eval(const std::string& script) const;
+    // The box of the first element matching the CSS selector, in window
+    // units as the page is shown now; an empty rectangle when none matches.
+    DRect elementRect(const std::string& selector) const;
 
-    // Ticks until no load is in progress and no picture is on its way,
-    // sleeping 1 ms of real time between frames (the loads run on real
-    // sockets); false after the time-out.
-    bool waitForLoad(HeadlessApp& app, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // Ticks, as above, until done holds.
+    // Ticks until no load is in progress; false after the limit.
+    bool waitForLoad(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
+    // Ticks until the page is drawn and still: no load in progress, a frame
+    // shown, and no new frame for a while (for a screenshot of it).
+    bool waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
+    // Ticks until a frame newer than the one shown now is uploaded.
+    bool waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
+    // Ticks until done holds, waiting on the engine between ticks.
     static bool pumpUntil(HeadlessApp& app, const std::function<bool()>& done,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                          std::chrono::milliseconds limit = kWebWaitLimit);
 
-    std::vector<CAHtmlDocument::ElementBox> elements(const std::string& selector) const;
-    // A rectangle of the document (CSS pixels) in window units, as the page
-    // is scrolled now.
-    DRect windowRect(const DRect& documentRect) const;
+    // The engine trusts the certificate of the PEM file for host.
+    static bool trustCertificate(const std::string& pemPath, const std::string& host);
+    // The engine's helper processes now running.
+    static std::vector<int> helperProcesses();
 
 private:
     UIWebViewWrapper* m_pWrapper;

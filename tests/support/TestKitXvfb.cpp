@@ -5,12 +5,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "tests/support/TestKit.h"
 
 extern char** environ;
 
@@ -38,9 +45,27 @@ bool XvfbServer::start(std::string* reason)
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {binary.c_str(), "-displayfd", "3", "-screen", "0", "1024x768x24",
-                          "-nolisten", "tcp", nullptr};
-    const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv),
+    const std::string screen = std::to_string(m_width) + "x" + std::to_string(m_height) + "x24";
+    std::vector<const char*> argv = {binary.c_str(), "-displayfd", "3", "-screen", "0", screen.c_str(),
+                                     "-nolisten", "tcp"};
+    if (m_bReadable)
+    {
+        std::string folder = tempPath("xvfb-XXXXXX");
+        if (::mkdtemp(&folder[0]) == nullptr)
+        {
+            posix_spawn_file_actions_destroy(&actions);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            *reason = "no folder for the screen";
+            return false;
+        }
+        m_screenFolder = folder;
+        // The screen lives in the file Xvfb_screen0 there, in XWD format.
+        argv.push_back("-fbdir");
+        argv.push_back(m_screenFolder.c_str());
+    }
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()),
                                environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -99,6 +124,93 @@ void XvfbServer::stop()
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
     }
+    if (!m_screenFolder.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_screenFolder, ignored);
+        m_screenFolder.clear();
+    }
+}
+
+void XvfbServer::setScreenSize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+}
+
+bool XvfbServer::readScreen(CACapturedFrame& frame, int every) const
+{
+    if (m_pid <= 0 || m_screenFolder.empty())
+    {
+        return false;
+    }
+    // Mapped, not read: the server keeps the file up to date in place.
+    const int fd = ::open((m_screenFolder + "/Xvfb_screen0").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return false;
+    }
+    struct stat info;
+    void* mapped = MAP_FAILED;
+    if (::fstat(fd, &info) == 0 && info.st_size >= 100)
+    {
+        mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    }
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+    {
+        return false;
+    }
+    const bool ok = readXwd(static_cast<const std::uint8_t*>(mapped), static_cast<std::size_t>(info.st_size),
+                              every, frame);
+    ::munmap(mapped, static_cast<std::size_t>(info.st_size));
+    return ok;
+}
+
+bool XvfbServer::readXwd(const std::uint8_t* bytes, std::size_t size, int every, CACapturedFrame& frame)
+{
+    // The XWD header: 25 big-endian 32-bit fields, then the colour table.
+    auto field = [bytes](std::size_t i) {
+        const std::uint8_t* p = bytes + 4 * i;
+        return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+               static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    };
+    const std::uint32_t width = field(4);
+    const std::uint32_t height = field(5);
+    const bool mostFirst = field(7) != 0;
+    const std::uint32_t bitsPerPixel = field(11);
+    const std::uint32_t bytesPerLine = field(12);
+    const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+    const std::uint64_t start = field(0) + std::uint64_t{field(19)} * 12;
+    if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 16384 || height > 16384 ||
+        bytesPerLine < width * 4 || start + std::uint64_t{bytesPerLine} * height > size || every < 1)
+    {
+        return false;
+    }
+    const std::uint32_t step = static_cast<std::uint32_t>(every);
+    frame.width = static_cast<int>((width + step - 1) / step);
+    frame.height = static_cast<int>((height + step - 1) / step);
+    frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height * 4, 0);
+    std::uint8_t* out = frame.pixels.data();
+    for (std::uint32_t y = 0; y < height; y += step)
+    {
+        const std::uint8_t* line = bytes + start + std::uint64_t{bytesPerLine} * y;
+        for (std::uint32_t x = 0; x < width; x += step, out += 4)
+        {
+            const std::uint8_t* b = line + 4 * x;
+            const std::uint32_t value = mostFirst ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
+                                                     std::uint32_t{b[2]} << 8 | b[3])
+                                                  : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
+                                                     std::uint32_t{b[1]} << 8 | b[0]);
+            for (int c = 0; c < 3; ++c)
+            {
+                const std::uint32_t mask = masks[c];
+                out[c] = mask == 0 ? 0 : static_cast<std::uint8_t>((value & mask) >> __builtin_ctz(mask));
+            }
+            out[3] = 255;
+        }
+    }
+    return true;
 }
 
 std::string XvfbServer::findXvfb()

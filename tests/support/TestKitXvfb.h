@@ -8,12 +8,21 @@
 //   std::string reason;
 //   if (!xvfb.start(&reason)) GTEST_SKIP() << reason;
 //   // DISPLAY now names the server; it stops with xvfb.
+//
+//   xvfb.setScreenSize(400, 640);      // before start: 1024 x 768 unless set
+//   xvfb.setScreenReadable(true);      // before start: readScreen works
+//   CACapturedFrame shown;
+//   xvfb.readScreen(shown);            // what the server shows now
 //   TestKit::pushText("abc");          // SDL events for the window's loop
 
 #include <SDL.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "CAKit/platform/linux/CACapturedFrame.h"
 
 namespace CAKit {
 namespace TestKit {
@@ -33,11 +42,28 @@ public:
     void stop();
     const std::string& display() const { return m_display; }
 
+    // Before start: the screen's size in pixels (24-bit colour), and whether
+    // the test may read it back (the server then keeps it in a file of a
+    // folder of its own).
+    void setScreenSize(int width, int height);
+    void setScreenReadable(bool readable) { m_bReadable = readable; }
+    // The whole screen as the server shows it now (every window on the black
+    // root), 8-bit RGBA. With every above 1, only every that many pixels
+    // across and down (a frame that much smaller, cheap to poll). False when
+    // not readable or not running.
+    bool readScreen(CACapturedFrame& frame, int every = 1) const;
+
 private:
     static std::string findXvfb();
+    // A screen file of size bytes (XWD, 32 bits a pixel) into frame.
+    static bool readXwd(const std::uint8_t* bytes, std::size_t size, int every, CACapturedFrame& frame);
 
     pid_t m_pid = -1;
     std::string m_display;
+    int m_width = 1024;
+    int m_height = 768;
+    bool m_bReadable = false;
+    std::string m_screenFolder;
 };
 
 // SDL loads the X libraries itself and unloads them at its end; kept

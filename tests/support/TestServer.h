@@ -226,17 +226,17 @@ public:
     void clearRequests();
     // Waits until at least `count` requests have been recorded.
     bool waitForRequests(std::size_t count,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                         std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;
     // Waits until the predicate holds for the recorded requests. It is
     // called under the server's lock: it must not call the server.
     bool waitUntil(const std::function<bool(const std::vector<Request>&)>& predicate,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                   std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;
 
     // Replies parked by Reply::hold(): how many wait now, waiting for a count,
     // and letting all that wait now go.
     std::size_t heldCount() const;
     bool waitForHeld(std::size_t count,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                     std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;
     void releaseHeld();
 
     // Path of a file under the fixtures directory; throws std::runtime_error

@@ -40,6 +40,10 @@ public:
 
     // Binds the default framebuffer.
     void bindDefaultFramebuffer();
+    // Called before every drawn frame, with the context current; binds what
+    // the frame draws into. Nothing by default: frames draw into whatever is
+    // bound, the default framebuffer.
+    virtual void beginFrame() {}
     // glViewport over the whole framebuffer.
     void applyFullViewport();
 

@@ -103,6 +103,12 @@ CAHeadlessSurface::CAHeadlessSurface(GLenum colorFormat, GLenum depthFormat)
     , m_iWidth(0)
     , m_iHeight(0)
     , m_bReady(false)
+    , m_uSinkFramebuffer(0)
+    , m_uSinkRenderbuffers{0, 0}
+    , m_bLazyFrames(false)
+    , m_bRasterizeNext(false)
+    , m_bFrameOnSink(false)
+    , m_bLastFrameRasterized(true)
 {
 }
 
@@ -114,6 +120,7 @@ CAHeadlessSurface::~CAHeadlessSurface()
         if (wasCurrent || eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context))
         {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            deleteSink();
             if (m_uFramebuffer != 0)
             {
                 glDeleteFramebuffers(1, &m_uFramebuffer);
@@ -301,6 +308,82 @@ void CAHeadlessSurface::swapFrame()
     // main thread, and with them copies of every texture made meanwhile
     // (tens of megabytes while pictures keep arriving).
     glFinish();
+    m_bLastFrameRasterized = !m_bFrameOnSink;
+    m_bRasterizeNext = false;
+}
+
+void CAHeadlessSurface::setLazyFrames(bool lazy)
+{
+    if (lazy == m_bLazyFrames || !m_bReady || !makeCurrent())
+    {
+        return;
+    }
+    if (lazy && m_uSinkFramebuffer == 0 && !makeSink())
+    {
+        deleteSink();
+        logMessage("no framebuffer for lazy frames: every frame is rasterised");
+        return;
+    }
+    m_bLazyFrames = lazy;
+    m_bRasterizeNext = false;
+    m_bFrameOnSink = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+}
+
+void CAHeadlessSurface::beginFrame()
+{
+    if (!m_bLazyFrames)
+    {
+        return;
+    }
+    m_bFrameOnSink = !m_bRasterizeNext && !hasPendingCapture();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_bFrameOnSink ? m_uSinkFramebuffer : m_uFramebuffer);
+}
+
+bool CAHeadlessSurface::makeSink()
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &m_uSinkFramebuffer);
+    glGenRenderbuffers(2, m_uSinkRenderbuffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uSinkFramebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_uSinkRenderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, m_eColorFormat, 1, 1);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uSinkRenderbuffers[0]);
+    if (m_eDepthFormat != 0)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, m_uSinkRenderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, m_eDepthFormat, 1, 1);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uSinkRenderbuffers[1]);
+        if (m_eDepthFormat == GL_DEPTH24_STENCIL8_OES)
+        {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_uSinkRenderbuffers[1]);
+        }
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m_uColorRenderbuffer);
+    const bool complete = m_uSinkFramebuffer != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return complete;
+}
+
+void CAHeadlessSurface::deleteSink()
+{
+    if (m_uSinkFramebuffer != 0)
+    {
+        glDeleteFramebuffers(1, &m_uSinkFramebuffer);
+        m_uSinkFramebuffer = 0;
+    }
+    for (GLuint& renderbuffer : m_uSinkRenderbuffers)
+    {
+        if (renderbuffer != 0)
+        {
+            glDeleteRenderbuffers(1, &renderbuffer);
+            renderbuffer = 0;
+        }
+    }
+    m_bLazyFrames = false;
+    m_bFrameOnSink = false;
 }
 
 } // namespace CAKit

@@ -36,6 +36,21 @@ public:
     // sets the viewport. False when the size is not positive or too large.
     bool resize(int width, int height);
 
+    // Frames that nobody reads need not be rasterised. With lazy frames on,
+    // a frame draws into a one-pixel framebuffer of the same formats: every
+    // GL call of the frame is made (state, uniforms, textures, draw calls),
+    // only no pixel of the default framebuffer is filled. A frame asked for
+    // with rasterizeNextFrame, or with a capture pending, draws into the
+    // default framebuffer as usual. Off by default; the surface's owner
+    // redraws the current frame before reading pixels.
+    void setLazyFrames(bool lazy);
+    bool getLazyFrames() const { return m_bLazyFrames; }
+    void rasterizeNextFrame() { m_bRasterizeNext = true; }
+    // The frame presented last filled the default framebuffer (always true
+    // without lazy frames).
+    bool isLastFrameRasterized() const { return m_bLastFrameRasterized; }
+    void beginFrame() override;
+
     GLenum getColorFormat() const { return m_eColorFormat; }
     GLenum getDepthFormat() const { return m_eDepthFormat; }
     EGLContext getContext() const { return m_context; }
@@ -47,6 +62,8 @@ private:
     CAHeadlessSurface(GLenum colorFormat, GLenum depthFormat);
     bool setUp(int width, int height);
     bool allocateStorage(int width, int height);
+    bool makeSink();
+    void deleteSink();
 
     EGLDisplay m_display;
     EGLContext m_context;
@@ -59,6 +76,13 @@ private:
     int m_iWidth;
     int m_iHeight;
     bool m_bReady;
+    // The one-pixel framebuffer of lazy frames and its two renderbuffers.
+    GLuint m_uSinkFramebuffer;
+    GLuint m_uSinkRenderbuffers[2];
+    bool m_bLazyFrames;
+    bool m_bRasterizeNext;
+    bool m_bFrameOnSink;
+    bool m_bLastFrameRasterized;
 };
 
 } // namespace CAKit

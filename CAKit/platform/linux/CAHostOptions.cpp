@@ -56,14 +56,16 @@ bool parseReal(const std::string& text, double low, double high, double* out)
 
 } // namespace
 
+// To the nearest pixel: a scale such as 1.3 is a hair below its value in
+// single precision, and 320 points of it must still make 416 pixels.
 int CAHostOptions::pixelWidth() const
 {
-    return static_cast<int>(widthPoints * scale);
+    return static_cast<int>(std::lround(widthPoints * scale));
 }
 
 int CAHostOptions::pixelHeight() const
 {
-    return static_cast<int>(heightPoints * scale);
+    return static_cast<int>(std::lround(heightPoints * scale));
 }
 
 bool CAHostOptions::parseArguments(int argc, const char* const argv[], std::string* error)

@@ -43,7 +43,7 @@ struct CAHostOptions
     // display).
     bool scaleGiven = false;
 
-    // The framebuffer size in pixels: points x scale, truncated.
+    // The framebuffer size in pixels: points x scale, to the nearest pixel.
     int pixelWidth() const;
     int pixelHeight() const;
 

@@ -4,6 +4,7 @@
 
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAGLStateCache.h"
+#include "CAKit/platform/linux/CASDLVideo.h"
 
 namespace CAKit {
 
@@ -24,15 +25,8 @@ std::unique_ptr<CASDLWindowSurface> CASDLWindowSurface::create(const std::string
         logMessage("window size %dx%d is not valid", width, height);
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    // Keep every context of the process on EGL, beside the headless ones.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    // Compositions longer than an editing event holds come whole.
-    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!CASDLVideo::start())
     {
-        logMessage("SDL video start-up failed: %s", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<CASDLWindowSurface> surface(new CASDLWindowSurface());
@@ -86,19 +80,20 @@ std::unique_ptr<CASDLWindowSurface> CASDLWindowSurface::create(const std::string
     surface->didSwitchContext();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     surface->applyFullViewport();
-    logMessage("surface size: %dx%d", surface->getFramebufferWidth(), surface->getFramebufferHeight());
+    logMessage("surface size: %dx%d (window on %s)", surface->getFramebufferWidth(),
+               surface->getFramebufferHeight(), CASDLVideo::getDriverName().c_str());
     return surface;
 }
 
 bool CASDLWindowSurface::usableDisplaySize(int* width, int* height)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // Video stays up for the window.
+    if (!CASDLVideo::start())
     {
         return false;
     }
     SDL_Rect bounds;
     const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!known || bounds.w <= 0 || bounds.h <= 0)
     {
         return false;
@@ -142,8 +137,7 @@ CASDLWindowSurface::~CASDLWindowSurface()
         SDL_DestroyWindow(m_pWindow);
         m_pWindow = nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    CASDLVideo::stop();
 }
 
 CAGLProcLoader CASDLWindowSurface::getProcLoader() const

@@ -28,14 +28,17 @@ namespace CAKit {
 class CASDLWindowSurface : public CAGLSurface
 {
 public:
-    // width x height in window points. Null (with a console line) when SDL,
-    // the window or the context cannot be made.
+    // width x height in window points, on SDL's video as CASDLVideo::start
+    // gives it (started there unless it runs). Null (with a console line)
+    // when video, the window or the context cannot be made. The surface's
+    // end ends SDL.
     static std::unique_ptr<CASDLWindowSurface> create(const std::string& title, int width, int height,
                                                       GLenum colorFormat = GL_RGBA8_OES);
     ~CASDLWindowSurface() override;
 
     // The pixels a window may take on the first display (its usable area:
-    // panels left out). False when there is no display.
+    // panels left out). Starts SDL's video (CASDLVideo::start) and leaves it
+    // running for the window. False when there is no display.
     static bool usableDisplaySize(int* width, int* height);
 
     bool isReady() const override { return m_pContext != nullptr; }

@@ -209,6 +209,15 @@ void CCEGLView::checkContext()
     }
 }
 
+void CCEGLView::beginFrame()
+{
+    checkContext();
+    if (m_pSurface != nullptr)
+    {
+        m_pSurface->beginFrame();
+    }
+}
+
 void CCEGLView::setKeyboardOpen(bool open)
 {
     const bool wasOpen = m_keyboard.isOpen();

@@ -84,6 +84,8 @@ public:
     // Makes the surface's context current (and its default framebuffer
     // bound) when it is not.
     virtual void checkContext() override;
+    // The context current, then the surface's own preparation of a frame.
+    virtual void beginFrame() override;
     virtual void setKeyboardTypeNumberPad();
     virtual void setKeyboardTypeDefault();
     virtual void setKeyboardTypeEmail();

@@ -1,25 +1,19 @@
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "CAKit/basics/CALog.h"
-#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAImage.h"
-#include "CAKit/drawing/CAImageCache.h"
-#include "CAKit/http/CAHttpClient.h"
-#include "CAKit/http/CAHttpRequest.h"
-#include "CAKit/http/CAHttpResponse.h"
-#include "CAKit/platform/linux/CAWebPageView.h"
+#include "CAKit/platform/linux/CAWebEngine.h"
+#include "CAKit/platform/linux/CAWebFrameImage.h"
 #include "CAKit/support/CADevice.h"
-#include "CAKit/support/CAFileHelpers.h"
-#include "CAKit/support/CAPercentCoding.h"
 
 namespace CAKit {
+
+const double UIWebViewWrapper::kScriptTimeLimit = 5.0;
 
 namespace {
 
@@ -29,13 +23,6 @@ std::vector<UIWebViewWrapper*>& liveWrappers()
     static std::vector<UIWebViewWrapper*> wrappers;
     return wrappers;
 }
-
-// Picture loads one page may start.
-const std::size_t kMaxImagesPerPage = 256;
-// Largest style sheet read from a page's folder.
-const std::size_t kMaxStyleSheetSize = 1024u * 1024u;
-const char kPageTag[] = "page:";
-const char kImageTag[] = "img:";
 
 std::string lowerAscii(std::string text)
 {
@@ -52,293 +39,34 @@ std::string lowerAscii(std::string text)
 // The scheme of a URL text in lower case; empty when the text has none.
 std::string schemeOf(const std::string& url)
 {
-    std::string::size_type start = 0;
-    while (start < url.size() && (url[start] == ' ' || url[start] == '\t'))
-    {
-        ++start;
-    }
-    const std::string::size_type colon = url.find(':', start);
-    if (colon == std::string::npos || colon == start)
+    const std::string::size_type colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
     {
         return std::string();
     }
-    for (std::string::size_type i = start; i < colon; ++i)
+    for (std::string::size_type i = 0; i < colon; ++i)
     {
         const char c = url[i];
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-        if (!letter && !(other && i > start))
+        if (!letter && !(other && i > 0))
         {
             return std::string();
         }
     }
-    return lowerAscii(url.substr(start, colon - start));
+    return lowerAscii(url.substr(0, colon));
 }
 
-// The local path of a "file:" URL (host empty or "localhost"); empty when
-// the URL names another host or holds a NUL.
-std::string pathOfFileUrl(const std::string& url)
+std::string withoutFragment(const std::string& url)
 {
-    std::string rest = url.substr(url.find(':') + 1);
-    const std::string::size_type cut = rest.find_first_of("?#");
-    if (cut != std::string::npos)
-    {
-        rest.erase(cut);
-    }
-    if (rest.compare(0, 2, "//") == 0)
-    {
-        const std::string::size_type slash = rest.find('/', 2);
-        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-        if (!host.empty() && lowerAscii(host) != "localhost")
-        {
-            return std::string();
-        }
-        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-    }
-    const std::string path = CAPercentCoding::percentDecode(rest);
-    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
-    {
-        return std::string();
-    }
-    return path;
+    const std::string::size_type hash = url.find('#');
+    return hash == std::string::npos ? url : url.substr(0, hash);
 }
 
-// The canonical path of an existing file; empty when it has none.
-std::string realPathOf(const std::string& path)
+float screenScale()
 {
-    char buffer[PATH_MAX];
-    if (path.empty() || ::realpath(path.c_str(), buffer) == nullptr)
-    {
-        return std::string();
-    }
-    return std::string(buffer);
-}
-
-// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
-std::size_t utf8SequenceAt(const std::string& text, std::size_t i)
-{
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    unsigned int min;
-    unsigned int code;
-    if (c < 0x80)
-    {
-        return 1;
-    }
-    if ((c & 0xE0) == 0xC0)
-    {
-        length = 2;
-        min = 0x80;
-        code = c & 0x1F;
-    }
-    else if ((c & 0xF0) == 0xE0)
-    {
-        length = 3;
-        min = 0x800;
-        code = c & 0x0F;
-    }
-    else if ((c & 0xF8) == 0xF0)
-    {
-        length = 4;
-        min = 0x10000;
-        code = c & 0x07;
-    }
-    else
-    {
-        return 0;
-    }
-    if (i + length > text.size())
-    {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k)
-    {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-        {
-            return 0;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    {
-        return 0;
-    }
-    return length;
-}
-
-bool isValidUtf8(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();)
-    {
-        const std::size_t n = utf8SequenceAt(text, i);
-        if (n == 0)
-        {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
-// Bytes that are not UTF-8 become U+FFFD.
-std::string repairUtf8(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();)
-    {
-        const std::size_t n = utf8SequenceAt(text, i);
-        if (n == 0)
-        {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-        else
-        {
-            out.append(text, i, n);
-            i += n;
-        }
-    }
-    return out;
-}
-
-// Chinese pages that are not UTF-8 are as a rule GBK (read as GB18030, its
-// superset); false when the bytes are not that either.
-bool convertFromGb18030(const std::string& text, std::string& out)
-{
-    iconv_t cd = ::iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-    {
-        return false;
-    }
-    std::string result(text.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* outPtr = &result[0];
-    std::size_t outLeft = result.size();
-    bool ok = true;
-    while (inLeft > 0)
-    {
-        if (::iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        {
-            if (errno == E2BIG)
-            {
-                const std::size_t used = result.size() - outLeft;
-                result.resize(result.size() * 2);
-                outPtr = &result[used];
-                outLeft = result.size() - used;
-                continue;
-            }
-            ok = false;
-            break;
-        }
-    }
-    ::iconv_close(cd);
-    if (!ok)
-    {
-        return false;
-    }
-    result.resize(result.size() - outLeft);
-    out.swap(result);
-    return true;
-}
-
-std::string escapeHtml(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-// The value of the last Content-Type header (redirects send several heads).
-std::string contentTypeOf(const std::vector<char>& header)
-{
-    const std::string text(header.begin(), header.end());
-    const std::string lower = lowerAscii(text);
-    std::string::size_type at = std::string::npos;
-    std::string::size_type pos = 0;
-    while ((pos = lower.find("content-type:", pos)) != std::string::npos)
-    {
-        if (pos == 0 || lower[pos - 1] == '\n')
-        {
-            at = pos;
-        }
-        pos += 1;
-    }
-    if (at == std::string::npos)
-    {
-        return std::string();
-    }
-    std::string::size_type end = lower.find_first_of("\r\n", at);
-    std::string value = lower.substr(at + 13, end == std::string::npos ? std::string::npos : end - at - 13);
-    const std::string::size_type first = value.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : value.substr(first);
-}
-
-// HTML of a page body: pictures and plain text are shown as a browser shows
-// them; text in another encoding than UTF-8 is converted.
-std::string pageHtmlOf(const std::string& body, const std::string& contentType, const std::string& url,
-                       bool* isPicture)
-{
-    *isPicture = false;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(body.data());
-    if (CAImage::detectImageType(bytes, static_cast<unsigned long>(body.size())) != CAImageType_UNKNOWN)
-    {
-        *isPicture = true;
-        return "<html><body style=\"margin:0\"><img src=\"" + escapeHtml(url) + "\"></body></html>";
-    }
-    std::string text;
-    if (isValidUtf8(body) || !convertFromGb18030(body, text))
-    {
-        text = isValidUtf8(body) ? body : repairUtf8(body);
-    }
-    if (contentType.compare(0, 10, "text/plain") == 0)
-    {
-        return "<html><body><pre>" + escapeHtml(text) + "</pre></body></html>";
-    }
-    return text;
-}
-
-std::string trimScript(const std::string& script)
-{
-    std::string::size_type first = script.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-    {
-        return std::string();
-    }
-    std::string::size_type last = script.find_last_not_of(" \t\r\n;");
-    if (last == std::string::npos || last < first)
-    {
-        return std::string();
-    }
-    return script.substr(first, last - first + 1);
-}
-
-float pixelsPerUnit()
-{
-    const float dpi = getScreenDPI();
-    return dpi > 0.0f ? dpi / 320.0f : 1.0f;
+    const float scale = getDeviceConfiguration().screenScale;
+    return scale > 0.0f ? scale : 1.0f;
 }
 
 } // namespace
@@ -360,20 +88,23 @@ std::vector<UIWebViewWrapper*> UIWebViewWrapper::getLiveWrappers()
 UIWebViewWrapper::UIWebViewWrapper()
     : m_pDelegate(nullptr)
     , m_pHostView(nullptr)
-    , m_pPageView(nullptr)
-    , m_bSetUp(false)
+    , m_pPage(nullptr)
     , m_bVisible(true)
     , m_bClosed(false)
     , m_bScalesPageToFit(true)
-    , m_bLoading(false)
     , m_obFrame(0, 0, 0, 0)
     , m_uPushedFrameCount(0)
-    , m_nHistoryIndex(-1)
-    , m_uSerial(0)
-    , m_eCurrentKind(NavigationUrl)
+    , m_bAwaitingStart(false)
+    , m_bFailed(false)
+    , m_bStopped(false)
+    , m_nTitlesPending(0)
+    , m_nFrameWidth(0)
+    , m_nFrameHeight(0)
+    , m_bFrameDirty(false)
+    , m_uReceivedFrames(0)
+    , m_uFramesBeforeCommit(0)
+    , m_pFrameImage(nullptr)
 {
-    m_pPageView = CAWebPageView::createWithDocument(nullptr);
-    CC_SAFE_RETAIN(m_pPageView);
     liveWrappers().push_back(this);
 }
 
@@ -381,56 +112,78 @@ UIWebViewWrapper::~UIWebViewWrapper()
 {
     std::vector<UIWebViewWrapper*>& live = liveWrappers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    CAScheduler::unscheduleAllForTarget(this);
-    if (m_pPageView != nullptr)
-    {
-        m_pPageView->setDocument(nullptr);
-        m_pPageView->release();
-        m_pPageView = nullptr;
-    }
-    m_pDocument.reset();
+    delete m_pPage;
+    m_pPage = nullptr;
+    CC_SAFE_RELEASE_NULL(m_pFrameImage);
 }
 
 void UIWebViewWrapper::close()
 {
     m_bClosed = true;
+    m_bStopped = true;
     m_pDelegate = nullptr;
     m_pHostView = nullptr;
-    stopLoading();
-    CAScheduler::unscheduleAllForTarget(this);
+    if (m_pPage != nullptr)
+    {
+        m_pPage->stop();
+    }
 }
 
 // ---------------------------------------------------------------- adaptor
 
-void UIWebViewWrapper::setupWebView()
+bool UIWebViewWrapper::setupWebView()
 {
-    if (m_bSetUp)
+    if (m_pPage != nullptr)
+    {
+        return true;
+    }
+    if (m_bClosed)
+    {
+        return false;
+    }
+    CAWebEngine* engine = CAWebEngine::getInstance();
+    if (engine == nullptr)
+    {
+        return false;
+    }
+    const unsigned int width = m_obFrame.size.width >= 1.0f ? static_cast<unsigned int>(m_obFrame.size.width) : 320;
+    const unsigned int height = m_obFrame.size.height >= 1.0f ? static_cast<unsigned int>(m_obFrame.size.height) : 480;
+    m_pPage = engine->createPage(this, width, height);
+    if (m_pPage == nullptr)
+    {
+        return false;
+    }
+    applySize();
+    applyActivity();
+    return true;
+}
+
+void UIWebViewWrapper::applySize()
+{
+    if (m_pPage == nullptr || m_obFrame.size.width < 1.0f || m_obFrame.size.height < 1.0f)
     {
         return;
     }
-    m_bSetUp = true;
-    m_pDocument.reset(new CAHtmlDocument(this));
-    // One CSS pixel is one point, two framework units.
-    m_pDocument->setMeasureScale(2.0f * pixelsPerUnit());
-    m_pPageView->setDocument(m_pDocument.get());
-    m_pPageView->setVisible(m_bVisible);
-    // Pages and pictures come through the web client, which keeps no cache
-    // of its own: every load goes to the server.
-    if (CAHttpClient* client = CAHttpClient::getInstance(kHttpClientIndex))
+    m_pPage->setSize(static_cast<unsigned int>(std::lround(m_obFrame.size.width)),
+                     static_cast<unsigned int>(std::lround(m_obFrame.size.height)), screenScale());
+}
+
+void UIWebViewWrapper::applyActivity()
+{
+    if (m_pPage != nullptr)
     {
-        client->setTimeoutForConnect(10);
-        client->setTimeoutForRead(30);
-        client->setMaxResponseSize(kMaxResourceSize);
+        m_pPage->setVisible(m_bVisible);
     }
 }
 
 void UIWebViewWrapper::setVisible(bool visible)
 {
-    m_bVisible = visible;
-    if (m_pPageView != nullptr)
+    if (m_bVisible == visible)
     {
-        m_pPageView->setVisible(visible);
+        return;
     }
+    m_bVisible = visible;
+    applyActivity();
 }
 
 void UIWebViewWrapper::setFrameWith_X_Y_Width_Height(float x, float y, float width, float height)
@@ -443,104 +196,172 @@ void UIWebViewWrapper::setFrameWith_X_Y_Width_Height(float x, float y, float wid
         m_pushedFrames.erase(m_pushedFrames.begin());
     }
     m_pushedFrames.push_back(frame);
-    const bool widthChanged = frame.size.width != m_obFrame.size.width;
+    const bool resized = std::lround(frame.size.width) != std::lround(m_obFrame.size.width) ||
+                         std::lround(frame.size.height) != std::lround(m_obFrame.size.height);
     m_obFrame = frame;
-    if (widthChanged && m_pDocument != nullptr && m_pDocument->hasDocument())
+    if (resized)
     {
-        scheduleRelayout();
+        applySize();
     }
+}
+
+std::string UIWebViewWrapper::fileUrl(const std::string& path)
+{
+    // Every byte that is not plainly safe in a path is percent-encoded.
+    static const char kSafe[] = "/-._~!$&'()*+,;=:@";
+    std::string url = "file://";
+    for (char c : path)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           (c != '\0' && std::strchr(kSafe, c) != nullptr);
+        if (plain)
+        {
+            url += c;
+        }
+        else
+        {
+            static const char digits[] = "0123456789ABCDEF";
+            url += '%';
+            url += digits[u >> 4];
+            url += digits[u & 15];
+        }
+    }
+    return url;
+}
+
+void UIWebViewWrapper::record(NavigationKind kind, const std::string& url, const std::string& path,
+                              const std::string& html)
+{
+    LoadRecord load;
+    load.kind = kind;
+    load.url = url;
+    load.path = path;
+    load.html = html;
+    m_loadRecords.push_back(load);
+}
+
+bool UIWebViewWrapper::beginLoad(NavigationKind kind, const std::string& url, const std::string& path,
+                                 const std::string& html, bool loadable)
+{
+    record(kind, url, path, html);
+    if (m_bClosed)
+    {
+        return false;
+    }
+    if (!setupWebView() || !loadable)
+    {
+        fail(url);
+        return false;
+    }
+    m_bAwaitingStart = true;
+    return true;
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
 {
-    Navigation nav;
-    nav.kind = NavigationUrl;
-    nav.url = url;
-    navigate(nav, CauseCall, MovePush, -1);
+    if (beginLoad(NavigationUrl, url, std::string(), std::string(), true))
+    {
+        m_pPage->loadUri(url);
+    }
 }
 
 void UIWebViewWrapper::loadFile(const std::string& path)
 {
-    Navigation nav;
-    nav.kind = NavigationFile;
-    nav.path = path;
-    nav.url = fileUrl(path);
-    navigate(nav, CauseCall, MovePush, -1);
+    // A relative path was found nowhere: it is not read from the working
+    // directory.
+    const std::string url = fileUrl(path);
+    if (beginLoad(NavigationFile, url, path, std::string(), !path.empty() && path[0] == '/'))
+    {
+        m_ownFileUrls.insert(withoutFragment(url));
+        m_pPage->loadFile(url);
+    }
 }
 
 void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string& baseUrl)
 {
-    Navigation nav;
-    nav.kind = NavigationHtml;
-    nav.html = html;
-    nav.baseUrl = baseUrl;
-    nav.url = baseUrl.empty() ? std::string("about:blank") : baseUrl;
-    navigate(nav, CauseCall, MovePush, -1);
+    const std::string url = baseUrl.empty() ? std::string("about:blank") : baseUrl;
+    if (beginLoad(NavigationHtml, url, std::string(), html, true))
+    {
+        m_pPage->loadHtml(html, baseUrl);
+    }
 }
 
 void UIWebViewWrapper::stopLoading()
 {
-    if (!m_bLoading)
+    m_bAwaitingStart = false;
+    m_bStopped = true;
+    if (m_pPage != nullptr)
     {
-        return;
+        m_pPage->stop();
     }
-    // A response still on its way finds a newer serial and is dropped.
-    ++m_uSerial;
-    m_load = Load();
-    m_bLoading = false;
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::deliverPending), this);
 }
 
 void UIWebViewWrapper::reload()
 {
-    if (m_nHistoryIndex >= 0 && m_nHistoryIndex < static_cast<int>(m_history.size()))
+    if (m_pPage != nullptr && !m_bClosed && !m_sCurrentUrl.empty())
     {
-        const Navigation nav = m_history[static_cast<std::size_t>(m_nHistoryIndex)];
-        navigate(nav, CauseReload, MoveStay, m_nHistoryIndex);
+        record(NavigationReload, m_sCurrentUrl, std::string(), std::string());
+        m_bAwaitingStart = true;
+        m_pPage->reload();
     }
 }
 
 void UIWebViewWrapper::goBack()
 {
-    if (canGoBack())
+    if (canGoBack() && !m_bClosed)
     {
-        const Navigation nav = m_history[static_cast<std::size_t>(m_nHistoryIndex - 1)];
-        navigate(nav, CauseHistory, MoveTo, m_nHistoryIndex - 1);
+        record(NavigationHistory, std::string(), std::string(), std::string());
+        m_bAwaitingStart = true;
+        m_pPage->goBack();
     }
 }
 
 void UIWebViewWrapper::goForward()
 {
-    if (canGoForward())
+    if (canGoForward() && !m_bClosed)
     {
-        const Navigation nav = m_history[static_cast<std::size_t>(m_nHistoryIndex + 1)];
-        navigate(nav, CauseHistory, MoveTo, m_nHistoryIndex + 1);
+        record(NavigationHistory, std::string(), std::string(), std::string());
+        m_bAwaitingStart = true;
+        m_pPage->goForward();
     }
 }
 
 bool UIWebViewWrapper::canGoBack() const
 {
-    return m_nHistoryIndex > 0;
+    return m_pPage != nullptr && m_pPage->canGoBack();
 }
 
 bool UIWebViewWrapper::canGoForward() const
 {
-    return m_nHistoryIndex >= 0 && m_nHistoryIndex + 1 < static_cast<int>(m_history.size());
+    return m_pPage != nullptr && m_pPage->canGoForward();
 }
 
 std::string UIWebViewWrapper::evaluateJS(const std::string& script)
 {
-    setupWebView();
-    if (m_evaluator)
+    if (!setupWebView() || m_bClosed)
     {
-        return m_evaluator(script);
+        return std::string();
     }
-    // No script engine: the one expression the framework asks is answered.
-    if (trimScript(script) == "document.title")
+    retain();
+    // The answer may come after this call gave up: it then finds no one.
+    std::shared_ptr<std::pair<bool, std::string>> answer = std::make_shared<std::pair<bool, std::string>>(false, "");
+    m_pPage->runScript(script, [answer](const std::string& text, double) {
+        answer->first = true;
+        answer->second = text;
+    });
+    const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, kScriptTimeLimit);
+    if (!answered)
     {
-        return getTitle();
+        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", m_sCurrentUrl.c_str(),
+                   kScriptTimeLimit);
+        if (m_pPage != nullptr)
+        {
+            m_pPage->terminateProcess();
+        }
     }
-    return std::string();
+    release();
+    return answered ? answer->second : std::string();
 }
 
 void UIWebViewWrapper::setJavascriptInterfaceScheme(const std::string& scheme)
@@ -555,558 +376,385 @@ void UIWebViewWrapper::setScalesPageToFit(bool scales)
         return;
     }
     m_bScalesPageToFit = scales;
-    if (m_pDocument != nullptr && m_pDocument->hasDocument())
+    if (m_pPage == nullptr)
     {
-        scheduleRelayout();
+        return;
     }
+    if (scales)
+    {
+        fitPage();
+    }
+    else
+    {
+        m_pPage->setZoom(1.0);
+    }
+}
+
+double UIWebViewWrapper::getZoom() const
+{
+    return m_pPage != nullptr ? m_pPage->zoom() : 1.0;
+}
+
+void UIWebViewWrapper::fitPage()
+{
+    if (m_pPage == nullptr || !m_bScalesPageToFit)
+    {
+        return;
+    }
+    // Measured at zoom 1: a page's width in CSS pixels, whatever zoom the
+    // page before it had.
+    m_pPage->setZoom(1.0);
+    UIWebViewWrapper* self = this;
+    m_pPage->runScript("document.documentElement ? document.documentElement.scrollWidth : 0",
+                       [self](const std::string&, double pageWidth) {
+                           if (self->m_pPage == nullptr || !self->m_bScalesPageToFit)
+                           {
+                               return;
+                           }
+                           const double width = self->m_obFrame.size.width;
+                           if (width >= 1.0 && pageWidth > width + 0.5)
+                           {
+                               self->m_pPage->setZoom(std::max(width / pageWidth, 0.1));
+                           }
+                       });
 }
 
 CAImage* UIWebViewWrapper::getWebViewImage()
 {
-    if (m_pDocument == nullptr || !m_pDocument->hasDocument() || m_pPageView == nullptr)
+    if (m_frame.empty() || m_nFrameWidth <= 0 || m_nFrameHeight <= 0)
     {
         return nullptr;
     }
-    DRect area = m_pPageView->getVisibleRect();
-    if (!(area.size.width > 0.0f) || !(area.size.height > 0.0f))
-    {
-        area = DRect(0, 0, m_obFrame.size.width * 2.0f, m_obFrame.size.height * 2.0f);
-    }
-    return m_pPageView->renderArea(area);
+    return CAImage::createWithRawData(m_frame.data(), CAImagePixelFormat_RGBA8888,
+                                      static_cast<unsigned int>(m_nFrameWidth),
+                                      static_cast<unsigned int>(m_nFrameHeight));
 }
 
-// ---------------------------------------------------------------- host side
+// ---------------------------------------------------------------- frames
 
-void UIWebViewWrapper::setVisibleRect(const DRect& rect)
+void UIWebViewWrapper::pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque)
 {
-    if (m_pPageView != nullptr)
-    {
-        m_pPageView->setVisibleRect(rect);
-    }
-}
-
-void UIWebViewWrapper::tapPage(const DPoint& point)
-{
-    if (m_bClosed || !m_bVisible || m_pDocument == nullptr || !m_pDocument->hasDocument())
+    if (bgra == nullptr || width <= 0 || height <= 0 || stride < width * 4)
     {
         return;
     }
-    const DPoint p = m_pPageView->toDocumentPoint(point);
-    // The link is followed once the document is done with the click: the
-    // navigation may replace the document.
-    m_sClickedUrl.clear();
-    m_pDocument->click(static_cast<int>(p.x), static_cast<int>(p.y));
-    std::string url;
-    url.swap(m_sClickedUrl);
-    if (!url.empty())
+    ++m_uReceivedFrames;
+    m_frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    unsigned char* out = m_frame.data();
+    for (int y = 0; y < height; ++y)
     {
-        followLink(url);
-    }
-}
-
-void UIWebViewWrapper::followLink(const std::string& url)
-{
-    std::string target = url;
-    if (m_pDocument != nullptr && m_pDocument->hasDocument())
-    {
-        const std::string resolved = m_pDocument->resolveUrl(url);
-        if (!resolved.empty())
+        const unsigned char* in = bgra + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < width; ++x, in += 4, out += 4)
         {
-            target = resolved;
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = opaque ? 255 : in[3];
         }
     }
-    Navigation nav;
-    nav.kind = NavigationUrl;
-    nav.url = target;
-    navigate(nav, CauseLink, MovePush, -1);
+    m_nFrameWidth = width;
+    m_nFrameHeight = height;
+    m_bFrameDirty = true;
 }
 
-const std::string& UIWebViewWrapper::getTitle() const
+void UIWebViewWrapper::pump()
 {
-    static const std::string empty;
-    return (m_pDocument != nullptr && m_pDocument->hasDocument()) ? m_pDocument->getTitle() : empty;
-}
-
-int UIWebViewWrapper::getPageWidth() const
-{
-    return m_pDocument != nullptr ? m_pDocument->getWidth() : 0;
-}
-
-int UIWebViewWrapper::getPageHeight() const
-{
-    return m_pDocument != nullptr ? m_pDocument->getHeight() : 0;
-}
-
-// ---------------------------------------------------------------- loading
-
-std::string UIWebViewWrapper::fileUrl(const std::string& path)
-{
-    std::string url = "file://";
-    for (char c : path)
+    if (CAWebEngine* engine = CAWebEngine::peekInstance())
     {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x21 || c == '%' || c == '#' || c == '?' || u == 0x7F)
-        {
-            static const char digits[] = "0123456789ABCDEF";
-            url += '%';
-            url += digits[u >> 4];
-            url += digits[u & 15];
-        }
-        else
-        {
-            url += c;
-        }
+        engine->pump();
     }
-    return url;
-}
-
-float UIWebViewWrapper::viewportWidth() const
-{
-    return m_obFrame.size.width >= 1.0f ? m_obFrame.size.width : 320.0f;
-}
-
-float UIWebViewWrapper::viewportHeight() const
-{
-    return m_obFrame.size.height >= 1.0f ? m_obFrame.size.height : 480.0f;
-}
-
-void UIWebViewWrapper::navigate(const Navigation& nav, NavigationCause cause, HistoryMove move, int historyIndex)
-{
-    if (m_bClosed)
+    if (!m_bFrameDirty || m_bClosed)
     {
         return;
     }
-    setupWebView();
-    LoadRecord record;
-    record.kind = nav.kind;
-    record.cause = cause;
-    record.url = nav.url;
-    record.path = nav.path;
-    record.html = nav.html;
-    m_loadRecords.push_back(record);
-
-    // Kept alive through the delegate's answers, which may drop the view.
-    retain();
-    if (nav.kind == NavigationUrl)
+    if (m_pFrameImage == nullptr)
     {
-        const std::string scheme = schemeOf(nav.url);
-        // An empty script scheme matches nothing.
-        if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
-        {
-            if (m_pDelegate != nullptr)
-            {
-                m_pDelegate->wrapperJsSchemeCalled(this, nav.url);
-            }
-            release();
-            return;
-        }
-        // Scripts are never run: a script link goes nowhere.
-        if (scheme == "javascript")
-        {
-            release();
-            return;
-        }
+        m_pFrameImage = CAWebFrameImage::create();
+        m_pFrameImage->retain();
     }
-    const bool allowed = m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, nav.url);
-    if (allowed && !m_bClosed)
+    if (m_pFrameImage->updateFrame(m_frame.data(), static_cast<unsigned int>(m_nFrameWidth),
+                                   static_cast<unsigned int>(m_nFrameHeight)))
     {
-        startLoad(nav, move, historyIndex);
-    }
-    release();
-}
-
-void UIWebViewWrapper::startLoad(const Navigation& nav, HistoryMove move, int historyIndex)
-{
-    stopLoading();
-    m_load = Load();
-    m_load.serial = ++m_uSerial;
-    m_load.nav = nav;
-    m_load.move = move;
-    m_load.historyIndex = historyIndex;
-    m_bLoading = true;
-
-    switch (nav.kind)
-    {
-    case NavigationUrl:
-    {
-        const std::string scheme = schemeOf(nav.url);
-        if (scheme == "http" || scheme == "https")
-        {
-            CAHttpClient* client = CAHttpClient::getInstance(kHttpClientIndex);
-            CAHttpRequest* request = CAHttpRequest::create();
-            if (client == nullptr || request == nullptr)
-            {
-                finishLoad(false, std::string());
-                return;
-            }
-            request->setRequestType(CAHttpRequest::HttpRequestGet);
-            request->setUrl(nav.url.c_str());
-            request->setRequestTag((kPageTag + std::to_string(m_load.serial)).c_str());
-            request->setResponseCallback(this, httpresponse_selector(UIWebViewWrapper::onPageResponse));
-            client->send(request);
-            return;
-        }
-        if (lowerAscii(nav.url) == "about:blank")
-        {
-            finishLoad(true, std::string());
-            return;
-        }
-        // A "file:" URL is read only through loadFile; other schemes are
-        // not served here.
-        finishLoad(false, std::string());
-        return;
-    }
-    case NavigationFile:
-    {
-        // A relative path was found nowhere: it is not read from the
-        // working directory.
-        std::string text;
-        const bool ok = !nav.path.empty() && nav.path[0] == '/' &&
-                        CAFileHelpers::readRegularFile(nav.path, &text, kMaxResourceSize);
-        if (!ok)
-        {
-            finishLoad(false, std::string());
-            return;
-        }
-        bool picture = false;
-        std::string html = pageHtmlOf(text, std::string(), nav.url, &picture);
-        finishLoad(true, html);
-        return;
-    }
-    case NavigationHtml:
-        finishLoad(true, nav.html);
-        return;
-    }
-}
-
-void UIWebViewWrapper::finishLoad(bool ok, const std::string& html)
-{
-    m_load.done = true;
-    m_load.ok = ok;
-    m_load.html = html;
-    // The outcome reaches the delegate from the frame loop, never from inside
-    // the call that started the load.
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::deliverPending), this);
-    CAScheduler::schedule(schedule_selector(UIWebViewWrapper::deliverPending), this, 0.0f, 0, 0.0f, false);
-}
-
-void UIWebViewWrapper::deliverPending(float dt)
-{
-    (void)dt;
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::deliverPending), this);
-    if (!m_bClosed && m_bLoading && m_load.done)
-    {
-        deliver();
-    }
-}
-
-void UIWebViewWrapper::onPageResponse(CAHttpClient* client, CAHttpResponse* response)
-{
-    (void)client;
-    if (m_bClosed || response == nullptr || response->getHttpRequest() == nullptr)
-    {
-        return;
-    }
-    const std::string tag = response->getHttpRequest()->getRequestTag();
-    if (!m_bLoading || m_load.done || tag != kPageTag + std::to_string(m_load.serial))
-    {
-        return;
-    }
-    if (!response->isSucceed())
-    {
-        logMessage("web page %s failed: status %d %s", m_load.nav.url.c_str(), response->getResponseCode(),
-                   response->getErrorBuffer());
-        m_load.done = true;
-        m_load.ok = false;
-        deliver();
-        return;
-    }
-    const std::vector<char>* data = response->getResponseData();
-    const std::string body(data->begin(), data->end());
-    bool picture = false;
-    const std::string html =
-        pageHtmlOf(body, contentTypeOf(*response->getResponseHeader()), m_load.nav.url, &picture);
-    if (picture)
-    {
-        // The picture page shows the bytes just fetched.
-        std::string key;
-        if (imageAllowed(m_load.nav.url, &key))
-        {
-            CAImage::createWithDataAndKey(reinterpret_cast<const unsigned char*>(body.data()),
-                                          static_cast<unsigned long>(body.size()), key);
-        }
-    }
-    m_load.done = true;
-    m_load.ok = true;
-    m_load.html = html;
-    deliver();
-}
-
-void UIWebViewWrapper::deliver()
-{
-    const Load load = m_load;
-    m_load.done = false;
-    m_bLoading = false;
-    retain();
-    if (!load.ok)
-    {
+        m_bFrameDirty = false;
         if (m_pDelegate != nullptr)
         {
-            m_pDelegate->wrapperDidFailLoading(this, load.nav.url);
+            m_pDelegate->wrapperFrameChanged(this);
         }
-        release();
-        return;
     }
-    if (CAHtmlDocument::exceedsNesting(load.html))
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bool redirect)
+{
+    if (newWindow)
     {
-        // The page shown stays: this one cannot be laid out safely.
-        logMessage("web page %s refused: elements nested too deep", load.nav.url.c_str());
-        if (m_pDelegate != nullptr)
-        {
-            m_pDelegate->wrapperDidFailLoading(this, load.nav.url);
-        }
-        release();
-        return;
+        // No new windows: a link meant for one goes nowhere.
+        return false;
     }
-    m_load = load;
-    commit();
-    m_load = Load();
-    if (!m_bClosed && m_pDelegate != nullptr)
+    retain();
+    const std::string scheme = schemeOf(url);
+    bool allowed = true;
+    bool refusedForSafety = false;
+    if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
     {
-        m_pDelegate->wrapperDidFinishLoading(this, load.nav.url);
-    }
-    if (!m_bClosed && m_pDelegate != nullptr)
-    {
-        const std::string title = evaluateJS("document.title");
+        allowed = false;
         if (!m_bClosed && m_pDelegate != nullptr)
         {
-            m_pDelegate->wrapperTitleLoaded(this, title);
+            m_pDelegate->wrapperJsSchemeCalled(this, url);
         }
+    }
+    else
+    {
+        allowed = m_bClosed || m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, url);
+        if (allowed)
+        {
+            const bool web = scheme == "http" || scheme == "https";
+            // about:blank and about:srcdoc: empty pages and frames.
+            const bool blank = lowerAscii(url) == "about:blank" || lowerAscii(url) == "about:srcdoc";
+            const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
+            refusedForSafety = !(web || blank || ownFile);
+            allowed = !refusedForSafety;
+        }
+    }
+    allowed = allowed && !m_bClosed;
+    if (allowed)
+    {
+        // A redirect goes on with the load that started already.
+        m_bAwaitingStart = m_bAwaitingStart || !redirect;
+    }
+    else
+    {
+        m_bAwaitingStart = false;
+        if (refusedForSafety)
+        {
+            logMessage("web page: navigation to %s refused", url.c_str());
+            fail(url);
+        }
+    }
+    release();
+    return allowed;
+}
+
+bool UIWebViewWrapper::pageResponse(unsigned int status, bool showable)
+{
+    // A page the server does not give, or that is no page (a download),
+    // fails: the engine reports it.
+    return status < 400 && showable;
+}
+
+void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
+{
+    switch (event)
+    {
+    case LoadStarted:
+        m_bAwaitingStart = false;
+        m_bStopped = false;
+        m_bFailed = false;
+        break;
+    case LoadRedirected:
+        m_bAwaitingStart = false;
+        break;
+    case LoadCommitted:
+        m_uFramesBeforeCommit = m_uReceivedFrames;
+        m_sCurrentUrl = m_pPage->uri();
+        // A new document: the field that had the focus is gone.
+        m_pPage->dropFocus();
+        break;
+    case LoadFinished:
+    {
+        if (m_bFailed)
+        {
+            m_bFailed = false;
+            break;
+        }
+        if (!m_pPage->uri().empty())
+        {
+            m_sCurrentUrl = m_pPage->uri();
+        }
+        const std::string url = m_sCurrentUrl;
+        retain();
+        ++m_nTitlesPending;
+        if (!m_bClosed && m_pDelegate != nullptr)
+        {
+            m_pDelegate->wrapperDidFinishLoading(this, url);
+        }
+        askTitle();
+        fitPage();
+        release();
+        break;
+    }
+    }
+}
+
+void UIWebViewWrapper::askTitle()
+{
+    UIWebViewWrapper* self = this;
+    m_pPage->runScript("document.title", [self](const std::string& title, double) { self->titleAnswered(title); });
+}
+
+void UIWebViewWrapper::titleAnswered(const std::string& title)
+{
+    if (m_nTitlesPending > 0)
+    {
+        --m_nTitlesPending;
+    }
+    retain();
+    if (!m_bClosed && m_pDelegate != nullptr)
+    {
+        m_pDelegate->wrapperTitleLoaded(this, title);
     }
     release();
 }
 
-void UIWebViewWrapper::commit()
+void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failure)
 {
-    const Navigation& nav = m_load.nav;
-    m_sCurrentUrl = nav.url;
-    m_sCurrentHtml = m_load.html;
-    m_eCurrentKind = nav.kind;
-    m_sPageFolder.clear();
-    if (nav.kind == NavigationFile)
+    if (failure == FailureCertificate)
     {
-        const std::string real = realPathOf(nav.path);
-        const std::string::size_type slash = real.rfind('/');
-        if (slash != std::string::npos)
-        {
-            m_sPageFolder = real.substr(0, slash + 1);
-        }
+        logMessage("web page %s failed: certificate not trusted", url.c_str());
     }
-    m_pendingImages.clear();
-    m_requestedImages.clear();
-    m_failedImages.clear();
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::relayoutStep), this);
-
-    std::string documentUrl = nav.kind == NavigationHtml ? nav.baseUrl : nav.url;
-    if (!m_pDocument->load(m_load.html, documentUrl))
+    else if (failure == FailureNoFilter)
     {
-        // Text that cannot be read shows as an empty page.
-        m_pDocument->load(std::string(), documentUrl);
+        logMessage("web page %s not loaded: no content filter could be made for it", url.c_str());
     }
-
-    switch (m_load.move)
-    {
-    case MovePush:
-        if (m_nHistoryIndex + 1 < static_cast<int>(m_history.size()))
-        {
-            m_history.erase(m_history.begin() + (m_nHistoryIndex + 1), m_history.end());
-        }
-        m_history.push_back(nav);
-        m_nHistoryIndex = static_cast<int>(m_history.size()) - 1;
-        break;
-    case MoveTo:
-        if (m_load.historyIndex >= 0 && m_load.historyIndex < static_cast<int>(m_history.size()))
-        {
-            m_nHistoryIndex = m_load.historyIndex;
-        }
-        break;
-    case MoveStay:
-        break;
-    }
-    layoutPage(true);
-}
-
-void UIWebViewWrapper::layoutPage(bool newPage)
-{
-    if (m_pDocument == nullptr || !m_pDocument->hasDocument())
+    m_bFailed = true;
+    // A load stopped or replaced by a newer one is not a failure; one the
+    // engine cancelled for its own reasons (a redirect it will not follow)
+    // is.
+    if (failure == FailureCancelled && (m_bStopped || m_bAwaitingStart))
     {
         return;
     }
-    const float width = viewportWidth();
-    m_pDocument->layout(static_cast<int>(width), static_cast<int>(viewportHeight()));
-    float zoom = 1.0f;
-    const int pageWidth = m_pDocument->getWidth();
-    if (m_bScalesPageToFit && pageWidth > width)
-    {
-        zoom = std::max(width / static_cast<float>(pageWidth), 0.1f);
-    }
-    m_pPageView->updatePage(2.0f * zoom, width * 2.0f);
+    fail(url);
+}
+
+void UIWebViewWrapper::fail(const std::string& url)
+{
+    m_bAwaitingStart = false;
+    retain();
     if (!m_bClosed && m_pDelegate != nullptr)
     {
-        m_pDelegate->wrapperPageChanged(this, newPage);
+        m_pDelegate->wrapperDidFailLoading(this, url);
     }
+    release();
 }
 
-void UIWebViewWrapper::scheduleRelayout()
+void UIWebViewWrapper::pageProcessTerminated()
 {
-    if (m_bClosed)
+    logMessage("web page %s: its process ended", m_sCurrentUrl.c_str());
+    m_bFailed = true;
+    m_touches.clear();
+    m_pPage->dropFocus();
+    fail(m_sCurrentUrl);
+}
+
+bool UIWebViewWrapper::isLoading() const
+{
+    return m_bAwaitingStart || m_nTitlesPending > 0 || (m_pPage != nullptr && m_pPage->isLoading());
+}
+
+std::string UIWebViewWrapper::getTitle() const
+{
+    return m_pPage != nullptr ? m_pPage->title() : std::string();
+}
+
+// ---------------------------------------------------------------- input
+
+void UIWebViewWrapper::touch(TouchPhase phase, int id, const DPoint& point)
+{
+    if (m_pPage == nullptr || m_bClosed)
     {
         return;
     }
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::relayoutStep), this);
-    CAScheduler::schedule(schedule_selector(UIWebViewWrapper::relayoutStep), this, 0.0f, 0, 0.0f, false);
-}
-
-void UIWebViewWrapper::relayoutStep(float dt)
-{
-    (void)dt;
-    CAScheduler::unschedule(schedule_selector(UIWebViewWrapper::relayoutStep), this);
-    if (!m_bClosed)
+    const float scale = screenScale();
+    const int x = static_cast<int>(std::lround(point.x * scale));
+    const int y = static_cast<int>(std::lround(point.y * scale));
+    auto found = std::find_if(m_touches.begin(), m_touches.end(),
+                              [id](const CAWebPage::TouchPoint& p) { return p.id == id; });
+    CAWebPage::TouchType type = CAWebPage::TouchMotion;
+    switch (phase)
     {
-        retain();
-        layoutPage(false);
-        release();
-    }
-}
-
-// ---------------------------------------------------------------- pictures
-
-bool UIWebViewWrapper::imageAllowed(const std::string& url, std::string* key) const
-{
-    const std::string scheme = schemeOf(url);
-    if (scheme == "http" || scheme == "https")
-    {
-        const std::string::size_type hash = url.find('#');
-        *key = hash == std::string::npos ? url : url.substr(0, hash);
-        return true;
-    }
-    if (scheme == "file" && m_eCurrentKind == NavigationFile && !m_sPageFolder.empty())
-    {
-        // Only files of the page's own folder (or below it), links resolved.
-        const std::string real = realPathOf(pathOfFileUrl(url));
-        if (!real.empty() && real.compare(0, m_sPageFolder.size(), m_sPageFolder) == 0)
+    case TouchBegan:
+        type = CAWebPage::TouchDown;
+        if (found == m_touches.end())
         {
-            *key = real;
-            return true;
+            m_touches.push_back({id, x, y, type});
+            found = m_touches.end() - 1;
         }
+        break;
+    case TouchMoved:
+        break;
+    case TouchEnded:
+    case TouchCancelled:
+        type = CAWebPage::TouchUp;
+        break;
     }
-    return false;
+    if (found == m_touches.end())
+    {
+        return;
+    }
+    for (CAWebPage::TouchPoint& p : m_touches)
+    {
+        p.type = CAWebPage::TouchMotion;
+    }
+    found->x = x;
+    found->y = y;
+    found->type = type;
+    m_pPage->touch(m_touches.data(), static_cast<unsigned int>(m_touches.size()), id, type);
+    if (type == CAWebPage::TouchUp)
+    {
+        m_touches.erase(found);
+    }
 }
 
-CAImage* UIWebViewWrapper::htmlImageForUrl(const std::string& url)
+void UIWebViewWrapper::insertText(const std::string& text)
 {
-    std::string key;
-    if (!imageAllowed(url, &key))
+    if (text == "\n")
     {
-        return nullptr;
+        pressReturn();
+        return;
     }
-    return CAImageCache::getInstance()->imageForKey(key);
+    if (m_pPage != nullptr && !text.empty())
+    {
+        m_pPage->commitText(text);
+    }
 }
 
-void UIWebViewWrapper::htmlLoadImage(const std::string& url)
+void UIWebViewWrapper::setMarkedText(const std::string& text)
 {
-    std::string key;
-    if (m_bClosed || !imageAllowed(url, &key) || CAImageCache::getInstance()->imageForKey(key) != nullptr ||
-        m_requestedImages.count(key) != 0 || m_requestedImages.size() >= kMaxImagesPerPage)
+    if (m_pPage != nullptr)
     {
-        return;
+        m_pPage->setPreedit(text);
     }
-    m_requestedImages.insert(key);
-    m_pendingImages.insert(key);
-    if (schemeOf(url) == "file")
-    {
-        CAImageCache::getInstance()->addImageAsync(key, this, image_loaded_selector(UIWebViewWrapper::onFileImageLoaded));
-        return;
-    }
-    CAHttpClient* client = CAHttpClient::getInstance(kHttpClientIndex);
-    CAHttpRequest* request = CAHttpRequest::create();
-    if (client == nullptr || request == nullptr)
-    {
-        m_pendingImages.erase(key);
-        return;
-    }
-    request->setRequestType(CAHttpRequest::HttpRequestGet);
-    request->setUrl(key.c_str());
-    request->setRequestTag((kImageTag + key).c_str());
-    request->setResponseCallback(this, httpresponse_selector(UIWebViewWrapper::onImageResponse));
-    client->send(request);
 }
 
-void UIWebViewWrapper::onImageResponse(CAHttpClient* client, CAHttpResponse* response)
+void UIWebViewWrapper::deleteBackward()
 {
-    (void)client;
-    if (response == nullptr || response->getHttpRequest() == nullptr)
+    if (m_pPage != nullptr && !m_bClosed)
     {
-        return;
+        m_pPage->pressKey(CAWebPage::KeyBackSpace);
     }
-    const std::string tag = response->getHttpRequest()->getRequestTag();
-    if (tag.compare(0, sizeof(kImageTag) - 1, kImageTag) != 0)
-    {
-        return;
-    }
-    const std::string key = tag.substr(sizeof(kImageTag) - 1);
-    if (m_pendingImages.erase(key) == 0 || m_bClosed)
-    {
-        // Not asked for by the page shown now.
-        return;
-    }
-    const std::vector<char>* data = response->getResponseData();
-    CAImage* image = nullptr;
-    if (response->isSucceed() && data != nullptr && !data->empty())
-    {
-        image = CAImage::createWithDataAndKey(reinterpret_cast<const unsigned char*>(data->data()),
-                                              static_cast<unsigned long>(data->size()), key);
-    }
-    if (image == nullptr)
-    {
-        m_failedImages.insert(key);
-        return;
-    }
-    scheduleRelayout();
 }
 
-void UIWebViewWrapper::onFileImageLoaded(CAObject* image)
+void UIWebViewWrapper::pressReturn()
 {
-    for (auto it = m_pendingImages.begin(); it != m_pendingImages.end(); ++it)
+    if (m_pPage != nullptr && !m_bClosed)
     {
-        if (CAImageCache::getInstance()->imageForKey(*it) == image)
-        {
-            m_pendingImages.erase(it);
-            break;
-        }
+        m_pPage->pressKey(CAWebPage::KeyReturn);
     }
-    scheduleRelayout();
 }
 
-void UIWebViewWrapper::htmlAnchorClicked(const std::string& url)
+bool UIWebViewWrapper::isEditing() const
 {
-    m_sClickedUrl = url;
+    return m_pPage != nullptr && m_pPage->hasFocus();
 }
 
-bool UIWebViewWrapper::htmlStyleSheet(const std::string& url, std::string& text)
+void UIWebViewWrapper::pageFocusChanged(bool focused)
 {
-    std::string key;
-    if (schemeOf(url) != "file" || !imageAllowed(url, &key))
+    if (!m_bClosed && m_pDelegate != nullptr)
     {
-        return false;
+        m_pDelegate->wrapperEditingChanged(this, focused);
     }
-    std::string sheet;
-    if (!CAFileHelpers::readRegularFile(key, &sheet, kMaxStyleSheetSize))
-    {
-        return false;
-    }
-    text = isValidUtf8(sheet) ? sheet : repairUtf8(sheet);
-    return true;
 }
 
 } // namespace CAKit

@@ -2,29 +2,25 @@
 #define CAKIT_PLATFORM_LINUX_UIWEBVIEWWRAPPER_H
 
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/basics/CAObject.h"
-#include "CAKit/platform/linux/CAHtmlDocument.h"
+#include "CAKit/platform/linux/CAWebPage.h"
 
 namespace CAKit {
 
-class CAHttpClient;
-class CAHttpResponse;
 class CAImage;
 class CAView;
-class CAWebPageView;
+class CAWebFrameImage;
 class UIWebViewWrapper;
 
-// What the web view hears from its platform page: the navigation question
-// and the outcome of every load. Calls come on the main thread, from the
-// frame loop, never from inside a call made to the wrapper (except the
-// navigation questions, which are asked when a load starts).
+// What the web view hears from its platform page. Calls come on the main
+// thread while the engine's main loop runs (from the frame loop, or from a
+// call that waits on the engine such as evaluateJS), never from inside a
+// call that starts a load.
 class UIWebViewWrapperDelegate
 {
 public:
@@ -42,13 +38,13 @@ public:
         (void)wrapper;
         (void)url;
     }
-    // The page of url is shown.
+    // The page of url finished loading.
     virtual void wrapperDidFinishLoading(UIWebViewWrapper* wrapper, const std::string& url)
     {
         (void)wrapper;
         (void)url;
     }
-    // The load of url failed; the page shown before stays.
+    // The load of url failed.
     virtual void wrapperDidFailLoading(UIWebViewWrapper* wrapper, const std::string& url)
     {
         (void)wrapper;
@@ -60,68 +56,73 @@ public:
         (void)wrapper;
         (void)title;
     }
-    // The page was laid out again: its size may have changed. A new page
-    // starts at its top.
-    virtual void wrapperPageChanged(UIWebViewWrapper* wrapper, bool newPage)
+    // A new frame of the page is in the frame image.
+    virtual void wrapperFrameChanged(UIWebViewWrapper* wrapper) { (void)wrapper; }
+    // A field of the page took (true) or lost (false) the focus.
+    virtual void wrapperEditingChanged(UIWebViewWrapper* wrapper, bool editing)
     {
         (void)wrapper;
-        (void)newPage;
+        (void)editing;
     }
 };
 
-// The platform web view of this host: a page engine of our own in place of
-// the phone's web view, with the same adaptor operations.
+// The platform web view of this host: a page of the page engine (WPE
+// WebKit, see CAWebEngine) drawn off screen, with the phone web view's
+// adaptor operations.
 //
-// Pages come from http and https (through the web client, CAHttpClient
-// index kHttpClientIndex, with TLS verified), from files (loadFile only)
-// and from HTML text. They are laid out with litehtml and drawn by the page
-// view (getPageView), which the web view hosts in its scroll view. Scripts
-// are never run: evaluateJS goes to an evaluator, which by default answers
-// "document.title" with the title and anything else with an empty text.
+// The page runs its scripts and loads what it links to (style sheets,
+// pictures, scripts). Navigations allowed: http and https, about:blank, and
+// files only as loadFile's own page (no link, script or redirect reaches a
+// file). Of files, a loadFile page loads only those of its own folder and
+// below it; any other page loads none (see CAWebPage). A load may wait a
+// moment for the page's content filter, and fails when none can be made. The delegate is asked about every navigation of the page itself
+// (loads asked for here, links, forms, scripts, redirects, history) from the
+// engine's navigation decision, before it starts. A navigation the delegate
+// allows but the safety rules do not fails. A main page answered with HTTP
+// status 400 or above, or with a type the engine cannot show (a download),
+// fails. Certificate errors fail. New windows and permission requests are
+// refused.
 //
-// Pictures of a page load through the web client and the image cache: only
-// http and https pictures, and for a page from a file only files of the
-// page's own folder.
+// The page is drawn at the size of the frame pushed to it (points), at the
+// screen's scale; each frame the engine draws is kept (RGBA) and uploaded
+// into the frame image by the next pump, and only then: a page that does
+// not change costs nothing.
 //
-// Loads are asynchronous: the outcome reaches the delegate from the frame
-// loop, at the earliest on the next frame. A new navigation supersedes the
-// one in progress (whose outcome is dropped). Once closed (its view gone)
-// the wrapper drops every outcome.
+// Touches (in page points) reach the page as touch events: a tap clicks, a
+// drag scrolls. A focused field of the page takes typed and composed text.
 //
-// For tests and tools, the wrapper records every navigation it was asked
-// for and every frame pushed to it.
+// evaluateJS runs the script in the page and waits (running the engine's
+// loop) for its answer, at most kScriptTimeLimit seconds; a page that does
+// not answer in that time is taken as hung: its process is ended and the
+// delegate hears didFailLoading. A page whose process dies is reported the
+// same way; the next load starts a new one.
+//
+// For tests and tools, the wrapper records every load asked of it and every
+// frame (rectangle) pushed to it.
 //
 // Main thread only.
-class UIWebViewWrapper : public CAObject, public CAHtmlDocumentHost
+class UIWebViewWrapper : public CAObject, public CAWebPageClient
 {
 public:
-    // The client of web pages and their pictures.
-    static const int kHttpClientIndex = 15;
-    // Largest page, style sheet or picture accepted, in bytes.
-    static const std::size_t kMaxResourceSize = 16u * 1024u * 1024u;
+    // Longest wait for a script's answer, in seconds.
+    static const double kScriptTimeLimit;
     // Pushed frames kept for inspection (the oldest go first).
     static const std::size_t kMaxFrameRecords = 256;
 
-    enum NavigationKind { NavigationUrl, NavigationFile, NavigationHtml };
-    // How a navigation came about.
-    enum NavigationCause { CauseCall, CauseLink, CauseHistory, CauseReload };
+    enum NavigationKind { NavigationUrl, NavigationFile, NavigationHtml, NavigationHistory, NavigationReload };
+    enum TouchPhase { TouchBegan, TouchMoved, TouchEnded, TouchCancelled };
 
-    // One navigation asked for.
+    // One load asked of the wrapper.
     struct LoadRecord
     {
         NavigationKind kind;
-        NavigationCause cause;
-        std::string url;     // the URL (a file's "file://" URL; HTML: its base)
-        std::string path;    // a file's path
-        std::string html;    // the HTML text of loadHTMLString
+        std::string url;  // the URL (a file's "file://" URL; HTML: its base)
+        std::string path; // a file's path
+        std::string html; // the HTML text of loadHTMLString
     };
 
-    typedef std::function<std::string(const std::string& script)> ScriptEvaluator;
-
-    // A new autoreleased wrapper; the page view is made at once, the page
-    // engine at setupWebView.
+    // A new autoreleased wrapper; the page is made at setupWebView.
     static UIWebViewWrapper* webViewWrapper();
-
     // Every wrapper alive, oldest first.
     static std::vector<UIWebViewWrapper*> getLiveWrappers();
 
@@ -129,13 +130,13 @@ public:
     virtual ~UIWebViewWrapper();
 
     // --- adaptor operations ---------------------------------------------
-    // Makes the page engine when there is none (pages are never cached).
-    void setupWebView();
-    bool isSetUp() const { return m_bSetUp; }
+    // Makes the page when there is none (starting the engine with the first
+    // one); false when the engine cannot start.
+    bool setupWebView();
+    bool isSetUp() const { return m_pPage != nullptr; }
     void setVisible(bool visible);
     bool isVisible() const { return m_bVisible; }
-    // The view's rectangle on screen in points; the width is the page's
-    // layout width.
+    // The view's rectangle on screen in points: the page's size.
     void setFrameWith_X_Y_Width_Height(float x, float y, float width, float height);
     void loadUrl(const std::string& url);
     // path: a full path (the web view resolves it).
@@ -147,137 +148,117 @@ public:
     void goForward();
     bool canGoBack() const;
     bool canGoForward() const;
+    // The UTF-8 text of the script's value ("" for undefined, null, a thrown
+    // exception or no answer in time).
     std::string evaluateJS(const std::string& script);
     void setJavascriptInterfaceScheme(const std::string& scheme);
     const std::string& getJavascriptInterfaceScheme() const { return m_sJsScheme; }
-    // A page wider than the view is shrunk to the view's width.
+    // A page wider than the view is zoomed out to the view's width.
     void setScalesPageToFit(bool scales);
     bool isScalesPageToFit() const { return m_bScalesPageToFit; }
-    // An autoreleased image of the visible part of the page; null when no
-    // page is shown.
+    // The page's zoom (1 unless a wide page was fitted).
+    double getZoom() const;
+    // An autoreleased image of the last frame; null before the first.
     CAImage* getWebViewImage();
 
     // --- host side ------------------------------------------------------
     void setDelegate(UIWebViewWrapperDelegate* delegate) { m_pDelegate = delegate; }
     UIWebViewWrapperDelegate* getDelegate() const { return m_pDelegate; }
-    // The view gone: every later outcome is dropped, nothing is loaded.
+    // The view gone: nothing more is reported.
     void close();
     bool isClosed() const { return m_bClosed; }
-    // The view that hosts the page (not retained), for finding the wrapper
-    // of a web view.
+    // The view that hosts the page (not retained).
     void setHostView(CAView* view) { m_pHostView = view; }
     CAView* getHostView() const { return m_pHostView; }
-    // The page engine (null before setupWebView).
-    CAHtmlDocument* getDocument() const { return m_pDocument.get(); }
-    // The drawn page, to be hosted in a scrolling view.
-    CAWebPageView* getPageView() const { return m_pPageView; }
-    // The part of the page on screen (page view coordinates).
-    void setVisibleRect(const DRect& rect);
-    // A tap at a point of the page view: a link under it is followed.
-    void tapPage(const DPoint& point);
-    // Navigates to url as a tapped link does (resolved against the page).
-    void followLink(const std::string& url);
+    // Runs the engine's ready work, then uploads a frame that came since the
+    // last call (and tells the delegate). Once a frame.
+    void pump();
+    // The texture of the page's frames (null before the first frame).
+    CAWebFrameImage* getFrameImage() const { return m_pFrameImage; }
+    // A touch at a point of the page (points from its top left).
+    void touch(TouchPhase phase, int id, const DPoint& point);
+    // Keyboard input for the focused field.
+    void insertText(const std::string& text);
+    void setMarkedText(const std::string& text);
+    void deleteBackward();
+    void pressReturn();
+    bool isEditing() const;
 
     // --- state and records ------------------------------------------------
-    bool isLoading() const { return m_bLoading; }
-    // The page shown: its URL, title and HTML text.
+    // A load asked for or a navigation allowed has not finished yet (its
+    // outcome and title not all told).
+    bool isLoading() const;
     const std::string& getCurrentUrl() const { return m_sCurrentUrl; }
-    const std::string& getTitle() const;
-    const std::string& getPageHtml() const { return m_sCurrentHtml; }
-    // The page's size in CSS pixels (0 without a page).
-    int getPageWidth() const;
-    int getPageHeight() const;
+    std::string getTitle() const;
     const std::vector<LoadRecord>& getLoadRecords() const { return m_loadRecords; }
     // Frames pushed (x, y, width, height in points), the latest last, and
     // how many were pushed in all.
     const std::vector<DRect>& getPushedFrames() const { return m_pushedFrames; }
     unsigned long getPushedFrameCount() const { return m_uPushedFrameCount; }
     const DRect& getFrame() const { return m_obFrame; }
-    // The evaluator of evaluateJS; an empty one restores the built-in.
-    void setScriptEvaluator(const ScriptEvaluator& evaluator) { m_evaluator = evaluator; }
-    // Picture loads asked for and not yet answered.
-    std::size_t getPendingImageCount() const { return m_pendingImages.size(); }
-
-    // CAHtmlDocumentHost
-    virtual CAImage* htmlImageForUrl(const std::string& url) override;
-    virtual void htmlLoadImage(const std::string& url) override;
-    virtual void htmlAnchorClicked(const std::string& url) override;
-    virtual bool htmlStyleSheet(const std::string& url, std::string& text) override;
-
-    // Scheduler and client callbacks.
-    void deliverPending(float dt);
-    void relayoutStep(float dt);
-    void onPageResponse(CAHttpClient* client, CAHttpResponse* response);
-    void onImageResponse(CAHttpClient* client, CAHttpResponse* response);
-    void onFileImageLoaded(CAObject* image);
+    // Frames the engine drew, and how many of them came before the page
+    // shown now was committed (the later ones show it).
+    unsigned long getReceivedFrameCount() const { return m_uReceivedFrames; }
+    unsigned long getFramesBeforeCommit() const { return m_uFramesBeforeCommit; }
+    // CAWebPageClient: the engine's page tells.
+    virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) override;
+    virtual bool pageResponse(unsigned int status, bool showable) override;
+    virtual void pageLoadEvent(LoadEvent event) override;
+    virtual void pageLoadFailed(const std::string& url, LoadFailure failure) override;
+    virtual void pageProcessTerminated() override;
+    virtual void pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque) override;
+    virtual void pageFocusChanged(bool focused) override;
 
 private:
-    struct Navigation
-    {
-        NavigationKind kind = NavigationUrl;
-        std::string url;
-        std::string path;
-        std::string html;
-        std::string baseUrl;
-    };
-    enum HistoryMove { MovePush, MoveTo, MoveStay };
-    // The load in progress.
-    struct Load
-    {
-        unsigned long serial = 0;
-        Navigation nav;
-        HistoryMove move = MovePush;
-        int historyIndex = -1;
-        bool done = false;
-        bool ok = false;
-        std::string html;
-    };
-
-    void navigate(const Navigation& nav, NavigationCause cause, HistoryMove move, int historyIndex);
-    void startLoad(const Navigation& nav, HistoryMove move, int historyIndex);
-    void finishLoad(bool ok, const std::string& html);
-    void deliver();
-    void commit();
-    void layoutPage(bool newPage);
-    void scheduleRelayout();
-    bool imageAllowed(const std::string& url, std::string* key) const;
+    void record(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html);
+    // Records a load asked for; true when it may start (the page made, the
+    // wrapper open, the address loadable), false after telling the failure.
+    bool beginLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
+                   bool loadable);
+    void applySize();
+    void applyActivity();
+    void fail(const std::string& url);
+    void askTitle();
+    void titleAnswered(const std::string& title);
+    void fitPage();
     static std::string fileUrl(const std::string& path);
-    float viewportWidth() const;
-    float viewportHeight() const;
 
     UIWebViewWrapperDelegate* m_pDelegate;
     CAView* m_pHostView;
-    CAWebPageView* m_pPageView;                 // retained
-    std::unique_ptr<CAHtmlDocument> m_pDocument;
-    bool m_bSetUp;
+    CAWebPage* m_pPage;
     bool m_bVisible;
     bool m_bClosed;
     bool m_bScalesPageToFit;
-    bool m_bLoading;
     std::string m_sJsScheme;
     DRect m_obFrame;
     std::vector<DRect> m_pushedFrames;
     unsigned long m_uPushedFrameCount;
     std::vector<LoadRecord> m_loadRecords;
-    ScriptEvaluator m_evaluator;
 
-    std::vector<Navigation> m_history;
-    int m_nHistoryIndex;
-    Load m_load;
-    unsigned long m_uSerial;
-
-    // The page shown.
+    // A load asked for or a navigation allowed, not yet started.
+    bool m_bAwaitingStart;
+    // The load in progress failed (the engine still says it finished).
+    bool m_bFailed;
+    // stopLoading was asked since the last load started.
+    bool m_bStopped;
+    // Titles asked after a finished load and not yet answered.
+    int m_nTitlesPending;
+    // The page shown: its URL.
     std::string m_sCurrentUrl;
-    std::string m_sCurrentHtml;
-    NavigationKind m_eCurrentKind;
-    // For a page from a file: its folder, real path, with a trailing '/'.
-    std::string m_sPageFolder;
-    // Pictures asked for and not answered, and those that failed.
-    std::set<std::string> m_pendingImages;
-    std::set<std::string> m_failedImages;
-    std::set<std::string> m_requestedImages;
-    // The link a click inside the document chose, followed after the click.
-    std::string m_sClickedUrl;
+    // The file pages loadFile asked for: the only files ever navigated to.
+    std::set<std::string> m_ownFileUrls;
+
+    // The newest frame (RGBA, premultiplied), not yet uploaded when dirty.
+    std::vector<unsigned char> m_frame;
+    int m_nFrameWidth;
+    int m_nFrameHeight;
+    bool m_bFrameDirty;
+    unsigned long m_uReceivedFrames;
+    unsigned long m_uFramesBeforeCommit;
+    CAWebFrameImage* m_pFrameImage;
+
+    // Touch points down now (x and y in pixels).
+    std::vector<CAWebPage::TouchPoint> m_touches;
 };
 
 } // namespace CAKit

@@ -351,13 +351,21 @@ TEST_F(MainLoopTest, ScreenAndGLPointsConvertBothWays)
     DPoint centre = application->convertScreenToGL(DPoint(320, 568));
     EXPECT_NEAR(centre.x, 320.0f, 1e-3);
     EXPECT_NEAR(centre.y, 568.0f, 1e-3);
-    // GL space is y-up; the camera's distance magnifies about the centre by
-    // 1.1566 / (2 tan 30 degrees) (within 0.02 units: the projection turns
-    // degrees into radians with the factor 0.017453).
-    const double k = 1.1566 / (2.0 * std::tan(30.0 * M_PI / 180.0));
-    DPoint corner = application->convertGLToScreen(DPoint(0, 0));
-    EXPECT_NEAR(corner.x, 320 - 320 * k, 0.02);
-    EXPECT_NEAR(corner.y, 568 + 568 * k, 0.02);
+    // GL space is the window's own, y-up: the plane z = 0 lies one to one
+    // on the window, corners and all.
+    const DPoint glToScreen[][2] = {{DPoint(0, 0), DPoint(0, 1136)},
+                                    {DPoint(640, 1136), DPoint(640, 0)},
+                                    {DPoint(100, 936), DPoint(100, 200)},
+                                    {DPoint(639.5f, 0.25f), DPoint(639.5f, 1135.75f)}};
+    for (const auto& pair : glToScreen)
+    {
+        const DPoint screen = application->convertGLToScreen(pair[0]);
+        EXPECT_NEAR(screen.x, pair[1].x, 1e-3) << pair[0].x << "," << pair[0].y;
+        EXPECT_NEAR(screen.y, pair[1].y, 1e-3) << pair[0].x << "," << pair[0].y;
+        const DPoint gl = application->convertScreenToGL(pair[1]);
+        EXPECT_NEAR(gl.x, pair[0].x, 1e-3) << pair[1].x << "," << pair[1].y;
+        EXPECT_NEAR(gl.y, pair[0].y, 1e-3) << pair[1].x << "," << pair[1].y;
+    }
 
     const DPoint points[] = {DPoint(0, 0), DPoint(639, 1135), DPoint(1, 1135), DPoint(320.5f, 12.25f),
                              DPoint(100, 900)};

@@ -279,6 +279,63 @@ TEST_F(LabelTest, ColourIsTheTextColourAndNeverTintsTheViewTwice)
     EXPECT_FALSE(l->isUpdatePending());
 }
 
+// At one pixel a unit the text image lies on the framebuffer texel for
+// pixel: every drawn pixel is the image's pixel over the window's white,
+// neither moved nor blended with its neighbours, wherever the label sits.
+TEST_F(LabelTest, DrawnPixelsAreTheTextImagesPixels)
+{
+    ASSERT_FLOAT_EQ(app.pixelsPerUnit(), 1.0f);
+    const DPoint places[] = {DPoint(37, 411), DPoint(300, 1000), DPoint(0, 0)};
+    for (const DPoint& at : places)
+    {
+        SCOPED_TRACE(::testing::Message() << "label at " << at.x << ", " << at.y);
+        CALabel* l = label(DRect(at.x, at.y, 340, 80), app.window());
+        l->setFontSize(36);
+        l->setColor(CAColorRGBA8{20, 60, 200, 255});
+        l->setText("母婴 Shop 123 ¥9.9");
+        const CACapturedFrame f = frame();
+        CAImage* image = l->getImage();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->getData(), nullptr);
+        ASSERT_EQ(image->getPixelFormat(), CAImagePixelFormat_RGBA8888);
+        const int w = static_cast<int>(std::min(340u, image->getPixelsWide()));
+        const int h = static_cast<int>(std::min(80u, image->getPixelsHigh()));
+        const unsigned char* data = image->getData();
+        int inked = 0;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                const unsigned char* texel = data + (static_cast<std::size_t>(y) * image->getPixelsWide() + x) * 4;
+                const int a = texel[3];
+                inked += a > 0 ? 1 : 0;
+                const CAColorRGBA8 got = f.pixelAt(static_cast<int>(at.x) + x, static_cast<int>(at.y) + y);
+                const int gotChannels[3] = {got.r, got.g, got.b};
+                for (int i = 0; i < 3; ++i)
+                {
+                    const int ink = image->hasPremultipliedAlpha() ? texel[i] : texel[i] * a / 255;
+                    const int want = ink + 255 * (255 - a) / 255;
+                    if (std::abs(gotChannels[i] - want) > 2)
+                    {
+                        if (wrong++ == 0)
+                        {
+                            first = "pixel " + std::to_string(x) + ", " + std::to_string(y) + " channel " +
+                                    std::to_string(i) + ": " + std::to_string(gotChannels[i]) + " for " +
+                                    std::to_string(want);
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(inked, 500) << "no text in the image";
+        EXPECT_EQ(wrong, 0) << "first: " << first;
+        l->removeFromSuperview();
+    }
+}
+
 TEST_F(LabelTest, ChineseTextAndEmojiInkInsideClippedScrolledViews)
 {
     const int size = 40;

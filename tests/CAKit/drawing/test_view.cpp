@@ -739,32 +739,28 @@ TEST_F(ViewTest, ConversionRoundTrip)
             EXPECT_NEAR(there.y, p.y, 0.01) << p.x << "," << p.y;
         }
     }
-    // The window's camera stands at height / 1.1566 from the z = 0 plane,
-    // a little nearer than height / (2 tan 30 degrees), where one unit of GL
-    // space would be one unit on the screen. Drawn content, and with it the
-    // conversions, are magnified by k about the window's centre (320, 568).
-    const double k = 1.1566 / (2.0 * std::tan(30.0 * M_PI / 180.0));
-    auto onScreen = [k](double x, double y) { return DPoint(float(320 + (x - 320) * k), float(568 + (y - 568) * k)); };
-
+    // The window's camera stands at height / (2 tan 30 degrees) from the
+    // z = 0 plane, where one unit of GL space is one unit of the window: a
+    // view's points lie on the window exactly where its frames put them.
     // The inner view's top-left corner lies at (65, 95) in window units.
     DPoint corner = inner->convertToWorldSpace(DPoint(0, 0));
-    // (Within 0.02: the projection's degrees-to-radians factor is 0.017453.)
-    EXPECT_NEAR(corner.x, onScreen(65, 95).x, 0.02);
-    EXPECT_NEAR(corner.y, onScreen(65, 95).y, 0.02);
-    DPoint local = inner->convertToViewSpace(onScreen(165, 145));
-    EXPECT_NEAR(local.x, 100.0f, 0.02);
-    EXPECT_NEAR(local.y, 50.0f, 0.02);
+    EXPECT_NEAR(corner.x, 65.0f, 1e-3);
+    EXPECT_NEAR(corner.y, 95.0f, 1e-3);
+    corner = outer->convertToWorldSpace(DPoint(400, 500));
+    EXPECT_NEAR(corner.x, 440.0f, 1e-3);
+    EXPECT_NEAR(corner.y, 560.0f, 1e-3);
+    DPoint local = inner->convertToViewSpace(DPoint(165, 145));
+    EXPECT_NEAR(local.x, 100.0f, 1e-3);
+    EXPECT_NEAR(local.y, 50.0f, 1e-3);
     CATouch* touch = new CATouch();
-    const DPoint at = onScreen(165, 145);
-    touch->updatePoint(0, at.x, at.y);
+    touch->updatePoint(0, 165, 145);
     local = inner->convertTouchToViewSpace(touch);
     touch->release();
-    EXPECT_NEAR(local.x, 100.0f, 0.02);
-    EXPECT_NEAR(local.y, 50.0f, 0.02);
-    // The centre of the window is not moved by the magnification.
+    EXPECT_NEAR(local.x, 100.0f, 1e-3);
+    EXPECT_NEAR(local.y, 50.0f, 1e-3);
     DPoint middle = outer->convertToViewSpace(DPoint(320, 568));
-    EXPECT_NEAR(middle.x, 280.0f, 0.01);
-    EXPECT_NEAR(middle.y, 508.0f, 0.01);
+    EXPECT_NEAR(middle.x, 280.0f, 1e-3);
+    EXPECT_NEAR(middle.y, 508.0f, 1e-3);
 
     inner->setScale(2.0f);
     DRect r = inner->convertRectToWorldSpace(DRect(0, 0, 10, 10));

@@ -184,11 +184,109 @@ TEST_F(ViewDrawingTest, AFlippedClippingViewStillClips)
 
 TEST_F(ViewDrawingTest, TheWindowClipKeepsItsLastColumn)
 {
-    // The frame is drawn half a unit to the left; the window's clip box must
-    // still reach the last pixel column.
+    // The window's clip box reaches the last pixel column.
     make(DRect(600, 0, 40, 100), kRed);
     CACapturedFrame f = frame();
     EXPECT_TRUE(TestKit::colorNear(f, 639, 50, kRed, 8, 0));
+}
+
+// The plane the views lie on maps one to one onto the framebuffer: at every
+// scale, and on a window whose size in units times the scale only nearly
+// makes whole pixels, a view's frame covers exactly the pixels whose centres
+// lie inside it, the window's last row and column included, and a clipping
+// view cuts its children at exactly its own pixels, nested or not, on whole
+// pixels or between them. A view lifted towards the camera is still drawn in
+// perspective.
+TEST(ViewPixelGrid, FramesCoverExactlyTheirPixelsAtEveryScale)
+{
+    struct Window {
+        float scale;
+        float width;
+        float height;
+    };
+    const Window windows[] = {{2.0f, 640, 1136}, {1.5f, 640, 1136}, {1.0f, 640, 1136}, {1.3f, 360, 760}};
+    struct Case {
+        const char* what;
+        DRect frame;
+        CAColorRGBA8 color;
+    };
+    const CAColorRGBA8 kNested{255, 128, 0, 255};
+    const CAColorRGBA8 kClipped{128, 0, 255, 255};
+    const CAColorRGBA8 kLifted{0, 128, 0, 255};
+
+    for (const Window& w : windows)
+    {
+        SCOPED_TRACE(::testing::Message() << w.width << " x " << w.height << " units at scale " << w.scale);
+        const Case plain[] = {
+            {"a square", DRect(100, 200, 50, 50), kRed},
+            {"a square low down", DRect(300, 1000, 40, 40), kGreen},
+            {"a line the window's width", DRect(0, 280, w.width, 2), kBlue},
+            {"between pixels", DRect(101.2f, 600.4f, 99.6f, 30.8f), CAColorRGBA8{255, 255, 0, 255}},
+            {"the bottom right corner", DRect(w.width - 20, w.height - 36, 20, 36), CAColorRGBA8{0, 255, 255, 255}},
+            {"the top left corner", DRect(0, 0, 30, 30), CAColorRGBA8{255, 0, 255, 255}},
+        };
+        TestKit::HeadlessApp app;
+        TestKit::AppOptions options;
+        options.scale = w.scale;
+        options.widthUnits = w.width;
+        options.heightUnits = w.height;
+        ASSERT_TRUE(app.start(options));
+        CAWindow* window = app.window();
+        std::vector<const Case*> shown;
+        for (const Case& c : plain)
+        {
+            if (c.frame.getMaxX() <= w.width && c.frame.getMaxY() <= w.height)
+            {
+                window->addSubview(CAView::createWithFrameAndColor(c.frame, c.color));
+                shown.push_back(&c);
+            }
+        }
+        // Two full-width clipping views, one inside the other (as a screen
+        // in a navigation controller in a tab bar), and a child reaching
+        // past both.
+        CAView* outer = CAView::createWithFrameAndColor(DRect(0, 290, w.width, 100), kWhite);
+        outer->setDisplayOutsideBounds(false);
+        window->addSubview(outer);
+        CAView* inner = CAView::createWithFrameAndColor(DRect(0, 10, w.width, 40), kWhite);
+        inner->setDisplayOutsideBounds(false);
+        outer->addSubview(inner);
+        inner->addSubview(CAView::createWithFrameAndColor(DRect(-10, -10, w.width + 60, 100), kNested));
+        // A clipping view whose edges fall between pixels.
+        const DRect between(201.2f, 200.4f, 99.6f, 60.8f);
+        CAView* clip = CAView::createWithFrameAndColor(between, kWhite);
+        clip->setDisplayOutsideBounds(false);
+        window->addSubview(clip);
+        clip->addSubview(CAView::createWithFrameAndColor(DRect(-5, -5, 200, 200), kClipped));
+
+        app.app()->requestRedraw();
+        app.tick();
+        CACapturedFrame f;
+        ASSERT_TRUE(app.capture(f));
+        const float p = app.pixelsPerUnit();
+        ASSERT_EQ(f.width, static_cast<int>(std::lround(w.width * p)));
+        ASSERT_EQ(f.height, static_cast<int>(std::lround(w.height * p)));
+        for (const Case* c : shown)
+        {
+            EXPECT_TRUE(TestKit::coversExactly(f, c->frame, p, c->color)) << c->what;
+        }
+        EXPECT_TRUE(TestKit::coversExactly(f, DRect(0, 300, w.width, 40), p, kNested)) << "nested clips";
+        EXPECT_TRUE(TestKit::coversExactly(f, between, p, kClipped)) << "a clip between pixels";
+
+        // Alone on the window, lifted halfway to the camera, which stands
+        // where the window's height fills a 60-degree view (the z position
+        // counts twice, in the view's transform and in its quad): twice its
+        // size about the window's centre, on which it sits.
+        window->removeAllSubviews();
+        CAView* lifted = CAView::createWithFrameAndColor(DRect(w.width / 2 - 30, w.height / 2 - 30, 60, 60), kLifted);
+        lifted->setZPosition(w.height * std::sqrt(3.0f) / 8.0f);
+        window->addSubview(lifted);
+        app.app()->requestRedraw();
+        app.tick();
+        ASSERT_TRUE(app.capture(f));
+        EXPECT_TRUE(TestKit::coversExactly(f, DRect(w.width / 2 - 60, w.height / 2 - 60, 120, 120), p, kLifted))
+            << "lifted towards the camera";
+        app.finish();
+    }
 }
 
 TEST_F(ViewDrawingTest, ImageRectAndFlipChangesShowOnAnIdleScreen)
@@ -272,9 +370,11 @@ TEST(ViewScissorBox, NormalisedIntersectedAndClamped)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        // Each value truncated on its own.
-        {{-0.5f, 0.0f, 640.0f, 1136.0f}, false, {0, 0, 0, 0}, {0, 0, 640, 1136}},
-        {{10.7f, 20.2f, 30.9f, 40.5f}, false, {0, 0, 0, 0}, {10, 20, 30, 40}},
+        // Each edge at the first pixel whose centre lies at or past it: the
+        // pixels the view's quad covers.
+        {{0.0f, 0.0f, 640.0f, 1136.0f}, false, {0, 0, 0, 0}, {0, 0, 640, 1136}},
+        {{10.7f, 20.2f, 30.9f, 40.5f}, false, {0, 0, 0, 0}, {11, 20, 31, 41}},
+        {{75.9f, 150.3f, 74.7f, 45.6f}, false, {0, 0, 0, 0}, {76, 150, 75, 46}},
         // Intersection with the enclosing box.
         {{50, 50, 100, 100}, true, {0, 0, 100, 80}, {50, 50, 50, 30}},
         // Disjoint boxes: zero size, never negative.

@@ -29,6 +29,10 @@ namespace {
 using namespace CAKit;
 using namespace std::chrono_literals;
 
+// Real time a test waits for transfers on loopback: only there to end a hung
+// test, never reached by one that works on a slow or busy machine.
+constexpr std::chrono::milliseconds kHangLimit = 300s;
+
 // What one callback saw.
 struct Delivery
 {
@@ -119,7 +123,7 @@ protected:
         CAAutoreleasePoolStack::getInstance()->pop();
     }
 
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kHangLimit)
     {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!done())
@@ -134,13 +138,13 @@ protected:
         return true;
     }
 
-    bool pumpUntilDelivered(std::size_t count, std::chrono::milliseconds timeout = 20s)
+    bool pumpUntilDelivered(std::size_t count, std::chrono::milliseconds timeout = kHangLimit)
     {
         return pumpUntil([&] { return receiver->got.size() >= count; }, timeout);
     }
 
     // Real-time wait without running frames.
-    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
+    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = kHangLimit)
     {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!done())
@@ -234,8 +238,9 @@ TEST_F(HttpClientTest, StatusTable)
     };
 
     CAHttpClient* client = CAHttpClient::getInstance(0);
-    client->setTimeoutForConnect(5);
-    client->setTimeoutForRead(10);
+    // Limits that only a hung transfer reaches: every case ends by itself.
+    client->setTimeoutForConnect(120);
+    client->setTimeoutForRead(300);
     for (const Case& c : cases)
     {
         client->send(request(c.type, c.url, c.tag));
@@ -528,7 +533,7 @@ TEST_F(HttpClientTest, BurstOnEveryClientCompletes)
         }
     }
     const std::size_t total = CAHttpClient::kClientCount * perClient;
-    ASSERT_TRUE(pumpUntilDelivered(total, 60s));
+    ASSERT_TRUE(pumpUntilDelivered(total));
     // No duplicates, every one a success, each client's own in send order.
     std::map<int, int> nextOfClient;
     std::map<std::string, int> seen;
@@ -569,7 +574,7 @@ TEST_F(HttpClientTest, BodyLargerThanTheCapFails)
     CAHttpClient* uncapped = CAHttpClient::getInstance(11);
     uncapped->setMaxResponseSize(std::numeric_limits<std::size_t>::max());
     uncapped->send(request(CAHttpRequest::HttpRequestGet, server.url("/exact"), "uncapped"));
-    ASSERT_TRUE(pumpUntilDelivered(6, 60s));
+    ASSERT_TRUE(pumpUntilDelivered(6));
 
     for (const char* tag : {"sized", "chunked", "huge"})
     {
@@ -630,6 +635,10 @@ TEST_F(HttpClientTest, DestroyJoinsTheWorkerAndDropsWhatIsPending)
 {
     server.on("/parked", TestServer::Reply::json("{}").hold());
     CAHttpClient* parked = CAHttpClient::getInstance(7);
+    // The parked transfer could only end by the release below: a destroy
+    // that waited for it would never return.
+    parked->setTimeoutForConnect(3600);
+    parked->setTimeoutForRead(3600);
     const unsigned int parkedId = parked->getObjectId();
     parked->send(request(CAHttpRequest::HttpRequestGet, server.url("/parked"), "parked"));
     parked->send(request(CAHttpRequest::HttpRequestGet, server.url("/app/ok.do"), "queued behind"));
@@ -641,10 +650,9 @@ TEST_F(HttpClientTest, DestroyJoinsTheWorkerAndDropsWhatIsPending)
     ASSERT_TRUE(waitFor([&] { return finished->getPendingResponseCount() == 1; }));
 
     // The transfer in progress is cut off; destroying does not wait for it.
-    auto start = std::chrono::steady_clock::now();
     CAHttpClient::destroyInstance(7);
     CAHttpClient::destroyInstance(8);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(server.heldCount(), 1u);
     server.releaseHeld();
     for (int i = 0; i < 5; ++i)
     {

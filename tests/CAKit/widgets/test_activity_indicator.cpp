@@ -278,7 +278,7 @@ TEST_F(ActivityIndicatorTest, TheSpinnerImageIsDrawnAndTurns)
 {
     if (!builtInImageExists("source_material/loading_black.png"))
     {
-        GTEST_SKIP() << "source_material/loading_black.png is not drawn yet";
+        ZJ_SKIP_MISSING_TOOL("source_material/loading_black.png is not drawn yet");
     }
     CAActivityIndicatorView* spinner = spinnerAt(DRect(100, 100, 100, 100));
     spinner->setCycleSteps(4); // quarter turns, easy to compare

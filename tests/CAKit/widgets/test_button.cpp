@@ -247,7 +247,7 @@ TEST_F(ButtonTest, BuiltInTypesDrawTheFrameworkImages)
     if (!TestKit::hasBuiltInImage("source_material/btn_square_normal.png") ||
         !TestKit::hasBuiltInImage("source_material/btn_rounded_normal.png"))
     {
-        GTEST_SKIP() << "built-in button images are not drawn yet";
+        ZJ_SKIP_MISSING_TOOL("built-in button images are not drawn yet");
     }
     struct Case {
         CAButtonType type;

@@ -223,7 +223,7 @@ TEST_F(PageControlTest, StylesBringTheirImagesAtTheNextUpdate)
     if (!TestKit::hasBuiltInImage("source_material/page_n.png") ||
         !TestKit::hasBuiltInImage("source_material/page_round_n.png"))
     {
-        GTEST_SKIP() << "built-in page dot images are not drawn yet";
+        ZJ_SKIP_MISSING_TOOL("built-in page dot images are not drawn yet");
     }
     CAPageControl* control = CAPageControl::createWithCenter(DRect(320, 568, 300, 40));
     EXPECT_EQ(control->getStyle(), 0);

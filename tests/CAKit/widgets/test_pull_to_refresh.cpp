@@ -1,12 +1,14 @@
 // Pull-to-refresh views under a scroll view, driven by injected touches:
 // pulled past 128 points and short of it, one trigger, the refreshing rest
-// until the pull views are laid out again; their texts, arrow and spinner per
-// state (as views and as pixels), a shortened arrow turn, and the view
-// without a spinner.
+// until the pull views are laid out again, one trigger however soon the
+// refresh ends; their texts, arrow and spinner per state (as views and as
+// pixels), a shortened arrow turn, and the view without a spinner.
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,104 @@ TEST_F(PullToRefreshTest, PulledPastTheViewRefreshesOnceAndRestsThere)
         EXPECT_FALSE(spinner->isVisible());
         EXPECT_EQ(rec.count(trigger), 1);
     }
+}
+
+namespace {
+
+// A recording delegate that runs a hook inside each refresh trigger, as an
+// app whose request is answered (or refused) on the spot.
+class EndingScrollDelegate : public RecordingScrollDelegate
+{
+public:
+    using RecordingScrollDelegate::RecordingScrollDelegate;
+
+    void scrollViewHeaderRefreshTriggered(CAScrollView* view) override
+    {
+        RecordingScrollDelegate::scrollViewHeaderRefreshTriggered(view);
+        if (onTrigger)
+        {
+            onTrigger();
+        }
+    }
+    void scrollViewFooterRefreshTriggered(CAScrollView* view) override
+    {
+        RecordingScrollDelegate::scrollViewFooterRefreshTriggered(view);
+        if (onTrigger)
+        {
+            onTrigger();
+        }
+    }
+
+    std::function<void()> onTrigger;
+};
+
+} // namespace
+
+// A refresh that ends before the content has reached its refreshing place
+// (inside the trigger itself, on the next frame, half-way through the
+// 0.25 s run) is the one refresh of that pull: the rest of the run does not
+// arm the pull view again, its end triggers nothing, and the content
+// springs back, whether the app ends it with layoutPullViews alone or
+// follows it with startDeceleration.
+TEST_F(PullToRefreshTest, ARefreshEndedBeforeTheContentSettlesTriggersOnce)
+{
+    enum When { InTheTrigger, NextFrame, HalfWay };
+    const std::pair<When, const char*> whens[] = {
+        {InTheTrigger, "in the trigger"}, {NextFrame, "on the next frame"}, {HalfWay, "half-way"}};
+    EndingScrollDelegate ending(&rec);
+    scroll->setScrollViewDelegate(&ending);
+    for (CAPullToRefreshView::RefreshType type : {CAPullToRefreshView::Header, CAPullToRefreshView::Footer})
+    {
+        for (const auto& when : whens)
+        {
+            for (bool decelerate : {false, true})
+            {
+                const bool isHeader = type == CAPullToRefreshView::Header;
+                SCOPED_TRACE(std::string(isHeader ? "header, " : "footer, ") + when.second +
+                             (decelerate ? ", with startDeceleration" : ", layoutPullViews alone"));
+                CAPullToRefreshView* view = isHeader ? header : footer;
+                const float start = isHeader ? 0.0f : 1400.0f;
+                scroll->setContentOffset(DPoint(0, start), false);
+                ASSERT_TRUE(settle(app, scroll));
+                rec.clear();
+                const auto end = [&] {
+                    scroll->layoutPullViews();
+                    if (decelerate)
+                    {
+                        scroll->startDeceleration();
+                    }
+                };
+                ending.onTrigger = when.first == InTheTrigger ? std::function<void()>(end) : nullptr;
+
+                fingerDown(app, kInside);
+                fingerUp(app, fingerMoves(app, kInside, DPoint(0, isHeader ? 40 : -40), 12));
+                ASSERT_EQ(rec.count("headerRefresh") + rec.count("footerRefresh"), 1);
+                if (when.first != InTheTrigger)
+                {
+                    ASSERT_TRUE(scroll->isAnimatingOffset());
+                    ASSERT_TRUE(view->isRefreshing());
+                    if (when.first == HalfWay)
+                    {
+                        app.tick(7);
+                        ASSERT_TRUE(scroll->isAnimatingOffset());
+                    }
+                    end();
+                }
+                ending.onTrigger = nullptr;
+
+                // A second refresh would come at the end of the run, which
+                // settle waits for.
+                ASSERT_TRUE(settle(app, scroll));
+                app.tick(2);
+                EXPECT_EQ(rec.count(isHeader ? "headerRefresh" : "footerRefresh"), 1);
+                EXPECT_EQ(rec.count("headerRefresh") + rec.count("footerRefresh"), 1);
+                EXPECT_EQ(view->getPullToRefreshState(), CAPullToRefreshView::StateNone);
+                EXPECT_NEAR(scroll->getContentOffset().y, start, 0.01f);
+                EXPECT_FALSE(scroll->isContentOutOfBounds());
+            }
+        }
+    }
+    scroll->setScrollViewDelegate(&delegate);
 }
 
 TEST_F(PullToRefreshTest, APullViewNotYetLaidOutNeverTriggers)
@@ -353,7 +453,7 @@ TEST_F(PullToRefreshTest, TheArrowTurnsOverAndTheSpinnerShowsWhileRefreshing)
     if (!builtInImageExists("source_material/grayArrow_header.png") ||
         !builtInImageExists("source_material/loading_black.png"))
     {
-        GTEST_SKIP() << "the arrow and spinner images are not drawn yet";
+        ZJ_SKIP_MISSING_TOOL("the arrow and spinner images are not drawn yet");
     }
     CAPullToRefreshView* view = keep(CAPullToRefreshView::create(CAPullToRefreshView::Header));
     view->setFrame(DRect(0, 300, 640, 128));

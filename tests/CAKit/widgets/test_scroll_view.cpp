@@ -667,7 +667,7 @@ TEST_F(ScrollViewTest, TheIndicatorBarIsDrawnWhileMoving)
 {
     if (!builtInImageExists("source_material/indicator.png"))
     {
-        GTEST_SKIP() << "source_material/indicator.png is not drawn yet";
+        ZJ_SKIP_MISSING_TOOL("source_material/indicator.png is not drawn yet");
     }
     const CAColorRGBA8 green{0, 200, 0, 255};
     scroll->setBackgroundColor(green);

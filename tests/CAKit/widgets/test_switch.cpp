@@ -241,7 +241,7 @@ TEST_F(SwitchTest, UsesTheBuiltInImagesUnlessGivenOthers)
 {
     if (!TestKit::hasBuiltInImage("source_material/switch_on.png"))
     {
-        GTEST_SKIP() << "built-in switch images are not drawn yet";
+        ZJ_SKIP_MISSING_TOOL("built-in switch images are not drawn yet");
     }
     CASwitch* view = make();
     CAImage* mine = solidImage(56, 56, kWhite);

@@ -50,7 +50,7 @@ protected:
         TestKit::keepXLibrariesLoaded();
         if (!xvfb.start(&reason))
         {
-            GTEST_SKIP() << "window not tested: no X server could be started (" << reason << ")";
+            ZJ_SKIP_MISSING_TOOL("window not tested: no X server could be started (" << reason << ")");
         }
     }
     TestKit::XvfbServer xvfb;

@@ -1,12 +1,11 @@
-// Web pages as a shopper sees them: a page with a heading, a paragraph, a
-// list, a table and a picture from the loopback server drawn to pixels
-// (text wrapped to the width, the picture scaled to it), pictures a page may
-// and may not load, scrolling, and a tapped link followed.
+// Web pages as a shopper sees and works them: frames drawn in the web
+// view's rectangle (a linked style sheet applied, views above covering the
+// page, an idle page costing no upload and no redraw), the page as an
+// image, hiding and the loading indicator, wide pages fitted, a tapped
+// link, scrolling by drag, and a form typed into (with a composition) and
+// submitted.
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,14 @@
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
-#include "CAKit/http/CAHttpClient.h"
-#include "CAKit/platform/linux/CAWebPageView.h"
+#include "CAKit/drawing/CAImageView.h"
+#include "CAKit/platform/linux/CAWebEngine.h"
+#include "CAKit/platform/linux/CAWebFrameImage.h"
+#include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
+#include "CAKit/widgets/CAActivityIndicatorView.h"
 #include "CAKit/widgets/CAWebView.h"
 #include "tests/support/TestKitRecorder.h"
-#include "tests/support/TestKitScroll.h"
 #include "tests/support/TestKitViews.h"
 #include "tests/support/TestKitWeb.h"
 #include "tests/support/TestKitWindowTest.h"
@@ -30,8 +31,9 @@ using namespace CAKit::TestKit;
 
 namespace {
 
+const CAColorRGBA8 kRed{220, 0, 0, 255};
 const CAColorRGBA8 kGreen{0, 200, 0, 255};
-const CAColorRGBA8 kWhite{255, 255, 255, 255};
+const CAColorRGBA8 kBlue{0, 0, 200, 255};
 
 class LinkRecorder : public CAWebViewDelegate
 {
@@ -46,47 +48,14 @@ public:
     Recorder rec;
 };
 
-// The bytes of a PNG file of one colour.
-std::string solidPng(unsigned int width, unsigned int height, const CAColorRGBA8& color)
-{
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t i = 0; i < pixels.size(); i += 3)
-    {
-        pixels[i] = color.r;
-        pixels[i + 1] = color.g;
-        pixels[i + 2] = color.b;
-    }
-    const std::string path = tempPath("solid.png");
-    if (!CAImage::writePNGFile(path, pixels.data(), width, height, false))
-    {
-        return std::string();
-    }
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Pixels of the rectangle (window units, scale 2: one pixel a unit) that
-// are dark, as text is.
-int inkIn(const CACapturedFrame& frame, const DRect& rect)
-{
-    int ink = 0;
-    const int x0 = std::max(static_cast<int>(rect.origin.x), 0);
-    const int y0 = std::max(static_cast<int>(rect.origin.y), 0);
-    const int x1 = std::min(static_cast<int>(rect.origin.x + rect.size.width), frame.width);
-    const int y1 = std::min(static_cast<int>(rect.origin.y + rect.size.height), frame.height);
-    for (int y = y0; y < y1; ++y)
-    {
-        for (int x = x0; x < x1; ++x)
-        {
-            const CAColorRGBA8 p = frame.pixelAt(x, y);
-            if (p.r + p.g + p.b < 3 * 128)
-            {
-                ++ink;
-            }
-        }
-    }
-    return ink;
-}
+// A page of one colour with a green box (from the linked style sheet) and a
+// link under it.
+const char kStyledPage[] = R"HTML(<html><head><title>样式</title><link rel="stylesheet" href="/style.css"></head>
+<body style="margin:0;background:rgb(220,0,0)">
+<div id="box" style="width:100px;height:100px"></div>
+<a id="link" href="/next.html" style="display:block;width:200px;height:60px;background:rgb(0,0,200)">下一页</a>
+<div style="height:3000px"></div></body></html>)HTML";
+const char kStyleSheet[] = "#box { background: rgb(0, 200, 0); }";
 
 class WebPageTest : public WindowTest
 {
@@ -94,26 +63,41 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        web = keep(CAWebView::createWithFrame(DRect(0, 0, 640, 1136)));
+        web = keep(CAWebView::createWithFrame(DRect(20, 40, 600, 1000)));
         web->setWebViewDelegate(&delegate);
         probe = WebProbe::of(web);
         ASSERT_TRUE(probe);
-        EXPECT_EQ(WebProbe::findIn(app.window()).wrapper(), probe.wrapper());
-        // The first frames push the view's size: pages are laid out for it.
-        app.tick(2);
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        CAHttpClient::destroyInstance(UIWebViewWrapper::kHttpClientIndex);
+        server.on("/styled.html", TestServer::Reply::text(kStyledPage, 200, "text/html; charset=UTF-8"));
+        server.on("/style.css", TestServer::Reply::text(kStyleSheet, 200, "text/css"));
+        server.on("/next.html", TestServer::Reply::text("<title>下一页</title>", 200, "text/html; charset=UTF-8"));
     }
 
-    // Waits for the page and its pictures, then draws a frame.
-    CACapturedFrame settledFrame()
+    // Loads the page and waits for a frame drawn after its load.
+    void loadStyled()
     {
-        EXPECT_TRUE(probe.waitForLoad(app));
+        web->loadURL(server.url("/styled.html"));
+        ASSERT_TRUE(probe.waitForLoad(app));
+        ASSERT_TRUE(probe.waitForFrame(app));
+        // The last frame of a settled page (layout, the style sheet applied).
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !probe.wrapper()->isLoading(); }));
+        // The engine paints on its own time: the frame it has handed over
+        // shows the page's colour and the box of the style sheet.
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            CAImage* picture = web->getWebViewImage();
+            return picture != nullptr && pixelNear(picture, 560, 960, kRed) && pixelNear(picture, 100, 100, kGreen);
+        }));
         app.tick(2);
-        return frame();
+    }
+
+    // The pixel of a page image near the colour.
+    static bool pixelNear(CAImage* picture, unsigned int x, unsigned int y, const CAColorRGBA8& want)
+    {
+        if (picture->getData() == nullptr || x >= picture->getPixelsWide() || y >= picture->getPixelsHigh())
+        {
+            return false;
+        }
+        const unsigned char* p = picture->getData() + (y * picture->getPixelsWide() + x) * 4;
+        return std::abs(p[0] - want.r) <= 8 && std::abs(p[1] - want.g) <= 8 && std::abs(p[2] - want.b) <= 8;
     }
 
     TestServer server;
@@ -122,260 +106,203 @@ protected:
     WebProbe probe;
 };
 
-const char kGoodsPage[] = R"HTML(<html><head><title>商品详情</title></head><body>
-<h1>婴儿推车</h1>
-<p id="intro">轻便折叠婴儿推车，适合零到三岁宝宝使用。车身采用铝合金材质，单手即可收车，收车后可直接放入汽车后备箱，出行更加方便。</p>
-<ul><li>五点式安全带</li><li>可平躺座椅</li></ul>
-<table border="1"><tr><th>颜色</th><th>价格</th></tr><tr><td>红色</td><td>899元</td></tr></table>
-<img src="/pic.png">
-<p><a href="/next.html">查看更多</a></p>
-</body></html>)HTML";
-
-TEST_F(WebPageTest, APageIsLaidOutToTheWidthAndDrawn)
+TEST_F(WebPageTest, FramesAreDrawnInTheRectangleWithTheLinkedStyleSheet)
 {
-    server.on("/goods.html", TestServer::Reply::text(kGoodsPage, 200, "text/html; charset=UTF-8"));
-    server.on("/pic.png", TestServer::Reply::text(solidPng(1200, 300, kGreen), 200, "image/png"));
-    web->loadURL(server.url("/goods.html"));
-    const CACapturedFrame shot = settledFrame();
-    ASSERT_EQ(delegate.rec.joined(),
-              "should:" + server.url("/goods.html") + ",finish:" + server.url("/goods.html"));
-    ASSERT_EQ(server.requestCount(), 2u);
-    EXPECT_EQ(server.requests()[1].path, "/pic.png");
-
-    // The page is laid out for the view: 320 points, one CSS pixel a point.
-    EXPECT_EQ(probe.wrapper()->getPageWidth(), 320);
-
-    // Every block of text shows ink where it lies, and stays inside the
-    // width (the long paragraph wraps onto several lines).
-    for (const char* selector : {"h1", "#intro", "li", "th", "td"})
-    {
-        SCOPED_TRACE(selector);
-        const std::vector<CAHtmlDocument::ElementBox> boxes = probe.elements(selector);
-        ASSERT_FALSE(boxes.empty());
-        for (const CAHtmlDocument::ElementBox& box : boxes)
-        {
-            EXPECT_LE(box.bounds.origin.x + box.bounds.size.width, 320.0f) << box.text;
-            EXPECT_GT(inkIn(shot, probe.windowRect(box.bounds)), 20) << box.text;
-        }
-    }
-    const CAHtmlDocument::ElementBox intro = probe.elements("#intro")[0];
-    const CAHtmlDocument::ElementBox heading = probe.elements("h1")[0];
-    EXPECT_GT(intro.bounds.size.height, 3 * 16.0f);
-    // List items are indented and each on its own line.
-    const std::vector<CAHtmlDocument::ElementBox> items = probe.elements("li");
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_GT(items[0].bounds.origin.x, intro.bounds.origin.x + 20);
-    EXPECT_GT(items[1].bounds.origin.y, items[0].bounds.origin.y);
-    // The table's cells sit side by side.
-    const std::vector<CAHtmlDocument::ElementBox> cells = probe.elements("td");
-    ASSERT_EQ(cells.size(), 2u);
-    EXPECT_EQ(cells[0].bounds.origin.y, cells[1].bounds.origin.y);
-    EXPECT_GT(cells[1].bounds.origin.x, cells[0].bounds.origin.x);
-    // The bullet of the first item is drawn left of its text.
-    const DRect item = probe.windowRect(items[0].bounds);
-    EXPECT_GT(inkIn(shot, DRect(item.origin.x - 30, item.origin.y, 30, item.size.height)), 4);
-
-    // The 1200 x 300 picture is scaled to the width of the body (304 CSS
-    // pixels inside its 8-pixel margins), keeping its shape, and drawn there.
-    const std::vector<CAHtmlDocument::ElementBox> pictures = probe.elements("img");
-    ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].bounds.size.width, 304.0f);
-    EXPECT_EQ(pictures[0].bounds.size.height, 76.0f);
-    const DRect picture = probe.windowRect(pictures[0].bounds);
-    EXPECT_TRUE(colorInRect(shot, static_cast<int>(picture.origin.x), static_cast<int>(picture.origin.y),
-                            static_cast<int>(picture.size.width), static_cast<int>(picture.size.height), kGreen, 8,
-                            3));
-    // Beside it is the page.
-    EXPECT_TRUE(colorNear(shot, 4, static_cast<int>(picture.origin.y + picture.size.height / 2), kWhite));
-
-    // Heading text is larger than paragraph text.
-    EXPECT_GT(heading.bounds.size.height, 1.5f * (intro.bounds.size.height / 4));
-
-    // The page as an image: what the view shows, at its size.
-    CAImage* image = web->getWebViewImage();
+    loadStyled();
+    // The page is as big as the view: 300 x 500 points, drawn at scale 2.
+    EXPECT_EQ(probe.eval("window.innerWidth + 'x' + window.innerHeight"), "300x500");
+    CAWebFrameImage* image = probe.wrapper()->getFrameImage();
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->getPixelsWide(), 640u);
-    EXPECT_EQ(image->getPixelsHigh(), 1136u);
-    const unsigned char* p = image->getData() + (static_cast<std::size_t>(picture.origin.y + picture.size.height / 2) *
-                                                     image->getPixelsWide() +
-                                                 static_cast<std::size_t>(picture.origin.x + picture.size.width / 2)) *
-                                                    4;
+    EXPECT_EQ(image->getPixelsWide(), 600u);
+    EXPECT_EQ(image->getPixelsHigh(), 1000u);
+    EXPECT_EQ(probe.eval("getComputedStyle(document.getElementById('box')).backgroundColor"), "rgb(0, 200, 0)");
+
+    app.app()->requestRedraw();
+    const CACapturedFrame shot = frame();
+    // The box of the style sheet, the link, the page's colour: each where
+    // the page puts it inside the view's rectangle; the window outside.
+    const DRect box = probe.elementRect("#box");
+    EXPECT_NEAR(box.origin.x, 20, 1);
+    EXPECT_NEAR(box.origin.y, 40, 1);
+    EXPECT_NEAR(box.size.width, 200, 1);
+    EXPECT_TRUE(colorInRect(shot, app.toPixelX(box.origin.x), app.toPixelY(box.origin.y), 200, 200, kGreen, 8, 4));
+    const DRect link = probe.elementRect("#link");
+    EXPECT_TRUE(colorInRect(shot, app.toPixelX(link.origin.x), app.toPixelY(link.origin.y), 400, 120, kBlue, 8, 4));
+    EXPECT_TRUE(colorNear(shot, app.toPixelX(500), app.toPixelY(900), kRed));
+    EXPECT_TRUE(colorNear(shot, app.toPixelX(615), app.toPixelY(1035), kRed));
+    EXPECT_FALSE(colorNear(shot, app.toPixelX(10), app.toPixelY(500), kRed, 8, 0));
+    EXPECT_FALSE(colorNear(shot, app.toPixelX(300), app.toPixelY(1060), kRed, 8, 0));
+
+    // The page as an image: the last frame, at its size.
+    CAImage* picture = web->getWebViewImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getPixelsWide(), 600u);
+    EXPECT_EQ(picture->getPixelsHigh(), 1000u);
+    const unsigned char* p = picture->getData() + (100 * 600 + 100) * 4;
     EXPECT_NEAR(p[0], kGreen.r, 8);
     EXPECT_NEAR(p[1], kGreen.g, 8);
     EXPECT_NEAR(p[2], kGreen.b, 8);
+
+    // A view above the web view covers the page.
+    CAView* cover = keep(CAView::createWithFrame(DRect(300, 600, 100, 100)));
+    cover->setColor(CAColorRGBA8{255, 255, 0, 255});
+    const CACapturedFrame covered = frame();
+    EXPECT_TRUE(colorNear(covered, app.toPixelX(350), app.toPixelY(650), CAColorRGBA8{255, 255, 0, 255}));
 }
 
-TEST_F(WebPageTest, BodiesThatAreNotHtmlInUtf8StillRead)
+TEST_F(WebPageTest, AnIdlePageCostsNoUploadAndNoRedraw)
 {
-    server.on("/photo.png", TestServer::Reply::text(solidPng(100, 50, kGreen), 200, "image/png"));
-    // "商城说明" in GBK, the encoding of older Chinese pages.
-    server.on("/gbk.html", TestServer::Reply::text("<title>\xC9\xCC\xB3\xC7\xCB\xB5\xC3\xF7</title>", 200,
-                                                   "text/html; charset=GBK"));
-    server.on("/notes.txt", TestServer::Reply::text("<b>not bold</b> & more", 200, "text/plain"));
-    server.on("/broken.html", TestServer::Reply::text("<title>A\xFF\xFE" "B</title>", 200, "text/html"));
-    struct Case
+    loadStyled();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return app.app()->getRedrawCounter() < 1; }));
+    const unsigned long uploads = probe.wrapper()->getFrameImage()->getUploadCount();
+    const unsigned long pushed = probe.frameCount();
+    // Real time passes for the engine too: nothing changes, nothing comes,
+    // nothing is redrawn.
+    for (int i = 0; i < 30; ++i)
     {
-        const char* path;
-        const char* selector;
-        std::string text;
-        std::string title;
-    };
-    const std::vector<Case> cases = {
-        {"/photo.png", "img", "", ""},
-        {"/gbk.html", "title", "商城说明", "商城说明"},
-        {"/notes.txt", "pre", "<b>not bold</b> & more", ""},
-        // Bytes that are neither UTF-8 nor GBK become replacement characters.
-        {"/broken.html", "title", "A\uFFFD\uFFFDB", "A\uFFFD\uFFFDB"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.path);
-        delegate.rec.clear();
-        web->loadURL(server.url(c.path));
-        ASSERT_TRUE(probe.waitForLoad(app));
-        app.tick(2);
-        EXPECT_EQ(delegate.rec.joined(), "should:" + server.url(c.path) + ",finish:" + server.url(c.path));
-        const std::vector<CAHtmlDocument::ElementBox> boxes = probe.elements(c.selector);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.text);
-        EXPECT_EQ(probe.title(), c.title);
+        app.tick();
+        probe.eval("1");
+        EXPECT_LT(app.app()->getRedrawCounter(), 1);
     }
-    // The picture page shows the picture fetched once, at its own size.
-    const std::vector<CAHtmlDocument::ElementBox> picture = (web->loadURL(server.url("/photo.png")),
-                                                              probe.waitForLoad(app), probe.elements("img"));
-    ASSERT_EQ(picture.size(), 1u);
-    EXPECT_EQ(picture[0].bounds.size.width, 100.0f);
-    EXPECT_EQ(picture[0].bounds.size.height, 50.0f);
+    EXPECT_EQ(probe.wrapper()->getFrameImage()->getUploadCount(), uploads);
+    EXPECT_EQ(probe.frameCount(), pushed);
+
+    // A change of the page is one more upload and a redraw.
+    probe.eval("document.getElementById('box').style.background = 'rgb(0,0,200)'");
+    ASSERT_TRUE(probe.waitForFrame(app));
+    EXPECT_GT(app.app()->getRedrawCounter(), 0);
+    app.tick(2);
+    EXPECT_TRUE(colorNear(frame(), app.toPixelX(60), app.toPixelY(80), kBlue));
 }
 
-TEST_F(WebPageTest, AWidePageIsScaledToFitUnlessToldNotTo)
+TEST_F(WebPageTest, HidingTheViewOrShowingTheIndicatorHidesThePage)
 {
-    const std::string wide = "<table width=640><tr><td>宽表格</td></tr></table>";
-    web->loadHTMLString(wide);
-    ASSERT_TRUE(probe.waitForLoad(app));
-    CAWebPageView* page = probe.wrapper()->getPageView();
-    // 648 CSS pixels (the table after the body's margin) shown in the
-    // view's 320 points.
-    EXPECT_EQ(probe.wrapper()->getPageWidth(), 648);
-    EXPECT_FLOAT_EQ(page->getUnitsPerCssPixel(), 2.0f * 320.0f / 648.0f);
-    EXPECT_LE(page->getFrame().size.width, 640.5f);
+    loadStyled();
+    CAImageView* page = web->getPageView();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(web->getLoadingIndicator()->isVisible());
+    EXPECT_FALSE(web->getLoadingIndicator()->isAnimating());
 
-    // Not scaled, it is wider than the view and scrolls sideways.
+    web->setVisible(false);
+    EXPECT_FALSE(probe.wrapper()->isVisible());
+    web->setVisible(true);
+    EXPECT_TRUE(page->isVisible());
+
+    web->showLoadingActivity(true);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(probe.wrapper()->isVisible());
+    EXPECT_TRUE(web->getLoadingIndicator()->isVisible());
+    EXPECT_TRUE(web->getLoadingIndicator()->isAnimating());
+    EXPECT_EQ(web->getLoadingIndicator()->getCenterOrigin(), DPoint(300, 500));
+    // Under the indicator the view's own colour shows, not the page.
+    EXPECT_FALSE(colorNear(frame(), app.toPixelX(500), app.toPixelY(900), kRed, 8, 0));
+    // Showing the view again keeps the page under the indicator.
+    web->setVisible(false);
+    web->setVisible(true);
+    EXPECT_FALSE(page->isVisible());
+    web->showLoadingActivity(false);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(probe.wrapper()->isVisible());
+    EXPECT_FALSE(web->getLoadingIndicator()->isVisible());
+}
+
+TEST_F(WebPageTest, AWidePageIsZoomedOutToFitUnlessToldNotTo)
+{
+    web->loadHTMLString("<body style=\"margin:0\"><div style=\"width:600px;height:50px\">宽</div></body>",
+                        "https://shop.example.com/");
+    ASSERT_TRUE(probe.waitForLoad(app));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.elementRect("div").size.width < 601; }));
+    // 600 CSS pixels in the view's 300 points: the whole width, 600 units.
+    EXPECT_NEAR(probe.elementRect("div").size.width, 600, 2);
+
     web->setScalesPageToFit(false);
-    app.tick(2);
-    EXPECT_FLOAT_EQ(page->getUnitsPerCssPixel(), 2.0f);
-    EXPECT_FLOAT_EQ(page->getFrame().size.width, 1296.0f);
-    drag(app, {DPoint(500, 500), DPoint(100, 500)}, 10);
-    ASSERT_TRUE(settle(app, web->getScrollView()));
-    EXPECT_GT(web->getContentOffset().x, 300.0f);
-    EXPECT_LE(web->getContentOffset().x, 1296.0f - 640.0f);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.elementRect("div").size.width > 1100; }));
+    EXPECT_NEAR(probe.elementRect("div").size.width, 1200, 2);
+
     // A page that fits is never enlarged.
     web->setScalesPageToFit(true);
-    web->loadHTMLString("<p>窄</p>");
+    web->loadHTMLString("<body style=\"margin:0\"><div style=\"width:100px\">窄</div></body>");
     ASSERT_TRUE(probe.waitForLoad(app));
-    EXPECT_FLOAT_EQ(page->getUnitsPerCssPixel(), 2.0f);
-    EXPECT_EQ(web->getContentOffset().x, 0.0f);
+    EXPECT_NEAR(probe.elementRect("div").size.width, 200, 2);
 }
 
-TEST_F(WebPageTest, PicturesComeOnlyFromTheWebOrThePagesOwnFolder)
+TEST_F(WebPageTest, ATapFollowsALinkAndADragScrolls)
 {
-    const std::string png = solidPng(40, 20, kGreen);
-    const std::string folder = tempPath("site");
-    const std::string outside = tempPath("outside.png");
-    ASSERT_EQ(std::system(("mkdir -p '" + folder + "/img'").c_str()), 0);
-    std::ofstream(folder + "/img/in.png", std::ios::binary) << png;
-    std::ofstream(outside, std::ios::binary) << png;
-    std::ofstream(folder + "/page.html") << "<img id=a src='img/in.png'><img id=b src='../outside.png'>"
-                                            "<img id=c src='file://"
-                                         << outside << "'>";
-    server.on("/pic.png", TestServer::Reply::text(png, 200, "image/png"));
+    loadStyled();
+    delegate.rec.clear();
+    const DRect link = probe.elementRect("#link");
+    tapAt(app, centreOf(link));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find("finish:") != std::string::npos; }));
+    EXPECT_EQ(delegate.rec.joined(), "should:" + server.url("/next.html") + ",finish:" + server.url("/next.html"));
 
-    web->loadFile(folder + "/page.html");
+    web->goBack();
     ASSERT_TRUE(probe.waitForLoad(app));
-    app.tick(2);
-    auto width = [&](const char* selector) {
-        const std::vector<CAHtmlDocument::ElementBox> boxes = probe.elements(selector);
-        return boxes.empty() ? -1.0f : boxes[0].bounds.size.width;
-    };
-    EXPECT_EQ(width("#a"), 40.0f);
-    EXPECT_EQ(width("#b"), 0.0f);
-    EXPECT_EQ(width("#c"), 0.0f);
-
-    // A page from the web or from text reads no files at all.
-    web->loadHTMLString("<img id=a src='file://" + outside + "'><img id=b src='" + server.url("/pic.png") + "'>",
-                        server.url("/"));
-    ASSERT_TRUE(probe.waitForLoad(app));
-    app.tick(2);
-    EXPECT_EQ(width("#a"), 0.0f);
-    EXPECT_EQ(width("#b"), 40.0f);
-    EXPECT_EQ(server.requestCount(), 1u);
+    ASSERT_TRUE(probe.waitForFrame(app));
+    EXPECT_EQ(probe.eval("window.scrollY"), "0");
+    // A finger dragged up the page scrolls it down.
+    drag(app, {DPoint(300, 900), DPoint(300, 300)}, 12);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return std::atoi(probe.eval("window.scrollY").c_str()) > 100; }));
+    // The fling ends: the same offset twice in a row, 100 ms apart.
+    std::string scrolled = probe.eval("window.scrollY");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        CAWebEngine::getInstance()->pumpUntil([] { return false; }, 0.1);
+        app.tick(6);
+        const std::string now = probe.eval("window.scrollY");
+        const bool still = now == scrolled;
+        scrolled = now;
+        return still;
+    }));
+    // Touches outside the view never reach it.
+    drag(app, {DPoint(630, 900), DPoint(630, 300)}, 12);
+    app.tick(10);
+    EXPECT_EQ(probe.eval("window.scrollY"), scrolled);
 }
 
-TEST_F(WebPageTest, ATappedLinkIsFollowedAndADragScrolls)
+TEST_F(WebPageTest, AFormTakesTypedTextAndIsSubmitted)
 {
-    std::string tall = "<title>长页</title><p><a href='next.html'>下一页</a></p>";
-    for (int i = 0; i < 80; ++i)
-    {
-        tall += "<p>第" + std::to_string(i) + "段 商品介绍文字</p>";
-    }
-    server.on("/dir/tall.html", TestServer::Reply::text(tall, 200, "text/html"));
-    server.on("/dir/next.html", TestServer::Reply::text("<title>下一页</title>", 200, "text/html"));
-    web->loadURL(server.url("/dir/tall.html"));
-    frame();
+    const char form[] = R"HTML(<html><body style="margin:0">
+<form action="/submit" method="post">
+<input id="name" name="name" style="display:block;width:250px;height:40px">
+<input id="phone" name="phone" style="display:block;width:250px;height:40px">
+<input id="send" type="submit" value="提交" style="display:block;width:250px;height:40px">
+</form></body></html>)HTML";
+    server.on("/form.html", TestServer::Reply::text(form, 200, "text/html; charset=UTF-8"));
+    server.on("/submit", TestServer::Reply::text("<title>谢谢</title>", 200, "text/html; charset=UTF-8"));
+    web->loadURL(server.url("/form.html"));
     ASSERT_TRUE(probe.waitForLoad(app));
-    CAWebPageView* page = probe.wrapper()->getPageView();
-    ASSERT_GT(page->getFrame().size.height, 3000.0f);
-    app.tick(2);
-    const unsigned int tiles = page->getTileCount();
-    EXPECT_GT(tiles, 0u);
-    // Only tiles near the screen are drawn.
-    EXPECT_LT(tiles * CAWebPageView::kTileHeight * page->getUnitsPerCssPixel(), page->getFrame().size.height);
+    ASSERT_TRUE(probe.waitForFrame(app));
+    CCEGLView* glView = app.view();
+    EXPECT_FALSE(glView->isKeyboardOpen());
 
-    // A drag up scrolls the page in its scroll view; lifting the finger
-    // follows no link.
-    drag(app, {DPoint(320, 900), DPoint(320, 300)}, 10);
-    ASSERT_TRUE(settle(app, web->getScrollView()));
-    EXPECT_GT(web->getContentOffset().y, 500.0f);
-    EXPECT_EQ(web->getScrollView()->getScrollContentSize().height, page->getFrame().size.height);
-    app.tick(2);
-    CACapturedFrame scrolled = frame();
-    EXPECT_EQ(delegate.rec.count("should:" + server.url("/dir/next.html")), 0);
-    // What is on the screen now is drawn.
-    const std::vector<CAHtmlDocument::ElementBox> paragraphs = probe.elements("p");
-    int inked = 0;
-    for (const CAHtmlDocument::ElementBox& box : paragraphs)
-    {
-        const DRect r = probe.windowRect(box.bounds);
-        if (r.origin.y > 0 && r.origin.y + r.size.height < 1136 && inkIn(scrolled, r) > 20)
-        {
-            ++inked;
-        }
-    }
-    EXPECT_GT(inked, 10);
+    // A tap on the field gives it the focus and opens the keyboard.
+    tapAt(app, centreOf(probe.elementRect("#name")));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->isEditing(); }));
+    EXPECT_TRUE(glView->isKeyboardOpen());
+    EXPECT_EQ(probe.eval("document.activeElement.id"), "name");
+    // Composed, then committed.
+    app.setMarkedText("zhang");
+    app.tick();
+    app.typeText("张三");
+    app.typeText("丰");
+    app.pressBackspace();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.eval("document.getElementById('name').value") == "张三"; }));
 
-    // Back at the top, a tap on the link asks the delegate with the link's
-    // full address and loads it.
-    web->setContentOffset(DPoint(0, 0));
-    app.tick(1);
-    const std::vector<CAHtmlDocument::ElementBox> links = probe.elements("a[href]");
-    ASSERT_EQ(links.size(), 1u);
-    const DRect link = probe.windowRect(links[0].bounds);
-    delegate.rec.clear();
-    tapAt(app, DPoint(link.origin.x + link.size.width / 2, link.origin.y + link.size.height / 2));
-    ASSERT_TRUE(probe.waitForLoad(app));
-    EXPECT_EQ(delegate.rec.joined(),
-              "should:" + server.url("/dir/next.html") + ",finish:" + server.url("/dir/next.html"));
-    EXPECT_EQ(probe.title(), "下一页");
-    EXPECT_EQ(probe.loads().back().cause, UIWebViewWrapper::CauseLink);
-    // A new page starts at its top.
-    EXPECT_EQ(web->getContentOffset().y, 0.0f);
-    EXPECT_TRUE(web->canGoBack());
-
-    // A tap beside the text follows nothing.
-    delegate.rec.clear();
-    tapAt(app, DPoint(600, 1000));
-    app.tick(3);
-    EXPECT_TRUE(delegate.rec.empty());
+    tapAt(app, centreOf(probe.elementRect("#phone")));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.eval("document.activeElement.id") == "phone"; }));
+    app.typeText("13800000000");
+    ASSERT_TRUE(WebProbe::pumpUntil(
+        app, [&] { return probe.eval("document.getElementById('phone').value") == "13800000000"; }));
+    // Return submits the form.
+    app.pressReturn();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find("finish:" + server.url("/submit")) != std::string::npos; }));
+    const std::vector<TestServer::Request> requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().method, "POST");
+    EXPECT_EQ(requests.back().field("name"), "张三");
+    EXPECT_EQ(requests.back().field("phone"), "13800000000");
+    // The new page has no field: the keyboard goes.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !web->isEditing(); }));
+    EXPECT_FALSE(glView->isKeyboardOpen());
 }
 
 } // namespace

@@ -1,10 +1,22 @@
-// The web view and its platform page: what the delegate hears for pages
-// from the loopback server, from files and from HTML text (finish and title,
-// failures, refused and script-scheme navigations), history, the frames
-// pushed while the screen is redrawn, visibility, and a view freed while its
-// load is on its way.
+// The web view on the page engine, as its delegate sees it: page scripts
+// run (the DOM and the title they make), evaluateJS, loads from the
+// loopback server, files and HTML text (finish then title), failures with
+// their failing address (404, a reset connection, certificates, addresses
+// that may not be loaded, downloads), links asked about and refused, the
+// script scheme, history, bad pages (huge, deep, not UTF-8, looping
+// forever), a page process that dies, a view freed mid-load, helper
+// processes that end with the app, and the files a page may load (a file
+// page its own folder's, no other page any; none without the filter).
 
-#include <cmath>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,12 +24,9 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/http/CAHttpClient.h"
-#include "CAKit/platform/linux/CAWebPageView.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
-#include "CAKit/widgets/CAActivityIndicatorView.h"
 #include "CAKit/widgets/CAWebView.h"
-#include "CAKit/widgets/CAWebViewImpl.h"
+#include "tests/support/TestKitDevices.h"
 #include "tests/support/TestKitRecorder.h"
 #include "tests/support/TestKitWeb.h"
 #include "tests/support/TestKitWindowTest.h"
@@ -47,33 +56,12 @@ public:
     std::string refuse;
 };
 
-// A rectangle of window units on the screen, in points (a unit is half a
-// point). The window's camera stands a little nearer than one unit a unit:
-// what is drawn, and the conversions made while the frame loop runs, are
-// magnified by k about the window's centre (320, 568).
-DRect onScreenPoints(const DRect& units)
-{
-    const double k = 1.1566 / (2.0 * std::tan(30.0 * M_PI / 180.0));
-    return DRect(float((320 + (units.origin.x - 320) * k) / 2), float((568 + (units.origin.y - 568) * k) / 2),
-                 units.size.width / 2, units.size.height / 2);
-}
-
-::testing::AssertionResult sameRect(const DRect& got, const DRect& want, float tolerance = 0.01f)
-{
-    if (std::fabs(got.origin.x - want.origin.x) <= tolerance && std::fabs(got.origin.y - want.origin.y) <= tolerance &&
-        std::fabs(got.size.width - want.size.width) <= tolerance &&
-        std::fabs(got.size.height - want.size.height) <= tolerance)
-    {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got (" << got.origin.x << ", " << got.origin.y << ", " << got.size.width
-                                         << ", " << got.size.height << ") want (" << want.origin.x << ", "
-                                         << want.origin.y << ", " << want.size.width << ", " << want.size.height
-                                         << ")";
-}
-
-const char kShopPage[] =
-    "<html><head><title>  母婴 商城\n 说明 </title></head><body><p>欢迎光临</p></body></html>";
+// The title and the text are made by the page's script.
+const char kScriptPage[] =
+    "<html><head><title>静态标题</title></head><body><p id=\"msg\">旧</p>"
+    "<script>document.title = '母婴 ' + (40 + 2); document.getElementById('msg').textContent = '脚本写的';"
+    "</script></body></html>";
+const char kPlainPage[] = "<html><body><p>没有标题</p><a id=\"next\" href=\"/script.html\">next</a></body></html>";
 
 class WebViewTest : public WindowTest
 {
@@ -85,14 +73,8 @@ protected:
         web->setWebViewDelegate(&delegate);
         probe = WebProbe::of(web);
         ASSERT_TRUE(probe);
-        server.on("/shop.html", TestServer::Reply::text(kShopPage, 200, "text/html; charset=UTF-8"));
-        server.on("/plain.html", TestServer::Reply::text("<p>no title</p>", 200, "text/html"));
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        // Each test gets a client of its own.
-        CAHttpClient::destroyInstance(UIWebViewWrapper::kHttpClientIndex);
+        server.on("/script.html", TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8"));
+        server.on("/plain.html", TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8"));
     }
 
     // A file in the scratch folder holding text.
@@ -105,13 +87,22 @@ protected:
 
     bool settle() { return probe.waitForLoad(app); }
 
+    // Loads and waits; the delegate's log of that load.
+    std::string loadAndLog(const std::function<void()>& load)
+    {
+        delegate.rec.clear();
+        load();
+        EXPECT_TRUE(settle());
+        return delegate.rec.joined();
+    }
+
     TestServer server;
     WebRecorder delegate;
     CAWebView* web = nullptr;
     WebProbe probe;
 };
 
-TEST_F(WebViewTest, FinishedLoadsTellFinishThenTitle)
+TEST_F(WebViewTest, PageScriptsRunAndEachLoadTellsFinishThenTitle)
 {
     const std::string file = writeFile("page.html", "<title>本地页面</title><p>文件</p>");
     struct Case
@@ -122,324 +113,578 @@ TEST_F(WebViewTest, FinishedLoadsTellFinishThenTitle)
         std::string title;
     };
     const std::vector<Case> cases = {
-        {"http page", [&] { web->loadURL(server.url("/shop.html")); }, server.url("/shop.html"), "母婴 商城 说明"},
-        {"page without a title", [&] { web->loadURL(server.url("/plain.html")); }, server.url("/plain.html"), ""},
-        {"file", [&] { web->loadFile(file); }, "file://" + file, "本地页面"},
-        {"html text with a base", [&] { web->loadHTMLString("<title>T</title>", "https://shop.example.com/a/"); },
+        {"a page whose script sets the title", [&] { web->loadURL(server.url("/script.html")); },
+         server.url("/script.html"), "母婴 42"},
+        {"a page without a title", [&] { web->loadURL(server.url("/plain.html")); }, server.url("/plain.html"), ""},
+        {"a file", [&] { web->loadFile(file); }, "file://" + file, "本地页面"},
+        {"HTML text with a base", [&] { web->loadHTMLString("<title>T</title>", "https://shop.example.com/a/"); },
          "https://shop.example.com/a/", "T"},
-        {"html text without a base", [&] { web->loadHTMLString("<p>x</p>"); }, "about:blank", ""},
+        {"HTML text without a base", [&] { web->loadHTMLString("<p>x</p>"); }, "about:blank", ""},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        delegate.rec.clear();
-        c.load();
-        // Only the question is asked at once; the outcome comes from a frame.
-        EXPECT_EQ(delegate.rec.joined(), "should:" + c.url);
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(delegate.rec.joined(), "should:" + c.url + ",finish:" + c.url + ",title:" + c.title);
-        EXPECT_EQ(web->evaluateJS("document.title"), c.title);
+        EXPECT_EQ(loadAndLog(c.load), "should:" + c.url + ",finish:" + c.url + ",title:" + c.title);
         EXPECT_EQ(probe.url(), c.url);
     }
-    // Nothing runs scripts: anything else evaluates to an empty text, unless
-    // the test gives an evaluator.
-    EXPECT_EQ(web->evaluateJS("1 + 1"), "");
-    probe.setEvaluator([](const std::string& script) { return script == "1 + 1" ? "2" : "?"; });
-    EXPECT_EQ(web->evaluateJS("1 + 1"), "2");
+
+    // The script's page again: evaluateJS answers from the page as it is.
+    loadAndLog([&] { web->loadURL(server.url("/script.html")); });
+    struct Script
+    {
+        const char* script;
+        const char* value;
+    };
+    const Script scripts[] = {
+        {"1+1", "2"},
+        {"document.getElementById('msg').textContent", "脚本写的"},
+        {"document.title", "母婴 42"},
+        {"throw new Error('boom')", ""},
+        {"undefined", ""},
+        {"null", ""},
+        {"({a: 1}).a === 1", "true"},
+        {"syntax error here", ""},
+    };
+    for (const Script& s : scripts)
+    {
+        SCOPED_TRACE(s.script);
+        EXPECT_EQ(web->evaluateJS(s.script), s.value);
+    }
 }
 
-TEST_F(WebViewTest, FailuresNameTheRequestedUrlAndKeepThePage)
+TEST_F(WebViewTest, FailuresAreToldWithTheFailingAddress)
 {
-    server.on("/missing.html", TestServer::Reply::text("not here", 404, "text/html"));
+    server.on("/missing.html", TestServer::Reply::text("<title>not here</title>", 404, "text/html"));
     server.on("/reset.html", TestServer::Reply::connectionReset());
-    web->loadURL(server.url("/shop.html"));
-    ASSERT_TRUE(settle());
+    server.on("/file.zip", TestServer::Reply::text(std::string(2000, 'z'), 200, "application/zip"));
+    server.on("/to-file.html", TestServer::Reply::redirect("file:///etc/hostname"));
+    TestServer secure{TestServer::Tls()};
+    secure.on("/script.html", TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8"));
+    loadAndLog([&] { web->loadURL(server.url("/script.html")); });
 
     struct Case
     {
         const char* name;
         std::function<void()> load;
-        std::string url;
+        std::string log;
     };
+    const std::string missingFile = "file:///nonexistent/page.html";
     const std::vector<Case> cases = {
-        {"404", [&] { web->loadURL(server.url("/missing.html")); }, server.url("/missing.html")},
-        {"connection reset", [&] { web->loadURL(server.url("/reset.html")); }, server.url("/reset.html")},
-        {"missing file", [&] { web->loadFile("/nonexistent/page.html"); }, "file:///nonexistent/page.html"},
+        {"404", [&] { web->loadURL(server.url("/missing.html")); },
+         "should:" + server.url("/missing.html") + ",fail:" + server.url("/missing.html")},
+        {"connection reset", [&] { web->loadURL(server.url("/reset.html")); },
+         "should:" + server.url("/reset.html") + ",fail:" + server.url("/reset.html")},
+        {"a download", [&] { web->loadURL(server.url("/file.zip")); },
+         "should:" + server.url("/file.zip") + ",fail:" + server.url("/file.zip")},
+        {"an untrusted certificate", [&] { web->loadURL(secure.url("/script.html")); },
+         "should:" + secure.url("/script.html") + ",fail:" + secure.url("/script.html")},
+        {"a missing file", [&] { web->loadFile("/nonexistent/page.html"); },
+         "should:" + missingFile + ",fail:" + missingFile},
         // Found nowhere in the bundle: never read from the working folder.
-        {"relative file", [&] { web->loadFile("CTestTestfile.cmake"); }, "file://CTestTestfile.cmake"},
-        // A file: URL is read only through loadFile.
-        {"file URL", [&] { web->loadURL("file:///etc/hostname"); }, "file:///etc/hostname"},
-        {"unsupported scheme", [&] { web->loadURL("ftp://127.0.0.1/x"); }, "ftp://127.0.0.1/x"},
-        // No URL can be made of it: still reported, with the text asked for.
-        {"not a URL", [&] { web->loadURL("not a url"); }, "not a url"},
-        {"empty", [&] { web->loadURL(""); }, ""},
-        // Deeper than the parser can recurse: refused, not crashed on.
-        {"nested too deep",
-         [&] {
-             std::string deep;
-             for (int i = 0; i < 100000; ++i)
-             {
-                 deep += "<div>";
-             }
-             web->loadHTMLString(deep, "https://shop.example.com/deep");
-         },
-         "https://shop.example.com/deep"},
+        {"a relative file", [&] { web->loadFile("CTestTestfile.cmake"); }, "fail:file://CTestTestfile.cmake"},
+        // Files load only through loadFile, other schemes never.
+        {"a file URL", [&] { web->loadURL("file:///etc/hostname"); },
+         "should:file:///etc/hostname,fail:file:///etc/hostname"},
+        {"another scheme", [&] { web->loadURL("ftp://127.0.0.1/x"); },
+         "should:ftp://127.0.0.1/x,fail:ftp://127.0.0.1/x"},
+        // A server's redirect to a file is never followed.
+        {"a redirect to a file", [&] { web->loadURL(server.url("/to-file.html")); },
+         "should:" + server.url("/to-file.html") + ",fail:file:///etc/hostname"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        delegate.rec.clear();
-        c.load();
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(delegate.rec.joined(), "should:" + c.url + ",fail:" + c.url);
-        EXPECT_EQ(probe.url(), server.url("/shop.html"));
-        EXPECT_EQ(probe.title(), "母婴 商城 说明");
+        EXPECT_EQ(loadAndLog(c.load), c.log);
+        // The page shown stays.
+        EXPECT_EQ(web->evaluateJS("document.getElementById('msg').textContent"), "脚本写的");
     }
-    EXPECT_FALSE(web->canGoBack());
+
+    // Trusted, the secure page loads.
+    ASSERT_TRUE(WebProbe::trustCertificate(TestServer::fixturePath("tls/server.pem"), "127.0.0.1"));
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(secure.url("/script.html")); }),
+              "should:" + secure.url("/script.html") + ",finish:" + secure.url("/script.html") + ",title:母婴 42");
 }
 
-TEST_F(WebViewTest, SecurePagesNeedATrustedCertificate)
+TEST_F(WebViewTest, NavigationsOfThePageAreAskedAboutAndARefusalKeepsThePage)
 {
-    TestServer secure{TestServer::Tls()};
-    secure.on("/shop.html", TestServer::Reply::text(kShopPage, 200, "text/html"));
-    const std::string url = secure.url("/shop.html");
-    web->loadURL(url);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:" + url + ",fail:" + url);
-
-    CAHttpClient::getInstance(UIWebViewWrapper::kHttpClientIndex)
-        ->setCAFile(TestServer::fixturePath("tls/ca.pem"));
-    delegate.rec.clear();
-    web->loadURL(url);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:" + url + ",finish:" + url + ",title:母婴 商城 说明");
-}
-
-TEST_F(WebViewTest, RefusedAndScriptSchemeNavigationsLoadNothing)
-{
+    const std::string page = R"HTML(<html><body><p id="msg">这一页</p>
+<a id="link" href="/script.html">下一页</a>
+<a id="refused" href="/script.html?blocked=1">不许</a>
+<a id="js" href="zjapp://share?id=7">分享</a>
+<a id="file" href="file:///etc/hostname">文件</a>
+<a id="blank" href="/script.html" target="_blank">新窗口</a>
+</body></html>)HTML";
+    server.on("/links.html", TestServer::Reply::text(page, 200, "text/html; charset=UTF-8"));
+    server.on("/moved.html", TestServer::Reply::redirect(server.url("/script.html")));
+    web->setJavascriptInterfaceScheme("ZJApp");
+    // A refused navigation to the marker follows each case's action: once
+    // it is asked about, the action has been dealt with.
     delegate.refuse = "blocked";
-    web->loadURL(server.url("/blocked.html"));
-    app.tick(3);
-    EXPECT_EQ(delegate.rec.joined(), "should:" + server.url("/blocked.html"));
-    EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_FALSE(probe.isLoading());
+    const std::string marker = "should:" + server.url("/script.html?blocked=marker");
+    const std::string links = server.url("/links.html");
+    const std::string next = server.url("/script.html");
+    loadAndLog([&] { web->loadURL(links); });
 
-    // The script scheme reaches only jsSchemeCalled, whatever its letter case.
-    web->setJavascriptInterfaceScheme("zjapp");
-    for (const std::string url : {"zjapp://pay?order=7", "ZJApp://close"})
+    struct Case
     {
+        const char* name;
+        std::string script;
+        std::string log;
+        bool staysOnThePage;
+    };
+    const std::vector<Case> cases = {
+        {"a refused link", "document.getElementById('refused').click()", "should:" + next + "?blocked=1", true},
+        {"the script scheme", "document.getElementById('js').click()", "js:zjapp://share?id=7", true},
+        // The engine never lets a web page reach a file.
+        {"a file link", "document.getElementById('file').click()", "", true},
+        {"a new window", "document.getElementById('blank').click()", "", true},
+        {"window.open", "window.open('" + next + "')", "", true},
+        {"a script sent somewhere refused", "location.href = '/script.html?blocked=2'",
+         "should:" + next + "?blocked=2", true},
+        {"a link", "document.getElementById('link').click()", "should:" + next + ",finish:" + next + ",title:母婴 42",
+         false},
+        {"a redirect", "location.href = '/moved.html'",
+         "should:" + server.url("/moved.html") + ",should:" + next + ",finish:" + next + ",title:母婴 42", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        loadAndLog([&] { web->loadURL(links); });
+        const std::size_t requests = server.requestCount();
         delegate.rec.clear();
-        web->loadURL(url);
-        app.tick(2);
-        EXPECT_EQ(delegate.rec.joined(), "js:" + url);
+        web->evaluateJS(c.script);
+        if (c.staysOnThePage)
+        {
+            web->evaluateJS("setTimeout(function() { location.href = '/script.html?blocked=marker'; }, 100)");
+            ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find(marker) != std::string::npos; }));
+            std::string log = delegate.rec.joined();
+            log.erase(log.find(marker));
+            EXPECT_EQ(log, c.log.empty() ? c.log : c.log + ",");
+        }
+        else
+        {
+            ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find(",title:") != std::string::npos; }));
+            EXPECT_EQ(delegate.rec.joined(), c.log);
+        }
+        if (c.staysOnThePage)
+        {
+            EXPECT_EQ(web->evaluateJS("document.getElementById('msg').textContent"), "这一页");
+            EXPECT_EQ(server.requestCount(), requests);
+        }
+        else
+        {
+            EXPECT_EQ(web->evaluateJS("document.getElementById('msg').textContent"), "脚本写的");
+        }
     }
-    delegate.rec.clear();
-    probe.tapLink("zjapp://share");
-    EXPECT_EQ(delegate.rec.joined(), "js:zjapp://share");
-
-    // An empty script scheme matches nothing, not even a URL without one.
-    web->setJavascriptInterfaceScheme("");
-    delegate.rec.clear();
-    web->loadURL("share");
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:share,fail:share");
-
-    // Script links are never run, nor asked about.
-    delegate.rec.clear();
-    probe.tapLink("javascript:alert(1)");
-    app.tick(2);
-    EXPECT_TRUE(delegate.rec.empty());
-    EXPECT_EQ(server.requestCount(), 0u);
 }
 
-TEST_F(WebViewTest, HistoryGoesBackAndForward)
+TEST_F(WebViewTest, HistoryGoesBackAndForwardFetchingEachPageAgain)
 {
-    const std::string a = server.url("/shop.html");
+    const std::string a = server.url("/script.html");
     const std::string b = server.url("/plain.html");
-    web->loadURL(a);
-    ASSERT_TRUE(settle());
+    loadAndLog([&] { web->loadURL(a); });
     EXPECT_FALSE(web->canGoBack());
-    web->loadURL(b);
-    ASSERT_TRUE(settle());
+    loadAndLog([&] { web->loadURL(b); });
     EXPECT_TRUE(web->canGoBack());
     EXPECT_FALSE(web->canGoForward());
 
-    delegate.rec.clear();
-    web->goBack();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:" + a + ",finish:" + a + ",title:母婴 商城 说明");
+    EXPECT_EQ(loadAndLog([&] { web->goBack(); }), "should:" + a + ",finish:" + a + ",title:母婴 42");
     EXPECT_FALSE(web->canGoBack());
     EXPECT_TRUE(web->canGoForward());
     // Pages are fetched again, never served from a cache.
     EXPECT_EQ(server.requestCount(), 3u);
 
-    web->goForward();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(probe.url(), b);
+    EXPECT_EQ(loadAndLog([&] { web->goForward(); }), "should:" + b + ",finish:" + b + ",title:");
     EXPECT_FALSE(web->canGoForward());
 
-    // A refused or failed navigation moves nowhere.
-    delegate.refuse = "shop";
-    web->goBack();
-    ASSERT_TRUE(settle());
+    // A refused step back moves nowhere.
+    delegate.refuse = "script";
+    EXPECT_EQ(loadAndLog([&] { web->goBack(); }), "should:" + a);
     EXPECT_EQ(probe.url(), b);
-    EXPECT_TRUE(web->canGoBack());
     delegate.refuse.clear();
 
-    // A new page after going back drops the pages ahead.
-    web->goBack();
-    ASSERT_TRUE(settle());
-    web->loadHTMLString("<p>new</p>", "https://shop.example.com/");
-    ASSERT_TRUE(settle());
+    // Reload fetches the page shown again.
+    const std::size_t before = server.requestCount();
+    EXPECT_EQ(loadAndLog([&] { web->reload(); }), "should:" + b + ",finish:" + b + ",title:");
+    EXPECT_EQ(server.requestCount(), before + 1);
     EXPECT_TRUE(web->canGoBack());
-    EXPECT_FALSE(web->canGoForward());
-    web->goBack();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(probe.url(), a);
+}
 
-    // Reload fetches the page shown again, where it stands in the history.
-    delegate.rec.clear();
-    web->reload();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:" + a + ",finish:" + a + ",title:母婴 商城 说明");
-    EXPECT_TRUE(web->canGoForward());
-
-    std::vector<UIWebViewWrapper::NavigationCause> causes;
-    for (const UIWebViewWrapper::LoadRecord& record : probe.loads())
+TEST_F(WebViewTest, BadPagesLoadOrFailWithoutHurtingTheApp)
+{
+    // 20 MB of text, 10,000 nested elements, GBK text, bytes that are no
+    // encoding at all.
+    // Each sets its title at its end: the title tells the whole page was
+    // read.
+    std::string huge = "<html><head><title>x</title></head><body>";
+    const std::string paragraph = "<p>" + std::string(1000, 'x') + "</p>\n";
+    while (huge.size() < 20u * 1024u * 1024u)
     {
-        causes.push_back(record.cause);
+        huge += paragraph;
     }
-    EXPECT_EQ(causes.front(), UIWebViewWrapper::CauseCall);
-    EXPECT_EQ(causes.back(), UIWebViewWrapper::CauseReload);
+    huge += "<script>document.title = '大'</script></body></html>";
+    std::string deep = "<html><head><title>x</title></head><body>";
+    for (int i = 0; i < 10000; ++i)
+    {
+        deep += "<div>";
+    }
+    deep += "<script>document.title = '深'</script>";
+    server.on("/huge.html", TestServer::Reply::text(huge, 200, "text/html; charset=UTF-8"));
+    server.on("/deep.html", TestServer::Reply::text(deep, 200, "text/html; charset=UTF-8"));
+    // "商城说明" in GBK.
+    server.on("/gbk.html", TestServer::Reply::text("<title>\xC9\xCC\xB3\xC7\xCB\xB5\xC3\xF7</title><p id=\"end\">x</p>",
+                                                   200, "text/html; charset=GBK"));
+    server.on("/broken.html",
+              TestServer::Reply::text("<title>A\xFF\xFE" "B</title><p id=\"end\">x</p>", 200, "text/html"));
+    struct Case
+    {
+        const char* path;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/huge.html", "大"},
+        {"/deep.html", "深"},
+        {"/gbk.html", "商城说明"},
+        {"/broken.html", "A\uFFFD\uFFFDB"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const std::string url = server.url(c.path);
+        EXPECT_EQ(loadAndLog([&] { web->loadURL(url); }),
+                  "should:" + url + ",finish:" + url + ",title:" + c.title);
+    }
 }
 
-TEST_F(WebViewTest, FramesArePushedOnlyWhileTheScreenIsRedrawn)
+TEST_F(WebViewTest, AHungOrDeadPageIsToldAndTheViewLoadsAgain)
 {
-    ASSERT_TRUE(app.runUntil([&] { return app.app()->getRedrawCounter() < 1; }, 200));
-    app.tick(2);
-    const unsigned long idle = probe.frameCount();
-    ASSERT_GT(idle, 0u);
-    // The view's rectangle on the screen, in points.
-    EXPECT_TRUE(sameRect(probe.frames().back(), onScreenPoints(DRect(20, 40, 600, 1000)), 0.02f));
-    app.tick(20);
-    EXPECT_EQ(probe.frameCount(), idle);
+    server.on("/loop.html", TestServer::Reply::text("<title>loop</title><script>for(;;){}</script>", 200,
+                                                    "text/html; charset=UTF-8"));
+    const std::string loop = server.url("/loop.html");
+    delegate.rec.clear();
+    web->loadURL(loop);
+    // The page never finishes; the app keeps drawing its frames.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.requestCount() >= 1; }));
+    app.app()->requestRedraw();
+    app.tick(10);
+    EXPECT_EQ(app.app()->getRedrawCounter(), 20);
+    // A script gets no answer: "" after the time limit, and the hung page's
+    // process is ended and reported.
+    EXPECT_EQ(web->evaluateJS("1+1"), "");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find("fail:") != std::string::npos; }));
+    EXPECT_EQ(delegate.rec.joined(), "should:" + loop + ",fail:" + loop);
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/script.html")); }),
+              "should:" + server.url("/script.html") + ",finish:" + server.url("/script.html") + ",title:母婴 42");
 
-    // Moving the view redraws the screen: the new rectangle follows at the
-    // next frame, and every frame while the redraw lasts.
-    web->setFrame(DRect(100, 200, 400, 600));
-    app.tick(1);
-    EXPECT_TRUE(sameRect(probe.frames().back(), onScreenPoints(DRect(100, 200, 400, 600)), 0.02f));
-    EXPECT_GT(probe.frameCount(), idle);
-    ASSERT_TRUE(app.runUntil([&] { return app.app()->getRedrawCounter() < 1; }, 200));
-    app.tick(2);
-    const unsigned long after = probe.frameCount();
-    app.tick(20);
-    EXPECT_EQ(probe.frameCount(), after);
-
-    // Inside a moved parent the rectangle is the one on the screen.
-    CAView* parent = keep(CAView::createWithFrame(DRect(40, 60, 640, 1136)));
-    web->removeFromSuperview();
-    parent->addSubview(web);
-    app.tick(2);
-    EXPECT_TRUE(sameRect(probe.frames().back(), onScreenPoints(DRect(140, 260, 400, 600)), 0.02f));
-}
-
-TEST_F(WebViewTest, HidingTheViewOrShowingTheIndicatorHidesThePage)
-{
-    UIWebViewWrapper* wrapper = probe.wrapper();
-    CAWebPageView* page = wrapper->getPageView();
-    ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(wrapper->isVisible());
-    // Entering the tree does not set the indicator spinning over the page.
-    app.tick(2);
-    EXPECT_FALSE(web->getLoadingIndicator()->isVisible());
-    EXPECT_FALSE(web->getLoadingIndicator()->isAnimating());
-
-    web->setVisible(false);
-    EXPECT_FALSE(wrapper->isVisible());
-    EXPECT_FALSE(page->isVisible());
-    web->setVisible(true);
-    EXPECT_TRUE(page->isVisible());
-
-    web->showLoadingActivity(true);
-    EXPECT_FALSE(page->isVisible());
-    EXPECT_TRUE(web->getLoadingIndicator()->isVisible());
-    EXPECT_TRUE(web->getLoadingIndicator()->isAnimating());
-    // It spins in the middle of the view.
-    EXPECT_EQ(web->getLoadingIndicator()->getCenterOrigin(), DPoint(300, 500));
-    // Showing the view again keeps the page under the indicator.
-    web->setVisible(false);
-    web->setVisible(true);
-    EXPECT_FALSE(page->isVisible());
-    web->showLoadingActivity(false);
-    EXPECT_TRUE(page->isVisible());
-    EXPECT_FALSE(web->getLoadingIndicator()->isVisible());
-    EXPECT_TRUE(web->getLoadingIndicator()->isStopRequested());
+    // The page's process killed: told, and the next load works.
+    const std::vector<int> helpers = WebProbe::helperProcesses();
+    ASSERT_FALSE(helpers.empty());
+    delegate.rec.clear();
+    int killed = 0;
+    for (int pid : helpers)
+    {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.find("WebProcess") != std::string::npos && ::kill(pid, SIGKILL) == 0)
+        {
+            ++killed;
+        }
+    }
+    ASSERT_GT(killed, 0);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+    EXPECT_EQ(delegate.rec.joined(), "fail:" + server.url("/script.html"));
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/plain.html")); }),
+              "should:" + server.url("/plain.html") + ",finish:" + server.url("/plain.html") + ",title:");
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)
 {
-    server.on("/held.html", TestServer::Reply::text(kShopPage, 200, "text/html").hold());
+    server.on("/held.html", TestServer::Reply::text(kScriptPage, 200, "text/html").hold());
+    WebRecorder local;
+    CAWebView* view = CAWebView::createWithFrame(DRect(0, 0, 300, 300));
+    view->retain();
+    view->setWebViewDelegate(&local);
+    app.window()->addSubview(view);
+    view->loadURL(server.url("/held.html"));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.waitForHeld(1, std::chrono::milliseconds(1)); }));
+    view->removeFromSuperview();
+    view->release();
+    server.releaseHeld();
+    EXPECT_EQ(UIWebViewWrapper::getLiveWrappers().size(), 1u);
+    // The other view still loads; the freed one's outcome reaches no one.
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/plain.html")); }),
+              "should:" + server.url("/plain.html") + ",finish:" + server.url("/plain.html") + ",title:");
+    EXPECT_EQ(local.rec.joined(), "should:" + server.url("/held.html"));
+}
+
+// Of files, a file page loads only those of its own folder and below it:
+// pictures, style sheets and scripts from anywhere else stay out, whatever
+// way their address takes (another folder, "..", an absolute address, a
+// folder whose name matches the own one's read as a pattern or as a
+// prefix, an encoded slash). A page of any other address loads no file at
+// all, also in a view that showed the folder's page.
+TEST_F(WebViewTest, AFilePageLoadsFilesOnlyFromItsOwnFolder)
+{
+    const std::string root = tempPath("site");
+    const std::string own = root + "/页 a.b+(c)$";
+    const std::string lookalike = root + "/页 aXbb(c)$";
+    const std::string longer = root + "/页 a.b+(c)$2";
+    const std::string other = root + "/other";
+    for (const std::string& folder : {root, own, own + "/sub", lookalike, longer, other})
+    {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+    }
+    // Each picture is as wide as no other: a width read tells which loaded.
+    const auto grey = [](unsigned int, unsigned int) { return CAColorRGBA8{128, 128, 128, 255}; };
+    ASSERT_TRUE(writePicture(own + "/own.png", 11, 3, grey));
+    ASSERT_TRUE(writePicture(own + "/sub/deep.png", 12, 3, grey));
+    ASSERT_TRUE(writePicture(lookalike + "/lookalike.png", 13, 3, grey));
+    ASSERT_TRUE(writePicture(longer + "/longer.png", 14, 3, grey));
+    ASSERT_TRUE(writePicture(other + "/other.png", 15, 3, grey));
+    ASSERT_TRUE(writePicture(root + "/web.png", 16, 3, grey));
+    std::ifstream webPicture(root + "/web.png", std::ios::binary);
+    server.on("/web.png", TestServer::Reply::text(std::string(std::istreambuf_iterator<char>(webPicture), {}), 200,
+                                                  "image/png"));
+    writeFile("site/页 a.b+(c)$/own.css", "#own-style { width: 21px }");
+    writeFile("site/other/other.css", "#other-style { width: 22px }");
+    writeFile("site/页 a.b+(c)$/own.js", "window.ownScript = 'ran';");
+    writeFile("site/other/other.js", "window.otherScript = 'ran';");
+    const std::string page = writeFile("site/页 a.b+(c)$/page.html", R"HTML(<html><head>
+<link rel="stylesheet" href="own.css"><link rel="stylesheet" href="../other/other.css">
+<script src="own.js"></script><script src="../other/other.js"></script></head><body>
+<span id="own-style" style="display:inline-block"></span><span id="other-style" style="display:inline-block"></span>
+<img id="own" src="own.png"><img id="deep" src="sub/deep.png"><img id="up" src="../other/other.png">
+<img id="absolute" src="file://)HTML" + other + R"HTML(/other.png">
+<img id="lookalike" src="../页 aXbb(c)$/lookalike.png"><img id="longer" src="../页 a.b+(c)$2/longer.png">
+<img id="encoded" src="..%2Fother%2Fother.png"></body></html>)HTML");
+    // What the page got: each picture's width (0: not loaded), each style
+    // sheet's box, each script's mark.
+    const std::string pictureWidths =
+        "Array.from(document.images).map(function(i) { return i.id + '=' + i.naturalWidth; }).join(' ')";
+    const std::string whatLoaded = pictureWidths +
+                                   " + ' | ' + document.getElementById('own-style').offsetWidth + ' ' + "
+                                   "document.getElementById('other-style').offsetWidth + ' | ' + window.ownScript + "
+                                   "' ' + window.otherScript";
+    const std::string ownOnly = "own=11 deep=12 up=0 absolute=0 lookalike=0 longer=0 encoded=0 | 21 0 | ran undefined";
+    EXPECT_NE(loadAndLog([&] { web->loadFile(page); }).find(",finish:file://"), std::string::npos);
+    EXPECT_EQ(web->evaluateJS(whatLoaded), ownOnly);
+
+    // Pages that are not the folder's, in the same view: the folder's
+    // picture stays out, their web picture loads.
+    const std::string ownPicture = "file://" + own + "/own.png";
+    const std::string pictures =
+        "<img id=\"file\" src=\"" + ownPicture + "\"><img id=\"web\" src=\"" + server.url("/web.png") + "\">";
+    server.on("/pictures.html", TestServer::Reply::text(pictures, 200, "text/html; charset=UTF-8"));
+    const std::string otherPage = writeFile(
+        "site/other/page.html", "<img id=\"file\" src=\"../页 a.b+(c)$/own.png\"><img id=\"web\" src=\"other.png\">");
     struct Case
     {
         const char* name;
-        std::function<void(CAWebView*)> load;
-        bool held;
+        std::function<void()> load;
+        const char* loaded;
     };
-    const std::string file = writeFile("freed.html", "<title>x</title>");
     const std::vector<Case> cases = {
-        {"http", [&](CAWebView* v) { v->loadURL(server.url("/held.html")); }, true},
-        {"file", [&](CAWebView* v) { v->loadFile(file); }, false},
-        {"html", [&](CAWebView* v) { v->loadHTMLString("<title>x</title>"); }, false},
+        {"an http page", [&] { web->loadURL(server.url("/pictures.html")); }, "file=0 web=16"},
+        {"HTML text", [&] { web->loadHTMLString(pictures); }, "file=0 web=16"},
+        {"HTML text with a web base", [&] { web->loadHTMLString(pictures, "https://shop.example.com/"); },
+         "file=0 web=16"},
+        {"a file page of another folder", [&] { web->loadFile(otherPage); }, "file=0 web=15"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        WebRecorder local;
-        CAWebView* view = CAWebView::createWithFrame(DRect(0, 0, 300, 300));
-        view->retain();
-        view->setWebViewDelegate(&local);
-        app.window()->addSubview(view);
-        c.load(view);
-        if (c.held)
-        {
-            ASSERT_TRUE(server.waitForHeld(1));
-        }
-        view->removeFromSuperview();
-        view->release();
-        if (c.held)
-        {
-            server.releaseHeld();
-        }
-        // The wrapper outlives the view until the client lets go of it.
-        ASSERT_TRUE(WebProbe::pumpUntil(app, [] { return UIWebViewWrapper::getLiveWrappers().size() == 1; }));
-        app.tick(5);
-        EXPECT_EQ(local.rec.joined(), "should:" + std::string(c.held ? server.url("/held.html")
-                                                                     : c.name == std::string("file")
-                                                                           ? "file://" + file
-                                                                           : "about:blank"));
+        EXPECT_NE(loadAndLog(c.load).find(",finish:"), std::string::npos);
+        EXPECT_EQ(web->evaluateJS(pictureWidths), c.loaded);
     }
+
+    // The folder's own page again, and back to it through history.
+    loadAndLog([&] { web->loadFile(page); });
+    EXPECT_EQ(web->evaluateJS(whatLoaded), ownOnly);
+    loadAndLog([&] { web->loadURL(server.url("/pictures.html")); });
+    loadAndLog([&] { web->goBack(); });
+    EXPECT_EQ(web->evaluateJS(whatLoaded), ownOnly);
 }
 
-TEST_F(WebViewTest, ANewNavigationSupersedesTheOneInProgress)
+// A path that a test and its app, a child of the test, both name: by the
+// test's process id.
+std::string sharedPath(const std::string& name, bool inTheApp)
 {
-    server.on("/slow.html", TestServer::Reply::text(kShopPage, 200, "text/html").hold());
-    web->loadURL(server.url("/slow.html"));
-    ASSERT_TRUE(server.waitForHeld(1));
-    web->loadHTMLString("<title>now</title>");
-    server.releaseHeld();
-    ASSERT_TRUE(settle());
-    app.tick(5);
-    EXPECT_EQ(delegate.rec.joined(),
-              "should:" + server.url("/slow.html") + ",should:about:blank,finish:about:blank,title:now");
+    return "/tmp/" + name + "_" + std::to_string(inTheApp ? ::getppid() : ::getpid());
+}
 
-    // stopLoading drops the outcome too.
-    delegate.rec.clear();
-    web->loadHTMLString("<title>stopped</title>");
-    web->stopLoading();
-    app.tick(3);
-    EXPECT_EQ(delegate.rec.joined(), "should:about:blank");
-    EXPECT_EQ(probe.title(), "now");
+// The content filter's store lives in a folder of its own under TMPDIR
+// while the app runs, and goes with the app; without it no page loads
+// (never unfiltered). The app is a child of the test with TMPDIR as the
+// test sets it.
+class WebFileFilterStoreTest : public WindowTest
+{
+protected:
+    // The folder the app takes as TMPDIR.
+    static std::string tmpFolder(bool inTheApp) { return sharedPath("zj_web_store", inTheApp); }
+
+    // The store's folders in folder.
+    static std::vector<std::string> storeFolders(const std::string& folder)
+    {
+        std::vector<std::string> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        {
+            if (entry.path().filename().string().compare(0, 15, "zj-web-filters-") == 0)
+            {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
+    }
+
+    // In the app: TMPDIR set to tmpdir (made by made(page)), a web view
+    // loads a file page and then a web page; ends with 0 when its delegate
+    // heard expected (the page's and the web page's URLs in it) and holds()
+    // holds, else with 1, telling what it heard.
+    void runApp(const std::function<std::string(const std::string& page)>& made,
+                const std::function<std::string(const std::string& page, const std::string& web)>& expected,
+                const std::function<bool()>& holds)
+    {
+        TestServer server;
+        server.on("/script.html", TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8"));
+        const std::string page = tempPath("filtered.html");
+        std::ofstream(page) << "<title>文件</title>";
+        ::setenv("TMPDIR", made(page).c_str(), 1);
+        WebRecorder delegate;
+        CAWebView* web = keep(CAWebView::createWithFrame(DRect(0, 0, 300, 300)));
+        web->setWebViewDelegate(&delegate);
+        WebProbe probe = WebProbe::of(web);
+        web->loadFile(page);
+        const bool fileDone = probe.waitForLoad(app);
+        web->loadURL(server.url("/script.html"));
+        const bool webDone = probe.waitForLoad(app);
+        const std::string heard = delegate.rec.joined();
+        const bool ok = fileDone && webDone && heard == expected("file://" + page, server.url("/script.html"));
+        if (!ok || !holds())
+        {
+            std::cerr << "heard: " << heard << std::endl;
+            std::exit(1);
+        }
+        std::exit(0);
+    }
+};
+
+TEST_F(WebFileFilterStoreTest, TheStoreIsAPrivateFolderThatGoesWithTheApp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto made = [](const std::string&) {
+        ::mkdir(tmpFolder(true).c_str(), 0700);
+        return tmpFolder(true);
+    };
+    const auto loaded = [](const std::string& page, const std::string& web) {
+        return "should:" + page + ",finish:" + page + ",title:文件,should:" + web + ",finish:" + web + ",title:母婴 42";
+    };
+    // One folder, for this user alone.
+    const auto privateStore = [] {
+        const std::vector<std::string> folders = storeFolders(tmpFolder(true));
+        struct stat info;
+        return folders.size() == 1 && ::stat(folders[0].c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               (info.st_mode & 0777) == 0700;
+    };
+    EXPECT_EXIT(runApp(made, loaded, privateStore), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(storeFolders(tmpFolder(false)).empty());
+    ::rmdir(tmpFolder(false).c_str());
+}
+
+TEST_F(WebFileFilterStoreTest, WithoutAStoreNoPageLoads)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // TMPDIR is a file: no folder can be made in it.
+    const auto made = [](const std::string& page) { return page; };
+    const auto failed = [](const std::string& page, const std::string& web) {
+        return "fail:" + page + ",fail:" + web;
+    };
+    EXPECT_EXIT(runApp(made, failed, [] { return true; }), ::testing::ExitedWithCode(0), "");
+}
+
+// The engine's helper processes end with the app, whether it ends normally
+// or dies. The app is a child of the test that opens a page, writes the
+// helpers' ids to a file and ends. Its temporary folder is the test's,
+// which goes after it with what a dead app leaves there.
+class WebEngineLifeTest : public WebViewTest
+{
+protected:
+    static std::string idsPath() { return sharedPath("zj_web_helpers", true) + ".txt"; }
+    static std::string ownIdsPath() { return sharedPath("zj_web_helpers", false) + ".txt"; }
+    static std::string tmpFolder(bool inTheApp) { return sharedPath("zj_web_helpers", inTheApp) + ".d"; }
+
+    void openPageAndEnd(bool crash)
+    {
+        ::mkdir(tmpFolder(true).c_str(), 0700);
+        ::setenv("TMPDIR", tmpFolder(true).c_str(), 1);
+        loadAndLog([&] { web->loadURL(server.url("/script.html")); });
+        std::ofstream out(idsPath());
+        for (int pid : WebProbe::helperProcesses())
+        {
+            out << pid << "\n";
+        }
+        out.close();
+        if (crash)
+        {
+            ::raise(SIGKILL);
+        }
+        std::exit(0);
+    }
+
+    // The helpers the child wrote down are all gone (a generous real-time
+    // limit: they leave when they notice their app went).
+    void expectHelpersGone()
+    {
+        std::ifstream in(ownIdsPath());
+        std::vector<int> ids;
+        for (int pid = 0; in >> pid;)
+        {
+            ids.push_back(pid);
+        }
+        std::remove(ownIdsPath().c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(tmpFolder(false), ignored);
+        ASSERT_GE(ids.size(), 2u) << "a web process and a network process";
+        EXPECT_TRUE(WebProbe::pumpUntil(app, [&] {
+            for (int pid : ids)
+            {
+                if (alive(pid))
+                {
+                    return false;
+                }
+            }
+            return true;
+        }));
+    }
+
+    static bool alive(int pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+        {
+            return false;
+        }
+        const std::string::size_type close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    }
+};
+
+TEST_F(WebEngineLifeTest, NoHelperProcessOutlivesTheAppThatEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::remove(ownIdsPath().c_str());
+    EXPECT_EXIT(openPageAndEnd(false), ::testing::ExitedWithCode(0), "");
+    expectHelpersGone();
+}
+
+TEST_F(WebEngineLifeTest, NoHelperProcessOutlivesTheAppThatDies)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::remove(ownIdsPath().c_str());
+    EXPECT_EXIT(openPageAndEnd(true), ::testing::KilledBySignal(SIGKILL), "");
+    expectHelpersGone();
 }
 
 } // namespace

@@ -214,7 +214,7 @@ TEST_F(AccountManagerTest, EachEditShowsAtOnceAndSendsItsSave)
     confirmNickname(manager, "Tom");
     EXPECT_FALSE(manager->getDialog()->isVisible());
     EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_EQ(app.shop().requestsOf(ZJRequestSaveNickname).back().body, "memberId=M1&nickname=Tom&token=T1");
     app.shop().releaseHeld();
 
@@ -316,7 +316,7 @@ TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
         confirmSex(manager, 0);
         EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"男"));
         ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveSex, ++saves));
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         app.shop().releaseHeld();
         ASSERT_TRUE(app.runUntil([&] { return manager->getSexLabel()->getText() == u8(L"女"); }));
         if (!c.toast.empty())
@@ -336,7 +336,7 @@ TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
     app.shop().on(ZJRequestSaveSex, TestServer::Reply::json(kNoLogin).hold());
     confirmNickname(manager, "Tom");
     confirmSex(manager, 0);
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }));
     app.settle(30);

@@ -85,7 +85,7 @@ TEST_F(ChangePasswordTest, AChangeSendsFiveValuesAndLeadsToTheLoginScreen)
     EXPECT_EQ(screen->getOldPwdField()->getText(), "");
     EXPECT_EQ(screen->getNewPwdField()->getText(), "");
     EXPECT_EQ(screen->getConfirmPwdField()->getText(), "");
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(hubShown(screen->getHub()));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return screen->getSuccessView() != nullptr; }));

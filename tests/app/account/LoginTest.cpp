@@ -114,7 +114,7 @@ TEST_F(LoginTest, ASuccessfulLoginSignsInStoresAndPopsOnce)
     fill(login, "13800138000", "abc123");
     app.shop().on(ZJRequestLogin, app.shop().demoReply(ZJRequestLogin).hold());
     tap(app, login->getLoginButton());
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(hubShown(login->getHub()));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == before; }));

@@ -190,7 +190,7 @@ TEST_F(RegisterRecoverTest, AFailedCodeRequestEndsTheCountdownAtOnce)
             tap(app, button);
             EXPECT_EQ(button->getControlState(), CAControlStateDisabled);
             EXPECT_TRUE(hubShown(hub));
-            ASSERT_TRUE(app.shop().waitForHeld(1));
+            ASSERT_TRUE(app.waitForHeld(1));
             app.shop().releaseHeld();
             ASSERT_TRUE(app.runUntil([&] { return button->getControlState() == CAControlStateNormal; }));
             EXPECT_EQ(label->getText(), u8(L"获取验证码"));

@@ -1,7 +1,7 @@
 // The cart tab: its three looks, the load on each appearance and on a pull,
-// the rows with their reasons and the total, marks and quantities against
-// the server's totals, the quantity dialog, deleting and emptying, checkout,
-// and the expired login.
+// what a failed load shows, the rows with their reasons and the total, marks
+// and quantities against the server's totals, the quantity dialog, deleting
+// and emptying, checkout, and the expired login.
 
 #include <string>
 #include <vector>
@@ -16,11 +16,15 @@
 #include "app/cart/ZJGoodsInShopCartCell.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "tests/app/cart/CartScreenTest.h"
+#include "tests/support/ReplyBuildersFaults.h"
+#include "tests/support/TestKitPulls.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
 using namespace ReplyBuildersCart;
+using ReplyFaults::FailedLoad;
 
 namespace {
 
@@ -52,14 +56,47 @@ TEST_F(CartTab, NotSignedInShowsTheLoginPromptAndSendsNothing)
     ZJShoppingCartViewController* screen = cart();
     EXPECT_TRUE(app.requestsOf(ZJRequestShoppingCart).empty());
     EXPECT_TRUE(isVisibleInWindow(screen->getNotLoginView()));
-    EXPECT_EQ(screen->getNotLoginView()->getFrame().origin.y, 88);
-    EXPECT_EQ(screen->getEmptyScrollView()->getFrame().origin.y, 208);
     EXPECT_FALSE(screen->getTableView()->isVisible());
     EXPECT_FALSE(screen->getDeleteButton()->isVisible());
+
+    // The prompt lies whole below the top bar, the empty look below it.
+    ZJNavigationBar* bar = findViewByClass<ZJNavigationBar>(screen->getView());
+    ASSERT_NE(bar, nullptr);
+    const DRect barRect = rectInWindow(bar);
+    const float barBottom = barRect.origin.y + barRect.size.height;
+    EXPECT_EQ(barBottom, 128);
+    CAButton* login = findViewByClass<CAButton>(screen->getNotLoginView());
+    ASSERT_NE(login, nullptr);
+    const DRect prompt = rectInWindow(screen->getNotLoginView());
+    const DRect button = rectInWindow(login);
+    EXPECT_EQ(prompt.origin.y, barBottom);
+    EXPECT_EQ(prompt.size.height, 120);
+    EXPECT_EQ(button.origin.y, barBottom + 33.5f);
+    EXPECT_EQ(rectInWindow(screen->getEmptyScrollView()).origin.y, prompt.origin.y + prompt.size.height);
+
+    // Drawn: the bar's line, white prompt above the button, the whole red
+    // button (53 high from y 161.5), white again below it.
+    app.app()->requestRedraw();
+    app.tick();
+    CACapturedFrame frame;
+    ASSERT_TRUE(app.capture(frame));
+    const CAColorRGBA8 white = {255, 255, 255, 255};
+    const CAColorRGBA8 red = {205, 20, 28, 255};
+    // Left of the label "登录", which is centred in the button.
+    const int x = app.toPixelX(button.origin.x + 6);
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(128), CAColorRGBA8{208, 208, 208, 255}));
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(150), white));
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(157), white));
+    for (float y : {164.0f, 190.0f, 212.0f})
+    {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(colorNear(frame, x, app.toPixelY(y), red));
+    }
+    EXPECT_TRUE(colorNear(frame, x, app.toPixelY(219), white));
     app.expectScreen("cart_not_signed_in");
 
     // The prompt's button opens the login screen.
-    tap(app, findViewByLabelText(screen->getNotLoginView(), u8(L"登录")));
+    tap(app, login);
     EXPECT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
 }
 
@@ -146,19 +183,10 @@ TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
     ASSERT_TRUE(app.bootSignedIn());
     ASSERT_TRUE(openCart(threeLines()));
     ZJShoppingCartViewController* screen = cart();
-    struct FailCase {
-        const char* name;
-        TestServer::Reply reply;
-        const char* toast;  // null: none
-    };
-    const FailCase cases[] = {
-        {"empty body", TestServer::Reply::empty(), nullptr},
-        {"reset", TestServer::Reply::connectionReset(), "网络请求超时!"},
-        {"500", TestServer::Reply::json("{}", 500), "网络请求超时!"},
-        {"invalid JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
-        {"refused", TestServer::Reply::json(refusal("n", "购物车繁忙")), "购物车繁忙"},
-    };
-    for (const FailCase& c : cases)
+    std::vector<FailedLoad> cases = ReplyFaults::failedLoads(threeLines());
+    cases.push_back({"reset", TestServer::Reply::connectionReset(), "网络请求超时!"});
+    cases.push_back({"refused", TestServer::Reply::json(refusal("n", "购物车繁忙")), "购物车繁忙"});
+    for (const FailedLoad& c : cases)
     {
         SCOPED_TRACE(c.name);
         waitForNoToast(app);
@@ -169,6 +197,8 @@ TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
         app.settle(5);
         EXPECT_FALSE(screen->getTableView()->getPullHeaderView()->isRefreshing());
         EXPECT_EQ(screen->getShopCartData().cartGoodsList.size(), 3u);
+        EXPECT_TRUE(isVisibleInWindow(screen->getBottomView()));
+        EXPECT_FALSE(screen->getFailedNote()->isVisible());
         if (c.toast != nullptr)
         {
             EXPECT_TRUE(waitForToast(app, c.toast));
@@ -177,6 +207,111 @@ TEST_F(CartTab, AFailedLoadKeepsTheLinesAndEndsThePull)
         {
             EXPECT_EQ(toastText(), "");
         }
+    }
+}
+
+// A pull asks once, and the list springs back to its top however the reply
+// ends, also when it comes only once the list rests at its refreshing place.
+TEST_F(CartTab, APullAsksOnceAndTheListSpringsBackWhenItsReplyComes)
+{
+    struct Case {
+        const char* name;
+        TestServer::Reply reply;
+        const char* toast;  // "" for none
+        ReplyMoment moment;
+    };
+    const TestServer::Reply failed = TestServer::Reply::text("boom", 500);
+    const Case cases[] = {
+        {"fails at once", failed, "网络请求超时!", ReplyMoment::AtOnce},
+        {"fails once settled", failed, "网络请求超时!", ReplyMoment::AfterSettling},
+        {"refused once settled", TestServer::Reply::json(refusal("n", "购物车繁忙")), "购物车繁忙",
+         ReplyMoment::AfterSettling},
+        {"succeeds once settled", TestServer::Reply::json(threeLines()), "", ReplyMoment::AfterSettling},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PullRun run =
+            pullAndAnswer(app, screen->getTableView(), PullEdge::Header, ZJRequestShoppingCart, c.reply, c.moment);
+        EXPECT_TRUE(pulledOnce(run, c.moment, "memberId", "M1", c.toast));
+        EXPECT_EQ(screen->getTableView()->getContentOffset().y, 0.0f);
+        EXPECT_EQ(screen->getShopCartData().cartGoodsList.size(), 3u);
+        EXPECT_FALSE(hubShown());
+    }
+}
+
+// With no line to show, a failed load shows "加载失败，点击重试" over the
+// empty list, never the empty cart: the first load, and a load after an
+// empty cart was read. A pull and a tap on the note ask again.
+TEST_F(CartTab, AFailedLoadWithoutLinesNeverSaysTheCartIsEmpty)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    const std::string emptyCart = cartReply({}, 0, 0);
+    bool first = true;
+    for (const FailedLoad& failure : ReplyFaults::failedLoads(threeLines()))
+    {
+        SCOPED_TRACE(failure.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestShoppingCart, failure.reply);
+        const std::size_t before = app.requestsOf(ZJRequestShoppingCart).size();
+        if (!first)
+        {
+            // Away to the home tab and back: the load on the appearance.
+            tapAt(app, DPoint(80, 1136 - 49));
+            app.settle(5);
+        }
+        ASSERT_TRUE(tapCartTab());
+        ZJShoppingCartViewController* screen = cart();
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() == before + 1 && !hubShown(); }));
+        app.settle(5);
+        const auto expectFailedLook = [&] {
+            EXPECT_TRUE(isVisibleInWindow(screen->getFailedNote()));
+            EXPECT_EQ(screen->getFailedNote()->getTitleForState(CAControlStateNormal), u8(L"加载失败，点击重试"));
+            EXPECT_FALSE(screen->getEmptyScrollView()->isVisible());
+            CALabel* claim = findViewByLabelText(app.window(), u8(L"购物车还是空的"));
+            EXPECT_TRUE(claim == nullptr || !isVisibleInWindow(claim));
+            EXPECT_TRUE(isVisibleInWindow(screen->getTableView()));
+            EXPECT_FALSE(screen->getBottomView()->isVisible());
+            EXPECT_FALSE(screen->getDeleteButton()->isVisible());
+            EXPECT_FALSE(hubShown());
+        };
+        expectFailedLook();
+        if (failure.toast != nullptr)
+        {
+            EXPECT_TRUE(waitForToast(app, failure.toast));
+        }
+        else
+        {
+            EXPECT_EQ(toastText(), "");
+        }
+        if (first)
+        {
+            ASSERT_TRUE(waitForNoToast(app));
+            app.expectScreen("cart_load_failed");
+        }
+
+        // A pull asks again.
+        drag(app, {DPoint(320, 300), DPoint(320, 700)}, 20);
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() == before + 2 && !hubShown(); }));
+        app.settle(5);
+        EXPECT_FALSE(screen->getTableView()->getPullHeaderView()->isRefreshing());
+        expectFailedLook();
+
+        // So does the note; now the cart is read, and it is empty.
+        app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(emptyCart));
+        tap(app, screen->getFailedNote());
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() == before + 3 && !hubShown(); }));
+        app.settle(5);
+        EXPECT_TRUE(isVisibleInWindow(screen->getEmptyScrollView()));
+        EXPECT_FALSE(screen->getFailedNote()->isVisible());
+        EXPECT_FALSE(screen->getTableView()->isVisible());
+        first = false;
     }
 }
 
@@ -262,7 +397,7 @@ TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
     // The mark of B goes out; before its answer a reload drops A.
     app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
     tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.shop().on(ZJRequestShoppingCart,
                   TestServer::Reply::json(cartReply({line(1002, "B", 20, 1, 50), line(1003, "C", 30, 3, 50)}, 50, 50)));
     screen->loadCart(0);
@@ -277,7 +412,7 @@ TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
     // nothing changes and the cart loads again.
     app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
     tapRow(0, ZJGoodsInShopCartCell::kSelectTag);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1003, "C", 30, 3, 50)}, 20, 20)));
     screen->loadCart(0);
     ASSERT_TRUE(app.runUntil([screen] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
@@ -589,7 +724,7 @@ TEST_F(CartTab, TwoExpiredLoginRepliesPushOneLoginScreen)
     app.shop().on(ZJRequestCountShopCart, TestServer::Reply::json(noLogin).hold());
     screen->loadCart(0);
     screen->onCheckoutButtonClicked(nullptr, DPoint());
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr && !hubShown(); }, 120));
     app.settle(10);

@@ -102,7 +102,7 @@ TEST_F(CashierDesk, AReplyIsPaidWithThePayWayOfTheRequestItAnswers)
     // meanwhile; then the Alipay answer arrives after the choice moved on.
     app.shop().on(ZJRequestCheckOrder, TestServer::Reply::json(refusal("y", "partner=\"2088\"&sign=\"a\"")).hold());
     desk->didSelectRow(desk->getTableView(), 0, 0);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.shop().on(ZJRequestCheckOrder, TestServer::Reply::json(wechatCheckOrderReply("wxshop01", "1500000000")));
     desk->didSelectRow(desk->getTableView(), 0, 1);
     ASSERT_TRUE(app.runUntil([] { return wechatPayRequests().size() == 1; }, 120));

@@ -1,7 +1,8 @@
 // The goods comments: the first page of the chosen tab after each
-// appearance, tabs, counts and colours, paging by the list's footer, what
-// each kind of failed answer leaves, a stale tab's answer dropped, and the
-// rows (heights, the date split, the score word, the avatar).
+// appearance, tabs, counts and colours, paging by the list's footer (one
+// request per pull however soon its reply comes), what each kind of failed
+// answer leaves, a stale tab's answer dropped, and the rows (heights, the
+// date split, the score word, the avatar).
 
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/goods/ZJGoodsDetailCommentsViewController.h"
 #include "app/shell/ZJProgressHub.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/TestKitPulls.h"
 #include "tests/support/TestKitScroll.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
@@ -206,7 +208,7 @@ TEST_F(GoodsCommentsTest, ATabPressEmptiesTheListAtOnceAndAsksForItsScore)
             EXPECT_EQ(tabLabel(comments, 100 + i)->getColor(), i == c.tab ? kChosen : kPlain);
             EXPECT_EQ(tabLabel(comments, 1000 + i)->getColor(), i == c.tab ? kChosen : kPlain);
         }
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         app.shop().releaseHeld();
         ++sent;
         ASSERT_TRUE(waitForComments(comments, sent));
@@ -228,7 +230,7 @@ TEST_F(GoodsCommentsTest, AStaleTabsAnswerIsDropped)
         return request.field("score") == "1" ? reply.hold() : reply;
     });
     tap(app, tabButton(comments, 1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     // The hub keeps fingers off the tabs while a page is on its way; the
     // shopper leaves and comes back (the same page asked again is refused as
     // a duplicate and takes the hub down) and chooses the bad tab.
@@ -298,6 +300,8 @@ TEST_F(GoodsCommentsTest, FailedAnswersKeepTheRowsAndEndTheFooter)
     CommentPage refused = commentPage(2, 0, false);
     refused.errorCode = "n";
     refused.errorText = "评价暂不可看";
+    CommentPage blank = refused;
+    blank.errorText = "   ";
     struct FailCase {
         const char* name;
         TestServer::Reply reply;
@@ -307,8 +311,9 @@ TEST_F(GoodsCommentsTest, FailedAnswersKeepTheRowsAndEndTheFooter)
         {"500", TestServer::Reply::json("{}", 500), "网络请求超时!"},
         {"reset", TestServer::Reply::connectionReset(), "网络请求超时!"},
         {"empty body", TestServer::Reply::empty(), ""},
-        {"garbage", TestServer::Reply::invalidJson(), ""},
+        {"garbage", TestServer::Reply::invalidJson(), "网络请求超时!"},
         {"error text", TestServer::Reply::json(refused.toJson()), "评价暂不可看"},
+        {"blank error text", TestServer::Reply::json(blank.toJson()), "网络请求超时!"},
     };
     std::size_t sent = app.requestsOf(ZJRequestGetEvaluateList).size();
     for (const FailCase& c : cases)
@@ -333,6 +338,24 @@ TEST_F(GoodsCommentsTest, FailedAnswersKeepTheRowsAndEndTheFooter)
         }
         clearToasts();
     }
+}
+
+// One pull of the footer asks for the next page once and shows at most one
+// message, whether the reply fails or succeeds, even when it comes while
+// the list still moves to the footer's place.
+TEST_F(GoodsCommentsTest, OnePullOfTheFooterAsksForTheNextPageOnce)
+{
+    ASSERT_TRUE(start());
+    ZJGoodsDetailCommentsViewController* comments = openComments(commentPage(1, 10, true));
+    ASSERT_NE(comments, nullptr);
+    expectOnePagePerPull(
+        app, comments->getCommentTable(), ZJRequestGetEvaluateList,
+        {
+            {"fails at once", PullEdge::Footer, TestServer::Reply::text("boom", 500), "2", "网络请求超时!", 10},
+            {"succeeds at once", PullEdge::Footer, TestServer::Reply::json(commentPage(2, 3, false, 10).toJson()), "2",
+             "", 13},
+        },
+        [&](const PullCase& c) { EXPECT_EQ(comments->getCommentList().items.size(), c.rows); });
 }
 
 TEST_F(GoodsCommentsTest, RowsShowTheDateSplitTheScoreWordAndTheReply)

@@ -75,7 +75,9 @@ TEST_F(GoodsDescriptionTest, ThePageFileIsWrittenBeforeThePushAndLoadedOnEachApp
 {
     ASSERT_TRUE(start());
     GoodsDetail goods = sampleGoods();
-    goods.intro = "<p>适合0-6个月宝宝</p><p>冲调水温 40°C</p>";
+    // Text in blocks of its own (the page head gives paragraphs no line
+    // height: they hold the pictures).
+    goods.intro = "<div>适合0-6个月宝宝</div><div>冲调水温 40°C</div>";
     ZJGoodsDesAndSkuViewController* description = openDescription(goods);
     ASSERT_NE(description, nullptr);
 
@@ -96,6 +98,9 @@ TEST_F(GoodsDescriptionTest, ThePageFileIsWrittenBeforeThePushAndLoadedOnEachApp
     EXPECT_TRUE(frameIs(description->getWebView(), 0, 212, 640, 1136 - 212));
     EXPECT_TRUE(frameIs(description->getDescButton(), 0, 128, 320, 84));
     EXPECT_TRUE(frameIs(description->getParamsButton(), 320, 128, 320, 84));
+    // The page as the engine drew it: the description's text.
+    ASSERT_TRUE(probe.waitForStillPage(app));
+    EXPECT_EQ(probe.eval("document.body.innerText.replace(/\\s+/g, ' ').trim()"), "适合0-6个月宝宝 冲调水温 40°C");
     app.expectScreen("goods_description");
 
     // Left on the parameters and covered: back on the description 0.3 s
@@ -249,11 +254,13 @@ TEST_F(GoodsDescriptionTest, TheServersPageGoesOnlyToTheWeb)
         EXPECT_EQ(delegate->shouldLoadUrl(web, c.url), c.allowed);
     }
 
-    // A link of the page to another file goes nowhere: the page stays.
+    // The page sent to another file goes nowhere: the page stays.
     WebProbe probe = WebProbe::of(web);
     const std::string shown = probe.url();
-    probe.tapLink("file:///etc/hostname");
+    probe.eval("document.body.id = 'kept'; location.href = 'file:///etc/hostname'");
     app.tick(5);
+    ASSERT_TRUE(probe.waitForLoad(app));
+    EXPECT_EQ(probe.eval("document.body.id"), "kept");
     EXPECT_EQ(probe.url(), shown);
     EXPECT_TRUE(web->isVisible());
 }

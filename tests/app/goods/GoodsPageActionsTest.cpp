@@ -227,7 +227,9 @@ TEST_F(GoodsPageActionsTest, MemberRequestRepliesShowTheirOutcome)
         {"refused", TestServer::Reply::json(R"({"errorCode":"n","errorText":"库存已变化"})"), "库存已变化", false},
         {"server error", TestServer::Reply::text("boom", 500), "网络请求超时!", false},
         {"empty body", TestServer::Reply::empty(200), "", false},
-        {"not JSON", TestServer::Reply::invalidJson(), "", false},
+        {"refused with a blank text", TestServer::Reply::json(R"({"errorCode":"n","errorText":" \t "})"),
+         "网络请求超时!", false},
+        {"not JSON", TestServer::Reply::invalidJson(), "网络请求超时!", false},
         {"no login", TestServer::Reply::json(kNoLogin), "登录已过期", true},
     };
     for (Button button : {Button::AddToCart, Button::Follow})

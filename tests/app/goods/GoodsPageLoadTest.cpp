@@ -116,18 +116,22 @@ TEST_F(GoodsPageLoadTest, EachAnswerLeavesThePageLoadedOrUnavailable)
     GoodsDetail refused = sampleGoods();
     refused.errorCode = "n";
     refused.errorText = "商品已下架";
+    GoodsDetail blank = refused;
+    blank.errorText = "   ";
     GoodsDetail noLogin = sampleGoods();
     noLogin.errorCode = "NOLOGIN";
     noLogin.errorText = "请先登录";
     const std::vector<Case> cases = {
         {"accepted", TestServer::Reply::json(sampleGoods().toJson()), true, ""},
         {"refused", TestServer::Reply::json(refused.toJson()), false, "商品已下架"},
+        // A text of blanks would be an empty bubble.
+        {"refused with a blank text", TestServer::Reply::json(blank.toJson()), false, "网络请求超时!"},
         // A browsing reply: the text like any refusal, nobody signed out.
         {"no login", TestServer::Reply::json(noLogin.toJson()), false, "请先登录"},
         {"server error", TestServer::Reply::text("boom", 500), false, "网络请求超时!"},
         {"connection reset", TestServer::Reply::connectionReset(), false, "网络请求超时!"},
         {"empty body", TestServer::Reply::empty(200), false, ""},
-        {"not JSON", TestServer::Reply::invalidJson(), false, ""},
+        {"not JSON", TestServer::Reply::invalidJson(), false, "网络请求超时!"},
     };
     for (const Case& c : cases)
     {
@@ -195,7 +199,7 @@ TEST_F(GoodsPageLoadTest, ALoadRefusedAsADuplicateTriesAgainWithoutAHub)
     ZJGoodsDetailViewController* first = pushGoodsPage("1001");
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGoodsDetail).size() == 1; }));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.pressBack();
     app.tick(2);
 

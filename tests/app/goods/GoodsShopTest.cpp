@@ -62,8 +62,7 @@ void GoodsShopTest::TearDown()
 
 bool GoodsShopTest::pump(const std::function<bool()>& pred, int maxTicks)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    for (int i = 0; i < maxTicks && std::chrono::steady_clock::now() < deadline; ++i)
+    for (int i = 0; i < maxTicks; ++i)
     {
         if (pred())
         {

@@ -258,6 +258,8 @@ TEST_F(ActivityPageTest, ComingBackLoadsAgainAndLeavingSoonerLoadsNothing)
         {"a failed transfer", TestServer::Reply::text("boom", 500), "网络请求超时!"},
         {"an empty body", TestServer::Reply::empty(200), nullptr},
         {"a refusal", TestServer::Reply::json(refusal("n", "活动已结束")), "活动已结束"},
+        {"a refusal of blanks", TestServer::Reply::json(refusal("n", "   ")), "网络请求超时!"},
+        {"a body that is no JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
         {"an expired login is only a refusal", TestServer::Reply::json(refusal("NOLOGIN", "请登录")), "请登录"},
     };
     for (const Failure& f : failures)

@@ -1,7 +1,7 @@
 // The category tab: its load 0.3 s after each appearance, the main
 // categories with the mark on the chosen one, the branch POST, replies that
-// answer an earlier choice, leaves to the search, hidden slots, the lists'
-// tops, and its reference screenshot.
+// answer an earlier choice, what a failed load shows, leaves to the search,
+// hidden slots, the lists' tops, and its reference screenshot.
 
 #include <string>
 #include <vector>
@@ -19,7 +19,9 @@
 #include "app/shell/ZJMainTabBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "tests/app/home/HomeScreenTest.h"
+#include "tests/support/ReplyBuildersFaults.h"
 #include "tests/support/ReplyBuildersHome.h"
+#include "tests/support/ReplyJson.h"
 #include "tests/support/TestKitScroll.h"
 #include "tests/support/TestKitShell.h"
 
@@ -202,7 +204,7 @@ TEST_F(CategoryTabTest, ChoosingAMainCategoryMarksItAndAsksForItsBranches)
     EXPECT_EQ(tab->getSelectedIndex(), 1);
     EXPECT_EQ(grid->getContentOffset().y, 0.0f);
     expectMark(1);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles().size() == 1; }));
@@ -243,7 +245,7 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     // tab and coming back takes it away: row 2 is chosen before row 1's
     // branches come. Only row 2's show, although row 1's come last.
     tap(app, row(1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
     tabs->selectViewControllerAtIndex(0);
     app.tick();
@@ -310,6 +312,76 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"进口"}));
     ASSERT_NE(row(0), nullptr);
     EXPECT_EQ(row(0)->getTitleLabel()->getColor().r, 255);
+}
+
+// A failed load leaves no blank tab: over an empty grid "加载失败，点击重试"
+// shows with the toast, and a tap on it asks again; branches shown stay
+// without the note.
+TEST_F(CategoryTabTest, AFailedLoadOverAnEmptyGridSaysSoAndATapAsksAgain)
+{
+    ASSERT_TRUE(bootHome());
+    // Main categories without branches: the grid stays empty.
+    const Json::Value bare = mainCategories({mainCategory(1, "奶粉", {}), mainCategory(2, "纸尿裤", {})});
+    bool first = true;
+    for (const ReplyFaults::FailedLoad& failure : ReplyFaults::failedLoads(ReplyJson::compact(mainTree())))
+    {
+        SCOPED_TRACE(failure.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestGetMainCategory, failure.reply);
+        const std::size_t before = app.requestsOf(ZJRequestGetMainCategory).size();
+        if (!first)
+        {
+            selectTab(0);
+        }
+        selectTab(1);
+        ZJCategoryViewController* tab = category();
+        ASSERT_TRUE(app.runUntil([&] {
+            return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1 &&
+                   !tab->getProgressHub()->isVisible();
+        }));
+        app.settle(2);
+        if (failure.toast != nullptr)
+        {
+            EXPECT_EQ(toastText(), failure.toast);
+        }
+        else
+        {
+            EXPECT_EQ(currentToast(), nullptr);
+        }
+        // The first time nothing at all was read; later only main categories.
+        EXPECT_EQ(tab->getCategoryData().mainGoodsCatList.size(), first ? 0u : 2u);
+        EXPECT_TRUE(isVisibleInWindow(tab->getFailedNote()));
+        EXPECT_EQ(tab->getFailedNote()->getTitleForState(CAControlStateNormal), "加载失败，点击重试");
+        EXPECT_EQ(centerInWindow(tab->getFailedNote()), DPoint(405, 583));
+
+        app.shop().on(ZJRequestGetMainCategory, TestServer::Reply::json(bare));
+        ASSERT_TRUE(waitForNoToast(app));
+        tap(app, tab->getFailedNote());
+        ASSERT_TRUE(app.runUntil([&] {
+            return app.requestsOf(ZJRequestGetMainCategory).size() == before + 2 &&
+                   !tab->getProgressHub()->isVisible();
+        }));
+        app.settle(2);
+        EXPECT_EQ(tab->getCategoryData().mainGoodsCatList.size(), 2u);
+        EXPECT_FALSE(tab->getFailedNote()->isVisible());
+        first = false;
+    }
+
+    // Branches shown stay through a failed load, without the note.
+    app.shop().on(ZJRequestGetMainCategory, TestServer::Reply::json(mainTree()));
+    selectTab(0);
+    selectTab(1);
+    ASSERT_TRUE(app.runUntil([&] { return sectionTitles().size() == 3; }));
+    app.settle(5);
+    app.shop().on(ZJRequestGetMainCategory,
+                  TestServer::Reply::json(ReplyFaults::withWrongTypes(ReplyJson::compact(mainTree()))));
+    const std::size_t before = app.requestsOf(ZJRequestGetMainCategory).size();
+    selectTab(0);
+    selectTab(1);
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1; }));
+    ASSERT_TRUE(waitForToast(app, "网络请求超时!", 120));
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食", "拉拉裤"}));
+    EXPECT_FALSE(category()->getFailedNote()->isVisible());
 }
 
 TEST_F(CategoryTabTest, ALeafOpensTheSearchByItsIdAndEmptySlotsTakeNoTap)

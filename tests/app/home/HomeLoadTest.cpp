@@ -86,8 +86,9 @@ TEST_F(HomeLoadTest, TheFourthBlockReplyEndsTheLoadWhateverItSays)
     const std::vector<Case> cases = {
         {"a failed transfer", TestServer::Reply::text("boom", 500), "网络请求超时!"},
         {"an empty body", TestServer::Reply::empty(200), nullptr},
-        {"a body that is no JSON", TestServer::Reply::invalidJson(), ""},
+        {"a body that is no JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
         {"a refusal", TestServer::Reply::json(refusal("n", "楼层暂不可用")), "楼层暂不可用"},
+        {"a refusal of blanks", TestServer::Reply::json(refusal("n", "   ")), "网络请求超时!"},
         {"an expired login", TestServer::Reply::json(refusal("NOLOGIN", "请重新登录")), "请重新登录"},
     };
     useRichHome(app.shop());

@@ -155,6 +155,7 @@ TEST_F(ScanFromTabsTest, APointsCodeIsExchangedForAMember)
         {"accepted", 0, TestServer::Reply::json(refusal("y", "")), "积分成功!"},
         {"accepted on the category tab", 1, TestServer::Reply::json(refusal("y", "")), "积分成功!"},
         {"refused", 1, TestServer::Reply::json(refusal("n", "积分码已使用")), "积分码已使用"},
+        {"refused with blanks", 0, TestServer::Reply::json(refusal("n", "   ")), "网络请求超时!"},
         {"a failed transfer", 0, TestServer::Reply::text("boom", 500), "网络请求超时!"},
         {"an empty body", 0, TestServer::Reply::empty(200), ""},
         {"an expired login", 1, TestServer::Reply::json(refusal("NOLOGIN", "请重新登录")), nullptr},

@@ -2,8 +2,9 @@
 // the filter button's look, the filter popup with its values panel (choosing
 // and unchoosing values, "全部", the ways out of the panel and of the popup,
 // "清除选项", the quick options) and the popup's inputs checked against what
-// it holds.
+// it holds; a groups reply that fails.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@
 #include "app/home/ZJSearchFilterDelegate.h"
 #include "app/home/ZJSearchFilterViewController.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJToastView.h"
 #include "tests/app/home/SearchScreenTest.h"
 #include "tests/support/TestKitScroll.h"
+#include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
 
 using namespace CAKit;
@@ -232,6 +235,44 @@ TEST_F(SearchFilterTest, FiltersOutliveANewWordWhileItsGroupsStartEmpty)
     app.shop().on(ZJRequestFaceByGoodsByName, TestServer::Reply::text("boom", 500));
     searchFor("奶瓶");
     EXPECT_EQ(search->getFilterList().faceList.size(), 3u);
+}
+
+// A groups reply that fails keeps the groups of the earlier word and says
+// why: the server's text, or "网络请求超时!" when there is none to show.
+TEST_F(SearchFilterTest, AFailedGroupsReplyKeepsTheGroupsAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        TestServer::Reply reply;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"server error", TestServer::Reply::text("boom", 500), "网络请求超时!"},
+        {"refused", TestServer::Reply::json(errorReply("n", "筛选暂不可用")), "筛选暂不可用"},
+        {"refused with blanks", TestServer::Reply::json(errorReply("n", "   ")), "网络请求超时!"},
+        {"not JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
+    };
+    app.shop().on(ZJRequestFaceByGoodsByName, TestServer::Reply::json(filterGroupsReply(kExampleGroups)));
+    ZJSearchViewController* search = open();
+    searchFor("奶粉");
+    ASSERT_EQ(search->getFilterList().faceList.size(), 3u);
+    ASSERT_TRUE(waitForNoToast(app));
+    const char* const words[] = {"米粉", "奶瓶", "湿巾", "纸尿裤"};
+    static_assert(sizeof(words) / sizeof(words[0]) == sizeof(cases) / sizeof(cases[0]), "a word a case");
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        app.shop().on(ZJRequestFaceByGoodsByName, c.reply);
+        const std::size_t before = filterRequests().size();
+        searchFor(words[i]);
+        ASSERT_TRUE(app.runUntil([&] { return filterRequests().size() == before + 1; }, 60));
+        ASSERT_TRUE(waitForToast(app, c.toast, 30));
+        ASSERT_EQ(toastsIn().size(), 1u);
+        EXPECT_EQ(toastsIn()[0]->getSuperview(), search->getView());
+        EXPECT_EQ(search->getFilterList().faceList.size(), 3u);
+        ASSERT_TRUE(waitForNoToast(app));
+    }
 }
 
 // Through the screen: "筛选" opens the popup with the screen's groups; the

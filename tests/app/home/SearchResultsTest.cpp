@@ -1,6 +1,7 @@
 // The search screen's result list: pages replaced and appended by the page
 // block of each reply, the empty result, the last page, every way a reply
-// can fail, and replies to queries the shopper has changed since.
+// can fail, one request per pull of the footer however soon its reply
+// comes, and replies to queries the shopper has changed since.
 
 #include <algorithm>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 #include "tests/app/home/SearchScreenTest.h"
+#include "tests/support/TestKitPulls.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
 
@@ -192,7 +194,8 @@ TEST_F(SearchResultsTest, AFailedNextPageKeepsTheRowsAndEndsTheFooter)
         {"empty body", TestServer::Reply::empty(200), nullptr},
         {"refused", TestServer::Reply::json(errorReply("n", "搜索太频繁")), "搜索太频繁"},
         {"expired login", TestServer::Reply::json(errorReply("NOLOGIN", "请先登录")), "请先登录"},
-        {"not JSON", TestServer::Reply::invalidJson(), ""},
+        {"refused with blanks", TestServer::Reply::json(errorReply("n", "   ")), "网络请求超时!"},
+        {"not JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
     };
     ZJSearchViewController* search = open();
     searchFor("奶粉");
@@ -224,6 +227,29 @@ TEST_F(SearchResultsTest, AFailedNextPageKeepsTheRowsAndEndsTheFooter)
     }
 }
 
+// One pull of the footer asks for the next page once and shows at most one
+// message, whether the reply fails or succeeds, and whether it comes while
+// the list still moves to the footer's place or once it rests there.
+TEST_F(SearchResultsTest, OnePullOfTheFooterAsksForTheNextPageOnce)
+{
+    ZJSearchViewController* search = open();
+    searchFor("奶粉");
+    ASSERT_EQ(search->getSearchResult().pageInfo.nextPage, 2);
+    const TestServer::Reply failed = TestServer::Reply::text("boom", 500);
+    expectOnePagePerPull(app, search->getResultTable(), ZJRequestQueryGoodsByName,
+                         {
+                             {"fails at once", PullEdge::Footer, failed, "2", "网络请求超时!", 10},
+                             {"fails once settled", PullEdge::Footer, failed, "2", "网络请求超时!", 10,
+                              ReplyMoment::AfterSettling},
+                             {"succeeds at once", PullEdge::Footer,
+                              TestServer::Reply::json(searchPageReply(defaultSearchPage(2))), "2", "", 20},
+                         },
+                         [&](const PullCase& c) {
+                             EXPECT_EQ(search->getSearchResult().data.size(), c.rows);
+                             EXPECT_FALSE(search->getProgressHub()->isVisible());
+                         });
+}
+
 // A query still out when the shopper changes the sort does not hold the
 // new one back; its late reply is dropped and the list matches the bar.
 // (The filter groups' reply hides the hub, so the bar can be pressed.)
@@ -243,7 +269,7 @@ TEST_F(SearchResultsTest, AReplyToAnEarlierSortIsDropped)
     tapView(search->getSearchTextField());
     app.typeText("奶粉");
     app.pressReturn();
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     ASSERT_TRUE(app.runUntil([&] { return !search->getProgressHub()->isVisible(); }, 60));
 
     tapView(search->getSalesSortButton());
@@ -273,7 +299,7 @@ TEST_F(SearchResultsTest, GroupsOfAnEarlierWordAreDropped)
     });
     ZJSearchViewController* search = open();
     searchFor("奶粉");
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     search->getSearchTextField()->setText("");
     searchFor("米粉");
     ASSERT_EQ(filterRequests().size(), 2u);
@@ -310,7 +336,7 @@ TEST_F(SearchResultsTest, AWordSearchedAgainWhileItsQueryIsOutTakesThatReply)
         app.pressReturn();
         app.settle(2);
     }
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     app.settle(2);
     EXPECT_EQ(goodsQueries().size(), 2u);
     EXPECT_FALSE(search->getProgressHub()->isVisible());
@@ -331,7 +357,7 @@ TEST_F(SearchResultsTest, AReplyHeldWhileTheGoodsPageCoversTheListIsShownOnRetur
     searchFor("奶粉");
     app.shop().on(ZJRequestQueryGoodsByName, TestServer::Reply::json(searchPageReply(defaultSearchPage(2))).hold());
     pullFooter(search);
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
 
     ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
     goods->setGoodsId("5003");
@@ -344,7 +370,7 @@ TEST_F(SearchResultsTest, AReplyHeldWhileTheGoodsPageCoversTheListIsShownOnRetur
 
     app.pressBack();
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == search; }, 60));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_EQ(goodsQueries().size(), 3u);
     EXPECT_EQ(goodsQueries().back().request.field("page"), goodsQueries()[1].request.field("page"));
     app.shop().releaseHeld();

@@ -83,6 +83,7 @@ TEST_F(SearchRowsTest, TheCartButtonAddsOneOfTheRowsProduct)
     const Case cases[] = {
         {"added", TestServer::Reply::json(errorReply("y", "")), "成功添加到购物车中"},
         {"refused", TestServer::Reply::json(errorReply("n", "库存不足")), "库存不足"},
+        {"refused with blanks", TestServer::Reply::json(errorReply("n", "   ")), "网络请求超时!"},
         {"failed", TestServer::Reply::text("boom", 500), "网络请求超时!"},
     };
     ZJSearchViewController* search = open();
@@ -106,7 +107,8 @@ TEST_F(SearchRowsTest, TheCartButtonAddsOneOfTheRowsProduct)
         EXPECT_EQ(request.field("pcount"), "1");
         EXPECT_EQ(app.topScreen(), search);
         EXPECT_FALSE(search->getProgressHub()->isVisible());
-        ++row;
+        // The first three rows show whole under the sort bar.
+        row = (row + 1) % 3;
     }
 }
 
@@ -130,7 +132,7 @@ TEST_F(SearchRowsTest, AnExpiredLoginSignsOutOnceAndOpensOneLogin)
     searchFor("湿巾");
     tapView(goodsCell(search, 0)->getLeftActionButton());
     tapView(goodsCell(search, 1)->getLeftActionButton());
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
     app.settle(6);
@@ -154,7 +156,7 @@ TEST_F(SearchRowsTest, RowsOfAnEarlierSearchAreGoneAtOnce)
     tapView(search->getSearchTextField());
     app.typeText("米粉");
     app.pressReturn();
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     ASSERT_TRUE(app.runUntil([&] { return !search->getProgressHub()->isVisible(); }, 60));
     EXPECT_TRUE(search->getSearchResult().data.empty());
     EXPECT_EQ(goodsCell(search, 0), nullptr);

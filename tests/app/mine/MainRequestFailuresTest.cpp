@@ -43,6 +43,9 @@ struct ScreenUnderTest {
     // The screen to look at afterwards.
     std::function<CAViewController*(Failures&, CAViewController*)> again;
     std::function<ZJProgressHub*(CAViewController*)> hub;
+    // A list's load: a body that does not read says "网络请求超时!" (the
+    // other screens show its empty error text).
+    bool listLoad = false;
 };
 
 class Failures : public MineScreenTest, public ::testing::WithParamInterface<ScreenUnderTest>
@@ -70,14 +73,14 @@ ZJProgressHub* hubOf(CAViewController* screen)
 
 // Reloads when it shows again.
 template <class T>
-ScreenUnderTest reloading(const char* name, ZJRequestType kind)
+ScreenUnderTest reloading(const char* name, ZJRequestType kind, bool listLoad = false)
 {
     return {name, kind, [](Failures& f) -> CAViewController* { return f.open(new T()); },
             [](Failures& f, CAViewController* screen) {
                 f.showAgain();
                 return screen;
             },
-            &hubOf<T>};
+            &hubOf<T>, listLoad};
 }
 
 void PrintTo(const ScreenUnderTest& screen, std::ostream* out)
@@ -147,7 +150,7 @@ const std::vector<ScreenUnderTest>& screens()
              return screen;
          },
          &hubOf<ZJAddressNewAndEditViewController>},
-        reloading<ZJMyPointsViewController>("points", ZJRequestGetJfList),
+        reloading<ZJMyPointsViewController>("points", ZJRequestGetJfList, true),
         {"settings sign-out", ZJRequestLoginOut,
          [](Failures& f) -> CAViewController* {
              ZJMoreViewController* page = f.open(new ZJMoreViewController());
@@ -172,9 +175,9 @@ const std::vector<ScreenUnderTest>& screens()
              f.showAgain();
              return screen;
          },
-         &hubOf<ZJMyRedpacketViewController>},
+         &hubOf<ZJMyRedpacketViewController>, true},
         reloading<ZJMyAssetViewController>("my assets", ZJRequestGetPropertyInfo),
-        reloading<ZJMyAttentionGoodsListViewController>("followed goods", ZJRequestShowFollowedGoods),
+        reloading<ZJMyAttentionGoodsListViewController>("followed goods", ZJRequestShowFollowedGoods, true),
     };
     return all;
 }
@@ -216,7 +219,8 @@ TEST_P(Failures, EveryFailureEndsWithTheHubHiddenAndItsToast)
         }
         if (failure.toast)
         {
-            EXPECT_EQ(shownToasts, std::vector<std::string>({failure.toastText}));
+            const bool timeout = screen.listLoad && failure.toastText.empty();
+            EXPECT_EQ(shownToasts, std::vector<std::string>({timeout ? "网络请求超时!" : failure.toastText}));
         }
         else
         {

@@ -1,6 +1,6 @@
 // The mine tab: what it shows signed out and signed in, what each entry
 // opens, the summary request of every showing, the count badges, the avatar
-// rule, the expired login and a change of member.
+// rule, a refusal's toast, the expired login and a change of member.
 
 #include <functional>
 #include <string>
@@ -21,6 +21,7 @@
 #include "app/shell/ZJMainTabBar.h"
 #include "app/shell/ZJPhoneDialer.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJToastView.h"
 #include "tests/app/mine/MineScreenTest.h"
 #include "tests/support/TestKitScroll.h"
 
@@ -256,6 +257,51 @@ TEST_F(MinePage, EveryShowingOfAtLeastAFewFramesAsksOnce)
     ASSERT_TRUE(waitForRequests(ZJRequestGetBaseInfo, 2));
     app.settle(kLoadTicks + 10);
     EXPECT_EQ(app.requestsOf(ZJRequestGetBaseInfo).size(), 2u);
+}
+
+TEST_F(MinePage, ARefusalShowsItsTextOrTheTimeoutTextWhenItIsBlank)
+{
+    struct Case
+    {
+        const char* name;
+        std::string errorText;
+        std::string toast;
+    };
+    const std::string timeout = "网络请求超时!";
+    const Case cases[] = {
+        {"a text", "会员信息暂不可用", "会员信息暂不可用"},
+        {"a text with blanks round it", " 请稍后再试 ", " 请稍后再试 "},
+        {"spaces", "   ", timeout},
+        {"empty", "", timeout},
+        {"tabs, line breaks and wide spaces", "\t\r\n\u3000\u00a0 ", timeout},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJMineViewController* mine = nullptr;
+    std::size_t sent = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        app.shop().on(ZJRequestGetBaseInfo, TestServer::Reply::json(command("n", c.errorText)));
+        if (mine == nullptr)
+        {
+            mine = openMineTab();
+            ASSERT_NE(mine, nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE(waitForNoToast(app));
+            // Covered for a moment: it asks again when it shows.
+            open(new CAViewController());
+            popTop();
+        }
+        ASSERT_TRUE(waitForRequests(ZJRequestGetBaseInfo, ++sent));
+        ASSERT_TRUE(waitForToast(app, c.toast, 30));
+        const std::vector<ZJToastView*> toasts = toastsIn(mine->getView());
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0]->getText(), c.toast);
+        EXPECT_FALSE(mine->getHub()->isVisible());
+        EXPECT_EQ(g_memberData.memberId, "M1");
+    }
 }
 
 TEST_F(MinePage, AnExpiredLoginSignsOutOnceWithoutALoopToTheLogin)

@@ -1,5 +1,6 @@
 // The points page: the balance pair, the rows and their colours, paging by
-// pulling up, a failed next page, the signed-out toast and the rules page.
+// pulling up (one request per pull however soon its reply comes), a failed
+// next page, the signed-out toast and the rules page.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/mine/ZJPointsDetailCell.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "tests/app/mine/MineScreenTest.h"
+#include "tests/support/TestKitPulls.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
@@ -148,6 +150,28 @@ TEST_F(Points, PullingUpAppendsTheNextPageUntilTheLastAndAFailedPageChangesNothi
     EXPECT_EQ(page->getPointsList().jfList.size(), 10u);
 }
 
+// One pull of the footer asks for the next page once and shows at most one
+// message, whether the reply fails or succeeds, even when it comes while
+// the list still moves to the footer's place.
+TEST_F(Points, OnePullAsksForTheNextPageOnceHoweverSoonTheReplyComes)
+{
+    app.shop().on(ZJRequestGetJfList, TestServer::Reply::json(pointsPage(pointsRows(1, 10), 1, true, 2, 1500)));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJMyPointsViewController* page = openPoints();
+    ASSERT_EQ(page->getPointsList().jfList.size(), 10u);
+    expectOnePagePerPull(
+        app, page->getTableView(), ZJRequestGetJfList,
+        {
+            {"fails at once", PullEdge::Footer, TestServer::Reply::text("boom", 500), "2", "网络请求超时!", 10},
+            {"succeeds at once", PullEdge::Footer,
+             TestServer::Reply::json(pointsPage(pointsRows(11, 5), 2, true, 3, 1400)), "2", "", 15},
+        },
+        [&](const PullCase& c) {
+            EXPECT_EQ(page->getPointsList().jfList.size(), c.rows);
+            EXPECT_FALSE(page->getHub()->isVisible());
+        });
+}
+
 TEST_F(Points, APullAfterTheMemberSignedOutEndsWithoutASend)
 {
     app.shop().on(ZJRequestGetJfList, TestServer::Reply::json(pointsPage(pointsRows(1, 10), 1, true, 2, 1500)));
@@ -172,7 +196,10 @@ TEST_F(Points, SignedOutTheLoadSaysSoAndSendsNothing)
     ZJMyPointsViewController* page = open(new ZJMyPointsViewController());
     EXPECT_TRUE(waitForToast(app, "你未登录!!!", kLoadTicks + 10));
     EXPECT_TRUE(app.requestsOf(ZJRequestGetJfList).empty());
-    EXPECT_NE(label("0", page->getView()), nullptr);
+    // No balance was read: none shows, not even 0; and nothing failed.
+    EXPECT_EQ(label("总数： ", page->getView()), nullptr);
+    EXPECT_EQ(label("0", page->getView()), nullptr);
+    EXPECT_FALSE(page->getFailedNote()->isVisible());
     EXPECT_EQ(page->getTableView()->cellForRowAtIndexPath(0, 0), nullptr);
 }
 

@@ -1,6 +1,7 @@
 // Red packets: the list's three tabs and the chooser's two, their requests,
 // the rows, the amounts the chooser hands on, withdrawing the packet in use,
-// the empty text, and a tab change while an answer is held.
+// the empty text, a tab change while an answer is held, and a tab whose load
+// fails.
 
 #include <string>
 #include <vector>
@@ -238,6 +239,46 @@ TEST_F(Redpackets, AnAnswerForATabLeftBehindIsDropped)
     EXPECT_EQ(list->getListData().retList[0].id, 43);
     EXPECT_EQ(rowText(list, 0, ZJRedpacketCell::kNameTag), "已用红包");
     EXPECT_FALSE(list->getHub()->isVisible());
+}
+
+// A tab whose load fails shows no packets of the tab left behind: the
+// chooser hands on no packet of "不可用" as a usable one.
+TEST_F(Redpackets, AFailedTabShowsNoPacketsOfTheTabLeft)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    Receiver receiver;
+    ZJMyRedpacketViewController* chooser = openChooser(&receiver, -1);
+    ASSERT_TRUE(tapLabel("不可用", chooser->getView()));
+    ASSERT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, 2));
+    ASSERT_EQ(chooser->getListData().retList.size(), 1u);
+
+    app.shop().on(ZJRequestGetRedPacketListCount, TestServer::Reply::text("boom", 500));
+    ASSERT_TRUE(tapLabel("可使用", chooser->getView()));
+    ASSERT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, 3));
+    EXPECT_EQ(toastText(), "网络请求超时!");
+    EXPECT_EQ(chooser->getRedpacketType(), 1);
+    EXPECT_TRUE(chooser->getListData().retList.empty());
+    EXPECT_EQ(row(chooser, 0), nullptr);
+    EXPECT_FALSE(chooser->getEmptyLabel()->isVisible());
+    EXPECT_TRUE(isVisibleInWindow(chooser->getFailedNote()));
+    // The tabs stay.
+    EXPECT_NE(label("不可用", chooser->getView()), nullptr);
+    // Where the first row was, below the tabs.
+    tapAt(app, DPoint(320, 128 + 110 + 100));
+    app.tick(3);
+    EXPECT_TRUE(receiver.choices.empty());
+
+    // The note asks for the tab again.
+    app.shop().on(ZJRequestGetRedPacketListCount, [](const TestServer::Request& request) {
+        return TestServer::Reply::json(packetsOfTab(request.field("type")));
+    });
+    ASSERT_TRUE(waitForNoToast(app));
+    tapView(chooser->getFailedNote());
+    ASSERT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, 4));
+    EXPECT_EQ(lastField(ZJRequestGetRedPacketListCount, "type"), "1");
+    ASSERT_EQ(chooser->getListData().retList.size(), 2u);
+    EXPECT_EQ(chooser->getListData().retList[0].id, 41);
+    EXPECT_FALSE(chooser->getFailedNote()->isVisible());
 }
 
 TEST_F(Redpackets, SignedOutTheScreenSaysSoAndAsksNothing)

@@ -85,13 +85,15 @@ const ConfirmCase kConfirmCases[] = {
     {"ReceiptEmptyBody", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定",
      [] { return TestServer::Reply::empty(200); }, nullptr, Effect::Nothing},
     {"DeleteNotJson", 6, true, "是否删除此订单?", ZJRequestDelOrder, "确定",
-     [] { return TestServer::Reply::invalidJson(); }, "", Effect::Nothing},
+     [] { return TestServer::Reply::invalidJson(); }, "网络请求超时!", Effect::Nothing},
     {"ReceiptSignedOutMeanwhile", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定",
      [] { return commandReply("y"); }, "你未登录!!!", Effect::Nothing, true},
     {"DeleteConfirmed", 5, true, "是否删除此订单?", ZJRequestDelOrder, "确定", [] { return commandReply("y"); },
      "订单删除成功!", Effect::Deleted},
     {"DeleteRefused", 6, true, "是否删除此订单?", ZJRequestDelOrder, "确定",
      [] { return commandReply("E", "订单不可删除"); }, "订单不可删除", Effect::Nothing},
+    {"CancelRefusedWithBlanks", 1, false, "是否取消此订单?", ZJRequestCancelOrder, "确定",
+     [] { return commandReply("E", "   "); }, "网络请求超时!", Effect::Nothing},
 };
 
 // The screen under test with its one order (id 77) loaded.
@@ -346,7 +348,7 @@ TEST_F(ActionTest, OverlappingDeletesEachRemoveTheirOwnOrder)
     // Delete 21 (held); open the alert of 22 and decline it.
     tap(app, cellOf(list, 0)->getRightButton());
     ASSERT_TRUE(answerAlert("确定"));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     // The hub covers the rows now: the press goes to the button's target.
     press(cellOf(list, 1)->getRightButton());
     ASSERT_TRUE(answerAlert("取消"));
@@ -362,7 +364,7 @@ TEST_F(ActionTest, OverlappingDeletesEachRemoveTheirOwnOrder)
     ASSERT_NE(cellOf(list, 0), nullptr);
     tap(app, cellOf(list, 0)->getRightButton());
     ASSERT_TRUE(answerAlert("确定"));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_EQ(lastRequest(ZJRequestDelOrder).field("orderId"), "22");
     app.shop().releaseHeld();
     ASSERT_TRUE(runToIdle());
@@ -382,10 +384,10 @@ TEST_F(ActionTest, TwoDeletesInFlightAnsweredTogether)
     app.shop().on(ZJRequestDelOrder, TestServer::Reply::json(OrderReplies::command("y")).hold());
     tap(app, cellOf(list, 2)->getRightButton());
     ASSERT_TRUE(answerAlert("确定"));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     press(cellOf(list, 0)->getRightButton());
     ASSERT_TRUE(answerAlert("确定"));
-    ASSERT_TRUE(app.shop().waitForHeld(2));
+    ASSERT_TRUE(app.waitForHeld(2));
     EXPECT_TRUE(list->getHub()->isVisible());
     app.shop().releaseHeld();
     ASSERT_TRUE(runToIdle());
@@ -406,7 +408,7 @@ TEST_F(ActionTest, ADeleteAnsweredUnderAnotherScreenPopsNothingElse)
     tap(app, detail->getFirstActionButton());
     ASSERT_TRUE(answerAlert("确定"));
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestDelOrder).size() == 1; }, 60));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     ZJCashierDeskViewController* cover = new ZJCashierDeskViewController();
     pushScreen(cover);
     app.shop().releaseHeld();

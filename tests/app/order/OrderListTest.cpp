@@ -1,8 +1,9 @@
 // The order list: its load 0.3 s after each appearance (none while nobody is
 // signed in or when it is covered sooner), the pages merged and replaced by
-// pull-down and pull-up, "暂无订单" judged by the held list, the rows by the
-// order's state through one reused cell, and a tap on a row opening the
-// order's detail.
+// pull-down and pull-up (one request per pull however soon its reply
+// comes), "暂无订单" judged by the held list and never after a failed load,
+// the rows by the order's state through one reused cell, and a tap on a row
+// opening the order's detail.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
+#include "tests/support/ReplyBuildersFaults.h"
+#include "tests/support/ReplyJson.h"
+#include "tests/support/TestKitPulls.h"
 #include "tests/support/TestKitScroll.h"
 
 using namespace OrderTests;
@@ -44,7 +48,7 @@ protected:
 
     void letPageTwoGo()
     {
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         app.shop().releaseHeld();
     }
 
@@ -206,6 +210,78 @@ TEST_F(OrderList, EmptyListShowsItsLabelAnEmptyLaterPageKeepsTheRows)
     EXPECT_EQ(list->getEmptyLabel()->getText(), "暂无订单");
     EXPECT_EQ(centerInWindow(list->getEmptyLabel()), DPoint(320, 568));
     EXPECT_EQ(list->numberOfSections(list->getTableView()), 0u);
+}
+
+// A load that fails keeps the orders shown; with none it shows "加载失败，
+// 点击重试" over the empty list, not "暂无订单" (also when the last list read
+// was empty). A pull, a tap on the note and the next appearance ask again.
+TEST_F(OrderList, AFailedLoadNeverSaysThereAreNoOrders)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    serveOrders({});
+    ZJMyOrderListViewController* list = openList();
+    ASSERT_TRUE(list->getEmptyLabel()->isVisible());
+    const std::string oneOrder = ReplyJson::compact(OrderReplies::orderList({sampleOrder(1, 2, 0)}));
+    for (const ReplyFaults::FailedLoad& failure : ReplyFaults::failedLoads(oneOrder))
+    {
+        SCOPED_TRACE(failure.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestGetOrderList, failure.reply);
+        const std::size_t before = app.requestsOf(ZJRequestGetOrderList).size();
+        // Covered and shown again after "暂无订单" was read: the load fails.
+        pushScreen(new CAViewController());
+        app.pressBack();
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 1, kLoadTicks + 60));
+        app.settle(2);
+        if (failure.toast != nullptr)
+        {
+            EXPECT_EQ(toastText(), failure.toast);
+        }
+        else
+        {
+            EXPECT_EQ(currentToast(), nullptr);
+        }
+        const auto expectFailedLook = [&] {
+            EXPECT_FALSE(list->getEmptyLabel()->isVisible());
+            EXPECT_TRUE(isVisibleInWindow(list->getTableView()));
+            EXPECT_TRUE(isVisibleInWindow(list->getFailedNote()));
+            EXPECT_EQ(centerInWindow(list->getFailedNote()), DPoint(320, 568));
+            EXPECT_FALSE(list->getHub()->isVisible());
+        };
+        expectFailedLook();
+
+        // A pull asks again.
+        pullDown(list);
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 2));
+        app.settle(2);
+        EXPECT_FALSE(refreshing(list));
+        expectFailedLook();
+
+        // So does the note: the orders come.
+        serveOrders({sampleOrder(1, 2, 0)});
+        ASSERT_TRUE(waitForNoToast(app));
+        tap(app, list->getFailedNote());
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 3));
+        EXPECT_EQ(heldIds(list), (std::vector<int>{1}));
+        EXPECT_FALSE(list->getFailedNote()->isVisible());
+
+        // Orders shown stay through a failed load.
+        app.shop().on(ZJRequestGetOrderList, failure.reply);
+        pushScreen(new CAViewController());
+        app.pressBack();
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 4, kLoadTicks + 60));
+        app.settle(2);
+        EXPECT_EQ(heldIds(list), (std::vector<int>{1}));
+        EXPECT_NE(cellOf(list, 0), nullptr);
+        EXPECT_FALSE(list->getFailedNote()->isVisible());
+
+        // The list read empty again for the next case.
+        serveOrders({});
+        pushScreen(new CAViewController());
+        app.pressBack();
+        ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 5, kLoadTicks + 60));
+        ASSERT_TRUE(list->getEmptyLabel()->isVisible());
+    }
 }
 
 TEST_F(OrderList, RowsAre310HighPlus190AGoodsLineUnderA30Band)
@@ -409,7 +485,7 @@ TEST_F(OrderList, AFirstPageSupersedesALaterPageStillOut)
     });
     ZJMyOrderListViewController* list = openList();
     list->scrollViewFooterRefreshTriggered(list->getTableView());
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(list->getHub()->isVisible());
 
     list->scrollViewHeaderRefreshTriggered(list->getTableView());
@@ -425,7 +501,7 @@ TEST_F(OrderList, AFirstPageSupersedesALaterPageStillOut)
     // While a first page is out, a pull-up sends nothing.
     app.shop().on(ZJRequestGetOrderList, TestServer::Reply::json(one).hold());
     list->scrollViewHeaderRefreshTriggered(list->getTableView());
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     list->scrollViewFooterRefreshTriggered(list->getTableView());
     app.settle(5);
     EXPECT_EQ(app.requestsOf(ZJRequestGetOrderList).size(), 4u);
@@ -447,7 +523,7 @@ TEST_F(OrderList, EveryReplyEndsThePullViewsAndTheHub)
     const ReplyCase cases[] = {
         {"server error", TestServer::Reply::text("boom", 500), "网络请求超时!"},
         {"empty body", TestServer::Reply::empty(200), nullptr},
-        {"not JSON", TestServer::Reply::invalidJson(), ""},
+        {"not JSON", TestServer::Reply::invalidJson(), "网络请求超时!"},
         {"refused", TestServer::Reply::json(OrderReplies::command("E1", "查询失败")), "查询失败"},
         {"connection reset", TestServer::Reply::connectionReset(), "网络请求超时!"},
     };
@@ -476,4 +552,30 @@ TEST_F(OrderList, EveryReplyEndsThePullViewsAndTheHub)
             EXPECT_EQ(currentToast(), nullptr);
         }
     }
+}
+
+// One pull of the footer or the header asks for its page once and shows at
+// most one message, whether the reply fails or succeeds, even when it comes
+// while the list still moves to the pull view's place.
+TEST_F(OrderList, OnePullAsksForItsPageOnceHoweverSoonTheReplyComes)
+{
+    const TestServer::Reply failed = TestServer::Reply::text("boom", 500);
+    ASSERT_TRUE(app.bootSignedIn());
+    servePages({sampleOrder(1, 1, 0), sampleOrder(2, 5, 0)}, {});
+    ZJMyOrderListViewController* list = openList();
+    expectOnePagePerPull(
+        app, list->getTableView(), ZJRequestGetOrderList,
+        {
+            {"footer, fails at once", PullEdge::Footer, failed, "2", "网络请求超时!", 2},
+            {"footer, succeeds at once", PullEdge::Footer,
+             TestServer::Reply::json(OrderReplies::orderList({sampleOrder(3, 6, 0)}, 2, false, 2)), "2", "", 3},
+            {"header, fails at once", PullEdge::Header, failed, "1", "网络请求超时!", 3},
+            {"header, succeeds at once", PullEdge::Header,
+             TestServer::Reply::json(OrderReplies::orderList({sampleOrder(1, 1, 0), sampleOrder(2, 5, 0)}, 1, true, 2)),
+             "1", "", 2},
+        },
+        [&](const PullCase& c) {
+            EXPECT_EQ(heldIds(list).size(), c.rows);
+            EXPECT_FALSE(list->getHub()->isVisible());
+        });
 }

@@ -1,7 +1,8 @@
 // Each order screen's main request against the replies that go wrong: a
 // server error, an empty body, a body that is not JSON, a reset connection,
-// a reply held until the screen has been popped, and an expired login
-// (signed out once, one login screen with the server's text). Whatever
+// a refusal with a text and one whose text is blank, a reply held until the
+// screen has been popped, and an expired login (signed out once, one login
+// screen with the server's text). Whatever
 // comes, the hub goes and nothing shows that the reply does not call for.
 
 #include <functional>
@@ -85,7 +86,13 @@ const char* const kExpired = "登录已失效，请重新登录";
 const ReplyCase kReplies[] = {
     {"ServerError", [] { return TestServer::Reply::text("boom", 500); }, Outcome::Toast, "网络请求超时!"},
     {"EmptyBody", [] { return TestServer::Reply::empty(200); }, Outcome::Silent, nullptr},
-    {"NotJson", [] { return TestServer::Reply::invalidJson(); }, Outcome::Toast, ""},
+    // A body that does not read has no text of its own, nor has a text of
+    // blanks: either would be an empty bubble.
+    {"NotJson", [] { return TestServer::Reply::invalidJson(); }, Outcome::Toast, "网络请求超时!"},
+    {"Refused", [] { return TestServer::Reply::json(OrderReplies::command("n", "订单暂不可用")); }, Outcome::Toast,
+     "订单暂不可用"},
+    {"RefusedWithBlanks", [] { return TestServer::Reply::json(OrderReplies::command("n", " \u3000 ")); },
+     Outcome::Toast, "网络请求超时!"},
     {"ConnectionReset", [] { return TestServer::Reply::connectionReset(); }, Outcome::Toast, "网络请求超时!"},
     {"HeldPastAPop", [] { return TestServer::Reply::json(OrderReplies::command("y")).hold(); },
      Outcome::HeldPastPop, nullptr},
@@ -120,7 +127,7 @@ TEST_P(MainRequest, FailsCleanly)
     if (replyCase.outcome == Outcome::HeldPastPop)
     {
         ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(screenCase.kind).size() == 1; }, 60));
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         app.pressBack();
         ASSERT_EQ(app.stackSize(), 1u);
         app.shop().releaseHeld();
@@ -195,7 +202,7 @@ TEST_P(WithheldReply, TheReloadOnReturnEndsTheHub)
     CAViewController* screen = screenCase.make();
     pushScreen(screen);
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(screenCase.kind).size() == 1; }, 60));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(screenCase.hub(screen)->isVisible());
 
     // Hidden, the held reply arrives and is withheld.

@@ -248,7 +248,7 @@ TEST_F(ApplicationTest, TheUploadCarriesThePhotoWhichIsPrivateAndGoesOnceAnswere
         pickPhoto(screen, "相册上传", landscape);
         app.shop().on(ZJRequestBeSpread, c.reply().hold());
         tap(app, screen->getSubmitButton());
-        ASSERT_TRUE(app.shop().waitForHeld(1));
+        ASSERT_TRUE(app.waitForHeld(1));
         ++uploads;
 
         // While the upload is out the photo waits, readable by this user only.

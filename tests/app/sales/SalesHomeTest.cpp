@@ -172,7 +172,7 @@ TEST_F(SalesHomeTest, BottomButtonsDoNothingUntilAReplySaysWhatTheMemberIs)
     settle();
     app.shop().on(ZJRequestGetShopJfInfo, TestServer::Reply::json(salesInfo({0, -1, 0, 0, 0})).hold());
     pullDown(home->getScrollView());
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
 
     EXPECT_FALSE(home->isMemberKindKnown());
     EXPECT_EQ(home->getBottomButton(1)->getTitleForState(CAControlStateNormal), "兑换");

@@ -3,7 +3,8 @@
 // pull-down, the end of the list, the empty text, the rows' colours; the
 // members' sort bar with the bodies it sends; the orders' tabs, emptied at
 // once; replies to a superseded sort, tab or page dropped; no next page
-// while page 1 is out; and every failure ending the pull and the hub.
+// while page 1 is out; one request per pull however soon its reply comes;
+// and every failure ending the pull and the hub.
 
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "app/sales/ZJSalesRecMemberCell.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "tests/app/sales/SalesScreenTest.h"
+#include "tests/support/TestKitPulls.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
@@ -94,7 +96,53 @@ protected:
         EXPECT_TRUE(atRest(table));
     }
 
+    // One of the three lists (0 history, 1 members, 2 orders): its request,
+    // a reply page of its own rows, how it is opened (once the app is up and
+    // the first page served) and what it holds.
+    struct PagedList
+    {
+        const char* name;
+        ZJRequestType kind;
+        std::function<std::string(const Page&, int count, int first)> page;
+        std::function<CATableView*()> open;
+        std::function<std::size_t()> rows;
+        std::function<ZJProgressHub*()> hub;
+    };
+    PagedList pagedList(std::size_t which)
+    {
+        const PagedList lists[] = {
+            {"history", ZJRequestGetShopJfList,
+             [](const Page& page, int count, int first) { return historyPage(page, historyRows(count, first)); },
+             [this] {
+                 pagedHistory = openList<ZJMySalesHistoryListViewController>(ZJRequestGetShopJfList);
+                 return pagedHistory->getTableView();
+             },
+             [this] { return pagedHistory->getHistoryList().shopJfList.size(); },
+             [this] { return pagedHistory->getHub(); }},
+            {"members", ZJRequestGetReeMemberList,
+             [](const Page& page, int count, int first) { return memberPage(page, memberRows(count, first)); },
+             [this] {
+                 pagedMembers = openList<ZJMySalesRecMemberListViewController>(ZJRequestGetReeMemberList);
+                 return pagedMembers->getTableView();
+             },
+             [this] { return pagedMembers->getMemberList().reeMemberList.size(); },
+             [this] { return pagedMembers->getHub(); }},
+            {"orders", ZJRequestGetReeOrderList,
+             [](const Page& page, int count, int first) { return orderPage(page, orderRows(count, first)); },
+             [this] {
+                 pagedOrders = openList<ZJMySalesOrderListViewController>(ZJRequestGetReeOrderList);
+                 return pagedOrders->getTableView();
+             },
+             [this] { return pagedOrders->getOrderList().reeOrderList.size(); },
+             [this] { return pagedOrders->getHub(); }},
+        };
+        return lists[which];
+    }
+
     std::int64_t pushedAt = 0;
+    ZJMySalesHistoryListViewController* pagedHistory = nullptr;
+    ZJMySalesRecMemberListViewController* pagedMembers = nullptr;
+    ZJMySalesOrderListViewController* pagedOrders = nullptr;
 };
 
 } // namespace
@@ -263,7 +311,7 @@ TEST_F(SalesListsTest, AReplyToTheSortLeftBehindIsDroppedAndNoNextPageGoesMeanwh
     });
     ZJMySalesRecMemberListViewController* members = open(new ZJMySalesRecMemberListViewController());
     ASSERT_TRUE(waitForRequests(ZJRequestGetReeMemberList, 1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     app.tick(2);
     EXPECT_TRUE(members->getHub()->isVisible());
 
@@ -326,7 +374,7 @@ TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)
 
     // Settled: the rows of "全部" go at once, before any reply.
     tap(app, orders->getTabButton(1));
-    ASSERT_TRUE(app.shop().waitForHeld(1));
+    ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_EQ(orders->getCurrentTab(), 1u);
     EXPECT_TRUE(orders->getOrderList().reeOrderList.empty());
     EXPECT_EQ(table->cellForRowAtIndexPath(0, 0), nullptr);
@@ -350,6 +398,48 @@ TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)
     EXPECT_FALSE(orders->getHub()->isVisible());
 }
 
+// One pull of a list's footer or header asks for its page once and shows at
+// most one message, whether the reply fails or succeeds, even when it comes
+// while the list still moves to the pull view's place; each list is a test
+// of its own.
+namespace {
+
+class SalesListPullTest : public SalesListsTest, public ::testing::WithParamInterface<std::size_t>
+{
+};
+
+std::string pagedListName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    return info.param == 0 ? "History" : info.param == 1 ? "Members" : "Orders";
+}
+
+} // namespace
+
+TEST_P(SalesListPullTest, OnePullAsksForItsPageOnceHoweverSoonTheReplyComes)
+{
+    const PagedList list = pagedList(GetParam());
+    app.shop().on(list.kind, TestServer::Reply::json(list.page({1, true, 2}, 10, 0)));
+    CATableView* table = list.open();
+    ASSERT_EQ(list.rows(), 10u);
+    const TestServer::Reply failed = TestServer::Reply::text("boom", 500);
+    expectOnePagePerPull(
+        app, table, list.kind,
+        {
+            {"footer, fails at once", PullEdge::Footer, failed, "2", "网络请求超时!", 10},
+            {"footer, succeeds at once", PullEdge::Footer, TestServer::Reply::json(list.page({2, true, 3}, 5, 10)),
+             "2", "", 15},
+            {"header, fails at once", PullEdge::Header, failed, "1", "网络请求超时!", 15},
+            {"header, succeeds at once", PullEdge::Header, TestServer::Reply::json(list.page({1, true, 2}, 10, 0)),
+             "1", "", 10},
+        },
+        [&](const PullCase& c) {
+            EXPECT_EQ(list.rows(), c.rows);
+            EXPECT_FALSE(list.hub()->isVisible());
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, SalesListPullTest, ::testing::Values(0u, 1u, 2u), pagedListName);
+
 // Every failure of one list's page request, by a pull-down (page 1) and a
 // pull-up (page 2), ends the pull and the hub and keeps the rows; the lists
 // run as tests of their own (each boots the app once per failure kind).
@@ -361,45 +451,10 @@ protected:
 
 void SalesListFailuresTest::expectFailuresEndThePull(std::size_t which)
 {
-    struct List
-    {
-        const char* name;
-        ZJRequestType kind;
-        std::function<TestServer::Reply()> good;
-        std::function<CATableView*()> open;
-        std::function<std::size_t()> rows;
-        std::function<ZJProgressHub*()> hub;
-    };
-    ZJMySalesHistoryListViewController* history = nullptr;
-    ZJMySalesRecMemberListViewController* members = nullptr;
-    ZJMySalesOrderListViewController* orders = nullptr;
-    const List lists[] = {
-        {"history", ZJRequestGetShopJfList,
-         [] { return TestServer::Reply::json(historyPage({1, true, 2}, historyRows(10))); },
-         [&] {
-             history = openList<ZJMySalesHistoryListViewController>(ZJRequestGetShopJfList);
-             return history->getTableView();
-         },
-         [&] { return history->getHistoryList().shopJfList.size(); }, [&] { return history->getHub(); }},
-        {"members", ZJRequestGetReeMemberList,
-         [] { return TestServer::Reply::json(memberPage({1, true, 2}, memberRows(10))); },
-         [&] {
-             members = openList<ZJMySalesRecMemberListViewController>(ZJRequestGetReeMemberList);
-             return members->getTableView();
-         },
-         [&] { return members->getMemberList().reeMemberList.size(); }, [&] { return members->getHub(); }},
-        {"orders", ZJRequestGetReeOrderList,
-         [] { return TestServer::Reply::json(orderPage({1, true, 2}, orderRows(10))); },
-         [&] {
-             orders = openList<ZJMySalesOrderListViewController>(ZJRequestGetReeOrderList);
-             return orders->getTableView();
-         },
-         [&] { return orders->getOrderList().reeOrderList.size(); }, [&] { return orders->getHub(); }},
-    };
-    const List& list = lists[which];
+    const PagedList list = pagedList(which);
     SCOPED_TRACE(list.name);
     ASSERT_TRUE(app.bootSignedIn());
-    app.shop().on(list.kind, list.good());
+    app.shop().on(list.kind, TestServer::Reply::json(list.page({1, true, 2}, 10, 0)));
     CATableView* table = list.open();
     ASSERT_EQ(list.rows(), 10u);
     // "NOLOGIN" comes last: it signs the member out.

@@ -45,6 +45,11 @@ inline std::vector<FailureCase> failureCases()
         {"connection reset", [] { return TestServer::Reply::connectionReset(); }, "网络请求超时!", false},
         {"refused", [] { return TestServer::Reply::json(SalesReplies::command("n", "请稍后再试")); }, "请稍后再试",
          false},
+        // A refusal's text of blanks, or none, would be an empty bubble.
+        {"refused with blanks", [] { return TestServer::Reply::json(SalesReplies::command("n", "   ")); },
+         "网络请求超时!", false},
+        {"refused without a text", [] { return TestServer::Reply::json(SalesReplies::command("n", "")); },
+         "网络请求超时!", false},
         {"NOLOGIN", [] { return TestServer::Reply::json(SalesReplies::noLogin("登录已失效")); }, "登录已失效", true},
     };
 }

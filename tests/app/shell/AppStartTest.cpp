@@ -74,6 +74,23 @@ int countNear(const CACapturedFrame& frame, const DRect& r, const CAColorRGBA8& 
     return n;
 }
 
+// Rows in which the window's last pixel column differs from the one beside
+// it (by more than tolerance in a channel).
+int rowsWhereTheLastColumnDiffers(const CACapturedFrame& frame, int tolerance = 8)
+{
+    int n = 0;
+    for (int y = 0; y < frame.height; ++y)
+    {
+        const CAColorRGBA8 last = frame.pixelAt(frame.width - 1, y);
+        const CAColorRGBA8 beside = frame.pixelAt(frame.width - 2, y);
+        n += std::abs(last.r - beside.r) > tolerance || std::abs(last.g - beside.g) > tolerance ||
+                     std::abs(last.b - beside.b) > tolerance
+                 ? 1
+                 : 0;
+    }
+    return n;
+}
+
 class AppStart : public ::testing::Test
 {
 protected:
@@ -236,6 +253,45 @@ TEST_F(AppStart, TheTabBarMatchesItsReferenceScreenshot)
     app.expectScreen("main_tab_bar", bar);
 }
 
+TEST_F(AppStart, TheStartScreenReachesTheLastColumnAndAPushedScreensViewsCoverExactlyTheirFrames)
+{
+    ASSERT_TRUE(app.boot());
+    CACapturedFrame frame;
+    app.app()->requestRedraw();
+    app.tick();
+    ASSERT_TRUE(app.capture(frame));
+    // Nothing on the start screen ends at the window's right edge: its last
+    // column shows what the one beside it shows, the tab bar black.
+    EXPECT_EQ(rowsWhereTheLastColumnDiffers(frame), 0);
+    EXPECT_TRUE(colorNear(frame, 639, 1100, kBlack, 8, 0));
+
+    // Views on a screen pushed over the tabs (a navigation controller in the
+    // window, each clipping to its bounds), one pixel a unit.
+    CAViewController* screen = new CAViewController();
+    ASSERT_TRUE(app.push(screen));
+    screen->release();
+    struct Case {
+        DRect frame;
+        CAColorRGBA8 color;
+    };
+    const Case cases[] = {
+        {DRect(100, 200, 50, 50), CAColorRGBA8{255, 0, 0, 255}},
+        {DRect(300, 1000, 40, 40), CAColorRGBA8{0, 255, 0, 255}},
+        {DRect(0, 400, 640, 1), CAColorRGBA8{0, 0, 255, 255}},
+        {DRect(600, 1096, 40, 40), CAColorRGBA8{255, 0, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        screen->getView()->addSubview(CAView::createWithFrameAndColor(c.frame, c.color));
+    }
+    app.tick();
+    ASSERT_TRUE(app.capture(frame));
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(coversExactly(frame, c.frame, app.pixelsPerUnit(), c.color));
+    }
+}
+
 TEST_F(AppStart, SwipingAcrossThePagesDoesNotChangeTheTab)
 {
     ASSERT_TRUE(app.boot());
@@ -316,6 +372,26 @@ TEST_F(ZjmallRun, BackTwiceOnTheStartScreenEndsTheRunWithStatusZero)
     EXPECT_EQ(CCEGLView::sharedEGLView()->getApplicationDelegate(), nullptr);
 }
 
+// Each run opens a GL context of its own and ends it: nothing the first run
+// made for its context (the white image every plain view draws, programs,
+// textures) may reach the second.
+TEST_F(ZjmallRun, ASecondRunInTheSameProcessDrawsTheStartScreenAgain)
+{
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        ScriptedAppDelegate delegate;
+        CAHostOptions options = headlessOptions(30);
+        options.capturePath = TestKit::tempPath("run" + std::to_string(run) + ".png");
+        AppController controller(options);
+        EXPECT_EQ(controller.run(), 0);
+        CACapturedFrame frame;
+        ASSERT_TRUE(frame.readPNG(options.capturePath));
+        EXPECT_TRUE(colorInRect(frame, 0, 1042, 20, 90, kBlack));
+        EXPECT_TRUE(colorInRect(frame, 100, 140, 400, 170, kWhite));
+    }
+}
+
 TEST_F(ZjmallRun, HeadlessCaptureShowsTheStartScreen)
 {
     ScriptedAppDelegate delegate;
@@ -328,6 +404,7 @@ TEST_F(ZjmallRun, HeadlessCaptureShowsTheStartScreen)
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 1136);
     EXPECT_TRUE(colorInRect(frame, 0, 1042, 20, 90, kBlack));
+    EXPECT_TRUE(colorNear(frame, 639, 1100, kBlack, 8, 0)) << "the tab bar reaches the capture's last column";
     // The home tab: without a shop, its empty carousel under the clear top bar.
     EXPECT_TRUE(colorInRect(frame, 100, 140, 400, 170, kWhite));
     EXPECT_GT(countNear(frame, DRect(0, 1038, 160, 98), kSelectedTitle), 50);

@@ -1,7 +1,8 @@
 // The scanner page over the headless window: a QR code under the centred
 // 360-point square is delivered once, after the page has gone; codes
 // elsewhere, other symbologies and empty codes are not; cancel; the scan
-// line's sweep; the camera picture on screen; the window host's picture.
+// line's sweep inside the frame picture; the camera picture on screen; the
+// window host's picture.
 
 #include <cstdlib>
 #include <string>
@@ -311,14 +312,14 @@ TEST_F(BarCodeScannerTest, PreviewFillsThePageWithTheFrameAspectKept)
 }
 
 // The line starts 2 points under the frame picture's top, moves 2 points
-// every 0.02 s down to 350 points below its start, turns, comes back and
-// turns again; each step puts its left edge at W/6. By page height in
-// points.
+// every 0.02 s down until its lower edge is 2 to 4 points above the frame
+// picture's bottom edge, turns, comes back and turns again; it never leaves
+// the frame picture. By page height in points.
 class ScanLineTest : public BarCodeScannerTest, public ::testing::WithParamInterface<float>
 {
 };
 
-TEST_P(ScanLineTest, SweepsByTheClock)
+TEST_P(ScanLineTest, SweepsInsideTheFramePictureByTheClock)
 {
     const float W = 320;
     const float H = GetParam();
@@ -329,46 +330,45 @@ TEST_P(ScanLineTest, SweepsByTheClock)
     ASSERT_NE(page, nullptr);
     CAImageView* line = page->getScanLine();
     ASSERT_NE(line, nullptr);
-    EXPECT_NEAR(line->getFrame().origin.x, (W / 6 + 2) * kUnits, 0.01);
-    EXPECT_NEAR(line->getFrame().origin.y, (H / 3 + 2) * kUnits, 0.01);
-    EXPECT_NEAR(line->getFrame().size.width, (2 * W / 3 - 4) * kUnits, 0.01);
-    EXPECT_NEAR(line->getFrame().size.height, 2 * kUnits, 0.01);
+    // Frames in the page's view, which may still be sliding in.
+    const DRect first = line->getFrame();
+    EXPECT_NEAR(first.origin.x, (W / 6 + 2) * kUnits, 0.01);
+    EXPECT_NEAR(first.origin.y, (H / 3 + 2) * kUnits, 0.01);
+    EXPECT_NEAR(first.size.width, (2 * W / 3 - 4) * kUnits, 0.01);
+    EXPECT_NEAR(first.size.height, 2 * kUnits, 0.01);
+
+    const DRect frame = page->getFramePicture()->getFrame();
+    const float frameBottom = frame.origin.y + frame.size.height;
+    const float frameRight = frame.origin.x + frame.size.width;
+    const int turn = ZJBarCodeViewController::lineTurnNum(H);
+    ASSERT_GT(turn, 0);
 
     // Ticks of 1/60 s against steps of 1/50 s: never two steps in a tick.
     int ticks = 0;
     int lowestTick = -1;
     int backTick = -1;
     int previous = 0;
-    int numAt60 = -1;
-    float lowest = 0;
-    while (backTick < 0 && ticks < 600)
+    float lowestBottom = 0;
+    while (backTick < 0 && ticks < 1200)
     {
         app.tick();
         ++ticks;
         const int num = page->getNum();
-        const DRect f = line->getFrame();
+        const DRect r = line->getFrame();
         ASSERT_LE(std::abs(num - previous), 1) << "at tick " << ticks;
-        ASSERT_LE(num, 175);
-        ASSERT_NEAR(f.origin.y, (H / 3 + 2 + 2 * num) * kUnits, 0.01) << "at tick " << ticks;
-        if (num > 0)
-        {
-            ASSERT_NEAR(f.origin.x, (W / 6) * kUnits, 0.01);
-            ASSERT_NEAR(f.size.width, (2 * W / 3 - 4) * kUnits, 0.01);
-        }
-        if (ticks == 60)
-        {
-            numAt60 = num;
-        }
-        if (ticks == 120)
-        {
-            // A second on the clock: 50 steps down.
-            EXPECT_NEAR(num - numAt60, 50, 1);
-            EXPECT_FALSE(page->isUpOrDown());
-        }
-        if (num == 175 && lowestTick < 0)
+        ASSERT_NEAR(r.origin.y, (H / 3 + 2 + 2 * num) * kUnits, 0.01) << "at tick " << ticks;
+        // Inside the frame picture, whatever the step.
+        ASSERT_GE(r.origin.x, frame.origin.x) << "at tick " << ticks;
+        ASSERT_LE(r.origin.x + r.size.width, frameRight) << "at tick " << ticks;
+        ASSERT_GE(r.origin.y, frame.origin.y) << "at tick " << ticks;
+        ASSERT_LE(r.origin.y + r.size.height, frameBottom) << "at tick " << ticks;
+        ASSERT_NEAR(r.origin.x, first.origin.x, 0.01);
+        ASSERT_NEAR(r.size.width, first.size.width, 0.01);
+        if (lowestTick < 0 && page->isUpOrDown())
         {
             lowestTick = ticks;
-            lowest = f.origin.y;
+            lowestBottom = r.origin.y + r.size.height;
+            EXPECT_EQ(num, turn);
         }
         if (lowestTick > 0 && num == 0)
         {
@@ -376,15 +376,16 @@ TEST_P(ScanLineTest, SweepsByTheClock)
         }
         previous = num;
     }
-    // 175 steps down in 3.5 s, and as many back up.
+    // It turns at the frame picture's bottom edge, as far inside it as it
+    // starts inside the top, or up to a step further.
     ASSERT_GT(lowestTick, 0);
     ASSERT_GT(backTick, 0);
-    EXPECT_NEAR(lowestTick, 210, 4);
-    EXPECT_NEAR(backTick - lowestTick, 210, 1);
-    EXPECT_NEAR(lowest, (H / 3 + 352) * kUnits, 0.01);
-    // The travel is fixed: on a tall page the line passes the frame
-    // picture's bottom (2H/3) when H/3 is under 352 points.
-    EXPECT_EQ(lowest > 2 * H / 3 * kUnits, H / 3 < 352);
+    EXPECT_GE(frameBottom - lowestBottom, 2 * kUnits - 0.01);
+    EXPECT_LT(frameBottom - lowestBottom, 4 * kUnits);
+    // 50 steps a second, down (from the first ticks after the page was
+    // built) and back up.
+    EXPECT_NEAR(lowestTick, turn * 1.2, 4);
+    EXPECT_NEAR(backTick - lowestTick, turn * 1.2, 1);
     // At the top it turns down again.
     app.tick(6);
     EXPECT_FALSE(page->isUpOrDown());
@@ -394,7 +395,7 @@ TEST_P(ScanLineTest, SweepsByTheClock)
     ASSERT_TRUE(app.runUntil([&] { return pageGone(); }, 60));
 }
 
-INSTANTIATE_TEST_SUITE_P(PageHeights, ScanLineTest, ::testing::Values(568.0f, 667.0f));
+INSTANTIATE_TEST_SUITE_P(PageHeights, ScanLineTest, ::testing::Values(480.0f, 568.0f, 667.0f, 736.0f));
 
 // The window host's camera: each scan gets the picture the setting names.
 TEST_F(BarCodeScannerTest, PictureSettingGivesEachScanItsFrame)

@@ -142,6 +142,27 @@ TEST(CommonHttpManagerText, UrlEncode)
     }
 }
 
+TEST_F(HttpManagerTest, EveryClientHasTenSecondLimitsUnlessTheHostSetsOthers)
+{
+    // The fixture's limits (its server holds replies back), then the app's.
+    for (int seconds : {300, 10})
+    {
+        SCOPED_TRACE(seconds);
+        CommonHttpManager::setTransferTimeout(seconds == 10 ? 0 : seconds);
+        CommonHttpManager::destroyInstance();
+        manager = CommonHttpManager::getInstance();
+        EXPECT_EQ(CommonHttpManager::getTransferTimeout(), seconds);
+        for (const std::vector<CAHttpClient*>* clients : {&manager->getDataClients(), &manager->getImageClients()})
+        {
+            for (CAHttpClient* client : *clients)
+            {
+                EXPECT_EQ(client->getTimeoutForConnect(), seconds);
+                EXPECT_EQ(client->getTimeoutForRead(), seconds);
+            }
+        }
+    }
+}
+
 TEST_F(HttpManagerTest, TwoAtMostNewestWaitingFirstOnTheLessBusyClient)
 {
     for (const char* name : {"A", "B", "C", "D", "E"})
@@ -150,16 +171,6 @@ TEST_F(HttpManagerTest, TwoAtMostNewestWaitingFirstOnTheLessBusyClient)
     }
     EXPECT_EQ(manager->getDataClients()[0]->getIndex(), 15);
     EXPECT_EQ(manager->getDataClients()[1]->getIndex(), 14);
-    for (CAHttpClient* client : manager->getDataClients())
-    {
-        EXPECT_EQ(client->getTimeoutForConnect(), 10);
-        EXPECT_EQ(client->getTimeoutForRead(), 10);
-    }
-    for (CAHttpClient* client : manager->getImageClients())
-    {
-        EXPECT_EQ(client->getTimeoutForConnect(), 10);
-        EXPECT_EQ(client->getTimeoutForRead(), 10);
-    }
     EXPECT_EQ(manager->getImageClients()[0]->getIndex(), 13);
     EXPECT_EQ(manager->getImageClients()[1]->getIndex(), 12);
 

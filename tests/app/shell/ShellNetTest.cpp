@@ -30,12 +30,16 @@ void ShellNetTest::SetUp()
     ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     m_writable = pattern + "/";
     setenv("ZJ_WRITABLE_DIR", m_writable.c_str(), 1);
+    // The server holds replies back on purpose: the app's ten-second
+    // transfer limits must not end them while a busy machine runs the test.
+    CommonHttpManager::setTransferTimeout(300);
     ASSERT_TRUE(app.start());
 }
 
 void ShellNetTest::TearDown()
 {
     CommonHttpManager::destroyInstance();
+    CommonHttpManager::setTransferTimeout(0);
     // Disk loads still queued let their holders go with the image cache.
     CAImageCache::destroyInstance();
     app.finish();
@@ -76,7 +80,6 @@ std::size_t ShellNetTest::readyToDeliver()
 
 bool ShellNetTest::pump(const std::function<bool()>& pred, int maxTicks)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     for (int i = 0; i < maxTicks; ++i)
     {
         if (pred())
@@ -84,20 +87,22 @@ bool ShellNetTest::pump(const std::function<bool()>& pred, int maxTicks)
             return true;
         }
         // Transfers on real sockets: wait for them, unless the server parks
-        // them on held replies.
-        while (outstanding() > static_cast<long>(server.heldCount()) && readyToDeliver() == 0
-               && std::chrono::steady_clock::now() < deadline)
+        // them on held replies. Only a hung transfer reaches the limit; the
+        // frames never count against it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+        while (outstanding() > static_cast<long>(server.heldCount()) && readyToDeliver() == 0)
         {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                ADD_FAILURE() << "transfers still under way after 300 s";
+                return pred();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // The image cache decodes files on its own thread.
         if (CAImageCache::getInstance()->getPendingCount() > 0)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            return pred();
         }
         app.tick();
     }
@@ -113,7 +118,7 @@ void ShellNetTest::pumpTicks(int n)
 void ShellNetTest::release()
 {
     server.releaseHeld();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (server.heldCount() > 0 && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -232,9 +232,14 @@ TEST_F(NavigationBarTest, DrawsTheBarTheLineTheTitleAndTheButton)
     ASSERT_TRUE(app.capture(frame));
 
     EXPECT_TRUE(rgbNear(frame.pixelAt(600, 10), kBarColor)) << "the bar's own colour shows";
-    // A one-pixel line may land a row off by the projection's sub-pixel offset.
-    EXPECT_TRUE(TestKit::colorNear(frame, 600, 128, kLineColor, 6, 1)) << "the line lies along the bar's lower edge";
-    EXPECT_TRUE(rgbNear(frame.pixelAt(600, 130), kBlue));
+    // The one-unit line lies on row 128, along the bar's lower edge, from
+    // the first column to the last.
+    for (int x : {0, 600, 639})
+    {
+        EXPECT_TRUE(rgbNear(frame.pixelAt(x, 127), kBarColor)) << x;
+        EXPECT_TRUE(rgbNear(frame.pixelAt(x, 128), kLineColor)) << "the line lies along the bar's lower edge at " << x;
+        EXPECT_TRUE(rgbNear(frame.pixelAt(x, 129), kBlue)) << x;
+    }
     EXPECT_TRUE(rgbNear(frame.pixelAt(600, 527), kBarColor)) << "no line when it is hidden";
     EXPECT_TRUE(rgbNear(frame.pixelAt(600, 528), kBlue));
 

@@ -79,7 +79,7 @@ protected:
         app.window()->addSubview(requests);
         EXPECT_TRUE(requests->send(ZJRequestAddShoppingCart));
         EXPECT_TRUE(requests->send(ZJRequestFollowGoods));
-        EXPECT_TRUE(app.shop().waitForHeld(2));
+        EXPECT_TRUE(app.waitForHeld(2));
         app.shop().releaseHeld();
         EXPECT_TRUE(app.runUntil([requests] { return requests->replies == 2; }));
         return requests;
@@ -139,7 +139,7 @@ TEST_F(NoLogin, ALoginScreenOnTheStackIsNotPushedAgain)
     EXPECT_EQ(currentToast()->getSuperview(), signIn->getView());
 }
 
-TEST_F(NoLogin, NobodySignedInStillGetsTheLoginScreenAnEmptyTextNoToast)
+TEST_F(NoLogin, NobodySignedInStillGetsTheLoginScreenABlankTextNoToast)
 {
     ASSERT_TRUE(app.boot());
     ZJLoginViewController* login = ZJNoLoginHandler::handle("");
@@ -147,4 +147,9 @@ TEST_F(NoLogin, NobodySignedInStillGetsTheLoginScreenAnEmptyTextNoToast)
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == login && isVisibleInWindow(login->getView()); }, 60));
     EXPECT_EQ(currentToast(), nullptr);
     EXPECT_TRUE(g_memberData.memberId.empty());
+
+    // Only blanks: no empty bubble over the login screen either.
+    EXPECT_EQ(ZJNoLoginHandler::handle(" \t\u3000 "), login);
+    app.tick();
+    EXPECT_EQ(currentToast(), nullptr);
 }

@@ -1,5 +1,6 @@
 // The transfer side of a delivered reply: what each status and body say,
-// the hub hidden, and the one toast of a failed transfer.
+// the hub hidden, and the one toast of a failed transfer; the text a refusal
+// shows when its errorText is blank.
 
 #include <string>
 #include <vector>
@@ -101,6 +102,35 @@ TEST_F(ReplyStatusTest, EachStatusSaysWhatTheReplyHoldsAndOnlyAFailureToasts)
             screen->removeFromSuperview();
             app.tick();
         }
+    }
+}
+
+TEST(ReplyStatusRefusal, ABlankErrorTextGivesTheFallback)
+{
+    struct TextCase
+    {
+        const char* name;
+        std::string errorText;
+        bool blank;
+    };
+    const TextCase cases[] = {
+        {"empty", "", true},
+        {"spaces", "   ", true},
+        {"tab, line breaks, form feed, vertical tab", "\t\r\n\f\v", true},
+        {"no-break, em and ideographic spaces", "\u00a0\u3000 \u2003\u3000", true},
+        {"a word", "库存不足", false},
+        {"a word between blanks", " \u3000库存不足\t", false},
+        {"a dot", ".", false},
+        // A lead byte of a wide space without the rest of it.
+        {"a cut wide space", "\xe3\x80", false},
+        {"a zero-width joiner", "\u200d", false},
+    };
+    for (const TextCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ZJReplyStatus::isBlank(c.errorText), c.blank);
+        EXPECT_EQ(ZJReplyStatus::refusalText(c.errorText), c.blank ? "网络请求超时!" : c.errorText);
+        EXPECT_EQ(ZJReplyStatus::refusalText(c.errorText, "稍后再试"), c.blank ? "稍后再试" : c.errorText);
     }
 }
 

@@ -13,7 +13,6 @@
 
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CALabel.h"
-#include "CAKit/http/CAHttpClient.h"
 #include "CAKit/platform/linux/CACapturedFrame.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 #include "CAKit/widgets/CAButton.h"
@@ -22,6 +21,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "tests/app/shell/ShellScreenTest.h"
+#include "tests/support/TestKitScreens.h"
 #include "tests/support/TestKitViews.h"
 #include "tests/support/TestKitWeb.h"
 #include "tests/support/TestServer.h"
@@ -58,13 +58,6 @@ protected:
         server.on("/b.html", TestServer::Reply::text(kPageB, 200, "text/html; charset=UTF-8"));
     }
 
-    void TearDown() override
-    {
-        ShellScreenTest::TearDown();
-        // Each test gets a web client of its own.
-        CAHttpClient::destroyInstance(UIWebViewWrapper::kHttpClientIndex);
-    }
-
     // The screen as its openers make it, pushed; the probe of its web view.
     ZJSessionWebViewController* open(const std::string& url)
     {
@@ -89,6 +82,16 @@ protected:
         EXPECT_TRUE(probe.waitForLoad(app));
         app.tick(2);
         return page;
+    }
+
+    // The page sends itself to link (as a tapped link or a script does).
+    void follow(const std::string& link) { probe.eval("location.href = '" + link + "'"); }
+
+    // Follows a link and waits until its page is shown.
+    bool followAndWait(const std::string& link, const std::string& url)
+    {
+        follow(link);
+        return WebProbe::pumpUntil(app, [&] { return probe.url() == url && !probe.isLoading(); });
     }
 
     std::string barTitle(ZJSessionWebViewController* page)
@@ -151,8 +154,7 @@ TEST_F(SessionWebPageTest, LoadsAfterAppearingWithTheSpinnerAndShowsTheTitleOnTh
 
     // A page without a title empties the bar's title; the followed link is
     // the page's address now.
-    probe.tapLink("/b.html");
-    ASSERT_TRUE(probe.waitForLoad(app));
+    ASSERT_TRUE(followAndWait("/b.html", server.url("/b.html")));
     app.tick(2);
     EXPECT_EQ(probe.url(), server.url("/b.html"));
     EXPECT_EQ(page->getUrl(), server.url("/b.html"));
@@ -195,12 +197,12 @@ TEST_F(SessionWebPageTest, AGoodsLinkOpensTheGoodsPageAndTheWayBackReloadsTheLin
 {
     const std::string b = server.url("/b.html");
     ZJSessionWebViewController* page = openLoaded(server.url("/a.html"));
-    probe.tapLink("/b.html");
-    ASSERT_TRUE(probe.waitForLoad(app));
+    ASSERT_TRUE(followAndWait("/b.html", b));
     const std::size_t loadsBefore = probe.loads().size();
 
-    // The goods link is not followed: the web view hides at once.
-    probe.tapLink("/goods/detail.htm?goodsId=77&from=qr");
+    // The goods link is not followed: the web view hides as it is asked.
+    follow("/goods/detail.htm?goodsId=77&from=qr");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !page->getWebView()->isVisible(); }));
     const std::int64_t caught = app.nowMicros();
     EXPECT_FALSE(page->getWebView()->isVisible());
     EXPECT_EQ(page->getGoodsId(), "77");
@@ -223,9 +225,9 @@ TEST_F(SessionWebPageTest, AGoodsLinkOpensTheGoodsPageAndTheWayBackReloadsTheLin
     // Back from the goods page: the page that held the link loads again
     // (not the address first set), and the web view shows.
     navigation->popViewControllerAnimated(false);
-    ASSERT_TRUE(waitForLoads(loadsBefore + 2));
+    ASSERT_TRUE(waitForLoads(loadsBefore + 1));
     EXPECT_EQ(probe.loads().back().url, b);
-    EXPECT_EQ(probe.loads().back().cause, UIWebViewWrapper::CauseCall);
+    EXPECT_EQ(probe.loads().back().kind, UIWebViewWrapper::NavigationUrl);
     EXPECT_TRUE(page->getWebView()->isVisible());
     ASSERT_TRUE(probe.waitForLoad(app));
     EXPECT_EQ(probe.url(), b);
@@ -235,8 +237,7 @@ TEST_F(SessionWebPageTest, BackGoesBackInThePageThenLeavesTheScreen)
 {
     const std::string a = server.url("/a.html");
     ZJSessionWebViewController* page = openLoaded(a);
-    probe.tapLink("/b.html");
-    ASSERT_TRUE(probe.waitForLoad(app));
+    ASSERT_TRUE(followAndWait("/b.html", server.url("/b.html")));
 
     // With history: one page back, the screen stays.
     tap(app, page->getNavigationBar()->getLeftButton());
@@ -315,29 +316,37 @@ TEST_F(SessionWebPageTest, OnlyWebAddressesAreLoaded)
     for (const char* link : {"file:///etc/passwd", "FILE:///etc/hosts", "javascript:void(0)", "ftp://127.0.0.1/x"})
     {
         SCOPED_TRACE(link);
-        probe.tapLink(link);
-        app.tick(5);
+        follow(link);
+        // A web link after it: once that is shown, the first was dealt with.
+        ASSERT_TRUE(followAndWait("/a.html?again", a + "?again"));
+        ASSERT_TRUE(followAndWait("/a.html", a));
         EXPECT_FALSE(probe.isLoading());
         EXPECT_EQ(probe.url(), a);
         EXPECT_EQ(page->getUrl(), a);
         EXPECT_EQ(navigation->getTopViewController(), page);
         EXPECT_FALSE(page->getWebView()->isShowingLoadingActivity());
     }
-    probe.tapLink(upperScheme(server.url("/b.html")));
-    ASSERT_TRUE(probe.waitForLoad(app));
-    EXPECT_EQ(page->getUrl(), upperScheme(server.url("/b.html")));
+    ASSERT_TRUE(followAndWait(upperScheme(server.url("/b.html")), server.url("/b.html")));
+    EXPECT_EQ(page->getUrl(), server.url("/b.html"));
 }
 
 TEST_F(SessionWebPageTest, RenderedPage)
 {
     openLoaded(server.url("/a.html"));
+    // The page as the engine drew it, under the bar: its text, its link.
+    ASSERT_TRUE(probe.waitForStillPage(app));
+    EXPECT_EQ(probe.eval("document.body.innerText.replace(/\\s+/g, ' ').trim()"), "欢迎光临母婴商城 下一页");
     ASSERT_TRUE(ShellScreens::writeScreenshot(app, "web_page"));
     CACapturedFrame frame;
     ASSERT_TRUE(app.capture(frame));
+    EXPECT_TRUE(compareWithReference(frame, "web_page", screenshotReferenceFolder() + "web_page.png",
+                                     screenshotOutputFolder()));
     const CAColorRGBA8 barColour = {250, 250, 250, 255};
     CAColorRGBA8 want = barColour;
     want.a = frame.pixelAt(app.toPixelX(320), app.toPixelY(20)).a;
     EXPECT_TRUE(colorNear(frame, app.toPixelX(320), app.toPixelY(20), want));
+    // The page's white below the bar, where the web view lies.
+    EXPECT_TRUE(colorNear(frame, app.toPixelX(320), app.toPixelY(1000), CAColorRGBA8{255, 255, 255, 255}));
 }
 
 } // namespace

@@ -123,6 +123,9 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
     options.headless = false;
     options.scale = 1.0f;  // 320 x 568 pixels, 640 x 1136 units
     options.maxTicks = 600;
+    // The window's frames on the virtual clock: ten frames are a sixth of a
+    // second of the app's time however slowly a busy machine runs them.
+    options.virtualClock = true;
     LoggingController controller(options);
     KeyLog keys;
     bool windowHost = false;
@@ -150,8 +153,7 @@ TEST_F(ZjmallWindow, KeysAndWindowEventsReachTheAppAndTheSecondBackEndsTheRun)
             break;
         }
         case 15:
-            // Ten frames on: within the hint's second however slow the
-            // machine is, since a frame's step is capped at 0.05 s.
+            // Ten frames on: within the hint's second.
             pushKey(SDLK_AC_BACK);
             break;
         default:

@@ -103,9 +103,12 @@ TEST(HeadlessApp, ViewTreeRendersToAPNGAtEveryScale)
         EXPECT_TRUE(TestKit::colorInRect(frame, px(140), px(110), px(100), px(50), kBlue));
         EXPECT_TRUE(TestKit::colorInRect(frame, 0, 0, px(40), px(60), kGrey));
         EXPECT_TRUE(TestKit::colorInRect(frame, px(240), px(160), px(400), px(900), kGrey));
-        // The edges land on the unit grid within the projection's offsets.
-        EXPECT_TRUE(TestKit::colorNear(frame, px(40), px(100), kGreen));
-        EXPECT_TRUE(TestKit::colorNear(frame, px(39) - 1, px(100), kGrey));
+        // The edges land exactly on the unit grid.
+        EXPECT_TRUE(TestKit::colorNear(frame, px(40), px(100), kGreen, 8, 0));
+        EXPECT_TRUE(TestKit::colorNear(frame, px(40) - 1, px(100), kGrey, 8, 0));
+        EXPECT_TRUE(TestKit::colorNear(frame, px(240) - 1, px(160) - 1, kBlue, 8, 0));
+        EXPECT_TRUE(TestKit::colorNear(frame, px(240), px(160) - 1, kGrey, 8, 0));
+        EXPECT_TRUE(TestKit::colorNear(frame, px(240) - 1, px(160), kGrey, 8, 0));
         app.finish();
     }
 }

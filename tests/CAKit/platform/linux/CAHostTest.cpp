@@ -145,6 +145,12 @@ TEST(HostOptions, ArgumentsAreCheckedAndAppliedWhole)
     EXPECT_TRUE(options.virtualClock);
     EXPECT_EQ(options.pixelWidth(), 1125);
     EXPECT_EQ(options.pixelHeight(), 2001);
+    // Points times a scale that single precision holds a hair low still
+    // make the whole pixels they stand for.
+    const char* odd[] = {"zjmall", "--size=320x568", "--scale=1.3"};
+    ASSERT_TRUE(options.parseArguments(3, odd, &error)) << error;
+    EXPECT_EQ(options.pixelWidth(), 416);
+    EXPECT_EQ(options.pixelHeight(), 738);
     EXPECT_EQ(options.colorFormat, static_cast<GLenum>(GL_RGB565));
     EXPECT_EQ(options.maxTicks, 90u);
     EXPECT_EQ(options.capturePath, "/tmp/x.png");

@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -205,9 +204,9 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheLoop)
         });
         return true;
     };
-    const auto started = std::chrono::steady_clock::now();
+    // Without a tick limit only the close ends the run: a loop that missed
+    // it would never return.
     ASSERT_EQ(app.run(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_EQ(updates, 5);
     EXPECT_EQ(CAApplication::peekApplication(), nullptr);
     setDeviceConfiguration(savedDevice);

@@ -1,0 +1,119 @@
+#ifndef CAKIT_PLATFORM_LINUX_CAWEBPAGE_H
+#define CAKIT_PLATFORM_LINUX_CAWEBPAGE_H
+
+#include <functional>
+#include <string>
+
+namespace CAKit {
+
+// What a page of the engine tells its owner (the web view's wrapper), on
+// the main thread while the engine's main loop runs.
+class CAWebPageClient
+{
+public:
+    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadFinished };
+    // Why a load failed: the engine's own reasons (cancelled: stopped or
+    // cancelled by the engine), an untrusted certificate, or no content
+    // filter for it (the load never started).
+    enum LoadFailure { FailureOther, FailureCancelled, FailureCertificate, FailureNoFilter };
+
+    virtual ~CAWebPageClient() {}
+    // A navigation of the page (newWindow: one meant for a new window;
+    // redirect: a server's redirect of a load under way); true lets it go.
+    virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) = 0;
+    // The answer to the page's own document (not a frame inside it): its
+    // HTTP status and whether the engine can show its type; true takes it.
+    virtual bool pageResponse(unsigned int status, bool showable) = 0;
+    virtual void pageLoadEvent(LoadEvent event) = 0;
+    virtual void pageLoadFailed(const std::string& url, LoadFailure failure) = 0;
+    virtual void pageProcessTerminated() = 0;
+    // A frame: width x height pixels, BGRA rows of stride bytes, alpha
+    // premultiplied (opaque: the alpha bytes mean nothing).
+    virtual void pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque) = 0;
+    // A field of the page took (true) or lost (false) the focus.
+    virtual void pageFocusChanged(bool focused) = 0;
+};
+
+// One page of the engine, drawn off screen, as the engine module makes it.
+//
+// What a page loads is filtered: a file page (loadFile) may load the files
+// of its own folder and below it, no other page loads any file: resource.
+// Every load starts only once the page's filter is in place (the first one
+// is compiled in the background); a load that finds no filter fails
+// (FailureNoFilter), and a load asked for while another waits replaces it.
+//
+// Main thread only.
+class CAWebPage
+{
+public:
+    enum Key { KeyBackSpace, KeyReturn };
+    enum TouchType { TouchDown, TouchMotion, TouchUp };
+    struct TouchPoint
+    {
+        int id;
+        int x; // pixels from the page's top left
+        int y;
+        TouchType type;
+    };
+    // A script's value as text ("" for undefined, null or an exception) and
+    // as a number (0 when it is none).
+    typedef std::function<void(const std::string& text, double number)> ScriptAnswer;
+
+    virtual ~CAWebPage() {}
+    // The page's size in points and its pixels per point.
+    virtual void setSize(unsigned int width, unsigned int height, float scale) = 0;
+    // A hidden page draws no frames.
+    virtual void setVisible(bool visible) = 0;
+    virtual void loadUri(const std::string& url) = 0;
+    // A file page (a file: URL as the engine writes it, percent-encoded):
+    // it may load the files of its folder and below it.
+    virtual void loadFile(const std::string& url) = 0;
+    // base: empty for none (about:blank).
+    virtual void loadHtml(const std::string& html, const std::string& base) = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual std::string uri() const = 0;
+    virtual std::string title() const = 0;
+    virtual double zoom() const = 0;
+    virtual void setZoom(double zoom) = 0;
+    // Runs the script in the page; answer is called once, later, from the
+    // engine's loop (never after the page is deleted).
+    virtual void runScript(const std::string& script, const ScriptAnswer& answer) = 0;
+    // Ends the page's process (a hung page); the client hears it.
+    virtual void terminateProcess() = 0;
+    // The touch event of the point whose id is changedId, with every point
+    // down now.
+    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type) = 0;
+    // A key pressed and let go.
+    virtual void pressKey(Key key) = 0;
+    // Text into the focused field; the composition in progress ("" ends it).
+    virtual void commitText(const std::string& text) = 0;
+    virtual void setPreedit(const std::string& text) = 0;
+    // No field has the focus any more (the page went).
+    virtual void dropFocus() = 0;
+    virtual bool hasFocus() const = 0;
+};
+
+// The engine module's entry points (one table, from zj_web_engine_module).
+struct CAWebEngineModule
+{
+    // Starts the engine (once); false when it cannot.
+    bool (*start)();
+    // A new page at width x height points (delete it to close it).
+    CAWebPage* (*createPage)(CAWebPageClient* client, unsigned int width, unsigned int height);
+    // Runs what is ready on the engine's main context without waiting.
+    void (*pump)();
+    // Waits until the engine has work or seconds have passed, then runs it.
+    void (*waitForWork)(double seconds);
+    // Pages from host may present the certificate of the PEM file.
+    bool (*trustCertificate)(const char* pemPath, const char* host);
+};
+
+} // namespace CAKit
+
+#endif // CAKIT_PLATFORM_LINUX_CAWEBPAGE_H

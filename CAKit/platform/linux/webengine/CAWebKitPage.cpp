@@ -1,0 +1,600 @@
+#include "CAKit/platform/linux/webengine/CAWebKitPage.h"
+
+#include <wayland-server.h>
+#include <wpe/fdo.h>
+#include <wpe/webkit.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "CAKit/platform/linux/webengine/CAWebFileFilter.h"
+#include "CAKit/platform/linux/webengine/CAWebKitEngine.h"
+
+namespace CAKit {
+
+namespace {
+
+// Main thread only.
+std::vector<CAWebKitPage*>& livePages()
+{
+    static std::vector<CAWebKitPage*> pages;
+    return pages;
+}
+
+unsigned long s_serial = 0;
+
+// The page of a serial when it still lives: what the engine calls back
+// after a page went finds nothing.
+CAWebKitPage* pageOf(unsigned long serial)
+{
+    for (CAWebKitPage* page : livePages())
+    {
+        if (page->serial() == serial)
+        {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+std::string withoutFragment(const std::string& url)
+{
+    const std::string::size_type hash = url.find('#');
+    return hash == std::string::npos ? url : url.substr(0, hash);
+}
+
+std::uint32_t nowMillis()
+{
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// --------------------------------------------------------------- backend
+
+struct Backend
+{
+    unsigned long serial = 0;
+    wpe_view_backend_exportable_fdo* exportable = nullptr;
+};
+
+wpe_view_backend* viewBackendOf(void* backend)
+{
+    return wpe_view_backend_exportable_fdo_get_view_backend(static_cast<Backend*>(backend)->exportable);
+}
+
+void exportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer)
+{
+    Backend* backend = static_cast<Backend*>(data);
+    wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+    CAWebKitPage* page = pageOf(backend->serial);
+    if (shm != nullptr && page != nullptr)
+    {
+        wl_shm_buffer_begin_access(shm);
+        const std::uint32_t format = wl_shm_buffer_get_format(shm);
+        if (format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888)
+        {
+            page->client()->pageFrame(static_cast<const unsigned char*>(wl_shm_buffer_get_data(shm)),
+                                      wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
+                                      wl_shm_buffer_get_stride(shm), format == WL_SHM_FORMAT_XRGB8888);
+        }
+        wl_shm_buffer_end_access(shm);
+    }
+    // The copy is the client's: the engine may draw the next frame at once.
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(backend->exportable, buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(backend->exportable);
+}
+
+const wpe_view_backend_exportable_fdo_client kBackendClient = {nullptr, nullptr, exportShmBuffer, nullptr, nullptr};
+
+void destroyBackend(gpointer data)
+{
+    Backend* backend = static_cast<Backend*>(data);
+    wpe_view_backend_exportable_fdo_destroy(backend->exportable);
+    delete backend;
+}
+
+// --------------------------------------------------------------- signals
+
+CAWebPageClient* clientOf(gpointer data)
+{
+    return static_cast<CAWebKitPage*>(data)->client();
+}
+
+std::string requestUri(WebKitNavigationAction* action)
+{
+    WebKitURIRequest* request = action != nullptr ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri != nullptr ? uri : "";
+}
+
+gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer data)
+{
+    bool use = false;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const bool redirect = action != nullptr && webkit_navigation_action_is_redirect(action);
+        use = clientOf(data)->pageNavigation(requestUri(action), type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                                             redirect);
+    }
+    else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+    {
+        WebKitResponsePolicyDecision* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+        // Only the page's own document is judged (a frame inside it is the
+        // page's business): its address is the page's address.
+        const char* answerUri = answer != nullptr ? webkit_uri_response_get_uri(answer) : nullptr;
+        const char* pageUri = webkit_web_view_get_uri(view);
+        if (answerUri == nullptr || pageUri == nullptr || withoutFragment(answerUri) != withoutFragment(pageUri))
+        {
+            use = true;
+        }
+        else
+        {
+            use = clientOf(data)->pageResponse(webkit_uri_response_get_status_code(answer),
+                                               webkit_response_policy_decision_is_mime_type_supported(response));
+        }
+    }
+    if (use)
+    {
+        webkit_policy_decision_use(decision);
+    }
+    else
+    {
+        webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    switch (event)
+    {
+    case WEBKIT_LOAD_STARTED:
+        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadStarted);
+        break;
+    case WEBKIT_LOAD_REDIRECTED:
+        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadRedirected);
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadCommitted);
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadFinished);
+        break;
+    }
+}
+
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
+{
+    const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "",
+                                   cancelled ? CAWebPageClient::FailureCancelled : CAWebPageClient::FailureOther);
+    return TRUE;
+}
+
+gboolean onTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
+{
+    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "", CAWebPageClient::FailureCertificate);
+    return TRUE;
+}
+
+void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+{
+    clientOf(data)->pageProcessTerminated();
+}
+
+gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer)
+{
+    webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer)
+{
+    // No new windows.
+    return nullptr;
+}
+
+gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer)
+{
+    // Nothing to show them on: alerts close, confirmations answer no,
+    // prompts answer nothing.
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM ||
+        webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    {
+        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+    }
+    return TRUE;
+}
+
+gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer)
+{
+    webkit_authentication_request_cancel(request);
+    return TRUE;
+}
+
+gboolean onFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer)
+{
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+}
+
+// --------------------------------------------------------------- scripts
+
+struct ScriptCall
+{
+    unsigned long serial = 0;
+    CAWebPage::ScriptAnswer answer;
+};
+
+void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
+{
+    ScriptCall* call = static_cast<ScriptCall*>(data);
+    GError* error = nullptr;
+    WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::string text;
+    double number = 0;
+    if (js != nullptr)
+    {
+        JSCValue* value = webkit_javascript_result_get_js_value(js);
+        if (value != nullptr && !jsc_value_is_undefined(value) && !jsc_value_is_null(value))
+        {
+            gchar* chars = jsc_value_to_string(value);
+            text = chars != nullptr ? chars : "";
+            g_free(chars);
+            number = jsc_value_is_number(value) ? jsc_value_to_double(value) : 0;
+        }
+        webkit_javascript_result_unref(js);
+    }
+    if (error != nullptr)
+    {
+        g_error_free(error);
+    }
+    if (pageOf(call->serial) != nullptr && call->answer)
+    {
+        call->answer(text, number);
+    }
+    delete call;
+}
+
+} // namespace
+
+CAWebKitPage* CAWebKitPage::create(CAWebPageClient* client, unsigned int width, unsigned int height)
+{
+    CAWebKitPage* page = new CAWebKitPage(client);
+    Backend* backend = new Backend();
+    backend->serial = page->m_uSerial;
+    backend->exportable = wpe_view_backend_exportable_fdo_create(&kBackendClient, backend, width, height);
+    if (backend->exportable == nullptr)
+    {
+        delete backend;
+        delete page;
+        return nullptr;
+    }
+    page->m_pBackend = backend;
+    WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(viewBackendOf(backend), destroyBackend, backend);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    // The shop's pages are Chinese: text that names no encoding is UTF-8.
+    webkit_settings_set_default_charset(settings, "UTF-8");
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    page->m_pContent = webkit_user_content_manager_new();
+    page->m_pView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context",
+                                                 CAWebKitEngine::context(), "settings", settings,
+                                                 "user-content-manager", page->m_pContent, nullptr));
+    g_object_unref(settings);
+    page->m_pInput = CAWebInputMethod::create(page);
+    webkit_web_view_set_input_method_context(page->m_pView, page->m_pInput);
+
+    WebKitWebView* view = page->m_pView;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), page);
+    g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), page);
+    g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), page);
+    g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), page);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(onProcessTerminated), page);
+    g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), page);
+    g_signal_connect(view, "create", G_CALLBACK(onCreate), page);
+    g_signal_connect(view, "script-dialog", G_CALLBACK(onScriptDialog), page);
+    g_signal_connect(view, "authenticate", G_CALLBACK(onAuthenticate), page);
+    g_signal_connect(view, "run-file-chooser", G_CALLBACK(onFileChooser), page);
+    return page;
+}
+
+CAWebKitPage::CAWebKitPage(CAWebPageClient* client)
+    : m_uSerial(++s_serial)
+    , m_pClient(client)
+    , m_pView(nullptr)
+    , m_pInput(nullptr)
+    , m_pBackend(nullptr)
+    , m_pContent(nullptr)
+    , m_pFilter(nullptr)
+    , m_uFilterRequest(0)
+{
+    livePages().push_back(this);
+}
+
+CAWebKitPage::~CAWebKitPage()
+{
+    std::vector<CAWebKitPage*>& live = livePages();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (m_pView != nullptr)
+    {
+        g_signal_handlers_disconnect_by_data(m_pView, this);
+        webkit_web_view_stop_loading(m_pView);
+        g_object_unref(m_pView);
+    }
+    if (m_pInput != nullptr)
+    {
+        CAWebInputMethod::detach(m_pInput);
+        g_object_unref(m_pInput);
+    }
+    if (m_pContent != nullptr)
+    {
+        g_object_unref(m_pContent);
+    }
+}
+
+void CAWebKitPage::setSize(unsigned int width, unsigned int height, float scale)
+{
+    wpe_view_backend* backend = viewBackendOf(m_pBackend);
+    wpe_view_backend_dispatch_set_device_scale_factor(backend, scale);
+    wpe_view_backend_dispatch_set_size(backend, width, height);
+}
+
+void CAWebKitPage::setVisible(bool visible)
+{
+    // Without "visible" the engine draws no frames (and runs no animation
+    // frames): a hidden page costs nothing.
+    wpe_view_backend* backend = viewBackendOf(m_pBackend);
+    if (visible)
+    {
+        wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible |
+                                                         wpe_view_activity_state_focused |
+                                                         wpe_view_activity_state_in_window);
+    }
+    else
+    {
+        wpe_view_backend_remove_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_focused);
+    }
+}
+
+void CAWebKitPage::whenFiltered(const std::string& url, const std::string& folder, const std::function<void()>& start)
+{
+    // A newer navigation replaces one still waiting.
+    m_waitingStart = nullptr;
+    const unsigned long request = ++m_uFilterRequest;
+    std::vector<std::string> folders = m_folders;
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+    {
+        folders.push_back(folder);
+        std::sort(folders.begin(), folders.end());
+    }
+    if (m_pFilter != nullptr && folders == m_folders)
+    {
+        start();
+        return;
+    }
+    // The load under way ends now, as it would with the new one started.
+    webkit_web_view_stop_loading(m_pView);
+    m_waitingStart = start;
+    m_sWaitingUrl = url;
+    const unsigned long serial = m_uSerial;
+    CAWebFileFilter::request(folders, [serial, request, folders](WebKitUserContentFilter* filter) {
+        if (CAWebKitPage* page = pageOf(serial))
+        {
+            page->filterReady(request, folders, filter);
+        }
+    });
+}
+
+void CAWebKitPage::filterReady(unsigned long request, const std::vector<std::string>& folders,
+                               WebKitUserContentFilter* filter)
+{
+    if (request != m_uFilterRequest)
+    {
+        return;
+    }
+    std::function<void()> start;
+    start.swap(m_waitingStart);
+    if (filter == nullptr)
+    {
+        // Never unfiltered: the page shown stays, the load fails.
+        if (start)
+        {
+            m_pClient->pageLoadFailed(m_sWaitingUrl, CAWebPageClient::FailureNoFilter);
+        }
+        return;
+    }
+    if (filter != m_pFilter)
+    {
+        // The new one in before the old one out: both hold in between.
+        webkit_user_content_manager_add_filter(m_pContent, filter);
+        if (m_pFilter != nullptr)
+        {
+            webkit_user_content_manager_remove_filter(m_pContent, m_pFilter);
+        }
+        m_pFilter = filter;
+    }
+    m_folders = folders;
+    if (start)
+    {
+        start();
+    }
+}
+
+void CAWebKitPage::loadUri(const std::string& url)
+{
+    WebKitWebView* view = m_pView;
+    whenFiltered(url, std::string(), [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
+}
+
+void CAWebKitPage::loadFile(const std::string& url)
+{
+    // Only a file of a real folder gets its folder's files.
+    const std::string folder = CAWebFileFilter::folderOf(url);
+    WebKitWebView* view = m_pView;
+    whenFiltered(url, folder.compare(0, 8, "file:///") == 0 ? folder : std::string(),
+                 [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
+}
+
+void CAWebKitPage::loadHtml(const std::string& html, const std::string& base)
+{
+    WebKitWebView* view = m_pView;
+    whenFiltered(base.empty() ? "about:blank" : base, std::string(), [view, html, base] {
+        webkit_web_view_load_html(view, html.c_str(), base.empty() ? nullptr : base.c_str());
+    });
+}
+
+void CAWebKitPage::stop()
+{
+    m_waitingStart = nullptr;
+    webkit_web_view_stop_loading(m_pView);
+}
+
+void CAWebKitPage::reload()
+{
+    WebKitWebView* view = m_pView;
+    whenFiltered(uri(), std::string(), [view] { webkit_web_view_reload(view); });
+}
+
+void CAWebKitPage::goBack()
+{
+    WebKitWebView* view = m_pView;
+    whenFiltered(uri(), std::string(), [view] { webkit_web_view_go_back(view); });
+}
+
+void CAWebKitPage::goForward()
+{
+    WebKitWebView* view = m_pView;
+    whenFiltered(uri(), std::string(), [view] { webkit_web_view_go_forward(view); });
+}
+
+bool CAWebKitPage::canGoBack() const
+{
+    return webkit_web_view_can_go_back(m_pView);
+}
+
+bool CAWebKitPage::canGoForward() const
+{
+    return webkit_web_view_can_go_forward(m_pView);
+}
+
+bool CAWebKitPage::isLoading() const
+{
+    return webkit_web_view_is_loading(m_pView);
+}
+
+std::string CAWebKitPage::uri() const
+{
+    const char* uri = webkit_web_view_get_uri(m_pView);
+    return uri != nullptr ? uri : "";
+}
+
+std::string CAWebKitPage::title() const
+{
+    const char* title = webkit_web_view_get_title(m_pView);
+    return title != nullptr ? title : "";
+}
+
+double CAWebKitPage::zoom() const
+{
+    return webkit_web_view_get_zoom_level(m_pView);
+}
+
+void CAWebKitPage::setZoom(double zoom)
+{
+    webkit_web_view_set_zoom_level(m_pView, zoom);
+}
+
+void CAWebKitPage::runScript(const std::string& script, const ScriptAnswer& answer)
+{
+    ScriptCall* call = new ScriptCall();
+    call->serial = m_uSerial;
+    call->answer = answer;
+    webkit_web_view_run_javascript(m_pView, script.c_str(), nullptr, onScriptFinished, call);
+}
+
+void CAWebKitPage::terminateProcess()
+{
+    webkit_web_view_terminate_web_process(m_pView);
+}
+
+void CAWebKitPage::touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type)
+{
+    auto typeOf = [](TouchType t) {
+        return t == TouchDown ? wpe_input_touch_event_type_down
+                              : t == TouchUp ? wpe_input_touch_event_type_up : wpe_input_touch_event_type_motion;
+    };
+    const std::uint32_t time = nowMillis();
+    std::vector<wpe_input_touch_event_raw> raw(count);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        raw[i].type = typeOf(points[i].type);
+        raw[i].time = time;
+        raw[i].id = points[i].id;
+        raw[i].x = points[i].x;
+        raw[i].y = points[i].y;
+    }
+    wpe_input_touch_event event;
+    event.touchpoints = raw.data();
+    event.touchpoints_length = raw.size();
+    event.type = typeOf(type);
+    event.id = changedId;
+    event.time = time;
+    event.modifiers = 0;
+    wpe_view_backend_dispatch_touch_event(viewBackendOf(m_pBackend), &event);
+}
+
+void CAWebKitPage::pressKey(Key key)
+{
+    for (bool pressed : {true, false})
+    {
+        wpe_input_keyboard_event event;
+        std::memset(&event, 0, sizeof(event));
+        event.time = nowMillis();
+        event.key_code = key == KeyBackSpace ? WPE_KEY_BackSpace : WPE_KEY_Return;
+        event.pressed = pressed;
+        wpe_view_backend_dispatch_keyboard_event(viewBackendOf(m_pBackend), &event);
+    }
+}
+
+void CAWebKitPage::commitText(const std::string& text)
+{
+    CAWebInputMethod::commit(m_pInput, text);
+}
+
+void CAWebKitPage::setPreedit(const std::string& text)
+{
+    CAWebInputMethod::setPreedit(m_pInput, text);
+}
+
+void CAWebKitPage::dropFocus()
+{
+    CAWebInputMethod::dropFocus(m_pInput);
+}
+
+bool CAWebKitPage::hasFocus() const
+{
+    return CAWebInputMethod::hasFocus(m_pInput);
+}
+
+void CAWebKitPage::webInputFocusChanged(bool focused)
+{
+    m_pClient->pageFocusChanged(focused);
+}
+
+} // namespace CAKit

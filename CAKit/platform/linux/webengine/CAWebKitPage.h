@@ -1,0 +1,91 @@
+#ifndef CAKIT_PLATFORM_LINUX_WEBENGINE_CAWEBKITPAGE_H
+#define CAKIT_PLATFORM_LINUX_WEBENGINE_CAWEBKITPAGE_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CAKit/platform/linux/CAWebPage.h"
+#include "CAKit/platform/linux/webengine/CAWebInputMethod.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitUserContentFilter WebKitUserContentFilter;
+
+namespace CAKit {
+
+// A page of WPE WebKit drawn off screen: a web view on a view backend of the
+// fdo library whose frames come in shared memory (copied out to the client
+// and released at once), with the engine's signals turned into the client's
+// calls. New windows, permission requests, authentication, file choosers
+// and page dialogs are refused (confirmations answer no).
+//
+// Each page has its own content filter (CAWebFileFilter) for the folders of
+// the files it was asked to load, swapped for a wider one when a file of a
+// new folder comes: the new filter goes in before the old one goes, so at
+// no moment does less hold.
+class CAWebKitPage : public CAWebPage, public CAWebInputMethodListener
+{
+public:
+    // A new page; null when the backend cannot be made.
+    static CAWebKitPage* create(CAWebPageClient* client, unsigned int width, unsigned int height);
+    virtual ~CAWebKitPage();
+
+    virtual void setSize(unsigned int width, unsigned int height, float scale) override;
+    virtual void setVisible(bool visible) override;
+    virtual void loadUri(const std::string& url) override;
+    virtual void loadFile(const std::string& url) override;
+    virtual void loadHtml(const std::string& html, const std::string& base) override;
+    virtual void stop() override;
+    virtual void reload() override;
+    virtual void goBack() override;
+    virtual void goForward() override;
+    virtual bool canGoBack() const override;
+    virtual bool canGoForward() const override;
+    virtual bool isLoading() const override;
+    virtual std::string uri() const override;
+    virtual std::string title() const override;
+    virtual double zoom() const override;
+    virtual void setZoom(double zoom) override;
+    virtual void runScript(const std::string& script, const ScriptAnswer& answer) override;
+    virtual void terminateProcess() override;
+    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type) override;
+    virtual void pressKey(Key key) override;
+    virtual void commitText(const std::string& text) override;
+    virtual void setPreedit(const std::string& text) override;
+    virtual void dropFocus() override;
+    virtual bool hasFocus() const override;
+
+    // CAWebInputMethodListener
+    virtual void webInputFocusChanged(bool focused) override;
+
+    CAWebPageClient* client() const { return m_pClient; }
+    unsigned long serial() const { return m_uSerial; }
+
+private:
+    CAWebKitPage(CAWebPageClient* client);
+
+    // Runs start (a navigation of url) once the filter for the page's
+    // folders and folder ("" for none) is in place: at once when it is.
+    void whenFiltered(const std::string& url, const std::string& folder, const std::function<void()>& start);
+    void filterReady(unsigned long request, const std::vector<std::string>& folders, WebKitUserContentFilter* filter);
+
+    unsigned long m_uSerial;
+    CAWebPageClient* m_pClient;
+    WebKitWebView* m_pView;
+    WebKitInputMethodContext* m_pInput;
+    void* m_pBackend;
+    WebKitUserContentManager* m_pContent;
+    // The filter in place (null before the first), for these folders.
+    WebKitUserContentFilter* m_pFilter;
+    std::vector<std::string> m_folders;
+    // The latest filter asked for: an answer to an older one is dropped.
+    unsigned long m_uFilterRequest;
+    // The navigation waiting for its filter, and its URL.
+    std::function<void()> m_waitingStart;
+    std::string m_sWaitingUrl;
+};
+
+} // namespace CAKit
+
+#endif // CAKIT_PLATFORM_LINUX_WEBENGINE_CAWEBKITPAGE_H
