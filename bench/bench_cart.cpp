@@ -236,4 +236,4 @@ void BM_FillOrderLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FillOrderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FillOrderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -250,6 +250,6 @@ void BM_OrderListFling(benchmark::State& state)
     state.counters["cpu_ratio"] = restCpu > 0.0 ? flingCpu / restCpu : 0.0;
     state.counters["cpu_within_frame"] = flingCpu / n <= 16667.0 ? 1.0 : 0.0;
 }
-BENCHMARK(BM_OrderListFling)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_OrderListFling)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace

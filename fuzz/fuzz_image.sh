@@ -33,12 +33,42 @@ syslibs="$(pkg-config --libs libpng libjpeg libtiff-4 libwebp glesv2 egl freetyp
     $(pkg-config --cflags --libs libpng libjpeg libtiff-4 libwebp zlib) -o "$out/fuzz_image_seeds"
 "$out/fuzz_image_seeds" "$out/seeds"
 
-status=0
+# Every decoder is built first; then they run side by side, as many at a
+# time as there are cores (ZJ_FUZZ_JOBS), each for its own seconds.
 for d in "${decoders[@]}"; do
     "$CXX" -std=c++17 $flags -fsanitize=fuzzer -I. $(pkg-config --cflags freetype2) "fuzz/fuzz_image_$d.cpp" $libs $syslibs -o "$out/fuzz_image_$d"
     mkdir -p "$out/corpus/$d"
+done
+
+run_decoder() {
+    local d=$1
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$out/fuzz_image_$d" -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$out/$d-" "$out/corpus/$d" "$out/seeds/$d" || status=1
+        -print_final_stats=1 -artifact_prefix="$out/$d-" "$out/corpus/$d" "$out/seeds/$d" > "$out/$d.log" 2>&1
+}
+
+jobs=${ZJ_FUZZ_JOBS:-$(nproc)}
+status=0
+pids=()
+names=()
+finish_one() {
+    local i=$1
+    if ! wait "${pids[$i]}"; then status=1; echo "== image: ${names[$i]} FAILED"; fi
+    tail -n 25 "$out/${names[$i]}.log"
+}
+for d in "${decoders[@]}"; do
+    if [ ${#pids[@]} -ge "$jobs" ]; then
+        finish_one 0
+        pids=("${pids[@]:1}")
+        names=("${names[@]:1}")
+    fi
+    run_decoder "$d" &
+    pids+=($!)
+    names+=("$d")
+done
+while [ ${#pids[@]} -gt 0 ]; do
+    finish_one 0
+    pids=("${pids[@]:1}")
+    names=("${names[@]:1}")
 done
 exit $status

@@ -117,12 +117,14 @@ void ShellNetTest::pumpTicks(int n)
 
 void ShellNetTest::release()
 {
-    server.releaseHeld();
+    // A request still on its way when the replies are let go is held when
+    // it comes: it is let go too, however late a busy machine brings it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (server.heldCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    do
     {
+        server.releaseHeld();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    } while (server.heldCount() > 0 && std::chrono::steady_clock::now() < deadline);
 }
 
 bool ShellNetTest::releaseUntil(const std::function<bool()>& pred, int maxRounds)

@@ -81,8 +81,9 @@ protected:
     bool pump(const std::function<bool()>& pred, int maxTicks = 1200);
     // n frames, waiting on transfers as pump does.
     void pumpTicks(int n);
-    // Lets every held reply go and waits (real time) until the server has
-    // stopped holding them, so no frame passes while they are on their way.
+    // Lets every held reply go, and those of requests that come meanwhile,
+    // and waits (real time) until the server has stopped holding them, so
+    // no frame passes while they are on their way.
     void release();
     // Lets held replies go, one frame at a time, until pred holds.
     bool releaseUntil(const std::function<bool()>& pred, int maxRounds = 600);
