@@ -14,8 +14,10 @@
 //                             frame has been uploaded and a frame of the
 //                             window drawn with it (glFinish)
 //   counter ratio_to_engine   the web view's time over the engine's alone
-// Both reuse one page view (the engine and its processes started before any
-// timing), loading the page anew each iteration under a new address.
+// Both reuse one page view (the engine and its processes started and one
+// untimed load done before any timing: a view's first load also makes its
+// document and fonts), loading the page anew each iteration under a new
+// address.
 //
 // Resident memory (one pass, before the timings; RSS never shrinks much):
 //   BM_WebPageScreenMemory    the app started headless on its home tab, then
@@ -158,19 +160,34 @@ void BM_EngineAloneFirstFrame(benchmark::State& state)
     const std::string html = goodsPage();
     CAWebEngine* engine = CAWebEngine::getInstance();
     int serial = 0;
-    double totalMs = 0.0;
-    for (auto _ : state)
-    {
+    // One load: its time in milliseconds, or a negative number without a frame.
+    auto loadOnce = [&]() -> double {
         const auto start = std::chrono::steady_clock::now();
         page->committed = false;
         page->framed = false;
         webkit_web_view_load_html(page->view, html.c_str(), pageAddress(++serial).c_str());
         if (!engine->pumpUntil([page] { return page->framed; }, 60.0))
         {
+            return -1.0;
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The first load of a view is slower (its document and fonts made): not timed.
+    if (loadOnce() < 0.0)
+    {
+        state.SkipWithError("no frame");
+        return;
+    }
+    double totalMs = 0.0;
+    for (auto _ : state)
+    {
+        const double ms = loadOnce();
+        if (ms < 0.0)
+        {
             state.SkipWithError("no frame");
             return;
         }
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        totalMs += ms;
     }
     engineAloneMs = totalMs / static_cast<double>(state.iterations());
     state.counters["first_frame_ms"] = engineAloneMs;
@@ -212,9 +229,8 @@ void BM_WebViewFirstFrame(benchmark::State& state)
         BenchKit::tick(scene);
     }
     int serial = 0;
-    double totalMs = 0.0;
-    for (auto _ : state)
-    {
+    // One load: its time in milliseconds, or a negative number without a frame.
+    auto loadOnce = [&]() -> double {
         const auto start = std::chrono::steady_clock::now();
         const std::string address = pageAddress(++serial);
         scene.web->loadHTMLString(html, address);
@@ -229,8 +245,7 @@ void BM_WebViewFirstFrame(benchmark::State& state)
             const auto now = std::chrono::steady_clock::now();
             if (now > limit)
             {
-                state.SkipWithError("no frame");
-                return;
+                return -1.0;
             }
             if (now >= nextTick)
             {
@@ -243,7 +258,24 @@ void BM_WebViewFirstFrame(benchmark::State& state)
         // The frame drawn with the page's texture.
         BenchKit::tick(scene);
         glFinish();
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The first load of a view is slower (its document and fonts made): not timed.
+    if (loadOnce() < 0.0)
+    {
+        state.SkipWithError("no frame");
+        return;
+    }
+    double totalMs = 0.0;
+    for (auto _ : state)
+    {
+        const double ms = loadOnce();
+        if (ms < 0.0)
+        {
+            state.SkipWithError("no frame");
+            return;
+        }
+        totalMs += ms;
     }
     const double ms = totalMs / static_cast<double>(state.iterations());
     state.counters["first_frame_ms"] = ms;
