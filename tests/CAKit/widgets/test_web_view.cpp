@@ -358,13 +358,28 @@ TEST_F(WebViewTest, BadPagesLoadOrFailWithoutHurtingTheApp)
 
 TEST_F(WebViewTest, AHungOrDeadPageIsToldAndTheViewLoadsAgain)
 {
-    server.on("/loop.html", TestServer::Reply::text("<title>loop</title><script>for(;;){}</script>", 200,
-                                                    "text/html; charset=UTF-8"));
+    // The script asks the server for /looping, waiting for the answer, then
+    // loops for ever: once the server has seen that request, nothing else
+    // runs in the page again.
+    server.on("/loop.html",
+              TestServer::Reply::text("<title>loop</title><script>var x = new XMLHttpRequest();"
+                                      "x.open('GET', '/looping', false); x.send(); for(;;){}</script>",
+                                      200, "text/html; charset=UTF-8"));
+    server.on("/looping", TestServer::Reply::text("ok", 200, "text/plain"));
     const std::string loop = server.url("/loop.html");
     delegate.rec.clear();
     web->loadURL(loop);
     // The page never finishes; the app keeps drawing its frames.
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.requestCount() >= 1; }));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        for (const TestServer::Request& request : server.requests())
+        {
+            if (request.path == "/looping")
+            {
+                return true;
+            }
+        }
+        return false;
+    }));
     app.app()->requestRedraw();
     app.tick(10);
     EXPECT_EQ(app.app()->getRedrawCounter(), 20);

@@ -3,12 +3,17 @@
 // reference left behind; what its openers set before the push, it keeps;
 // the two popups carry what the window's back key looks for.
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "CAKit/http/CAHttpClient.h"
 #include "CAKit/platform/linux/CACapturedFrame.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAViewController.h"
@@ -36,6 +41,7 @@
 #include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/sales/ZJMySalesViewController.h"
+#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJScanResultViewController.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "tests/support/TestKit.h"
@@ -129,6 +135,44 @@ protected:
         app.tick(3);
     }
 
+    // Ticks until the requests the screens sent (to a closed port) have
+    // ended and their replies have been handed out, and the image cache has
+    // no picture left to decode: a request under way keeps its screen.
+    // Real time passes for them; the limit only stops a hung test.
+    void settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (requestsUnderWay() > 0 || CAImageCache::getInstance()->getPendingCount() > 0)
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                ADD_FAILURE() << "requests still under way after 5 minutes";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            app.tick();
+        }
+    }
+
+    // Requests sent on the manager's clients whose replies have not been
+    // handed out yet.
+    static long requestsUnderWay()
+    {
+        CommonHttpManager* manager = CommonHttpManager::peekInstance();
+        long total = 0;
+        if (manager != nullptr)
+        {
+            for (const std::vector<CAHttpClient*>* clients : {&manager->getDataClients(), &manager->getImageClients()})
+            {
+                for (CAHttpClient* client : *clients)
+                {
+                    total += client->getRequestCount();
+                }
+            }
+        }
+        return total;
+    }
+
     // The colour of a window point (the centre by default), drawn now (the
     // framebuffer's own alpha is not looked at).
     ::testing::AssertionResult centreIs(const CAColorRGBA8& colour, const DPoint& point = DPoint(320, 568))
@@ -165,7 +209,9 @@ TEST_F(ScreenInterfacesTest, EveryScreenIsPushedShownAndLetGo)
         pop();
         EXPECT_EQ(navigation->getViewControllerCount(), 1u);
         EXPECT_FALSE(screen->isViewVisible());
-        // Nothing but the opener's own reference is left.
+        // Nothing but the opener's own reference is left once the screen's
+        // requests have ended.
+        settle();
         EXPECT_EQ(screen->retainCount(), 1u);
         screen->release();
     }
