@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,30 @@ std::string pageAddress(int serial)
 }
 
 double engineAloneMs = 0.0;
+
+// Times loads of a page view: one untimed load first (the first load of a
+// view also makes its document and fonts), then one per iteration. A load
+// gives its time in milliseconds, or a negative number when no frame came.
+// False (the benchmark skipped) when a load failed.
+bool timeWarmLoads(benchmark::State& state, const std::function<double()>& loadOnce, double* totalMs)
+{
+    if (loadOnce() < 0.0)
+    {
+        state.SkipWithError("no frame");
+        return false;
+    }
+    for (auto _ : state)
+    {
+        const double ms = loadOnce();
+        if (ms < 0.0)
+        {
+            state.SkipWithError("no frame");
+            return false;
+        }
+        *totalMs += ms;
+    }
+    return true;
+}
 
 // ------------------------------------------------------------ engine alone
 
@@ -172,22 +197,10 @@ void BM_EngineAloneFirstFrame(benchmark::State& state)
         }
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
-    // The first load of a view is slower (its document and fonts made): not timed.
-    if (loadOnce() < 0.0)
-    {
-        state.SkipWithError("no frame");
-        return;
-    }
     double totalMs = 0.0;
-    for (auto _ : state)
+    if (!timeWarmLoads(state, loadOnce, &totalMs))
     {
-        const double ms = loadOnce();
-        if (ms < 0.0)
-        {
-            state.SkipWithError("no frame");
-            return;
-        }
-        totalMs += ms;
+        return;
     }
     engineAloneMs = totalMs / static_cast<double>(state.iterations());
     state.counters["first_frame_ms"] = engineAloneMs;
@@ -260,22 +273,10 @@ void BM_WebViewFirstFrame(benchmark::State& state)
         glFinish();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
-    // The first load of a view is slower (its document and fonts made): not timed.
-    if (loadOnce() < 0.0)
-    {
-        state.SkipWithError("no frame");
-        return;
-    }
     double totalMs = 0.0;
-    for (auto _ : state)
+    if (!timeWarmLoads(state, loadOnce, &totalMs))
     {
-        const double ms = loadOnce();
-        if (ms < 0.0)
-        {
-            state.SkipWithError("no frame");
-            return;
-        }
-        totalMs += ms;
+        return;
     }
     const double ms = totalMs / static_cast<double>(state.iterations());
     state.counters["first_frame_ms"] = ms;
