@@ -9,6 +9,7 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
+#include "CAKit/platform/linux/CAWebTickWaiter.h"
 #include "CAKit/support/CADevice.h"
 
 namespace CAKit {
@@ -104,6 +105,7 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_nTitlesPending(0)
     , m_nFrameWidth(0)
     , m_nFrameHeight(0)
+    , m_bFrameOpaque(false)
     , m_bFrameDirty(false)
     , m_uReceivedFrames(0)
     , m_uFramesBeforeCommit(0)
@@ -157,6 +159,8 @@ bool UIWebViewWrapper::setupWebView()
     {
         return false;
     }
+    // From now on the frame loop waits on the engine.
+    CAWebTickWaiter::install();
     applySize();
     applyActivity();
     return true;
@@ -471,6 +475,7 @@ void UIWebViewWrapper::pageFrame(const unsigned char* bgra, int width, int heigh
     }
     m_nFrameWidth = width;
     m_nFrameHeight = height;
+    m_bFrameOpaque = opaque;
     m_bFrameDirty = true;
 }
 
@@ -480,24 +485,58 @@ void UIWebViewWrapper::pump()
     {
         engine->pump();
     }
+    uploadFrame();
+}
+
+bool UIWebViewWrapper::uploadFrame()
+{
     if (!m_bFrameDirty || m_bClosed)
     {
-        return;
+        return false;
     }
     if (m_pFrameImage == nullptr)
     {
         m_pFrameImage = CAWebFrameImage::create();
         m_pFrameImage->retain();
     }
-    if (m_pFrameImage->updateFrame(m_frame.data(), static_cast<unsigned int>(m_nFrameWidth),
-                                   static_cast<unsigned int>(m_nFrameHeight)))
+    if (!m_pFrameImage->updateFrame(m_frame.data(), static_cast<unsigned int>(m_nFrameWidth),
+                                    static_cast<unsigned int>(m_nFrameHeight)))
     {
-        m_bFrameDirty = false;
-        if (m_pDelegate != nullptr)
+        return false;
+    }
+    m_bFrameDirty = false;
+    if (m_pDelegate != nullptr)
+    {
+        m_pDelegate->wrapperFrameChanged(this);
+    }
+    return true;
+}
+
+bool UIWebViewWrapper::uploadWaitingFrames()
+{
+    bool uploaded = false;
+    // A copy: a delegate told of a frame may free a wrapper.
+    for (UIWebViewWrapper* wrapper : getLiveWrappers())
+    {
+        const std::vector<UIWebViewWrapper*>& live = liveWrappers();
+        if (std::find(live.begin(), live.end(), wrapper) != live.end())
         {
-            m_pDelegate->wrapperFrameChanged(this);
+            uploaded = wrapper->uploadFrame() || uploaded;
         }
     }
+    return uploaded;
+}
+
+bool UIWebViewWrapper::isShownPageFrameWaiting()
+{
+    for (UIWebViewWrapper* wrapper : liveWrappers())
+    {
+        if (wrapper->m_bFrameDirty && !wrapper->m_bClosed && !wrapper->m_bAwaitingPage)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- navigation

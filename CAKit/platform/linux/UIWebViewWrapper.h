@@ -94,8 +94,9 @@ public:
 //
 // The page is drawn at the size of the frame pushed to it (points), at the
 // screen's scale; each frame the engine draws is kept (RGBA) and uploaded
-// into the frame image by the next pump, and only then: a page that does
-// not change costs nothing.
+// into the frame image by the next pump (or at once, when it is the first
+// after a still spell and the frame loop waits: CAWebTickWaiter), and only
+// then: a page that does not change costs nothing.
 //
 // Touches (in page points) reach the page as touch events: a tap clicks, a
 // drag scrolls. A focused field of the page takes typed and composed text.
@@ -185,6 +186,15 @@ public:
     // Runs the engine's ready work, then uploads a frame that came since the
     // last call (and tells the delegate). Once a frame.
     void pump();
+    // Uploads a frame that came since the last upload (and tells the
+    // delegate); true when there was one.
+    bool uploadFrame();
+    // Uploads the frame waiting of every wrapper; true when there was one.
+    static bool uploadWaitingFrames();
+    // A frame waits of a page that is shown (not of one being left for a
+    // load asked for).
+    static bool isShownPageFrameWaiting();
+
     // The texture of the page's frames (null before the first frame).
     CAWebFrameImage* getFrameImage() const { return m_pFrameImage; }
     // A touch at a point of the page (points from its top left).
@@ -212,6 +222,10 @@ public:
     // Frames the engine drew, and how many of them came before the page
     // shown now was committed (the later ones show it).
     unsigned long getReceivedFrameCount() const { return m_uReceivedFrames; }
+    // A frame came that is not uploaded yet.
+    bool isFrameWaiting() const { return m_bFrameDirty; }
+    // The last frame is opaque (its every pixel covers what lies below).
+    bool isFrameOpaque() const { return m_bFrameOpaque; }
     unsigned long getFramesBeforeCommit() const { return m_uFramesBeforeCommit; }
     // CAWebPageClient: the engine's page tells.
     virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) override;
@@ -283,6 +297,7 @@ private:
     std::vector<unsigned char> m_frame;
     int m_nFrameWidth;
     int m_nFrameHeight;
+    bool m_bFrameOpaque;
     bool m_bFrameDirty;
     unsigned long m_uReceivedFrames;
     unsigned long m_uFramesBeforeCommit;

@@ -6,6 +6,7 @@
 // submitted.
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
+#include "CAKit/platform/linux/CATickWaiter.h"
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 #include "CAKit/widgets/CAActivityIndicatorView.h"
@@ -173,6 +175,72 @@ TEST_F(WebPageTest, AnIdlePageCostsNoUploadAndNoRedraw)
     EXPECT_GT(app.app()->getRedrawCounter(), 0);
     app.tick(2);
     EXPECT_TRUE(colorNear(frame(), app.toPixelX(60), app.toPixelY(80), kBlue));
+}
+
+// Between the frame loop's ticks the engine is served: a frame of the page
+// shown that comes then is uploaded at once and asks for a pass; one of a
+// page being left while a load asked for is on its way waits for the tick.
+TEST_F(WebPageTest, TheWaitBetweenTicksServesTheEngineAndAsksForAPassForAShownPagesFrame)
+{
+    loadStyled();
+    CATickWaiter* waiter = CATickWaiter::current();
+    ASSERT_NE(waiter, nullptr);
+    const std::int64_t limitMicros = 120 * 1000 * 1000;
+    const unsigned long uploads = probe.wrapper()->getFrameImage()->getUploadCount();
+    probe.eval("document.getElementById('box').style.background = 'rgb(0,0,200)'");
+    EXPECT_TRUE(waiter->waitFor(limitMicros));
+    EXPECT_GT(probe.wrapper()->getFrameImage()->getUploadCount(), uploads);
+    EXPECT_FALSE(probe.wrapper()->isFrameWaiting());
+
+    // Leaving the page for one the server holds: its frames wait.
+    server.on("/held.html", TestServer::Reply::text("<title>等</title>", 200, "text/html; charset=UTF-8").hold());
+    probe.eval("document.getElementById('box').style.background = 'rgb(0,200,0)'");
+    web->loadURL(server.url("/held.html"));
+    for (int i = 0; i < 120000 && !probe.wrapper()->isFrameWaiting(); ++i)
+    {
+        EXPECT_FALSE(waiter->waitFor(1000));
+    }
+    EXPECT_TRUE(probe.wrapper()->isFrameWaiting());
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    server.releaseHeld();
+    ASSERT_TRUE(probe.waitForLoad(app));
+}
+
+// Under an opaque frame of the page that fills it, the web view's own
+// colour is not drawn; wherever it can be seen, it is.
+TEST_F(WebPageTest, TheViewsOwnColourIsDrawnOnlyWhereThePageLeavesItSeen)
+{
+    web->setColor(CAColorRGBA8{255, 255, 0, 255});
+    loadStyled();
+    EXPECT_TRUE(probe.wrapper()->isFrameOpaque());
+    EXPECT_TRUE(web->isCoveredByPage());
+    EXPECT_TRUE(colorNear(frame(), app.toPixelX(500), app.toPixelY(900), kRed));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const std::vector<Case> cases = {
+        {"the indicator shown", [&] { web->showLoadingActivity(true); }, [&] { web->showLoadingActivity(false); }},
+        {"the view half seen through", [&] { web->setAlpha(0.5f); }, [&] { web->setAlpha(1.0f); }},
+        {"the page tinted", [&] { web->getPageView()->setColor(CAColorRGBA8{255, 255, 255, 128}); },
+         [&] { web->getPageView()->setColor(CAColorRGBA8{255, 255, 255, 255}); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_FALSE(web->isCoveredByPage());
+        app.tick();
+        // The view's yellow under the page's red, where it shows at all: a
+        // quarter of the window's green at most comes from below it.
+        const CACapturedFrame shot = frame();
+        const int windowGreen = shot.pixelAt(app.toPixelX(10), app.toPixelY(500)).g;
+        EXPECT_GE(shot.pixelAt(app.toPixelX(500), app.toPixelY(900)).g, windowGreen / 4 + 40);
+        c.undo();
+        EXPECT_TRUE(web->isCoveredByPage());
+    }
 }
 
 TEST_F(WebPageTest, HidingTheViewOrShowingTheIndicatorHidesThePage)

@@ -259,12 +259,20 @@ TEST_F(SessionWebPageTest, ATappedGoodsLinkForANewWindowOpensTheGoodsPage)
     EXPECT_EQ(server.requestCount(), requests);
 }
 
-// A tapped link to a page the server does not have shows the server's page
-// with its title; a link whose load fails turns the spinner off and keeps
-// the screen and the page shown.
+// A page the server does not have, opened or reached by a tapped link,
+// shows the server's page with its title; a link whose load fails turns the
+// spinner off and keeps the screen and the page shown.
 TEST_F(SessionWebPageTest, AServersErrorPageIsShownAndAFailedLinkKeepsThePage)
 {
     const std::string missing = server.url("/missing.html");
+    ZJSessionWebViewController* opened = openLoaded(missing);
+    app.tick(2);
+    EXPECT_EQ(barTitle(opened), "页面不存在");
+    EXPECT_EQ(probe.url(), missing);
+    EXPECT_FALSE(opened->getWebView()->isShowingLoadingActivity());
+    navigation->popViewControllerAnimated(false);
+    app.tick(2);
+
     ZJSessionWebViewController* page = openLoaded(server.url("/a.html"));
     ASSERT_TRUE(followAndWait("/b.html", server.url("/b.html")));
     tapAt(app, centreOf(probe.elementRect("#missing")));

@@ -72,9 +72,11 @@ void exportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer)
         const std::uint32_t format = wl_shm_buffer_get_format(shm);
         if (format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888)
         {
+            // The page's background is opaque (set at its making): so is
+            // every frame, whatever the format says.
             page->client()->pageFrame(static_cast<const unsigned char*>(wl_shm_buffer_get_data(shm)),
                                       wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
-                                      wl_shm_buffer_get_stride(shm), format == WL_SHM_FORMAT_XRGB8888);
+                                      wl_shm_buffer_get_stride(shm), true);
         }
         wl_shm_buffer_end_access(shm);
     }
@@ -328,6 +330,10 @@ CAWebKitPage* CAWebKitPage::create(CAWebPageClient* client, unsigned int width, 
                                                  CAWebKitEngine::context(), "settings", settings,
                                                  "user-content-manager", page->m_pContent, nullptr));
     g_object_unref(settings);
+    // Opaque white under the page, as the phone's web view: a page with no
+    // background of its own is white, and no frame lets anything through.
+    WebKitColor white = {1.0, 1.0, 1.0, 1.0};
+    webkit_web_view_set_background_color(page->m_pView, &white);
     page->m_pInput = CAWebInputMethod::create(page);
     webkit_web_view_set_input_method_context(page->m_pView, page->m_pInput);
 
