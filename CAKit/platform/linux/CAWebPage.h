@@ -1,6 +1,7 @@
 #ifndef CAKIT_PLATFORM_LINUX_CAWEBPAGE_H
 #define CAKIT_PLATFORM_LINUX_CAWEBPAGE_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -102,8 +103,10 @@ public:
     // process ended before it showed its page; false when there is none.
     virtual bool retryLoad() = 0;
     // The touch event of the point whose id is changedId, with every point
-    // down now.
-    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type) = 0;
+    // down now, at timeMillis on the frame loop's clock (the engine tells a
+    // tap from a press by the time between a touch's events).
+    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,
+                       std::uint32_t timeMillis) = 0;
     // A key pressed and let go.
     virtual void pressKey(Key key) = 0;
     // Text into the focused field; the composition in progress ("" ends it).

@@ -1,12 +1,14 @@
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAImage.h"
+#include "CAKit/platform/linux/CAApplicationCaller.h"
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
 #include "CAKit/platform/linux/CAWebTickWaiter.h"
@@ -62,6 +64,19 @@ std::string withoutFragment(const std::string& url)
 {
     const std::string::size_type hash = url.find('#');
     return hash == std::string::npos ? url : url.substr(0, hash);
+}
+
+// Now on the frame loop's clock (virtual under a test's clock), in
+// milliseconds: the time of input events.
+std::uint32_t frameLoopMillis()
+{
+    const CAApplicationCaller* caller = CAApplicationCaller::peekApplicationCaller();
+    const std::int64_t micros = caller != nullptr
+                                    ? caller->getTickSource()->nowMicros()
+                                    : std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count();
+    return static_cast<std::uint32_t>(micros / 1000);
 }
 
 float screenScale()
@@ -802,7 +817,7 @@ void UIWebViewWrapper::touch(TouchPhase phase, int id, const DPoint& point)
     found->x = x;
     found->y = y;
     found->type = type;
-    m_pPage->touch(m_touches.data(), static_cast<unsigned int>(m_touches.size()), id, type);
+    m_pPage->touch(m_touches.data(), static_cast<unsigned int>(m_touches.size()), id, type, frameLoopMillis());
     if (type == CAWebPage::TouchUp)
     {
         m_touches.erase(found);

@@ -377,6 +377,7 @@ TEST_F(WebViewTest, ANewWindowsLinkLoadsHereWhenTappedAndNoWindowIsEverMade)
     {
         SCOPED_TRACE(c.element);
         loadAndLog([&] { web->loadURL(windows); });
+        ASSERT_TRUE(probe.waitForPageDrawn(app));
         delegate.rec.clear();
         tapAt(app, centreOf(probe.elementRect(c.element)));
         ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {

@@ -247,6 +247,7 @@ TEST_F(SessionWebPageTest, ATappedGoodsLinkForANewWindowOpensTheGoodsPage)
     const std::string b = server.url("/b.html");
     ZJSessionWebViewController* page = openLoaded(server.url("/a.html"));
     ASSERT_TRUE(followAndWait("/b.html", b));
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
     const std::size_t requests = server.requestCount();
     tapAt(app, centreOf(probe.elementRect("#blank")));
     ASSERT_TRUE(app.runUntil(
@@ -275,6 +276,7 @@ TEST_F(SessionWebPageTest, AServersErrorPageIsShownAndAFailedLinkKeepsThePage)
 
     ZJSessionWebViewController* page = openLoaded(server.url("/a.html"));
     ASSERT_TRUE(followAndWait("/b.html", server.url("/b.html")));
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
     tapAt(app, centreOf(probe.elementRect("#missing")));
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == missing && !probe.isLoading(); }));
     app.tick(2);
@@ -286,6 +288,7 @@ TEST_F(SessionWebPageTest, AServersErrorPageIsShownAndAFailedLinkKeepsThePage)
     // Back to the linking page, then a link whose connection is reset.
     tap(app, page->getNavigationBar()->getLeftButton());
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == server.url("/b.html") && !probe.isLoading(); }));
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
     tapAt(app, centreOf(probe.elementRect("#reset")));
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
         for (const TestServer::Request& request : server.requests())

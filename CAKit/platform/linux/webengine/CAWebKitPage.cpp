@@ -640,13 +640,14 @@ void CAWebKitPage::terminateProcess()
     webkit_web_view_terminate_web_process(m_pView);
 }
 
-void CAWebKitPage::touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type)
+void CAWebKitPage::touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,
+                         std::uint32_t timeMillis)
 {
     auto typeOf = [](TouchType t) {
         return t == TouchDown ? wpe_input_touch_event_type_down
                               : t == TouchUp ? wpe_input_touch_event_type_up : wpe_input_touch_event_type_motion;
     };
-    const std::uint32_t time = nowMillis();
+    const std::uint32_t time = timeMillis;
     std::vector<wpe_input_touch_event_raw> raw(count);
     for (unsigned int i = 0; i < count; ++i)
     {

@@ -54,7 +54,8 @@ public:
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) override;
     virtual void terminateProcess() override;
     virtual bool retryLoad() override;
-    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type) override;
+    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,
+                       std::uint32_t timeMillis) override;
     virtual void pressKey(Key key) override;
     virtual void commitText(const std::string& text) override;
     virtual void setPreedit(const std::string& text) override;
