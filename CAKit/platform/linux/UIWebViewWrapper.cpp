@@ -284,6 +284,7 @@ bool UIWebViewWrapper::beginLoad(NavigationKind kind, const std::string& url, co
 void UIWebViewWrapper::awaitPage(const std::string& url)
 {
     m_bReplacing = true;
+    m_bStopped = false;
     m_bFailed = false;
     m_bAwaitingPage = true;
     m_bRetried = false;
@@ -596,6 +597,7 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
         {
             // Whatever it replaces is cancelled for it, no failure.
             m_bReplacing = true;
+            m_bStopped = false;
             if (m_bAwaitingPage && m_sAllowedUrl.empty())
             {
                 m_sAllowedUrl = url;
@@ -620,8 +622,10 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     switch (event)
     {
     case LoadStarted:
-        m_bReplacing = false;
-        m_bStopped = false;
+        // The start may be told after a stop or a newer load was asked for
+        // (the engine's events wait for the next pump): the load it starts
+        // is not known here, so a stop and a replacement hold on until the
+        // page comes or the load ends.
         m_bFailed = false;
         m_bProcessEndTold = false;
         m_sPreallowedUrl.clear();
@@ -629,6 +633,8 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     case LoadRedirected:
         break;
     case LoadCommitted:
+        m_bReplacing = false;
+        m_bStopped = false;
         m_uFramesBeforeCommit = m_uReceivedFrames;
         m_sCurrentUrl = m_pPage->uri();
         m_bAwaitingPage = false;

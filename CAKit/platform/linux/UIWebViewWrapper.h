@@ -264,12 +264,13 @@ private:
     unsigned long m_uPushedFrameCount;
     std::vector<LoadRecord> m_loadRecords;
 
-    // A load asked for or a navigation allowed, not started yet: the load it
-    // replaces, cancelled for it, did not fail.
+    // A load asked for or a navigation allowed, whose page has not come
+    // yet: the load it replaces, cancelled for it, did not fail.
     bool m_bReplacing;
     // The load in progress failed (the engine still says it finished).
     bool m_bFailed;
-    // stopLoading was asked since the last load started.
+    // stopLoading was asked since the last load was asked for: a load it
+    // cancels did not fail.
     bool m_bStopped;
     // A load asked for has not shown its page yet: its address ("" for a
     // step in history), the address the delegate allowed for it, and

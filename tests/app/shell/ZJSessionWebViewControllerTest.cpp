@@ -250,9 +250,8 @@ TEST_F(SessionWebPageTest, ATappedGoodsLinkForANewWindowOpensTheGoodsPage)
     ASSERT_TRUE(probe.waitForPageDrawn(app));
     const std::size_t requests = server.requestCount();
     tapAt(app, centreOf(probe.elementRect("#blank")));
-    ASSERT_TRUE(app.runUntil(
-        [&] { return dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController()) != nullptr; },
-        60));
+    ASSERT_TRUE(WebProbe::pumpUntil(
+        app, [&] { return dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController()) != nullptr; }));
     EXPECT_EQ(dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController())->getGoodsId(), "78");
     EXPECT_EQ(page->getGoodsId(), "78");
     EXPECT_EQ(probe.url(), b);
