@@ -111,6 +111,7 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_obFrame(0, 0, 0, 0)
     , m_uPushedFrameCount(0)
     , m_bReplacing(false)
+    , m_bReplacingDecided(false)
     , m_bFailed(false)
     , m_bStopped(false)
     , m_bAwaitingPage(false)
@@ -284,6 +285,7 @@ bool UIWebViewWrapper::beginLoad(NavigationKind kind, const std::string& url, co
 void UIWebViewWrapper::awaitPage(const std::string& url)
 {
     m_bReplacing = true;
+    m_bReplacingDecided = false;
     m_bStopped = false;
     m_bFailed = false;
     m_bAwaitingPage = true;
@@ -597,6 +599,7 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
         {
             // Whatever it replaces is cancelled for it, no failure.
             m_bReplacing = true;
+            m_bReplacingDecided = true;
             m_bStopped = false;
             if (m_bAwaitingPage && m_sAllowedUrl.empty())
             {
@@ -622,10 +625,13 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     switch (event)
     {
     case LoadStarted:
-        // The start may be told after a stop or a newer load was asked for
-        // (the engine's events wait for the next pump): the load it starts
-        // is not known here, so a stop and a replacement hold on until the
-        // page comes or the load ends.
+        // A start told after a newer load was asked for (the engine's events
+        // wait for the next pump) is the older load's; the newer one starts
+        // after its navigation was decided. A stop holds until a new load.
+        if (m_bReplacingDecided)
+        {
+            m_bReplacing = false;
+        }
         m_bFailed = false;
         m_bProcessEndTold = false;
         m_sPreallowedUrl.clear();

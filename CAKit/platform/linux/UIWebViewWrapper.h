@@ -264,9 +264,11 @@ private:
     unsigned long m_uPushedFrameCount;
     std::vector<LoadRecord> m_loadRecords;
 
-    // A load asked for or a navigation allowed, whose page has not come
-    // yet: the load it replaces, cancelled for it, did not fail.
+    // A load asked for or a navigation allowed has not started yet: the load
+    // it replaces, cancelled for it, did not fail. Decided: its navigation
+    // was allowed (the next start is its own).
     bool m_bReplacing;
+    bool m_bReplacingDecided;
     // The load in progress failed (the engine still says it finished).
     bool m_bFailed;
     // stopLoading was asked since the last load was asked for: a load it
