@@ -192,11 +192,14 @@ TEST_F(WebPageTest, TheWaitBetweenTicksServesTheEngineAndAsksForAPassForAShownPa
     EXPECT_GT(probe.wrapper()->getFrameImage()->getUploadCount(), uploads);
     EXPECT_FALSE(probe.wrapper()->isFrameWaiting());
 
-    // Leaving the page for one the server holds: its frames wait.
+    // A frame of the page come (the engine run alone: nothing uploads it),
+    // then the page left for one the server holds: the frame waits.
     server.on("/held.html", TestServer::Reply::text("<title>等</title>", 200, "text/html; charset=UTF-8").hold());
     probe.eval("document.getElementById('box').style.background = 'rgb(0,200,0)'");
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    ASSERT_TRUE(CAWebEngine::getInstance()->pumpUntil([wrapper] { return wrapper->isFrameWaiting(); }, 120.0));
     web->loadURL(server.url("/held.html"));
-    for (int i = 0; i < 120000 && !probe.wrapper()->isFrameWaiting(); ++i)
+    for (int i = 0; i < 20; ++i)
     {
         EXPECT_FALSE(waiter->waitFor(1000));
     }
