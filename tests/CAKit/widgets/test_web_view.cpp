@@ -456,6 +456,7 @@ TEST_F(WebViewTest, FramesInsideAPageNeverHoldItLoading)
     web->loadURL(held);
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
     web->loadURL(plain);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, titled));
     ASSERT_TRUE(settle());
     server.releaseHeld();
     EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",should:" + plain + ",finish:" + plain + ",title:");
