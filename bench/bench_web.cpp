@@ -2,17 +2,22 @@
 //
 // Load to first drawn frame of the goods description page (a heading,
 // forty paragraphs of Chinese text, a list and a table), 320 x 568 points at
-// scale 2, real time of each iteration:
+// scale 2, the real time of each load (the benchmarks' time):
 //   BM_EngineAloneFirstFrame  the engine alone, driven as a plain program
 //                             would: the page loaded into a view of the
 //                             shared-memory backend, the engine's loop run
 //                             until the first frame after the page was
 //                             committed has been copied out
 //   BM_WebViewFirstFrame      the same page in a CAWebView on the window of
-//                             the headless host, its frame loop paced at 60
-//                             Hz as the display link paces it: until that
-//                             frame has been uploaded and a frame of the
-//                             window drawn with it (glFinish)
+//                             the headless host, its frame loop paced in
+//                             real time as the app's is (CAPacedTickSource:
+//                             60 Hz, the engine's events served between
+//                             ticks, a page frame after a still spell drawn
+//                             at once): from a still screen (nothing left
+//                             to redraw, as when a shopper taps a link on
+//                             the page they read) until that frame has been
+//                             uploaded and a frame of the window drawn with
+//                             it (glFinish)
 //   counter ratio_to_engine   the web view's time over the engine's alone
 // Both reuse one page view (the engine and its processes started and one
 // untimed load done before any timing: a view's first load also makes its
@@ -46,6 +51,7 @@
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/platform/linux/CAApplicationCaller.h"
+#include "CAKit/platform/linux/CAPacedTickSource.h"
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
@@ -106,6 +112,7 @@ bool timeWarmLoads(benchmark::State& state, const std::function<double()>& loadO
             return false;
         }
         *totalMs += ms;
+        state.SetIterationTime(ms / 1000.0);
     }
     return true;
 }
@@ -242,34 +249,34 @@ void BM_WebViewFirstFrame(benchmark::State& state)
         BenchKit::tick(scene);
     }
     int serial = 0;
+    // The app's frame pacing.
+    CAPacedTickSource pacer;
     // One load: its time in milliseconds, or a negative number without a frame.
     auto loadOnce = [&]() -> double {
+        // From a still screen, as a shopper taps a link on the page they
+        // read: nothing left to redraw, no frame of the page waiting.
+        for (int i = 0; i < 600 && (scene.app->getRedrawCounter() > 0 || wrapper->isFrameWaiting()); ++i)
+        {
+            pacer.waitForNextTick();
+            BenchKit::tick(scene);
+        }
         const auto start = std::chrono::steady_clock::now();
         const std::string address = pageAddress(++serial);
         scene.web->loadHTMLString(html, address);
-        // The page committed (its address shown), then a frame drawn after
-        // that received; the next pass of the frame loop uploads and draws it.
-        // The loop runs at the display's rate (60 Hz, real time), as in the
-        // app; between its passes the engine's events are waited for.
+        // Until the page is committed (its address shown), a frame drawn
+        // after that has come and been uploaded, and a pass of the frame
+        // loop has drawn the window since.
         const auto limit = start + std::chrono::seconds(60);
-        auto nextTick = start;
-        while (wrapper->getCurrentUrl() != address || wrapper->getReceivedFrameCount() <= wrapper->getFramesBeforeCommit())
+        do
         {
-            const auto now = std::chrono::steady_clock::now();
-            if (now > limit)
+            if (std::chrono::steady_clock::now() > limit)
             {
                 return -1.0;
             }
-            if (now >= nextTick)
-            {
-                BenchKit::tick(scene);
-                nextTick += std::chrono::microseconds(BenchKit::kTickMicros);
-                continue;
-            }
-            CAWebEngine::getInstance()->waitForWork(std::chrono::duration<double>(nextTick - now).count());
-        }
-        // The frame drawn with the page's texture.
-        BenchKit::tick(scene);
+            pacer.waitForNextTick();
+            BenchKit::tick(scene);
+        } while (wrapper->getCurrentUrl() != address ||
+                 wrapper->getReceivedFrameCount() <= wrapper->getFramesBeforeCommit() || wrapper->isFrameWaiting());
         glFinish();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
@@ -382,5 +389,5 @@ void BM_WebPageScreenMemory(benchmark::State& state)
 
 // Memory first (RSS never shrinks much), then the timings.
 BENCHMARK(BM_WebPageScreenMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_EngineAloneFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_WebViewFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_EngineAloneFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_WebViewFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();

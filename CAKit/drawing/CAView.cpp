@@ -1679,7 +1679,7 @@ void CAView::draw()
     {
         m_nDrawOrder = static_cast<std::int64_t>(app->incrementDrawCount());
     }
-    if (m_pobImage == nullptr || m_pShaderProgram == nullptr)
+    if (m_pobImage == nullptr || m_pShaderProgram == nullptr || !isOwnContentVisible())
     {
         return;
     }

@@ -253,6 +253,10 @@ public:
     static void scissorBoxFor(const GLfloat clip[4], const GLint* enclosing, GLint out[4]);
 
 protected:
+    // Whether draw puts the view's own quad on the screen; a view whose own
+    // content cannot be seen (a subview covers it opaquely) says false and
+    // keeps its place in the draw order all the same.
+    virtual bool isOwnContentVisible() { return true; }
     // setFrame and setCenter: the content size from the rect's size, then
     // the rect's origin placed by `place` (recorded in an open block).
     void setSizeAndPlace(const DRect& rect, void (CAView::*place)(const DPoint&));

@@ -123,6 +123,28 @@ void CAWebView::updatePageVisibility()
     }
 }
 
+bool CAWebView::isCoveredByPage()
+{
+    if (m_pPageView == nullptr || !m_pPageView->isVisible() || m_pPageView->getImage() == nullptr ||
+        !m_pImpl->getWrapper()->isFrameOpaque() || m_pPageView->getDisplayedAlpha() < 1.0f)
+    {
+        return false;
+    }
+    const CAColorRGBA8 tint = m_pPageView->getColor();
+    const DRect page = m_pPageView->getFrame();
+    const DRect bounds = getBounds();
+    return tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 && page.origin.x <= bounds.origin.x &&
+           page.origin.y <= bounds.origin.y && page.size.width >= bounds.size.width &&
+           page.size.height >= bounds.size.height;
+}
+
+bool CAWebView::isOwnContentVisible()
+{
+    // Under the page's opaque frame the view's own colour is a full layer
+    // of drawing that nobody sees.
+    return !isCoveredByPage();
+}
+
 void CAWebView::setContentSize(const DExtent& size)
 {
     CAView::setContentSize(size);

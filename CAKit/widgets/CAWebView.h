@@ -119,6 +119,9 @@ public:
     CAImageView* getPageView() const { return m_pPageView; }
 
     CAWebViewImpl* getImpl() const { return m_pImpl; }
+    // An opaque frame of the page fills the view: its own colour is not seen
+    // (and not drawn).
+    bool isCoveredByPage();
 
     // Touches in the rectangle go to the page.
     virtual bool touchBegan(CATouch* touch, CAEvent* event) override;
@@ -141,6 +144,9 @@ public:
     // page took or lost the focus.
     void frameChanged();
     void editingChanged(bool editing);
+
+protected:
+    virtual bool isOwnContentVisible() override;
 
 private:
     // The page shows while the view does and no indicator covers it.

@@ -1,10 +1,12 @@
 #include "tests/support/DemoShop.h"
 
+#include <json/json.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -252,6 +254,144 @@ TestServer::Reply notFound()
     return TestServer::Reply::text("not found", 404);
 }
 
+// The shop's web pages: a heading, a line of text, a script that names the
+// page (the app shows document.title in the web page screen's bar) and a link
+// to another page of the shop. Nothing of the request goes into a page.
+struct ShopPage
+{
+    const char* path;  // canonical path; null for every other page path
+    const char* title;
+    const char* text;
+    const char* linkPath;
+    const char* linkText;
+};
+
+const char* const kShopHomePage = "/mobile/index/index.htm";
+const char* const kFlashSalePage = "/mobile/index/secKillPage.htm";
+
+const ShopPage kShopPages[] = {
+    {kFlashSalePage, "限时抢购", "每天上午10点开抢，数量有限，抢完即止。", kShopHomePage, "返回商城首页"},
+    {"/app/spec/xbead.html", "积分规则", "每消费1元得1积分，积分可在积分商城兑换礼品。", kShopHomePage, "返回商城首页"},
+    {"/app/spec/redpage.html", "红包使用规则", "红包在有效期内下单时抵扣现金，每笔订单限用一个红包。", kShopHomePage,
+     "返回商城首页"},
+    {kShopHomePage, "母婴商城", "欢迎光临母婴商城，这里是演示商城。", kFlashSalePage, "去看看限时抢购"},
+};
+
+const ShopPage kOtherShopPage = {nullptr, "商城活动", "活动页面正在准备中，敬请期待。", kShopHomePage, "返回商城首页"};
+
+const ShopPage& shopPageOf(const std::string& canonical)
+{
+    for (const ShopPage& page : kShopPages)
+    {
+        if (canonical == page.path)
+        {
+            return page;
+        }
+    }
+    return kOtherShopPage;
+}
+
+TestServer::Reply pageReply(const ShopPage& page)
+{
+    const std::string title = page.title;
+    std::string html;
+    html += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n";
+    html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    html += "<style>body{margin:16px;font-family:sans-serif;color:#333}h1{font-size:22px;color:#e4393c}"
+            "a{color:#e4393c}</style>\n";
+    html += "<script>document.title = \"" + title + "\";</script>\n</head>\n<body>\n";
+    html += "<h1>" + title + "</h1>\n";
+    html += "<p>" + std::string(page.text) + "</p>\n";
+    html += "<p><a id=\"next\" href=\"" + std::string(page.linkPath) + "\">" + page.linkText + "</a></p>\n";
+    html += "</body>\n</html>\n";
+    return TestServer::Reply::text(html, 200, "text/html; charset=UTF-8");
+}
+
+// Whether a canonical path has a "." or ".." segment; such a path names no page.
+bool hasDotSegment(const std::string& canonical)
+{
+    std::size_t begin = 0;
+    while (begin <= canonical.size())
+    {
+        std::size_t end = canonical.find('/', begin);
+        if (end == std::string::npos)
+        {
+            end = canonical.size();
+        }
+        const std::string segment = canonical.substr(begin, end - begin);
+        if (segment == "." || segment == "..")
+        {
+            return true;
+        }
+        begin = end + 1;
+    }
+    return false;
+}
+
+// The canonical path of an http or https URL ("http://host:8080//a/b.do?x=1"
+// gives "/a/b.do"); empty for anything else.
+std::string pathOfWebAddress(const std::string& url)
+{
+    std::string scheme;
+    const std::size_t colon = url.find("://");
+    if (colon == std::string::npos)
+    {
+        return std::string();
+    }
+    for (std::size_t i = 0; i < colon; ++i)
+    {
+        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(url[i]))));
+    }
+    if (scheme != "http" && scheme != "https")
+    {
+        return std::string();
+    }
+    const std::size_t slash = url.find_first_of("/?#", colon + 3);
+    if (slash == std::string::npos || url[slash] != '/')
+    {
+        return std::string();
+    }
+    const std::size_t end = url.find_first_of("?#", slash);
+    return collapseSlashes(url.substr(slash, end == std::string::npos ? std::string::npos : end - slash));
+}
+
+// Whether a canonical path is the page an advert of the canned advert reply
+// links to (whatever its ending: "/app/meeting.do" is one). The file is read
+// on each call, like the replies themselves.
+bool isAdvertLinkPath(const std::string& canonical)
+{
+    std::string text;
+    try
+    {
+        text = TestServer::fixture(fixtureFileOf("home_ad"));
+    }
+    catch (const std::runtime_error&)
+    {
+        return false;
+    }
+    Json::Value reply;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    if (!reader->parse(text.data(), text.data() + text.size(), &reply, &errors) || !reply.isObject())
+    {
+        return false;
+    }
+    const Json::Value& adverts = reply["indexAdvertisingList"];
+    if (!adverts.isArray())
+    {
+        return false;
+    }
+    for (const Json::Value& advert : adverts)
+    {
+        if (advert.isObject() && advert["linkSrc"].isString()
+            && pathOfWebAddress(advert["linkSrc"].asString()) == canonical)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 struct DemoShop::State
@@ -277,7 +417,15 @@ struct DemoShop::State
     // What a path without a kind of its own answers.
     Reply otherPath(const Request& request)
     {
-        return served(request, isPicturePath(request.path) ? pictureReply(request.path) : notFound());
+        if (isPicturePath(request.path))
+        {
+            return served(request, pictureReply(request.path));
+        }
+        if (isPagePath(request.path))
+        {
+            return served(request, pageReply(shopPageOf(canonicalPath(request.path))));
+        }
+        return served(request, notFound());
     }
 };
 
@@ -455,6 +603,26 @@ bool DemoShop::isPicturePath(const std::string& path)
         }
     }
     return false;
+}
+
+bool DemoShop::isPagePath(const std::string& path)
+{
+    const std::string canonical = canonicalPath(path);
+    if (canonical.empty() || hasDotSegment(canonical))
+    {
+        return false;
+    }
+    const std::size_t slash = canonical.rfind('/');
+    const std::string name = slash == std::string::npos ? canonical : canonical.substr(slash + 1);
+    static const char* const kExtensions[] = {".htm", ".html"};
+    for (const char* extension : kExtensions)
+    {
+        if (name.size() > std::char_traits<char>::length(extension) && endsWithNoCase(name, extension))
+        {
+            return true;
+        }
+    }
+    return isAdvertLinkPath(canonical);
 }
 
 DemoShop::Colour DemoShop::pictureColour(const std::string& path)

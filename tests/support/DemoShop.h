@@ -19,6 +19,18 @@
 //   one opaque colour taken from the path (pictureColour), at the size the
 //   path names ("_300x200" or "/300x200/" anywhere in it; each side 1 to
 //   2048) or 240 x 240. Nothing is read from disk by a request's path;
+// - any other path of a web page (isPagePath: its last segment ends in ".htm"
+//   or ".html", any letter case, or it is the page an advert of the canned
+//   advert reply links to, such as "/app/meeting.do"; never one with a "."
+//   or ".." segment) answers a small page of the shop, text/html in UTF-8:
+//   a heading, a line of text, a script that sets document.title and a link
+//   to another page of the shop. The flash sale
+//   ("/mobile/index/secKillPage.htm", "限时抢购"), the points rules
+//   ("/app/spec/xbead.html", "积分规则"), the red packet rules
+//   ("/app/spec/redpage.html", "红包使用规则") and the shop's home page
+//   ("/mobile/index/index.htm", "母婴商城") have pages of their own, every
+//   other page path the same one ("商城活动"). Nothing of the request is put
+//   into a page;
 // - everything else gets 404 "not found".
 //
 //   DemoShop shop;
@@ -113,6 +125,10 @@ public:
     static Size pictureSize(const std::string& path);
     static std::string picturePng(const std::string& path);
     static TestServer::Reply pictureReply(const std::string& path);
+
+    // Whether a path is one of the shop's web pages (doubled slashes and the
+    // query as for pictures).
+    static bool isPagePath(const std::string& path);
 
     // The recorded requests that went to a kind's path, in arrival order,
     // and waiting for a count of them (real time, bounded).

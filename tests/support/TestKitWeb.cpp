@@ -172,6 +172,22 @@ bool WebProbe::waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit) c
     return pumpUntil(app, [&] { return uploads() > before; }, limit);
 }
 
+bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit) const
+{
+    if (m_pWrapper == nullptr)
+    {
+        return false;
+    }
+    UIWebViewWrapper* wrapper = m_pWrapper;
+    return pumpUntil(
+        app,
+        [wrapper] {
+            return wrapper->getFrameImage() != nullptr && !wrapper->isFrameWaiting() &&
+                   wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit();
+        },
+        limit);
+}
+
 bool WebProbe::waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit) const
 {
     if (m_pWrapper == nullptr)

@@ -20,6 +20,8 @@
 //                                                  // for a while (screenshots)
 //   probe.waitForFrame(app);                       // until a frame newer than
 //                                                  // the last one is uploaded
+//   probe.waitForPageDrawn(app);                   // until the page shown is on
+//                                                  // screen (before touching it)
 //   probe.pumpUntil(app, [&] { return ...; });     // until it holds
 //   probe.title(), probe.url()                     // the page shown
 //   probe.eval("document.body.innerText")          // a script's value
@@ -87,6 +89,10 @@ public:
     bool waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until a frame newer than the one shown now is uploaded.
     bool waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
+    // Ticks until a frame the engine drew after the page shown was committed
+    // is uploaded: what a finger touches then is that page (a web view takes
+    // no touch before its page's first frame).
+    bool waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until done holds, waiting on the engine between ticks.
     static bool pumpUntil(HeadlessApp& app, const std::function<bool()>& done,
                           std::chrono::milliseconds limit = kWebWaitLimit);

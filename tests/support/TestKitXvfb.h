@@ -6,7 +6,8 @@
 //   TestKit::keepXLibrariesLoaded();   // once, before SDL first runs
 //   TestKit::XvfbServer xvfb;
 //   std::string reason;
-//   if (!xvfb.start(&reason)) GTEST_SKIP() << reason;
+//   if (!xvfb.start(&reason)) ZJ_SKIP_MISSING_TOOL("no X server: " << reason);
+//                                      // (TestKit.h) fails instead under ZJ_REQUIRE_ALL=1
 //   // DISPLAY now names the server; it stops with xvfb.
 //
 //   xvfb.setScreenSize(400, 640);      // before start: 1024 x 768 unless set

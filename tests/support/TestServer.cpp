@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -133,11 +134,22 @@ int findConnectionSocket(int localPort, int remotePort)
     return found;
 }
 
-// Drops the connection with a TCP reset. The descriptor number stays valid
-// (now naming a fresh unconnected socket) so that the library's own writes
-// simply fail and its close does not hit a reused descriptor.
+// Drops the connection with a TCP reset. The reset is the socket's, not
+// this descriptor's: a child process started while the connection was open
+// (the page engine's helpers are started with every descriptor that is not
+// close-on-exec) may hold the same socket, and closing ours alone would leave
+// the peer waiting. Disconnecting the socket (connect with AF_UNSPEC) sends
+// the reset and leaves the descriptor valid and unconnected, so that the
+// library's own writes simply fail and its close does not hit a reused
+// descriptor.
 void resetConnection(int fd)
 {
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    if (::connect(fd, &unspecified, sizeof(unspecified)) == 0)
+    {
+        return;
+    }
     linger lin{};
     lin.l_onoff = 1;
     lin.l_linger = 0;
@@ -153,7 +165,6 @@ void resetConnection(int fd)
         shutdown(fd, SHUT_RDWR);
     }
 }
-
 
 // ---------------------------------------------------------------- wire tap
 
@@ -290,6 +301,8 @@ class TapServer : public httplib::Server
 private:
     bool process_and_close_socket(socket_t sock) override
     {
+        // Not handed to child processes started from now on.
+        ::fcntl(sock, F_SETFD, FD_CLOEXEC);
         Connection connection;
         connection.fd = sock;
         const int readMs = static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);

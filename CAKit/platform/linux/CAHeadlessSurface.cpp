@@ -4,6 +4,7 @@
 
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAGLStateCache.h"
+#include "CAKit/platform/linux/CATickWaiter.h"
 
 namespace CAKit {
 
@@ -307,9 +308,42 @@ void CAHeadlessSurface::swapFrame()
     // Left open, a software rasteriser keeps queueing frames behind the
     // main thread, and with them copies of every texture made meanwhile
     // (tens of megabytes while pictures keep arriving).
+    // While the rasteriser works, the frame loop's waiter (the page engine)
+    // serves what comes, as other programs run while a window's swap waits.
+    if (CATickWaiter* waiter = CATickWaiter::current())
+    {
+        waitForRasterizer(waiter);
+    }
     glFinish();
     m_bLastFrameRasterized = !m_bFrameOnSink;
     m_bRasterizeNext = false;
+}
+
+void CAHeadlessSurface::waitForRasterizer(CATickWaiter* waiter)
+{
+    static const PFNEGLCREATESYNCKHRPROC createSync =
+        reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    static const PFNEGLCLIENTWAITSYNCKHRPROC clientWait =
+        reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    static const PFNEGLDESTROYSYNCKHRPROC destroySync =
+        reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (createSync == nullptr || clientWait == nullptr || destroySync == nullptr)
+    {
+        return;
+    }
+    EGLSyncKHR fence = createSync(m_display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (fence == EGL_NO_SYNC_KHR)
+    {
+        return;
+    }
+    // The fence is flushed with the frame; then the waiter serves its work
+    // a millisecond at a time until the frame is done.
+    for (EGLint flags = EGL_SYNC_FLUSH_COMMANDS_BIT_KHR;
+         clientWait(m_display, fence, flags, 0) == EGL_TIMEOUT_EXPIRED_KHR; flags = 0)
+    {
+        waiter->waitFor(1000);
+    }
+    destroySync(m_display, fence);
 }
 
 void CAHeadlessSurface::setLazyFrames(bool lazy)

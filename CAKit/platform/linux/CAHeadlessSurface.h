@@ -9,6 +9,8 @@
 
 namespace CAKit {
 
+class CATickWaiter;
+
 // A surface without a window: an EGL context on Mesa's surfaceless platform
 // and a framebuffer object (colour renderbuffer plus a packed depth-stencil
 // renderbuffer) that serves as the default framebuffer. Presenting writes
@@ -64,6 +66,8 @@ private:
     bool allocateStorage(int width, int height);
     bool makeSink();
     void deleteSink();
+    // Until the frame drawn so far is rasterised, the waiter serves its work.
+    void waitForRasterizer(CATickWaiter* waiter);
 
     EGLDisplay m_display;
     EGLContext m_context;

@@ -1,6 +1,7 @@
 #ifndef CAKIT_PLATFORM_LINUX_CAWEBPAGE_H
 #define CAKIT_PLATFORM_LINUX_CAWEBPAGE_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,14 +19,17 @@ public:
     enum LoadFailure { FailureOther, FailureCancelled, FailureCertificate, FailureNoFilter };
 
     virtual ~CAWebPageClient() {}
-    // A navigation of the page (newWindow: one meant for a new window;
-    // redirect: a server's redirect of a load under way); true lets it go.
+    // A navigation of the page or of a frame inside it (redirect: a server's
+    // redirect of a load under way); true lets it go. newWindow: a link or
+    // script meant for a new window, started by a tap; when let go, it loads
+    // in this page (no other page is ever made).
     virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) = 0;
-    // The answer to the page's own document (not a frame inside it): its
-    // HTTP status and whether the engine can show its type; true takes it.
-    virtual bool pageResponse(unsigned int status, bool showable) = 0;
     virtual void pageLoadEvent(LoadEvent event) = 0;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) = 0;
+    // A process of the page ended (it died, or terminateProcess ended it),
+    // told once the engine has dealt with it: a load that died with it is no
+    // longer loading (isLoading), one that goes on is. The engine may tell
+    // the same end again.
     virtual void pageProcessTerminated() = 0;
     // A frame: width x height pixels, BGRA rows of stride bytes, alpha
     // premultiplied (opaque: the alpha bytes mean nothing).
@@ -41,6 +45,11 @@ public:
 // Every load starts only once the page's filter is in place (the first one
 // is compiled in the background); a load that finds no filter fails
 // (FailureNoFilter), and a load asked for while another waits replaces it.
+//
+// An answer the engine cannot show as a page (a type it has no view for, or
+// one sent to be saved as a file) is never taken: a load of the page itself
+// fails with it. Any other answer is shown, whatever its HTTP status (a
+// server's error page is a page).
 //
 // Main thread only.
 class CAWebPage
@@ -76,6 +85,9 @@ public:
     virtual void goForward() = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
+    // The page itself is loading: a load asked for (also one waiting for
+    // its filter) or a navigation of the page, until it ends; what frames
+    // inside the page load never counts.
     virtual bool isLoading() const = 0;
     virtual std::string uri() const = 0;
     virtual std::string title() const = 0;
@@ -86,9 +98,15 @@ public:
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) = 0;
     // Ends the page's process (a hung page); the client hears it.
     virtual void terminateProcess() = 0;
+    // Asks again for the last load asked of the page (loadUri, loadFile,
+    // loadHtml, reload, goBack or goForward) as it was asked, when its
+    // process ended before it showed its page; false when there is none.
+    virtual bool retryLoad() = 0;
     // The touch event of the point whose id is changedId, with every point
-    // down now.
-    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type) = 0;
+    // down now, at timeMillis on the frame loop's clock (the engine tells a
+    // tap from a press by the time between a touch's events).
+    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,
+                       std::uint32_t timeMillis) = 0;
     // A key pressed and let go.
     virtual void pressKey(Key key) = 0;
     // Text into the focused field; the composition in progress ("" ends it).

@@ -1,14 +1,17 @@
 #include "CAKit/platform/linux/UIWebViewWrapper.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAImage.h"
+#include "CAKit/platform/linux/CAApplicationCaller.h"
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
+#include "CAKit/platform/linux/CAWebTickWaiter.h"
 #include "CAKit/support/CADevice.h"
 
 namespace CAKit {
@@ -63,6 +66,19 @@ std::string withoutFragment(const std::string& url)
     return hash == std::string::npos ? url : url.substr(0, hash);
 }
 
+// Now on the frame loop's clock (virtual under a test's clock), in
+// milliseconds: the time of input events.
+std::uint32_t frameLoopMillis()
+{
+    const CAApplicationCaller* caller = CAApplicationCaller::peekApplicationCaller();
+    const std::int64_t micros = caller != nullptr
+                                    ? caller->getTickSource()->nowMicros()
+                                    : std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count();
+    return static_cast<std::uint32_t>(micros / 1000);
+}
+
 float screenScale()
 {
     const float scale = getDeviceConfiguration().screenScale;
@@ -94,12 +110,18 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_bScalesPageToFit(true)
     , m_obFrame(0, 0, 0, 0)
     , m_uPushedFrameCount(0)
-    , m_bAwaitingStart(false)
+    , m_bReplacing(false)
+    , m_bReplacingDecided(false)
     , m_bFailed(false)
     , m_bStopped(false)
+    , m_bAwaitingPage(false)
+    , m_bRetried(false)
+    , m_bProcessEndTold(false)
+    , m_bEndingHungPage(false)
     , m_nTitlesPending(0)
     , m_nFrameWidth(0)
     , m_nFrameHeight(0)
+    , m_bFrameOpaque(false)
     , m_bFrameDirty(false)
     , m_uReceivedFrames(0)
     , m_uFramesBeforeCommit(0)
@@ -153,6 +175,8 @@ bool UIWebViewWrapper::setupWebView()
     {
         return false;
     }
+    // From now on the frame loop waits on the engine.
+    CAWebTickWaiter::install();
     applySize();
     applyActivity();
     return true;
@@ -254,8 +278,21 @@ bool UIWebViewWrapper::beginLoad(NavigationKind kind, const std::string& url, co
         fail(url);
         return false;
     }
-    m_bAwaitingStart = true;
+    awaitPage(url);
     return true;
+}
+
+void UIWebViewWrapper::awaitPage(const std::string& url)
+{
+    m_bReplacing = true;
+    m_bReplacingDecided = false;
+    m_bStopped = false;
+    m_bFailed = false;
+    m_bAwaitingPage = true;
+    m_bRetried = false;
+    m_sAwaitedUrl = url;
+    m_sAllowedUrl.clear();
+    m_sPreallowedUrl.clear();
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
@@ -289,7 +326,8 @@ void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string
 
 void UIWebViewWrapper::stopLoading()
 {
-    m_bAwaitingStart = false;
+    m_bReplacing = false;
+    m_bAwaitingPage = false;
     m_bStopped = true;
     if (m_pPage != nullptr)
     {
@@ -302,7 +340,7 @@ void UIWebViewWrapper::reload()
     if (m_pPage != nullptr && !m_bClosed && !m_sCurrentUrl.empty())
     {
         record(NavigationReload, m_sCurrentUrl, std::string(), std::string());
-        m_bAwaitingStart = true;
+        awaitPage(m_sCurrentUrl);
         m_pPage->reload();
     }
 }
@@ -312,7 +350,7 @@ void UIWebViewWrapper::goBack()
     if (canGoBack() && !m_bClosed)
     {
         record(NavigationHistory, std::string(), std::string(), std::string());
-        m_bAwaitingStart = true;
+        awaitPage(std::string());
         m_pPage->goBack();
     }
 }
@@ -322,7 +360,7 @@ void UIWebViewWrapper::goForward()
     if (canGoForward() && !m_bClosed)
     {
         record(NavigationHistory, std::string(), std::string(), std::string());
-        m_bAwaitingStart = true;
+        awaitPage(std::string());
         m_pPage->goForward();
     }
 }
@@ -357,6 +395,7 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
                    kScriptTimeLimit);
         if (m_pPage != nullptr)
         {
+            m_bEndingHungPage = true;
             m_pPage->terminateProcess();
         }
     }
@@ -454,6 +493,7 @@ void UIWebViewWrapper::pageFrame(const unsigned char* bgra, int width, int heigh
     }
     m_nFrameWidth = width;
     m_nFrameHeight = height;
+    m_bFrameOpaque = opaque;
     m_bFrameDirty = true;
 }
 
@@ -463,35 +503,66 @@ void UIWebViewWrapper::pump()
     {
         engine->pump();
     }
+    uploadFrame();
+}
+
+bool UIWebViewWrapper::uploadFrame()
+{
     if (!m_bFrameDirty || m_bClosed)
     {
-        return;
+        return false;
     }
     if (m_pFrameImage == nullptr)
     {
         m_pFrameImage = CAWebFrameImage::create();
         m_pFrameImage->retain();
     }
-    if (m_pFrameImage->updateFrame(m_frame.data(), static_cast<unsigned int>(m_nFrameWidth),
-                                   static_cast<unsigned int>(m_nFrameHeight)))
+    if (!m_pFrameImage->updateFrame(m_frame.data(), static_cast<unsigned int>(m_nFrameWidth),
+                                    static_cast<unsigned int>(m_nFrameHeight)))
     {
-        m_bFrameDirty = false;
-        if (m_pDelegate != nullptr)
+        return false;
+    }
+    m_bFrameDirty = false;
+    if (m_pDelegate != nullptr)
+    {
+        m_pDelegate->wrapperFrameChanged(this);
+    }
+    return true;
+}
+
+bool UIWebViewWrapper::uploadWaitingFrames()
+{
+    bool uploaded = false;
+    // A copy: a delegate told of a frame may free a wrapper.
+    for (UIWebViewWrapper* wrapper : getLiveWrappers())
+    {
+        const std::vector<UIWebViewWrapper*>& live = liveWrappers();
+        if (std::find(live.begin(), live.end(), wrapper) != live.end())
         {
-            m_pDelegate->wrapperFrameChanged(this);
+            uploaded = wrapper->uploadFrame() || uploaded;
         }
     }
+    return uploaded;
+}
+
+bool UIWebViewWrapper::isShownPageFrameWaiting()
+{
+    for (UIWebViewWrapper* wrapper : liveWrappers())
+    {
+        if (wrapper->m_bFrameDirty && !wrapper->m_bClosed && !wrapper->m_bAwaitingPage)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- navigation
 
 bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bool redirect)
 {
-    if (newWindow)
-    {
-        // No new windows: a link meant for one goes nowhere.
-        return false;
-    }
+    // newWindow: the page loads it here when it is let go, as any other.
+    (void)newWindow;
     retain();
     const std::string scheme = schemeOf(url);
     bool allowed = true;
@@ -506,7 +577,11 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
     }
     else
     {
-        allowed = m_bClosed || m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, url);
+        // A load asked for again after its process ended was allowed the
+        // first time: the delegate is not asked twice.
+        const bool preallowed = !redirect && !m_sPreallowedUrl.empty() && url == m_sPreallowedUrl;
+        m_sPreallowedUrl.clear();
+        allowed = preallowed || m_bClosed || m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, url);
         if (allowed)
         {
             const bool web = scheme == "http" || scheme == "https";
@@ -520,12 +595,21 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
     allowed = allowed && !m_bClosed;
     if (allowed)
     {
-        // A redirect goes on with the load that started already.
-        m_bAwaitingStart = m_bAwaitingStart || !redirect;
+        if (!redirect)
+        {
+            // Whatever it replaces is cancelled for it, no failure.
+            m_bReplacing = true;
+            m_bReplacingDecided = true;
+            m_bStopped = false;
+            if (m_bAwaitingPage && m_sAllowedUrl.empty())
+            {
+                m_sAllowedUrl = url;
+            }
+        }
     }
     else
     {
-        m_bAwaitingStart = false;
+        m_bReplacing = false;
         if (refusedForSafety)
         {
             logMessage("web page: navigation to %s refused", url.c_str());
@@ -536,33 +620,37 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
     return allowed;
 }
 
-bool UIWebViewWrapper::pageResponse(unsigned int status, bool showable)
-{
-    // A page the server does not give, or that is no page (a download),
-    // fails: the engine reports it.
-    return status < 400 && showable;
-}
-
 void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
 {
     switch (event)
     {
     case LoadStarted:
-        m_bAwaitingStart = false;
-        m_bStopped = false;
+        // A start told after a newer load was asked for (the engine's events
+        // wait for the next pump) is the older load's; the newer one starts
+        // after its navigation was decided. A stop holds until a new load.
+        if (m_bReplacingDecided)
+        {
+            m_bReplacing = false;
+        }
         m_bFailed = false;
+        m_bProcessEndTold = false;
+        m_sPreallowedUrl.clear();
         break;
     case LoadRedirected:
-        m_bAwaitingStart = false;
         break;
     case LoadCommitted:
+        m_bReplacing = false;
+        m_bStopped = false;
         m_uFramesBeforeCommit = m_uReceivedFrames;
         m_sCurrentUrl = m_pPage->uri();
+        m_bAwaitingPage = false;
+        m_bProcessEndTold = false;
         // A new document: the field that had the focus is gone.
         m_pPage->dropFocus();
         break;
     case LoadFinished:
     {
+        m_bReplacing = false;
         if (m_bFailed)
         {
             m_bFailed = false;
@@ -617,11 +705,16 @@ void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failur
     {
         logMessage("web page %s not loaded: no content filter could be made for it", url.c_str());
     }
+    if (m_bFailed)
+    {
+        // Told already (its process ended).
+        return;
+    }
     m_bFailed = true;
     // A load stopped or replaced by a newer one is not a failure; one the
     // engine cancelled for its own reasons (a redirect it will not follow)
     // is.
-    if (failure == FailureCancelled && (m_bStopped || m_bAwaitingStart))
+    if (failure == FailureCancelled && (m_bStopped || m_bReplacing))
     {
         return;
     }
@@ -630,7 +723,8 @@ void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failur
 
 void UIWebViewWrapper::fail(const std::string& url)
 {
-    m_bAwaitingStart = false;
+    m_bReplacing = false;
+    m_bAwaitingPage = false;
     retain();
     if (!m_bClosed && m_pDelegate != nullptr)
     {
@@ -641,16 +735,51 @@ void UIWebViewWrapper::fail(const std::string& url)
 
 void UIWebViewWrapper::pageProcessTerminated()
 {
-    logMessage("web page %s: its process ended", m_sCurrentUrl.c_str());
-    m_bFailed = true;
     m_touches.clear();
     m_pPage->dropFocus();
-    fail(m_sCurrentUrl);
+    const bool hung = m_bEndingHungPage;
+    m_bEndingHungPage = false;
+    if (m_bAwaitingPage && !hung && m_pPage->isLoading())
+    {
+        // Not the process of the load asked for, which goes on.
+        logMessage("web page %s: a process it no longer has ended", m_sAwaitedUrl.c_str());
+        return;
+    }
+    if (m_bAwaitingPage && !hung && !m_bRetried && !m_bClosed)
+    {
+        // A load asked for lost its process before it showed its page (a
+        // process that died starting, or one the page no longer had): it is
+        // asked again, once, in a new one.
+        logMessage("web page %s: its process ended before it was shown; loading it again", m_sAwaitedUrl.c_str());
+        m_bRetried = true;
+        m_bReplacing = true;
+        m_sPreallowedUrl = m_sAllowedUrl;
+        if (m_pPage->retryLoad())
+        {
+            return;
+        }
+    }
+    // The page it served (or the load asked for) failed; the end is told
+    // once, however often the engine tells it.
+    std::string url = m_sCurrentUrl;
+    if (m_bAwaitingPage)
+    {
+        url = !m_sAwaitedUrl.empty() ? m_sAwaitedUrl : !m_pPage->uri().empty() ? m_pPage->uri() : m_sCurrentUrl;
+    }
+    else if (m_bProcessEndTold)
+    {
+        logMessage("web page %s: its process ended (told already)", url.c_str());
+        return;
+    }
+    logMessage("web page %s: its process ended", url.c_str());
+    m_bProcessEndTold = true;
+    m_bFailed = true;
+    fail(url);
 }
 
 bool UIWebViewWrapper::isLoading() const
 {
-    return m_bAwaitingStart || m_nTitlesPending > 0 || (m_pPage != nullptr && m_pPage->isLoading());
+    return m_nTitlesPending > 0 || (m_pPage != nullptr && m_pPage->isLoading());
 }
 
 std::string UIWebViewWrapper::getTitle() const
@@ -700,7 +829,7 @@ void UIWebViewWrapper::touch(TouchPhase phase, int id, const DPoint& point)
     found->x = x;
     found->y = y;
     found->type = type;
-    m_pPage->touch(m_touches.data(), static_cast<unsigned int>(m_touches.size()), id, type);
+    m_pPage->touch(m_touches.data(), static_cast<unsigned int>(m_touches.size()), id, type, frameLoopMillis());
     if (type == CAWebPage::TouchUp)
     {
         m_touches.erase(found);

@@ -71,22 +71,32 @@ public:
 // adaptor operations.
 //
 // The page runs its scripts and loads what it links to (style sheets,
-// pictures, scripts). Navigations allowed: http and https, about:blank, and
-// files only as loadFile's own page (no link, script or redirect reaches a
-// file). Of files, a loadFile page loads only those of its own folder and
-// below it; any other page loads none (see CAWebPage). A load may wait a
-// moment for the page's content filter, and fails when none can be made. The delegate is asked about every navigation of the page itself
-// (loads asked for here, links, forms, scripts, redirects, history) from the
-// engine's navigation decision, before it starts. A navigation the delegate
-// allows but the safety rules do not fails. A main page answered with HTTP
-// status 400 or above, or with a type the engine cannot show (a download),
-// fails. Certificate errors fail. New windows and permission requests are
-// refused.
+// pictures, scripts, frames). Navigations allowed: http and https,
+// about:blank, and files only as loadFile's own page (no link, script or
+// redirect reaches a file). Of files, a loadFile page loads only those of
+// its own folder and below it; any other page loads none (see CAWebPage). A
+// load may wait a moment for the page's content filter, and fails when none
+// can be made.
+//
+// The delegate is asked about every navigation of the page and of the
+// frames inside it (loads asked for here, links, forms, scripts, redirects,
+// history) from the engine's navigation decision, before it starts. A
+// navigation the delegate allows but the safety rules do not fails. A link
+// or script meant for a new window that a tap started is asked about the
+// same way and, allowed, loads in this page; no other page is ever made,
+// and a script on its own opens nothing.
+//
+// A server's answer the engine can show is a page, whatever its HTTP status
+// (an error page is shown, finished and titled). A load that brings no page
+// fails: no connection, a reset, a certificate error, a download (an
+// attachment or a type the engine cannot show), a refused navigation.
+// Permission requests are refused.
 //
 // The page is drawn at the size of the frame pushed to it (points), at the
 // screen's scale; each frame the engine draws is kept (RGBA) and uploaded
-// into the frame image by the next pump, and only then: a page that does
-// not change costs nothing.
+// into the frame image by the next pump (or at once, when it is the first
+// after a still spell and the frame loop waits: CAWebTickWaiter), and only
+// then: a page that does not change costs nothing.
 //
 // Touches (in page points) reach the page as touch events: a tap clicks, a
 // drag scrolls. A focused field of the page takes typed and composed text.
@@ -95,7 +105,10 @@ public:
 // loop) for its answer, at most kScriptTimeLimit seconds; a page that does
 // not answer in that time is taken as hung: its process is ended and the
 // delegate hears didFailLoading. A page whose process dies is reported the
-// same way; the next load starts a new one.
+// same way, once for that page however often the engine tells it; a load
+// asked for whose process ends before it shows its page is asked again once
+// in a new process (the delegate is not asked about it twice), and fails
+// when that one ends too.
 //
 // For tests and tools, the wrapper records every load asked of it and every
 // frame (rectangle) pushed to it.
@@ -173,6 +186,15 @@ public:
     // Runs the engine's ready work, then uploads a frame that came since the
     // last call (and tells the delegate). Once a frame.
     void pump();
+    // Uploads a frame that came since the last upload (and tells the
+    // delegate); true when there was one.
+    bool uploadFrame();
+    // Uploads the frame waiting of every wrapper; true when there was one.
+    static bool uploadWaitingFrames();
+    // A frame waits of a page that is shown (not of one being left for a
+    // load asked for).
+    static bool isShownPageFrameWaiting();
+
     // The texture of the page's frames (null before the first frame).
     CAWebFrameImage* getFrameImage() const { return m_pFrameImage; }
     // A touch at a point of the page (points from its top left).
@@ -185,8 +207,9 @@ public:
     bool isEditing() const;
 
     // --- state and records ------------------------------------------------
-    // A load asked for or a navigation allowed has not finished yet (its
-    // outcome and title not all told).
+    // A load asked for, or a navigation of the page itself (never one of a
+    // frame inside it) from its start, has not ended yet (its outcome and
+    // title not all told).
     bool isLoading() const;
     const std::string& getCurrentUrl() const { return m_sCurrentUrl; }
     std::string getTitle() const;
@@ -199,10 +222,13 @@ public:
     // Frames the engine drew, and how many of them came before the page
     // shown now was committed (the later ones show it).
     unsigned long getReceivedFrameCount() const { return m_uReceivedFrames; }
+    // A frame came that is not uploaded yet.
+    bool isFrameWaiting() const { return m_bFrameDirty; }
+    // The last frame is opaque (its every pixel covers what lies below).
+    bool isFrameOpaque() const { return m_bFrameOpaque; }
     unsigned long getFramesBeforeCommit() const { return m_uFramesBeforeCommit; }
     // CAWebPageClient: the engine's page tells.
     virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) override;
-    virtual bool pageResponse(unsigned int status, bool showable) override;
     virtual void pageLoadEvent(LoadEvent event) override;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) override;
     virtual void pageProcessTerminated() override;
@@ -215,6 +241,9 @@ private:
     // wrapper open, the address loadable), false after telling the failure.
     bool beginLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
                    bool loadable);
+    // A load asked for (url: its address, "" when not known yet) is on its
+    // way: until its page is shown.
+    void awaitPage(const std::string& url);
     void applySize();
     void applyActivity();
     void fail(const std::string& url);
@@ -235,12 +264,31 @@ private:
     unsigned long m_uPushedFrameCount;
     std::vector<LoadRecord> m_loadRecords;
 
-    // A load asked for or a navigation allowed, not yet started.
-    bool m_bAwaitingStart;
+    // A load asked for or a navigation allowed has not started yet: the load
+    // it replaces, cancelled for it, did not fail. Decided: its navigation
+    // was allowed (the next start is its own).
+    bool m_bReplacing;
+    bool m_bReplacingDecided;
     // The load in progress failed (the engine still says it finished).
     bool m_bFailed;
-    // stopLoading was asked since the last load started.
+    // stopLoading was asked since the last load was asked for: a load it
+    // cancels did not fail.
     bool m_bStopped;
+    // A load asked for has not shown its page yet: its address ("" for a
+    // step in history), the address the delegate allowed for it, and
+    // whether it was asked again after its process ended.
+    bool m_bAwaitingPage;
+    std::string m_sAwaitedUrl;
+    std::string m_sAllowedUrl;
+    bool m_bRetried;
+    // The next navigation of this address is allowed without asking (the
+    // load asked again).
+    std::string m_sPreallowedUrl;
+    // The end of the shown page's process was told (until a new load
+    // starts).
+    bool m_bProcessEndTold;
+    // evaluateJS is ending the process of a hung page.
+    bool m_bEndingHungPage;
     // Titles asked after a finished load and not yet answered.
     int m_nTitlesPending;
     // The page shown: its URL.
@@ -252,6 +300,7 @@ private:
     std::vector<unsigned char> m_frame;
     int m_nFrameWidth;
     int m_nFrameHeight;
+    bool m_bFrameOpaque;
     bool m_bFrameDirty;
     unsigned long m_uReceivedFrames;
     unsigned long m_uFramesBeforeCommit;

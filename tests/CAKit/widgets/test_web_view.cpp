@@ -1,18 +1,22 @@
 // The web view on the page engine, as its delegate sees it: page scripts
 // run (the DOM and the title they make), evaluateJS, loads from the
-// loopback server, files and HTML text (finish then title), failures with
-// their failing address (404, a reset connection, certificates, addresses
-// that may not be loaded, downloads), links asked about and refused, the
-// script scheme, history, bad pages (huge, deep, not UTF-8, looping
-// forever), a page process that dies, a view freed mid-load, helper
-// processes that end with the app, and the files a page may load (a file
-// page its own folder's, no other page any; none without the filter).
+// loopback server, files and HTML text (finish then title), a server's error
+// pages shown as pages, failures with their failing address (a reset
+// connection, certificates, addresses that may not be loaded, downloads),
+// links asked about and refused, links meant for a new window (loaded here
+// when tapped, no window ever), frames inside a page (asked about, never
+// holding it loading), the script scheme, history, bad pages (huge, deep,
+// not UTF-8, looping forever), a page process that dies (told once, the next
+// load clean), a view freed mid-load, helper processes that end with the
+// app, and the files a page may load (a file page its own folder's, no other
+// page any; none without the filter).
 
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -28,6 +32,7 @@
 #include "CAKit/widgets/CAWebView.h"
 #include "tests/support/TestKitDevices.h"
 #include "tests/support/TestKitRecorder.h"
+#include "tests/support/TestKitViews.h"
 #include "tests/support/TestKitWeb.h"
 #include "tests/support/TestKitWindowTest.h"
 #include "tests/support/TestServer.h"
@@ -62,6 +67,23 @@ const char kScriptPage[] =
     "<script>document.title = '母婴 ' + (40 + 2); document.getElementById('msg').textContent = '脚本写的';"
     "</script></body></html>";
 const char kPlainPage[] = "<html><body><p>没有标题</p><a id=\"next\" href=\"/script.html\">next</a></body></html>";
+
+// Kills every web process of the engine (the pages' processes); how many.
+int killWebProcesses()
+{
+    int killed = 0;
+    for (int pid : WebProbe::helperProcesses())
+    {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.find("WebProcess") != std::string::npos && ::kill(pid, SIGKILL) == 0)
+        {
+            ++killed;
+        }
+    }
+    return killed;
+}
 
 class WebViewTest : public WindowTest
 {
@@ -154,7 +176,8 @@ TEST_F(WebViewTest, PageScriptsRunAndEachLoadTellsFinishThenTitle)
 
 TEST_F(WebViewTest, FailuresAreToldWithTheFailingAddress)
 {
-    server.on("/missing.html", TestServer::Reply::text("<title>not here</title>", 404, "text/html"));
+    server.on("/attached.html", TestServer::Reply::text("<title>saved</title>", 200, "text/html")
+                                    .header("Content-Disposition", "attachment; filename=\"page.html\""));
     server.on("/reset.html", TestServer::Reply::connectionReset());
     server.on("/file.zip", TestServer::Reply::text(std::string(2000, 'z'), 200, "application/zip"));
     server.on("/to-file.html", TestServer::Reply::redirect("file:///etc/hostname"));
@@ -170,12 +193,12 @@ TEST_F(WebViewTest, FailuresAreToldWithTheFailingAddress)
     };
     const std::string missingFile = "file:///nonexistent/page.html";
     const std::vector<Case> cases = {
-        {"404", [&] { web->loadURL(server.url("/missing.html")); },
-         "should:" + server.url("/missing.html") + ",fail:" + server.url("/missing.html")},
         {"connection reset", [&] { web->loadURL(server.url("/reset.html")); },
          "should:" + server.url("/reset.html") + ",fail:" + server.url("/reset.html")},
         {"a download", [&] { web->loadURL(server.url("/file.zip")); },
          "should:" + server.url("/file.zip") + ",fail:" + server.url("/file.zip")},
+        {"a page sent to be saved", [&] { web->loadURL(server.url("/attached.html")); },
+         "should:" + server.url("/attached.html") + ",fail:" + server.url("/attached.html")},
         {"an untrusted certificate", [&] { web->loadURL(secure.url("/script.html")); },
          "should:" + secure.url("/script.html") + ",fail:" + secure.url("/script.html")},
         {"a missing file", [&] { web->loadFile("/nonexistent/page.html"); },
@@ -205,6 +228,43 @@ TEST_F(WebViewTest, FailuresAreToldWithTheFailingAddress)
               "should:" + secure.url("/script.html") + ",finish:" + secure.url("/script.html") + ",title:母婴 42");
 }
 
+// A server's answer with a body the engine can show is a page, whatever its
+// status: shown, finished and titled, like any page.
+TEST_F(WebViewTest, AServersErrorPageIsShownAsAPage)
+{
+    server.on("/missing.html",
+              TestServer::Reply::text("<title>页面不存在</title><p id=\"msg\">找不到</p>", 404, "text/html; charset=UTF-8"));
+    server.on("/broken.html",
+              TestServer::Reply::text("<title>服务器错误</title><p id=\"msg\">出错了</p>", 500, "text/html; charset=UTF-8"));
+    server.on("/gone", TestServer::Reply::text("not found", 404, "text/plain"));
+    struct Case
+    {
+        const char* path;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"/missing.html", "页面不存在", "找不到"},
+        {"/broken.html", "服务器错误", "出错了"},
+        {"/gone", "", "not found"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const std::string url = server.url(c.path);
+        EXPECT_EQ(loadAndLog([&] { web->loadURL(url); }), "should:" + url + ",finish:" + url + ",title:" + c.title);
+        EXPECT_EQ(probe.url(), url);
+        EXPECT_EQ(web->evaluateJS("document.body.innerText.trim()"), c.text);
+    }
+    // Reached by a link, the same.
+    const std::string missing = server.url("/missing.html");
+    loadAndLog([&] { web->loadURL(server.url("/plain.html")); });
+    delegate.rec.clear();
+    web->evaluateJS("location.href = '/missing.html'");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find(",title:") != std::string::npos; }));
+    EXPECT_EQ(delegate.rec.joined(), "should:" + missing + ",finish:" + missing + ",title:页面不存在");
+}
+
 TEST_F(WebViewTest, NavigationsOfThePageAreAskedAboutAndARefusalKeepsThePage)
 {
     const std::string page = R"HTML(<html><body><p id="msg">这一页</p>
@@ -212,7 +272,6 @@ TEST_F(WebViewTest, NavigationsOfThePageAreAskedAboutAndARefusalKeepsThePage)
 <a id="refused" href="/script.html?blocked=1">不许</a>
 <a id="js" href="zjapp://share?id=7">分享</a>
 <a id="file" href="file:///etc/hostname">文件</a>
-<a id="blank" href="/script.html" target="_blank">新窗口</a>
 </body></html>)HTML";
     server.on("/links.html", TestServer::Reply::text(page, 200, "text/html; charset=UTF-8"));
     server.on("/moved.html", TestServer::Reply::redirect(server.url("/script.html")));
@@ -237,8 +296,6 @@ TEST_F(WebViewTest, NavigationsOfThePageAreAskedAboutAndARefusalKeepsThePage)
         {"the script scheme", "document.getElementById('js').click()", "js:zjapp://share?id=7", true},
         // The engine never lets a web page reach a file.
         {"a file link", "document.getElementById('file').click()", "", true},
-        {"a new window", "document.getElementById('blank').click()", "", true},
-        {"window.open", "window.open('" + next + "')", "", true},
         {"a script sent somewhere refused", "location.href = '/script.html?blocked=2'",
          "should:" + next + "?blocked=2", true},
         {"a link", "document.getElementById('link').click()", "should:" + next + ",finish:" + next + ",title:母婴 42",
@@ -276,6 +333,133 @@ TEST_F(WebViewTest, NavigationsOfThePageAreAskedAboutAndARefusalKeepsThePage)
             EXPECT_EQ(web->evaluateJS("document.getElementById('msg').textContent"), "脚本写的");
         }
     }
+}
+
+// A link or a script's window.open meant for a new window, started by a
+// tap, is asked about like any navigation and loads in this view; refused,
+// nothing loads. A script on its own opens nothing, and no second page or
+// view is ever made.
+TEST_F(WebViewTest, ANewWindowsLinkLoadsHereWhenTappedAndNoWindowIsEverMade)
+{
+    const std::string page = R"HTML(<html><head><title>窗口</title></head><body style="margin:0">
+<a id="blank" href="/script.html?via=blank" target="_blank" style="display:block;height:120px">新窗口</a>
+<button id="open" onclick="window.open('/script.html?via=open')" style="display:block;width:300px;height:120px">打开</button>
+<a id="refused" href="/script.html?blocked=window" target="_blank" style="display:block;height:120px">不许</a>
+</body></html>)HTML";
+    server.on("/windows.html", TestServer::Reply::text(page, 200, "text/html; charset=UTF-8"));
+    // Its own script opens a window as it loads: no tap.
+    server.on("/opener.html", TestServer::Reply::text("<title>自己打开</title><script>window.open('/script.html?via=script');"
+                                                      "window.open('/script.html?via=script', 'named');</script>",
+                                                      200, "text/html; charset=UTF-8"));
+    delegate.refuse = "blocked";
+    const std::string windows = server.url("/windows.html");
+    const auto requestsFor = [&](const std::string& query) {
+        std::size_t count = 0;
+        for (const TestServer::Request& request : server.requests())
+        {
+            count += request.target.find(query) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
+    struct Case
+    {
+        const char* element;
+        std::string log;
+    };
+    const std::string blank = server.url("/script.html?via=blank");
+    const std::string opened = server.url("/script.html?via=open");
+    const Case cases[] = {
+        {"#blank", "should:" + blank + ",finish:" + blank + ",title:母婴 42"},
+        {"#open", "should:" + opened + ",finish:" + opened + ",title:母婴 42"},
+        {"#refused", "should:" + server.url("/script.html?blocked=window")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        loadAndLog([&] { web->loadURL(windows); });
+        ASSERT_TRUE(probe.waitForPageDrawn(app));
+        delegate.rec.clear();
+        tapAt(app, centreOf(probe.elementRect(c.element)));
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            const std::string log = delegate.rec.joined();
+            return log.find(",title:") != std::string::npos || log.find("blocked") != std::string::npos;
+        }));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delegate.rec.joined(), c.log);
+        EXPECT_EQ(UIWebViewWrapper::getLiveWrappers().size(), 1u);
+    }
+    // Refused: the page stays, nothing was fetched.
+    EXPECT_EQ(probe.url(), windows);
+    EXPECT_EQ(requestsFor("blocked"), 0u);
+
+    // The page's own script, no tap: nothing opens, nothing is asked.
+    const std::string opener = server.url("/opener.html");
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(opener); }), "should:" + opener + ",finish:" + opener + ",title:自己打开");
+    EXPECT_EQ(probe.url(), opener);
+    EXPECT_EQ(requestsFor("via=script"), 0u);
+    EXPECT_EQ(UIWebViewWrapper::getLiveWrappers().size(), 1u);
+}
+
+// What a frame inside a page loads is asked about, but never holds the page
+// loading: the page's load ends with its own finish and title, a frame sent
+// elsewhere later or a link within the page loads nothing of the page, and
+// a load stopped or replaced after such a page is told as any other.
+TEST_F(WebViewTest, FramesInsideAPageNeverHoldItLoading)
+{
+    server.on("/framed.html",
+              TestServer::Reply::text("<title>有框</title><a id=\"here\" href=\"#below\">下面</a>"
+                                      "<iframe id=\"frame\" src=\"/frame.html\"></iframe><p id=\"below\">底</p>",
+                                      200, "text/html; charset=UTF-8"));
+    server.on("/frame.html", TestServer::Reply::text("<title>框</title><p>框里</p>", 200, "text/html; charset=UTF-8"));
+    server.on("/other-frame.html", TestServer::Reply::text("<p>别的框</p>", 200, "text/html; charset=UTF-8"));
+    server.on("/held.html", TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8").hold());
+    const std::string framed = server.url("/framed.html");
+    const auto titled = [&] { return delegate.rec.joined().find(",title:") != std::string::npos; };
+
+    // Loading ends as the page's title is told.
+    delegate.rec.clear();
+    web->loadURL(framed);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, titled));
+    EXPECT_FALSE(probe.isLoading());
+    EXPECT_EQ(delegate.rec.joined(),
+              "should:" + framed + ",should:" + server.url("/frame.html") + ",finish:" + framed + ",title:有框");
+
+    // The frame sent elsewhere: asked about, loaded, the page not loading.
+    delegate.rec.clear();
+    web->evaluateJS("document.getElementById('frame').src = '/other-frame.html'");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        return web->evaluateJS("document.getElementById('frame').contentDocument.body.innerText") == "别的框";
+    }));
+    EXPECT_FALSE(probe.isLoading());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + server.url("/other-frame.html"));
+    // A link to a place in the page: no load of the page.
+    delegate.rec.clear();
+    web->evaluateJS("document.getElementById('here').click()");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.wrapper()->getTitle() == "有框" && !delegate.rec.empty(); }));
+    EXPECT_FALSE(probe.isLoading());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + framed + "#below");
+
+    // Stopped: no failure told, nothing loading.
+    const std::string held = server.url("/held.html");
+    delegate.rec.clear();
+    web->loadURL(held);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    web->stopLoading();
+    ASSERT_TRUE(settle());
+    server.releaseHeld();
+    EXPECT_EQ(delegate.rec.joined(), "should:" + held);
+    // Replaced by another load: only the new one is told.
+    const std::string plain = server.url("/plain.html");
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(framed); }),
+              "should:" + framed + ",should:" + server.url("/frame.html") + ",finish:" + framed + ",title:有框");
+    delegate.rec.clear();
+    web->loadURL(held);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    web->loadURL(plain);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, titled));
+    ASSERT_TRUE(settle());
+    server.releaseHeld();
+    EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",should:" + plain + ",finish:" + plain + ",title:");
 }
 
 TEST_F(WebViewTest, HistoryGoesBackAndForwardFetchingEachPageAgain)
@@ -392,25 +576,75 @@ TEST_F(WebViewTest, AHungOrDeadPageIsToldAndTheViewLoadsAgain)
               "should:" + server.url("/script.html") + ",finish:" + server.url("/script.html") + ",title:母婴 42");
 
     // The page's process killed: told, and the next load works.
-    const std::vector<int> helpers = WebProbe::helperProcesses();
-    ASSERT_FALSE(helpers.empty());
     delegate.rec.clear();
-    int killed = 0;
-    for (int pid : helpers)
-    {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.find("WebProcess") != std::string::npos && ::kill(pid, SIGKILL) == 0)
-        {
-            ++killed;
-        }
-    }
-    ASSERT_GT(killed, 0);
+    ASSERT_GT(killWebProcesses(), 0);
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
     EXPECT_EQ(delegate.rec.joined(), "fail:" + server.url("/script.html"));
     EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/plain.html")); }),
               "should:" + server.url("/plain.html") + ",finish:" + server.url("/plain.html") + ",title:");
+}
+
+// A process's end is told once, as a failure of the page it served. A
+// notice that comes again, or one that comes while a new load is under
+// way, never fails the new load: a load asked for whose process ends before
+// it shows its page is loaded again in a new process (not asked about
+// twice), and only a second end fails it.
+TEST_F(WebViewTest, AProcessEndIsToldOnceAndNeverAsTheNextLoadsFailure)
+{
+    const std::string script = server.url("/script.html");
+    const std::string plain = server.url("/plain.html");
+    const std::string held = server.url("/held.html");
+    // The next holdNext requests of the page wait for releaseHeld.
+    std::atomic<int> holdNext{0};
+    server.on("/held.html", [&holdNext](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8");
+        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+    });
+    const auto heldNow = [&] { return server.heldCount() == 1; };
+    loadAndLog([&] { web->loadURL(script); });
+
+    // Killed while shown: told once, whatever the engine tells again.
+    delegate.rec.clear();
+    ASSERT_GT(killWebProcesses(), 0);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+    probe.wrapper()->pageProcessTerminated();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "fail:" + script);
+
+    // A notice that comes after the next load began: that load is clean.
+    EXPECT_EQ(loadAndLog([&] {
+                  web->loadURL(plain);
+                  probe.wrapper()->pageProcessTerminated();
+              }),
+              "should:" + plain + ",finish:" + plain + ",title:");
+    EXPECT_EQ(probe.url(), plain);
+
+    // The process of a load under way dies before its page comes: loaded
+    // again, asked about once, clean.
+    holdNext = 1;
+    delegate.rec.clear();
+    web->loadURL(held);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, heldNow));
+    ASSERT_GT(killWebProcesses(), 0);
+    server.releaseHeld();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",finish:" + held + ",title:");
+    EXPECT_EQ(web->evaluateJS("document.getElementById('next').textContent"), "next");
+
+    // Dying again, it fails, once.
+    holdNext = 2;
+    delegate.rec.clear();
+    web->loadURL(held);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, heldNow));
+    ASSERT_GT(killWebProcesses(), 0);
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return holdNext <= 0 && heldNow(); }));
+    ASSERT_GT(killWebProcesses(), 0);
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find("fail:") != std::string::npos; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",fail:" + held);
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(plain); }), "should:" + plain + ",finish:" + plain + ",title:");
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)

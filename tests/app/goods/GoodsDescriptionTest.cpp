@@ -1,8 +1,9 @@
 // The goods description and parameters: the page file the goods page
 // writes before the push, its load 0.3 s after each appearance, the
 // parameters text and its scroll content, a failed load and its retry, the
-// file name made only from a numeric id, and where the server's page may
-// go.
+// file name made only from a numeric id, where the server's page may go,
+// and a link of the description to a server's error page (shown) or to a
+// page that cannot load (the page hidden).
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitViews.h"
 #include "tests/support/TestKitWeb.h"
+#include "tests/support/TestServer.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
@@ -263,6 +265,46 @@ TEST_F(GoodsDescriptionTest, TheServersPageGoesOnlyToTheWeb)
     EXPECT_EQ(probe.eval("document.body.id"), "kept");
     EXPECT_EQ(probe.url(), shown);
     EXPECT_TRUE(web->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A link of the description to a page the server does not have shows the
+// server's page, as any page; a link whose load fails hides the web view
+// until the tab is pressed again, which loads the description anew.
+TEST_F(GoodsDescriptionTest, ALinkToAServersErrorPageShowsItAndAFailedOneHidesThePage)
+{
+    ASSERT_TRUE(start());
+    TestServer site;
+    site.on("/missing.html",
+            TestServer::Reply::text("<title>页面不存在</title><p>找不到</p>", 404, "text/html; charset=UTF-8"));
+    site.on("/reset.html", TestServer::Reply::connectionReset());
+    GoodsDetail goods = sampleGoods();
+    goods.intro = "<div>说明</div><a id=\"missing\" href=\"" + site.url("/missing.html") + "\">没有的页</a>"
+                  "<a id=\"reset\" href=\"" + site.url("/reset.html") + "\">断开</a>";
+    ZJGoodsDesAndSkuViewController* description = openDescription(goods);
+    ASSERT_NE(description, nullptr);
+    CAWebView* web = description->getWebView();
+    WebProbe probe = WebProbe::of(web);
+
+    probe.eval("document.getElementById('missing').click()");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == site.url("/missing.html") && !probe.isLoading(); }));
+    EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "找不到");
+    EXPECT_TRUE(web->isVisible());
+
+    // The description again, then the link that fails.
+    tap(app, description->getDescButton());
+    ASSERT_TRUE(waitForFileLoads(description, 2));
+    ASSERT_TRUE(web->isVisible());
+    probe.eval("document.getElementById('reset').click()");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !web->isVisible(); }));
+    EXPECT_FALSE(probe.isLoading());
+    tap(app, description->getDescButton());
+    EXPECT_TRUE(web->isVisible());
+    ASSERT_TRUE(waitForFileLoads(description, 3));
+    EXPECT_EQ(probe.eval("document.body.innerText.indexOf('说明')"), "0");
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The web page screen over pages of the loopback server: the load 0.3 s
 // after each appearance (none when the page is left sooner) with the
 // spinner, the document title on the bar from the next frame, goods links
-// opened as the native goods page and the linking page loaded again on the
-// way back, back with and without history, home, and the addresses that are
-// never loaded.
+// (also ones meant for a new window) opened as the native goods page and the
+// linking page loaded again on the way back, a server's error page shown
+// with its title and a failed link keeping the page, back with and without
+// history, home, and the addresses that are never loaded.
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,10 @@ const char kPageA[] =
     "<p>欢迎光临母婴商城</p><a href=\"/b.html\">下一页</a></body></html>";
 const char kPageB[] =
     "<html><head><title></title></head><body><p>第二页</p>"
-    "<a href=\"/goods/detail.htm?goodsId=77&amp;from=qr\">商品</a></body></html>";
+    "<a href=\"/goods/detail.htm?goodsId=77&amp;from=qr\">商品</a>"
+    "<a id=\"blank\" href=\"/goods/detail.htm?goodsId=78\" target=\"_blank\" style=\"display:block;height:80px\">新窗口</a>"
+    "<a id=\"missing\" href=\"/missing.html\" style=\"display:block;height:80px\">没有的页</a>"
+    "<a id=\"reset\" href=\"/reset.html\" style=\"display:block;height:80px\">断开</a></body></html>";
 
 std::string upperScheme(const std::string& url)
 {
@@ -56,6 +60,9 @@ protected:
         ShellScreenTest::SetUp();
         server.on("/a.html", TestServer::Reply::text(kPageA, 200, "text/html; charset=UTF-8"));
         server.on("/b.html", TestServer::Reply::text(kPageB, 200, "text/html; charset=UTF-8"));
+        server.on("/missing.html", TestServer::Reply::text("<title>页面不存在</title><p>找不到</p>", 404,
+                                                           "text/html; charset=UTF-8"));
+        server.on("/reset.html", TestServer::Reply::connectionReset());
     }
 
     // The screen as its openers make it, pushed; the probe of its web view.
@@ -231,6 +238,72 @@ TEST_F(SessionWebPageTest, AGoodsLinkOpensTheGoodsPageAndTheWayBackReloadsTheLin
     EXPECT_TRUE(page->getWebView()->isVisible());
     ASSERT_TRUE(probe.waitForLoad(app));
     EXPECT_EQ(probe.url(), b);
+}
+
+// A goods link meant for a new window, tapped, is a goods link as any:
+// the native goods page opens for it and the web view loads nothing.
+TEST_F(SessionWebPageTest, ATappedGoodsLinkForANewWindowOpensTheGoodsPage)
+{
+    const std::string b = server.url("/b.html");
+    ZJSessionWebViewController* page = openLoaded(server.url("/a.html"));
+    ASSERT_TRUE(followAndWait("/b.html", b));
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    const std::size_t requests = server.requestCount();
+    tapAt(app, centreOf(probe.elementRect("#blank")));
+    ASSERT_TRUE(WebProbe::pumpUntil(
+        app, [&] { return dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController()) != nullptr; }));
+    EXPECT_EQ(dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController())->getGoodsId(), "78");
+    EXPECT_EQ(page->getGoodsId(), "78");
+    EXPECT_EQ(probe.url(), b);
+    EXPECT_EQ(page->getUrl(), b);
+    EXPECT_EQ(server.requestCount(), requests);
+}
+
+// A page the server does not have, opened or reached by a tapped link,
+// shows the server's page with its title; a link whose load fails turns the
+// spinner off and keeps the screen and the page shown.
+TEST_F(SessionWebPageTest, AServersErrorPageIsShownAndAFailedLinkKeepsThePage)
+{
+    const std::string missing = server.url("/missing.html");
+    ZJSessionWebViewController* opened = openLoaded(missing);
+    app.tick(2);
+    EXPECT_EQ(barTitle(opened), "页面不存在");
+    EXPECT_EQ(probe.url(), missing);
+    EXPECT_FALSE(opened->getWebView()->isShowingLoadingActivity());
+    navigation->popViewControllerAnimated(false);
+    app.tick(2);
+
+    ZJSessionWebViewController* page = openLoaded(server.url("/a.html"));
+    ASSERT_TRUE(followAndWait("/b.html", server.url("/b.html")));
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    tapAt(app, centreOf(probe.elementRect("#missing")));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == missing && !probe.isLoading(); }));
+    app.tick(2);
+    EXPECT_EQ(barTitle(page), "页面不存在");
+    EXPECT_EQ(page->getUrl(), missing);
+    EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "找不到");
+    EXPECT_TRUE(page->getWebView()->isVisible());
+
+    // Back to the linking page, then a link whose connection is reset.
+    tap(app, page->getNavigationBar()->getLeftButton());
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == server.url("/b.html") && !probe.isLoading(); }));
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    tapAt(app, centreOf(probe.elementRect("#reset")));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        for (const TestServer::Request& request : server.requests())
+        {
+            if (request.path == "/reset.html")
+            {
+                return !probe.isLoading();
+            }
+        }
+        return false;
+    }));
+    EXPECT_FALSE(page->getWebView()->isShowingLoadingActivity());
+    EXPECT_TRUE(page->getWebView()->isVisible());
+    EXPECT_EQ(navigation->getTopViewController(), page);
+    EXPECT_EQ(probe.url(), server.url("/b.html"));
+    EXPECT_EQ(probe.eval("document.body.innerText.indexOf('第二页')"), "0");
 }
 
 TEST_F(SessionWebPageTest, BackGoesBackInThePageThenLeavesTheScreen)

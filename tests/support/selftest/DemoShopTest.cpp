@@ -354,6 +354,97 @@ TEST(DemoShop, UnknownPathsGet404)
     }
 }
 
+// The title a page's script sets (`document.title = "..."` inside its
+// <script> element), empty when it sets none.
+std::string scriptTitle(const std::string& html)
+{
+    const std::size_t open = html.find("<script>");
+    const std::size_t close = html.find("</script>", open);
+    if (open == std::string::npos || close == std::string::npos)
+    {
+        return std::string();
+    }
+    const std::string script = html.substr(open, close - open);
+    const std::string set = "document.title = \"";
+    const std::size_t at = script.find(set);
+    const std::size_t end = at == std::string::npos ? at : script.find('"', at + set.size());
+    return end == std::string::npos ? std::string() : script.substr(at + set.size(), end - at - set.size());
+}
+
+// The target of a page's first link, empty when it has none.
+std::string firstLink(const std::string& html)
+{
+    const std::string href = "href=\"";
+    const std::size_t at = html.find(href);
+    const std::size_t end = at == std::string::npos ? at : html.find('"', at + href.size());
+    return end == std::string::npos ? std::string() : html.substr(at + href.size(), end - at - href.size());
+}
+
+TEST(DemoShop, PagePathsAnswerPagesOfTheShopAndNothingElseDoes)
+{
+    DemoShop shop;
+    auto client = clientOf(shop);
+    // The page the canned advert links to, as the app gets it from the shop.
+    Json::Value adverts;
+    ASSERT_TRUE(parseJson(shop.demoReply(ZJRequestGetIndexAdvertisingList).body, adverts));
+    const std::string advertLink = adverts["indexAdvertisingList"][0]["linkSrc"].asString();
+    ASSERT_EQ(advertLink.rfind(shop.url() + "/", 0), 0u) << advertLink;
+
+    const std::string html = "text/html; charset=UTF-8";
+    const std::string plain = "text/plain; charset=UTF-8";
+    const std::string json = "application/json; charset=UTF-8";
+    struct Case
+    {
+        std::string target;
+        int status;
+        std::string contentType;
+        std::string title;  // of a page
+    };
+    const Case cases[] = {
+        // As the app asks for them: the server base, then the page's path.
+        {"//mobile/index/secKillPage.htm", 200, html, "限时抢购"},
+        {"//app/spec/xbead.html", 200, html, "积分规则"},
+        {"//app/spec/redpage.html?from=app", 200, html, "红包使用规则"},
+        {advertLink.substr(shop.url().size()), 200, html, "商城活动"},
+        // Any other page path; nothing of the request reaches the page.
+        {"/wap/%3Cb%3Ezjmark%3C%2Fb%3E.HTML?q=%3Cscript%3Ezjmark", 200, html, "商城活动"},
+        {"/app/unknown.do", 404, plain, ""},
+        {"/nothing", 404, plain, ""},
+        {"/app/spec/../spec/xbead.html", 404, plain, ""},
+        {"/app/spec/xbead.html/more", 404, plain, ""},
+        {appTarget(ZJRequestGetHotSearch), 200, json, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        httplib::Result res = client->Get(c.target.c_str());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_EQ(res->get_header_value("Content-Type"), c.contentType);
+        if (c.contentType == plain)
+        {
+            EXPECT_EQ(res->body, "not found");
+            continue;
+        }
+        if (c.contentType == json)
+        {
+            EXPECT_EQ(res->body, shop.demoReply(ZJRequestGetHotSearch).body);
+            continue;
+        }
+        EXPECT_EQ(scriptTitle(res->body), c.title);
+        EXPECT_EQ(res->body.find("zjmark"), std::string::npos);
+        // Its link leads to another page of the shop.
+        const std::string link = firstLink(res->body);
+        ASSERT_EQ(link.rfind("/", 0), 0u) << link;
+        httplib::Result next = client->Get(link.c_str());
+        ASSERT_TRUE(next) << link;
+        EXPECT_EQ(next->status, 200) << link;
+        EXPECT_EQ(next->get_header_value("Content-Type"), html) << link;
+        EXPECT_NE(scriptTitle(next->body), "") << link;
+        EXPECT_NE(scriptTitle(next->body), c.title) << link;
+    }
+}
+
 TEST(DemoShop, PerTestOverridesWinAndRestore)
 {
     DemoShop shop;

@@ -26,10 +26,13 @@ void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
     webkit_download_cancel(download);
 }
 
-gboolean onWaitTimeout(gpointer)
+gboolean dispatchDeadline(GSource*, GSourceFunc, gpointer)
 {
     return G_SOURCE_REMOVE;
 }
+
+// A source that is ready at its ready time and does nothing.
+GSourceFuncs kDeadlineFuncs = {nullptr, nullptr, dispatchDeadline, nullptr, nullptr, nullptr};
 
 bool startEngine()
 {
@@ -107,14 +110,14 @@ void CAWebKitEngine::pump()
 void CAWebKitEngine::waitForWork(double seconds)
 {
     GMainContext* context = g_main_context_default();
-    // A timer bounds the wait: the iteration returns at the first event.
-    const guint ms = static_cast<guint>(std::max(1.0, seconds * 1000.0));
-    GSource* timer = g_timeout_source_new(ms);
-    g_source_set_callback(timer, onWaitTimeout, nullptr, nullptr);
-    g_source_attach(timer, context);
+    // A deadline bounds the wait (to the microsecond, where a timer counts
+    // milliseconds): the iteration returns at the first event.
+    GSource* deadline = g_source_new(&kDeadlineFuncs, sizeof(GSource));
+    g_source_set_ready_time(deadline, g_get_monotonic_time() + static_cast<gint64>(std::max(0.0, seconds) * 1e6));
+    g_source_attach(deadline, context);
     g_main_context_iteration(context, TRUE);
-    g_source_destroy(timer);
-    g_source_unref(timer);
+    g_source_destroy(deadline);
+    g_source_unref(deadline);
     pump();
 }
 

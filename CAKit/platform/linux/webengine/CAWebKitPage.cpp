@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "CAKit/platform/linux/webengine/CAWebFileFilter.h"
@@ -38,12 +39,6 @@ CAWebKitPage* pageOf(unsigned long serial)
         }
     }
     return nullptr;
-}
-
-std::string withoutFragment(const std::string& url)
-{
-    const std::string::size_type hash = url.find('#');
-    return hash == std::string::npos ? url : url.substr(0, hash);
 }
 
 std::uint32_t nowMillis()
@@ -77,9 +72,11 @@ void exportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer)
         const std::uint32_t format = wl_shm_buffer_get_format(shm);
         if (format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888)
         {
+            // The page's background is opaque (set at its making): so is
+            // every frame, whatever the format says.
             page->client()->pageFrame(static_cast<const unsigned char*>(wl_shm_buffer_get_data(shm)),
                                       wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
-                                      wl_shm_buffer_get_stride(shm), format == WL_SHM_FORMAT_XRGB8888);
+                                      wl_shm_buffer_get_stride(shm), true);
         }
         wl_shm_buffer_end_access(shm);
     }
@@ -111,35 +108,50 @@ std::string requestUri(WebKitNavigationAction* action)
     return uri != nullptr ? uri : "";
 }
 
-gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                        gpointer data)
+// Whether the engine can show an answer as a page: a type it has a view
+// for, not sent to be saved as a file.
+bool isShowable(WebKitResponsePolicyDecision* decision)
 {
+    if (!webkit_response_policy_decision_is_mime_type_supported(decision))
+    {
+        return false;
+    }
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(decision);
+    SoupMessageHeaders* headers = answer != nullptr ? webkit_uri_response_get_http_headers(answer) : nullptr;
+    char* disposition = nullptr;
+    if (headers == nullptr || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+    {
+        return true;
+    }
+    const bool attachment = disposition != nullptr && g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return !attachment;
+}
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    CAWebKitPage* page = static_cast<CAWebKitPage*>(data);
     bool use = false;
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    std::string inPlace;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
     {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const bool redirect = action != nullptr && webkit_navigation_action_is_redirect(action);
-        use = clientOf(data)->pageNavigation(requestUri(action), type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
-                                             redirect);
+        const std::string url = requestUri(action);
+        use = page->takeInPlaceNavigation(url, redirect) || page->client()->pageNavigation(url, false, redirect);
+    }
+    else if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    {
+        // Never a new window: a tapped link meant for one may load here.
+        inPlace = page->newWindowNavigation(
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
     }
     else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
     {
-        WebKitResponsePolicyDecision* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
-        // Only the page's own document is judged (a frame inside it is the
-        // page's business): its address is the page's address.
-        const char* answerUri = answer != nullptr ? webkit_uri_response_get_uri(answer) : nullptr;
-        const char* pageUri = webkit_web_view_get_uri(view);
-        if (answerUri == nullptr || pageUri == nullptr || withoutFragment(answerUri) != withoutFragment(pageUri))
-        {
-            use = true;
-        }
-        else
-        {
-            use = clientOf(data)->pageResponse(webkit_uri_response_get_status_code(answer),
-                                               webkit_response_policy_decision_is_mime_type_supported(response));
-        }
+        // For the page and the frames inside it alike: a refused answer of
+        // the page's own document fails its load.
+        use = isShowable(WEBKIT_RESPONSE_POLICY_DECISION(decision));
     }
     if (use)
     {
@@ -148,6 +160,10 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, Web
     else
     {
         webkit_policy_decision_ignore(decision);
+    }
+    if (!inPlace.empty())
+    {
+        page->loadInPlace(inPlace);
     }
     return TRUE;
 }
@@ -185,9 +201,20 @@ gboolean onTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertifica
     return TRUE;
 }
 
+gboolean tellProcessTerminated(gpointer serial)
+{
+    if (CAWebKitPage* page = pageOf(GPOINTER_TO_SIZE(serial)))
+    {
+        page->client()->pageProcessTerminated();
+    }
+    return G_SOURCE_REMOVE;
+}
+
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
-    clientOf(data)->pageProcessTerminated();
+    // Told once the engine has dealt with the end: what died with the
+    // process is no longer loading then.
+    g_idle_add(tellProcessTerminated, GSIZE_TO_POINTER(static_cast<CAWebKitPage*>(data)->serial()));
 }
 
 gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer)
@@ -196,9 +223,15 @@ gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, g
     return TRUE;
 }
 
-WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer)
+WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
 {
-    // No new windows.
+    // No new windows: a tapped script's window.open may load here instead.
+    CAWebKitPage* page = static_cast<CAWebKitPage*>(data);
+    const std::string inPlace = page->newWindowNavigation(action);
+    if (!inPlace.empty())
+    {
+        page->loadInPlace(inPlace);
+    }
     return nullptr;
 }
 
@@ -297,6 +330,10 @@ CAWebKitPage* CAWebKitPage::create(CAWebPageClient* client, unsigned int width, 
                                                  CAWebKitEngine::context(), "settings", settings,
                                                  "user-content-manager", page->m_pContent, nullptr));
     g_object_unref(settings);
+    // Opaque white under the page, as the phone's web view: a page with no
+    // background of its own is white, and no frame lets anything through.
+    WebKitColor white = {1.0, 1.0, 1.0, 1.0};
+    webkit_web_view_set_background_color(page->m_pView, &white);
     page->m_pInput = CAWebInputMethod::create(page);
     webkit_web_view_set_input_method_context(page->m_pView, page->m_pInput);
 
@@ -436,10 +473,61 @@ void CAWebKitPage::filterReady(unsigned long request, const std::vector<std::str
     }
 }
 
+void CAWebKitPage::startAsked(const std::string& url, const std::string& folder, const std::function<void()>& start)
+{
+    m_lastStart = start;
+    m_sLastUrl = url;
+    m_sInPlaceUrl.clear();
+    whenFiltered(url, folder, start);
+}
+
+bool CAWebKitPage::retryLoad()
+{
+    if (!m_lastStart)
+    {
+        return false;
+    }
+    whenFiltered(m_sLastUrl, std::string(), m_lastStart);
+    return true;
+}
+
+std::string CAWebKitPage::newWindowNavigation(WebKitNavigationAction* action)
+{
+    // Only a tap opens anything: a script on its own opens nothing.
+    if (action == nullptr || !webkit_navigation_action_is_user_gesture(action))
+    {
+        return std::string();
+    }
+    const std::string url = requestUri(action);
+    if (url.empty() || url == "about:blank" || !m_pClient->pageNavigation(url, true, false))
+    {
+        return std::string();
+    }
+    return url;
+}
+
+void CAWebKitPage::loadInPlace(const std::string& url)
+{
+    // Asked about already: the navigation it makes is not asked again.
+    m_sInPlaceUrl = url;
+    WebKitWebView* view = m_pView;
+    whenFiltered(url, std::string(), [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
+}
+
+bool CAWebKitPage::takeInPlaceNavigation(const std::string& url, bool redirect)
+{
+    if (redirect || m_sInPlaceUrl.empty() || url != m_sInPlaceUrl)
+    {
+        return false;
+    }
+    m_sInPlaceUrl.clear();
+    return true;
+}
+
 void CAWebKitPage::loadUri(const std::string& url)
 {
     WebKitWebView* view = m_pView;
-    whenFiltered(url, std::string(), [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
+    startAsked(url, std::string(), [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
 }
 
 void CAWebKitPage::loadFile(const std::string& url)
@@ -447,14 +535,14 @@ void CAWebKitPage::loadFile(const std::string& url)
     // Only a file of a real folder gets its folder's files.
     const std::string folder = CAWebFileFilter::folderOf(url);
     WebKitWebView* view = m_pView;
-    whenFiltered(url, folder.compare(0, 8, "file:///") == 0 ? folder : std::string(),
-                 [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
+    startAsked(url, folder.compare(0, 8, "file:///") == 0 ? folder : std::string(),
+               [view, url] { webkit_web_view_load_uri(view, url.c_str()); });
 }
 
 void CAWebKitPage::loadHtml(const std::string& html, const std::string& base)
 {
     WebKitWebView* view = m_pView;
-    whenFiltered(base.empty() ? "about:blank" : base, std::string(), [view, html, base] {
+    startAsked(base.empty() ? "about:blank" : base, std::string(), [view, html, base] {
         webkit_web_view_load_html(view, html.c_str(), base.empty() ? nullptr : base.c_str());
     });
 }
@@ -462,25 +550,42 @@ void CAWebKitPage::loadHtml(const std::string& html, const std::string& base)
 void CAWebKitPage::stop()
 {
     m_waitingStart = nullptr;
+    m_sInPlaceUrl.clear();
     webkit_web_view_stop_loading(m_pView);
 }
 
 void CAWebKitPage::reload()
 {
     WebKitWebView* view = m_pView;
-    whenFiltered(uri(), std::string(), [view] { webkit_web_view_reload(view); });
+    startAsked(uri(), std::string(), [view] { webkit_web_view_reload(view); });
 }
 
 void CAWebKitPage::goBack()
 {
-    WebKitWebView* view = m_pView;
-    whenFiltered(uri(), std::string(), [view] { webkit_web_view_go_back(view); });
+    goTo(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_pView)));
 }
 
 void CAWebKitPage::goForward()
 {
+    goTo(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_pView)));
+}
+
+void CAWebKitPage::goTo(WebKitBackForwardListItem* item)
+{
+    if (item == nullptr)
+    {
+        return;
+    }
+    // The step is kept as the item it goes to: asked again, it goes there
+    // again, not one step further.
+    std::shared_ptr<WebKitBackForwardListItem> target(
+        static_cast<WebKitBackForwardListItem*>(g_object_ref(item)), [](WebKitBackForwardListItem* kept) {
+            g_object_unref(kept);
+        });
+    const char* url = webkit_back_forward_list_item_get_uri(item);
     WebKitWebView* view = m_pView;
-    whenFiltered(uri(), std::string(), [view] { webkit_web_view_go_forward(view); });
+    startAsked(url != nullptr ? url : "", std::string(),
+               [view, target] { webkit_web_view_go_to_back_forward_list_item(view, target.get()); });
 }
 
 bool CAWebKitPage::canGoBack() const
@@ -495,7 +600,9 @@ bool CAWebKitPage::canGoForward() const
 
 bool CAWebKitPage::isLoading() const
 {
-    return webkit_web_view_is_loading(m_pView);
+    // The engine tells the page's own loads only, from the moment one is
+    // asked for (a navigation of the page from its start).
+    return m_waitingStart || webkit_web_view_is_loading(m_pView);
 }
 
 std::string CAWebKitPage::uri() const
@@ -533,13 +640,14 @@ void CAWebKitPage::terminateProcess()
     webkit_web_view_terminate_web_process(m_pView);
 }
 
-void CAWebKitPage::touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type)
+void CAWebKitPage::touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,
+                         std::uint32_t timeMillis)
 {
     auto typeOf = [](TouchType t) {
         return t == TouchDown ? wpe_input_touch_event_type_down
                               : t == TouchUp ? wpe_input_touch_event_type_up : wpe_input_touch_event_type_motion;
     };
-    const std::uint32_t time = nowMillis();
+    const std::uint32_t time = timeMillis;
     std::vector<wpe_input_touch_event_raw> raw(count);
     for (unsigned int i = 0; i < count; ++i)
     {

@@ -11,6 +11,8 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitUserContentFilter WebKitUserContentFilter;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 
 namespace CAKit {
 
@@ -18,7 +20,9 @@ namespace CAKit {
 // fdo library whose frames come in shared memory (copied out to the client
 // and released at once), with the engine's signals turned into the client's
 // calls. New windows, permission requests, authentication, file choosers
-// and page dialogs are refused (confirmations answer no).
+// and page dialogs are refused (confirmations answer no); a link or script
+// meant for a new window that a tap started is asked about as a navigation
+// of this page and, let go, loads in it.
 //
 // Each page has its own content filter (CAWebFileFilter) for the folders of
 // the files it was asked to load, swapped for a wider one when a file of a
@@ -49,7 +53,9 @@ public:
     virtual void setZoom(double zoom) override;
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) override;
     virtual void terminateProcess() override;
-    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type) override;
+    virtual bool retryLoad() override;
+    virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,
+                       std::uint32_t timeMillis) override;
     virtual void pressKey(Key key) override;
     virtual void commitText(const std::string& text) override;
     virtual void setPreedit(const std::string& text) override;
@@ -62,8 +68,22 @@ public:
     CAWebPageClient* client() const { return m_pClient; }
     unsigned long serial() const { return m_uSerial; }
 
+    // A navigation meant for a new window: the URL to load in this page
+    // instead (asked of the client), or "" (no tap, nothing to load, or
+    // refused).
+    std::string newWindowNavigation(WebKitNavigationAction* action);
+    // Loads url here for a navigation meant for a new window.
+    void loadInPlace(const std::string& url);
+    // True for the navigation loadInPlace started (the client allowed it
+    // already), once.
+    bool takeInPlaceNavigation(const std::string& url, bool redirect);
+
 private:
     CAWebKitPage(CAWebPageClient* client);
+
+    // A load asked of the page (kept for retryLoad), once filtered.
+    void startAsked(const std::string& url, const std::string& folder, const std::function<void()>& start);
+    void goTo(WebKitBackForwardListItem* item);
 
     // Runs start (a navigation of url) once the filter for the page's
     // folders and folder ("" for none) is in place: at once when it is.
@@ -84,6 +104,11 @@ private:
     // The navigation waiting for its filter, and its URL.
     std::function<void()> m_waitingStart;
     std::string m_sWaitingUrl;
+    // The last load asked of the page, and its URL.
+    std::function<void()> m_lastStart;
+    std::string m_sLastUrl;
+    // The URL loadInPlace loads (allowed already), until its navigation.
+    std::string m_sInPlaceUrl;
 };
 
 } // namespace CAKit

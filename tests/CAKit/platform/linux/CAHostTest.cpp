@@ -287,6 +287,53 @@ TEST(HostTicks, PacedSourceSleepsOnceATickAndNeverBursts)
     EXPECT_FALSE(source.waitForNextTick());
 }
 
+// A wait that ends early because a pass is wanted now gives the tick at
+// once, but not sooner than half a tick after the tick before; the next is
+// due a tick after the early one. A wait that runs out ticks on the pace.
+TEST(HostCaller, AWaitThatWantsAPassGivesItsTickAtOnceHalfATickApartAtLeast)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t passAfter; // into the wait; 0: no pass wanted
+        std::int64_t tickAt;    // after the tick before
+    };
+    const Case cases[] = {
+        {"a pass wanted late in the wait", 10000, 2000 + 10000},
+        {"a pass wanted at once", 1000, 16667 / 2},
+        {"no pass wanted", 0, 16667},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::int64_t now = 1000000;
+        std::int64_t passAfter = 0;
+        std::vector<std::int64_t> waits;
+        CAPacedTickSource source([&] { return now; }, CAPacedTickSource::Waiter([&](std::int64_t us) {
+                                     waits.push_back(us);
+                                     if (passAfter > 0 && passAfter < us)
+                                     {
+                                         now += passAfter;
+                                         passAfter = 0;
+                                         return true;
+                                     }
+                                     now += us;
+                                     return false;
+                                 }));
+        ASSERT_TRUE(source.waitForNextTick());
+        const std::int64_t first = now;
+        now += 2000; // a pass of 2 ms
+        passAfter = c.passAfter;
+        ASSERT_TRUE(source.waitForNextTick());
+        EXPECT_EQ(now - first, c.tickAt);
+        EXPECT_EQ(waits.front(), 16667 - 2000);
+        // The pace goes on from the tick given.
+        const std::int64_t given = now;
+        ASSERT_TRUE(source.waitForNextTick());
+        EXPECT_EQ(now - given, 16667);
+    }
+}
+
 TEST(HostCaller, IntervalChangesTheVirtualTickLength)
 {
     CAApplicationCaller* caller = CAApplicationCaller::sharedApplicationCaller();
