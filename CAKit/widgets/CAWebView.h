@@ -21,7 +21,7 @@ public:
     virtual ~CAWebViewDelegate() {}
     // Asked before each navigation whose scheme is not the script scheme
     // (loads asked for, links, forms, scripts, redirects, history); false
-    // cancels it.
+    // cancels it. A navigation with no address goes without asking.
     virtual bool shouldLoadUrl(CAWebView* webView, const std::string& url)
     {
         (void)webView;
@@ -34,9 +34,11 @@ public:
         (void)webView;
         (void)url;
     }
-    // A load failed (a transport or certificate error, an HTTP status of 400
-    // or above, an unreadable file, an address that may not be loaded, the
-    // page's process gone); url is the failing address.
+    // A load failed (a transport or certificate error, an answer the engine
+    // cannot show as a page, an unreadable file, an address that may not be
+    // loaded, the page's process gone); url is the failing address. A
+    // server's error page (any HTTP status) is a page: it finishes. A
+    // failure with no address is not told.
     virtual void didFailLoading(CAWebView* webView, const std::string& url)
     {
         (void)webView;

@@ -179,11 +179,37 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
         return false;
     }
     UIWebViewWrapper* wrapper = m_pWrapper;
+    // The engine's first frame of a page may reach the app just before the
+    // page's commit is told (they come by different ways), and a still page
+    // draws no other: then the page's own animation frames tell that it was
+    // drawn (two of them after its commit).
+    const std::string mark = "window.__zjProbeDrawn";
+    unsigned long markedCommit = 0;
+    bool marked = false;
     return pumpUntil(
         app,
-        [wrapper] {
-            return wrapper->getFrameImage() != nullptr && !wrapper->isFrameWaiting() &&
-                   wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit();
+        [&] {
+            if (wrapper->getFrameImage() == nullptr || wrapper->isFrameWaiting())
+            {
+                return false;
+            }
+            if (wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit())
+            {
+                return true;
+            }
+            if (wrapper->isLoading())
+            {
+                return false;
+            }
+            if (!marked || markedCommit != wrapper->getCommitCount())
+            {
+                marked = true;
+                markedCommit = wrapper->getCommitCount();
+                wrapper->evaluateJS(mark + " = false; requestAnimationFrame(function() { requestAnimationFrame("
+                                           "function() { " + mark + " = true; }); });");
+                return false;
+            }
+            return wrapper->evaluateJS(mark + " === true") == "true";
         },
         limit);
 }

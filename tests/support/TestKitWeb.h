@@ -90,8 +90,10 @@ public:
     // Ticks until a frame newer than the one shown now is uploaded.
     bool waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until a frame the engine drew after the page shown was committed
-    // is uploaded: what a finger touches then is that page (a web view takes
-    // no touch before its page's first frame).
+    // is uploaded, or (its first frame having come just before the commit
+    // was told) the page has run two animation frames since its commit: what
+    // a finger touches then is that page (a web view takes no touch before
+    // its page's first frame).
     bool waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until done holds, waiting on the engine between ticks.
     static bool pumpUntil(HeadlessApp& app, const std::function<bool()>& done,

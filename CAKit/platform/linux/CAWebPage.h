@@ -26,11 +26,18 @@ public:
     virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) = 0;
     virtual void pageLoadEvent(LoadEvent event) = 0;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) = 0;
-    // A process of the page ended (it died, or terminateProcess ended it),
-    // told once the engine has dealt with it: a load that died with it is no
-    // longer loading (isLoading), one that goes on is. The engine may tell
-    // the same end again.
-    virtual void pageProcessTerminated() = 0;
+    // The end of a process of the page: which one (CAWebPage::process) and
+    // the newest load asked of the page when it ended (CAWebPage::askedSerial).
+    struct ProcessEnd
+    {
+        unsigned long process;
+        unsigned long asked;
+    };
+    // A process of the page ended (it died, or terminateProcess ended it).
+    // Told once the engine has dealt with it, and before anything the engine
+    // tells after it; a load asked for meanwhile is newer than the end. The
+    // engine may tell the same end again (the same process).
+    virtual void pageProcessTerminated(const ProcessEnd& end) = 0;
     // A frame: width x height pixels, BGRA rows of stride bytes, alpha
     // premultiplied (opaque: the alpha bytes mean nothing).
     virtual void pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque) = 0;
@@ -86,8 +93,9 @@ public:
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
     // The page itself is loading: a load asked for (also one waiting for
-    // its filter) or a navigation of the page, until it ends; what frames
-    // inside the page load never counts.
+    // its filter) or a navigation of the page, until it ends, or the end of
+    // its process is still to be told; what frames inside the page load
+    // never counts.
     virtual bool isLoading() const = 0;
     virtual std::string uri() const = 0;
     virtual std::string title() const = 0;
@@ -102,6 +110,12 @@ public:
     // loadHtml, reload, goBack or goForward) as it was asked, when its
     // process ended before it showed its page; false when there is none.
     virtual bool retryLoad() = 0;
+    // The newest load asked of the page: each of the calls above that asks
+    // for one (retryLoad too) counts one more, from 1.
+    virtual unsigned long askedSerial() const = 0;
+    // The page's process: 1 for the first, one more for each that a load
+    // starts after the one before ended.
+    virtual unsigned long process() const = 0;
     // The touch event of the point whose id is changedId, with every point
     // down now, at timeMillis on the frame loop's clock (the engine tells a
     // tap from a press by the time between a touch's events).

@@ -110,21 +110,17 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_bScalesPageToFit(true)
     , m_obFrame(0, 0, 0, 0)
     , m_uPushedFrameCount(0)
-    , m_bReplacing(false)
-    , m_bReplacingDecided(false)
-    , m_bFailed(false)
-    , m_bStopped(false)
-    , m_bAwaitingPage(false)
-    , m_bRetried(false)
-    , m_bProcessEndTold(false)
-    , m_bEndingHungPage(false)
+    , m_bPageNavigation(false)
     , m_nTitlesPending(0)
+    , m_uEndedProcess(0)
+    , m_lastEnd{0, 0}
     , m_nFrameWidth(0)
     , m_nFrameHeight(0)
     , m_bFrameOpaque(false)
     , m_bFrameDirty(false)
     , m_uReceivedFrames(0)
     , m_uFramesBeforeCommit(0)
+    , m_uCommits(0)
     , m_pFrameImage(nullptr)
 {
     liveWrappers().push_back(this);
@@ -142,7 +138,10 @@ UIWebViewWrapper::~UIWebViewWrapper()
 void UIWebViewWrapper::close()
 {
     m_bClosed = true;
-    m_bStopped = true;
+    if (isLoadUnderWay())
+    {
+        m_load.stage = StageStopped;
+    }
     m_pDelegate = nullptr;
     m_pHostView = nullptr;
     if (m_pPage != nullptr)
@@ -265,42 +264,47 @@ void UIWebViewWrapper::record(NavigationKind kind, const std::string& url, const
     m_loadRecords.push_back(load);
 }
 
-bool UIWebViewWrapper::beginLoad(NavigationKind kind, const std::string& url, const std::string& path,
-                                 const std::string& html, bool loadable)
+void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, const std::string& path,
+                               const std::string& html, bool loadable, const std::function<void()>& start)
 {
     record(kind, url, path, html);
     if (m_bClosed)
     {
-        return false;
+        return;
     }
+    // A navigation the page decided before this one was asked is older.
+    m_bPageNavigation = false;
+    m_sPageNavigation.clear();
     if (!setupWebView() || !loadable)
     {
-        fail(url);
-        return false;
+        replaceLoad(true, url, StageFailed);
+        tellFailure(url);
+        return;
     }
-    awaitPage(url);
-    return true;
+    replaceLoad(true, url, StageAsked);
+    start();
+    m_load.serial = m_pPage->askedSerial();
 }
 
-void UIWebViewWrapper::awaitPage(const std::string& url)
+void UIWebViewWrapper::replaceLoad(bool asked, const std::string& url, LoadStage stage)
 {
-    m_bReplacing = true;
-    m_bReplacingDecided = false;
-    m_bStopped = false;
-    m_bFailed = false;
-    m_bAwaitingPage = true;
-    m_bRetried = false;
-    m_sAwaitedUrl = url;
-    m_sAllowedUrl.clear();
-    m_sPreallowedUrl.clear();
+    // A handful is plenty: ends are told within a pass of the engine.
+    static const std::size_t kKeptLoads = 8;
+    if (m_replaced.size() >= kKeptLoads)
+    {
+        m_replaced.erase(m_replaced.begin());
+    }
+    m_replaced.push_back(m_load);
+    m_load = PageLoad();
+    m_load.asked = asked;
+    m_load.url = url;
+    m_load.stage = stage;
+    m_load.serial = m_pPage != nullptr ? m_pPage->askedSerial() : 0;
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
 {
-    if (beginLoad(NavigationUrl, url, std::string(), std::string(), true))
-    {
-        m_pPage->loadUri(url);
-    }
+    askLoad(NavigationUrl, url, std::string(), std::string(), true, [this, url] { m_pPage->loadUri(url); });
 }
 
 void UIWebViewWrapper::loadFile(const std::string& path)
@@ -308,27 +312,27 @@ void UIWebViewWrapper::loadFile(const std::string& path)
     // A relative path was found nowhere: it is not read from the working
     // directory.
     const std::string url = fileUrl(path);
-    if (beginLoad(NavigationFile, url, path, std::string(), !path.empty() && path[0] == '/'))
-    {
+    askLoad(NavigationFile, url, path, std::string(), !path.empty() && path[0] == '/', [this, url] {
         m_ownFileUrls.insert(withoutFragment(url));
         m_pPage->loadFile(url);
-    }
+    });
 }
 
 void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string& baseUrl)
 {
     const std::string url = baseUrl.empty() ? std::string("about:blank") : baseUrl;
-    if (beginLoad(NavigationHtml, url, std::string(), html, true))
-    {
-        m_pPage->loadHtml(html, baseUrl);
-    }
+    askLoad(NavigationHtml, url, std::string(), html, true,
+            [this, html, baseUrl] { m_pPage->loadHtml(html, baseUrl); });
 }
 
 void UIWebViewWrapper::stopLoading()
 {
-    m_bReplacing = false;
-    m_bAwaitingPage = false;
-    m_bStopped = true;
+    if (isLoadUnderWay())
+    {
+        m_load.stage = StageStopped;
+    }
+    m_bPageNavigation = false;
+    m_sPageNavigation.clear();
     if (m_pPage != nullptr)
     {
         m_pPage->stop();
@@ -337,11 +341,9 @@ void UIWebViewWrapper::stopLoading()
 
 void UIWebViewWrapper::reload()
 {
-    if (m_pPage != nullptr && !m_bClosed && !m_sCurrentUrl.empty())
+    if (m_pPage != nullptr && !m_bClosed && !m_shown.url.empty())
     {
-        record(NavigationReload, m_sCurrentUrl, std::string(), std::string());
-        awaitPage(m_sCurrentUrl);
-        m_pPage->reload();
+        askLoad(NavigationReload, m_shown.url, std::string(), std::string(), true, [this] { m_pPage->reload(); });
     }
 }
 
@@ -349,9 +351,7 @@ void UIWebViewWrapper::goBack()
 {
     if (canGoBack() && !m_bClosed)
     {
-        record(NavigationHistory, std::string(), std::string(), std::string());
-        awaitPage(std::string());
-        m_pPage->goBack();
+        askLoad(NavigationHistory, std::string(), std::string(), std::string(), true, [this] { m_pPage->goBack(); });
     }
 }
 
@@ -359,9 +359,8 @@ void UIWebViewWrapper::goForward()
 {
     if (canGoForward() && !m_bClosed)
     {
-        record(NavigationHistory, std::string(), std::string(), std::string());
-        awaitPage(std::string());
-        m_pPage->goForward();
+        askLoad(NavigationHistory, std::string(), std::string(), std::string(), true,
+                [this] { m_pPage->goForward(); });
     }
 }
 
@@ -391,11 +390,10 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
     const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, kScriptTimeLimit);
     if (!answered)
     {
-        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", m_sCurrentUrl.c_str(),
+        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", m_shown.url.c_str(),
                    kScriptTimeLimit);
         if (m_pPage != nullptr)
         {
-            m_bEndingHungPage = true;
             m_pPage->terminateProcess();
         }
     }
@@ -549,7 +547,8 @@ bool UIWebViewWrapper::isShownPageFrameWaiting()
 {
     for (UIWebViewWrapper* wrapper : liveWrappers())
     {
-        if (wrapper->m_bFrameDirty && !wrapper->m_bClosed && !wrapper->m_bAwaitingPage)
+        const bool leaving = wrapper->m_load.asked && isOnItsWay(wrapper->m_load.stage);
+        if (wrapper->m_bFrameDirty && !wrapper->m_bClosed && !leaving)
         {
             return true;
         }
@@ -561,10 +560,12 @@ bool UIWebViewWrapper::isShownPageFrameWaiting()
 
 bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bool redirect)
 {
-    // newWindow: the page loads it here when it is let go, as any other.
-    (void)newWindow;
     retain();
     const std::string scheme = schemeOf(url);
+    // The engine decides the load asked for: the first navigation of the
+    // page after the ask. A redirect of the view's load after its start.
+    const bool own = m_load.asked && m_load.stage == StageAsked && !redirect && !newWindow;
+    const bool ownRedirect = redirect && (m_load.stage == StageDecided || m_load.stage == StageStarted);
     bool allowed = true;
     bool refusedForSafety = false;
     if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
@@ -575,13 +576,13 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
             m_pDelegate->wrapperJsSchemeCalled(this, url);
         }
     }
-    else
+    else if (!url.empty())
     {
-        // A load asked for again after its process ended was allowed the
-        // first time: the delegate is not asked twice.
-        const bool preallowed = !redirect && !m_sPreallowedUrl.empty() && url == m_sPreallowedUrl;
-        m_sPreallowedUrl.clear();
-        allowed = preallowed || m_bClosed || m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, url);
+        // A load asked again after its process ended was let go the first
+        // time: the delegate is not asked twice. A navigation with no
+        // address goes without asking.
+        const bool ask = !(own && m_load.allowed);
+        allowed = m_bClosed || m_pDelegate == nullptr || !ask || m_pDelegate->wrapperShouldLoadUrl(this, url);
         if (allowed)
         {
             const bool web = scheme == "http" || scheme == "https";
@@ -593,28 +594,30 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
         }
     }
     allowed = allowed && !m_bClosed;
-    if (allowed)
+    if (own || ownRedirect)
     {
-        if (!redirect)
+        if (allowed)
         {
-            // Whatever it replaces is cancelled for it, no failure.
-            m_bReplacing = true;
-            m_bReplacingDecided = true;
-            m_bStopped = false;
-            if (m_bAwaitingPage && m_sAllowedUrl.empty())
-            {
-                m_sAllowedUrl = url;
-            }
+            m_load.allowed = m_load.allowed || own;
+            m_load.url = url;
+            m_load.stage = own ? StageDecided : m_load.stage;
+            m_load.process = m_pPage->process();
+        }
+        else
+        {
+            m_load.stage = refusedForSafety ? StageFailed : StageRefused;
         }
     }
-    else
+    else if (allowed && !redirect)
     {
-        m_bReplacing = false;
-        if (refusedForSafety)
-        {
-            logMessage("web page: navigation to %s refused", url.c_str());
-            fail(url);
-        }
+        // The page's own navigation (or a frame's, which never starts).
+        m_bPageNavigation = true;
+        m_sPageNavigation = url;
+    }
+    if (refusedForSafety && !m_bClosed && (own || ownRedirect || !redirect))
+    {
+        logMessage("web page: navigation to %s refused", url.c_str());
+        tellFailure(url);
     }
     release();
     return allowed;
@@ -625,42 +628,60 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     switch (event)
     {
     case LoadStarted:
-        // A start told after a newer load was asked for (the engine's events
-        // wait for the next pump) is the older load's; the newer one starts
-        // after its navigation was decided. A stop holds until a new load.
-        if (m_bReplacingDecided)
+        if (m_load.asked && m_load.stage == StageDecided)
         {
-            m_bReplacing = false;
+            m_load.stage = StageStarted;
         }
-        m_bFailed = false;
-        m_bProcessEndTold = false;
-        m_sPreallowedUrl.clear();
+        else if (m_bPageNavigation)
+        {
+            // The page went somewhere of its own: whatever the view loaded
+            // is cancelled for it, no failure.
+            replaceLoad(false, m_sPageNavigation, StageStarted);
+            m_load.allowed = true;
+            m_load.process = m_pPage->process();
+        }
+        else
+        {
+            // Told late, after a newer load was asked or a stop.
+            logLoad("a start of an older load dropped", m_pPage->uri());
+        }
+        m_bPageNavigation = false;
+        m_sPageNavigation.clear();
         break;
     case LoadRedirected:
         break;
     case LoadCommitted:
-        m_bReplacing = false;
-        m_bStopped = false;
+        if (m_load.stage == StageStarted)
+        {
+            m_load.stage = StageCommitted;
+        }
+        else
+        {
+            logLoad("an older load's page shown", m_pPage->uri());
+        }
+        // Whichever load it was, the page on screen is this one now.
+        m_shown.url = m_pPage->uri();
+        m_shown.process = m_pPage->process();
+        m_shown.endTold = false;
         m_uFramesBeforeCommit = m_uReceivedFrames;
-        m_sCurrentUrl = m_pPage->uri();
-        m_bAwaitingPage = false;
-        m_bProcessEndTold = false;
+        ++m_uCommits;
         // A new document: the field that had the focus is gone.
         m_pPage->dropFocus();
         break;
     case LoadFinished:
     {
-        m_bReplacing = false;
-        if (m_bFailed)
+        if (m_load.stage != StageCommitted)
         {
-            m_bFailed = false;
+            // A load that failed, was stopped or replaced (the engine says
+            // it finished all the same), or an older one.
             break;
         }
+        m_load.stage = StageFinished;
         if (!m_pPage->uri().empty())
         {
-            m_sCurrentUrl = m_pPage->uri();
+            m_shown.url = m_pPage->uri();
         }
-        const std::string url = m_sCurrentUrl;
+        const std::string url = m_shown.url;
         retain();
         ++m_nTitlesPending;
         if (!m_bClosed && m_pDelegate != nullptr)
@@ -695,6 +716,27 @@ void UIWebViewWrapper::titleAnswered(const std::string& title)
     release();
 }
 
+bool UIWebViewWrapper::isLoadsFailure(const std::string& url, LoadFailure failure) const
+{
+    switch (m_load.stage)
+    {
+    case StageAsked:
+        // The load never started: it found no content filter.
+        return failure == FailureNoFilter;
+    case StageDecided:
+        return url == m_load.url;
+    case StageStarted:
+    case StageCommitted:
+        // Whatever fails now is the load under way (the engine cancels it
+        // too when it will not follow a redirect): a load left before it
+        // started was cancelled before its start was told.
+        (void)url;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failure)
 {
     if (failure == FailureCertificate)
@@ -705,26 +747,27 @@ void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failur
     {
         logMessage("web page %s not loaded: no content filter could be made for it", url.c_str());
     }
-    if (m_bFailed)
+    if (!isLoadsFailure(url, failure))
     {
-        // Told already (its process ended).
+        logLoad("a failure of an older or ended load dropped", url);
         return;
     }
-    m_bFailed = true;
-    // A load stopped or replaced by a newer one is not a failure; one the
-    // engine cancelled for its own reasons (a redirect it will not follow)
-    // is.
-    if (failure == FailureCancelled && (m_bStopped || m_bReplacing))
-    {
-        return;
-    }
-    fail(url);
+    failLoad(url);
 }
 
-void UIWebViewWrapper::fail(const std::string& url)
+void UIWebViewWrapper::failLoad(const std::string& url)
 {
-    m_bReplacing = false;
-    m_bAwaitingPage = false;
+    m_load.stage = StageFailed;
+    tellFailure(url);
+}
+
+void UIWebViewWrapper::tellFailure(const std::string& url)
+{
+    if (url.empty())
+    {
+        logMessage("web page: a failure with no address is not told");
+        return;
+    }
     retain();
     if (!m_bClosed && m_pDelegate != nullptr)
     {
@@ -733,48 +776,89 @@ void UIWebViewWrapper::fail(const std::string& url)
     release();
 }
 
-void UIWebViewWrapper::pageProcessTerminated()
+void UIWebViewWrapper::logLoad(const char* what, const std::string& url) const
 {
-    m_touches.clear();
-    m_pPage->dropFocus();
-    const bool hung = m_bEndingHungPage;
-    m_bEndingHungPage = false;
-    if (m_bAwaitingPage && !hung && m_pPage->isLoading())
+    logMessage("web page %s: %s (the view's load: %s, stage %d)", url.c_str(), what, m_load.url.c_str(),
+               static_cast<int>(m_load.stage));
+}
+
+void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)
+{
+    m_lastEnd = end;
+    if (end.process <= m_uEndedProcess)
     {
-        // Not the process of the load asked for, which goes on.
-        logMessage("web page %s: a process it no longer has ended", m_sAwaitedUrl.c_str());
+        logMessage("web page %s: its process ended (told already)", m_shown.url.c_str());
         return;
     }
-    if (m_bAwaitingPage && !hung && !m_bRetried && !m_bClosed)
+    m_uEndedProcess = end.process;
+    m_touches.clear();
+    m_pPage->dropFocus();
+    if (m_bClosed)
     {
-        // A load asked for lost its process before it showed its page (a
-        // process that died starting, or one the page no longer had): it is
-        // asked again, once, in a new one.
-        logMessage("web page %s: its process ended before it was shown; loading it again", m_sAwaitedUrl.c_str());
-        m_bRetried = true;
-        m_bReplacing = true;
-        m_sPreallowedUrl = m_sAllowedUrl;
+        return;
+    }
+    // The load of the end's time: the view's, or one it replaced since.
+    const PageLoad* then = m_load.serial <= end.asked ? &m_load : nullptr;
+    for (auto it = m_replaced.rbegin(); then == nullptr && it != m_replaced.rend(); ++it)
+    {
+        if (it->serial <= end.asked)
+        {
+            then = &*it;
+        }
+    }
+    if (then == &m_load && isOnItsWay(m_load.stage))
+    {
+        loadLostProcess(end.process);
+        return;
+    }
+    if (then != nullptr && then != &m_load && isOnItsWay(then->stage))
+    {
+        logMessage("web page %s: its process ended; a newer load replaced it", then->url.c_str());
+        return;
+    }
+    // Nothing was on its way: the page on screen is gone.
+    if (m_shown.process != end.process || m_shown.endTold || m_shown.url.empty())
+    {
+        logMessage("web page %s: a process it no longer has ended", m_shown.url.c_str());
+        return;
+    }
+    logMessage("web page %s: its process ended", m_shown.url.c_str());
+    m_shown.endTold = true;
+    if (m_load.stage == StageCommitted)
+    {
+        m_load.stage = StageFailed;
+    }
+    tellFailure(m_shown.url);
+}
+
+void UIWebViewWrapper::loadLostProcess(unsigned long process)
+{
+    // Started again when the process ended before taking it (it died as
+    // the load was started); a few times at most.
+    static const int kMaxRestarts = 3;
+    const bool taken = m_load.stage != StageAsked;
+    const bool again = m_load.asked && (taken ? m_load.attempt == 0 : m_load.restarts < kMaxRestarts);
+    if (again)
+    {
+        logMessage("web page %s: its process ended before it was shown; loading it again", m_load.url.c_str());
+        if (taken)
+        {
+            ++m_load.attempt;
+        }
+        else
+        {
+            ++m_load.restarts;
+        }
+        m_load.stage = StageAsked;
+        m_load.process = 0;
         if (m_pPage->retryLoad())
         {
+            m_load.serial = m_pPage->askedSerial();
             return;
         }
     }
-    // The page it served (or the load asked for) failed; the end is told
-    // once, however often the engine tells it.
-    std::string url = m_sCurrentUrl;
-    if (m_bAwaitingPage)
-    {
-        url = !m_sAwaitedUrl.empty() ? m_sAwaitedUrl : !m_pPage->uri().empty() ? m_pPage->uri() : m_sCurrentUrl;
-    }
-    else if (m_bProcessEndTold)
-    {
-        logMessage("web page %s: its process ended (told already)", url.c_str());
-        return;
-    }
-    logMessage("web page %s: its process ended", url.c_str());
-    m_bProcessEndTold = true;
-    m_bFailed = true;
-    fail(url);
+    logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), process);
+    failLoad(m_load.url);
 }
 
 bool UIWebViewWrapper::isLoading() const

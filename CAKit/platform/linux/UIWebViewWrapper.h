@@ -2,6 +2,7 @@
 #define CAKIT_PLATFORM_LINUX_UIWEBVIEWWRAPPER_H
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,9 +19,11 @@ class CAWebFrameImage;
 class UIWebViewWrapper;
 
 // What the web view hears from its platform page. Calls come on the main
-// thread while the engine's main loop runs (from the frame loop, or from a
-// call that waits on the engine such as evaluateJS), never from inside a
-// call that starts a load.
+// thread whenever the engine's main loop runs: from the frame loop's pass,
+// while the frame loop waits for its next tick (CAWebTickWaiter), during the
+// headless surface's swap, and from a call that waits on the engine such as
+// evaluateJS; never from inside a call that starts a load, except the
+// failure of a load that cannot start at all.
 class UIWebViewWrapperDelegate
 {
 public:
@@ -103,12 +106,26 @@ public:
 //
 // evaluateJS runs the script in the page and waits (running the engine's
 // loop) for its answer, at most kScriptTimeLimit seconds; a page that does
-// not answer in that time is taken as hung: its process is ended and the
-// delegate hears didFailLoading. A page whose process dies is reported the
-// same way, once for that page however often the engine tells it; a load
-// asked for whose process ends before it shows its page is asked again once
-// in a new process (the delegate is not asked about it twice), and fails
-// when that one ends too.
+// not answer in that time is taken as hung: its process is ended.
+//
+// The view follows one load at a time (PageLoad: its address, whether the
+// delegate let it go, its attempt, its stage and the page's process that
+// took it) and the page on screen (ShownPage). What the engine tells is
+// judged against them: an event of an older load (a start, a commit, a
+// finish or a failure told late, or the cancelling of a load replaced or
+// stopped) is logged and dropped, never told. A process's end is judged
+// against the load of its time (the page tells which load was the newest
+// then, and which process ended):
+//   - the page on screen (nothing on its way): didFailLoading for it, once,
+//     however often the engine tells that end, also when a load asked for
+//     since is on its way (that one goes on in a new process);
+//   - a load on its way, its navigation decided: asked again once in a new
+//     process (the delegate is not asked about it twice); a second end fails
+//     it, once; a navigation the page started itself just fails;
+//   - a load on its way whose process ended before taking it (a process
+//     that was dying as it was started): started again, not counted;
+//   - a load replaced or stopped since, or a process the view no longer
+//     has: nothing.
 //
 // For tests and tools, the wrapper records every load asked of it and every
 // frame (rectangle) pushed to it.
@@ -209,9 +226,10 @@ public:
     // --- state and records ------------------------------------------------
     // A load asked for, or a navigation of the page itself (never one of a
     // frame inside it) from its start, has not ended yet (its outcome and
-    // title not all told).
+    // title not all told), or the end of the page's process is still to be
+    // told.
     bool isLoading() const;
-    const std::string& getCurrentUrl() const { return m_sCurrentUrl; }
+    const std::string& getCurrentUrl() const { return m_shown.url; }
     std::string getTitle() const;
     const std::vector<LoadRecord>& getLoadRecords() const { return m_loadRecords; }
     // Frames pushed (x, y, width, height in points), the latest last, and
@@ -220,8 +238,11 @@ public:
     unsigned long getPushedFrameCount() const { return m_uPushedFrameCount; }
     const DRect& getFrame() const { return m_obFrame; }
     // Frames the engine drew, and how many of them came before the page
-    // shown now was committed (the later ones show it).
+    // shown now was committed (the later ones show it; the first of a page
+    // may come just before its commit is told).
     unsigned long getReceivedFrameCount() const { return m_uReceivedFrames; }
+    // Pages committed so far.
+    unsigned long getCommitCount() const { return m_uCommits; }
     // A frame came that is not uploaded yet.
     bool isFrameWaiting() const { return m_bFrameDirty; }
     // The last frame is opaque (its every pixel covers what lies below).
@@ -231,24 +252,84 @@ public:
     virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) override;
     virtual void pageLoadEvent(LoadEvent event) override;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) override;
-    virtual void pageProcessTerminated() override;
+    virtual void pageProcessTerminated(const ProcessEnd& end) override;
+    // The last process end the page told (told again, it is dropped).
+    const ProcessEnd& getLastProcessEnd() const { return m_lastEnd; }
     virtual void pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque) override;
     virtual void pageFocusChanged(bool focused) override;
 
 private:
+    // How far the view's load got. On its way: asked, decided or started
+    // (its page not shown yet).
+    enum LoadStage
+    {
+        StageAsked,     // asked of the page; its navigation not decided yet
+        StageDecided,   // its navigation let go; not started yet
+        StageStarted,   // started; its page not committed yet
+        StageCommitted, // its page shown, still loading
+        StageFinished,  // finished (told)
+        StageFailed,    // failed (told when it had an address)
+        StageRefused,   // its navigation, or a redirect of it, refused
+        StageStopped,   // stopped (stopLoading, close)
+        StageReplaced   // a newer load took its place
+    };
+    // The view's load: the newest one asked of the wrapper, or a navigation
+    // the page started itself once it starts.
+    struct PageLoad
+    {
+        // Asked of the wrapper (loadUrl, loadFile, loadHTMLString, reload,
+        // goBack, goForward), or a navigation of the page's own.
+        bool asked = false;
+        // Its address: as asked, then as its navigation and redirects went.
+        std::string url;
+        // The delegate let its navigation go: asked again, it is not asked
+        // about again.
+        bool allowed = false;
+        // Loaded again after its process ended (once at most), and started
+        // again after a process ended before taking it.
+        int attempt = 0;
+        int restarts = 0;
+        LoadStage stage = StageFinished;
+        // The page's askedSerial when it was asked (or, for the page's own,
+        // when it started), and the page's process that took it (0 until
+        // its navigation was decided).
+        unsigned long serial = 0;
+        unsigned long process = 0;
+    };
+    // The page on screen: the last one committed, the process that shows it,
+    // and whether that process's end was told.
+    struct ShownPage
+    {
+        std::string url;
+        unsigned long process = 0;
+        bool endTold = false;
+    };
+
     void record(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html);
-    // Records a load asked for; true when it may start (the page made, the
-    // wrapper open, the address loadable), false after telling the failure.
-    bool beginLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
-                   bool loadable);
-    // A load asked for (url: its address, "" when not known yet) is on its
-    // way: until its page is shown.
-    void awaitPage(const std::string& url);
-    void applySize();
-    void applyActivity();
-    void fail(const std::string& url);
+    // A load asked for: recorded, then start (the page's call) when it may
+    // go (the page made, the wrapper open, the address loadable); otherwise
+    // its failure is told.
+    void askLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
+                 bool loadable, const std::function<void()>& start);
+    // A newer load takes the view's place: the one before is kept (as it was
+    // then) for an end told late.
+    void replaceLoad(bool asked, const std::string& url, LoadStage stage);
+    static bool isOnItsWay(LoadStage stage) { return stage <= StageStarted; }
+    bool isLoadUnderWay() const { return m_load.stage <= StageCommitted; }
+    // Whether a failure the engine tells is the view's load's.
+    bool isLoadsFailure(const std::string& url, LoadFailure failure) const;
+    // The view's load failed; told when it has an address.
+    void failLoad(const std::string& url);
+    // The view's load lost its process before its page was shown.
+    void loadLostProcess(unsigned long process);
+    // The page's end told to the delegate (when it has an address).
+    void tellFailure(const std::string& url);
+    void logLoad(const char* what, const std::string& url) const;
+    // The title after a finished load, read by a script as the phone does.
     void askTitle();
     void titleAnswered(const std::string& title);
+    void applySize();
+    void applyActivity();
     void fitPage();
     static std::string fileUrl(const std::string& path);
 
@@ -264,35 +345,20 @@ private:
     unsigned long m_uPushedFrameCount;
     std::vector<LoadRecord> m_loadRecords;
 
-    // A load asked for or a navigation allowed has not started yet: the load
-    // it replaces, cancelled for it, did not fail. Decided: its navigation
-    // was allowed (the next start is its own).
-    bool m_bReplacing;
-    bool m_bReplacingDecided;
-    // The load in progress failed (the engine still says it finished).
-    bool m_bFailed;
-    // stopLoading was asked since the last load was asked for: a load it
-    // cancels did not fail.
-    bool m_bStopped;
-    // A load asked for has not shown its page yet: its address ("" for a
-    // step in history), the address the delegate allowed for it, and
-    // whether it was asked again after its process ended.
-    bool m_bAwaitingPage;
-    std::string m_sAwaitedUrl;
-    std::string m_sAllowedUrl;
-    bool m_bRetried;
-    // The next navigation of this address is allowed without asking (the
-    // load asked again).
-    std::string m_sPreallowedUrl;
-    // The end of the shown page's process was told (until a new load
-    // starts).
-    bool m_bProcessEndTold;
-    // evaluateJS is ending the process of a hung page.
-    bool m_bEndingHungPage;
+    // The view's load, and the few it replaced (as they were then, newest
+    // last): an end is judged against the load of its time.
+    PageLoad m_load;
+    std::vector<PageLoad> m_replaced;
+    // A navigation of the page's own let go, not started yet: its address.
+    // Its start begins the view's load.
+    std::string m_sPageNavigation;
+    bool m_bPageNavigation;
     // Titles asked after a finished load and not yet answered.
     int m_nTitlesPending;
-    // The page shown: its URL.
-    std::string m_sCurrentUrl;
+    ShownPage m_shown;
+    // The newest process whose end was judged, and that end.
+    unsigned long m_uEndedProcess;
+    ProcessEnd m_lastEnd;
     // The file pages loadFile asked for: the only files ever navigated to.
     std::set<std::string> m_ownFileUrls;
 
@@ -304,6 +370,7 @@ private:
     bool m_bFrameDirty;
     unsigned long m_uReceivedFrames;
     unsigned long m_uFramesBeforeCommit;
+    unsigned long m_uCommits;
     CAWebFrameImage* m_pFrameImage;
 
     // Touch points down now (x and y in pixels).

@@ -58,6 +58,12 @@ const char kStyledPage[] = R"HTML(<html><head><title>样式</title><link rel="st
 <a id="link" href="/next.html" style="display:block;width:200px;height:60px;background:rgb(0,0,200)">下一页</a>
 <div style="height:3000px"></div></body></html>)HTML";
 const char kStyleSheet[] = "#box { background: rgb(0, 200, 0); }";
+// The same page, no taller than the view: no scroll bar ever shows or fades.
+const char kFittingPage[] = R"HTML(<html><head><title>样式</title><link rel="stylesheet" href="/style.css"></head>
+<body style="margin:0;background:rgb(220,0,0)">
+<div id="box" style="width:100px;height:100px"></div>
+<a id="link" href="/next.html" style="display:block;width:200px;height:60px;background:rgb(0,0,200)">下一页</a>
+</body></html>)HTML";
 
 class WebPageTest : public WindowTest
 {
@@ -70,14 +76,16 @@ protected:
         probe = WebProbe::of(web);
         ASSERT_TRUE(probe);
         server.on("/styled.html", TestServer::Reply::text(kStyledPage, 200, "text/html; charset=UTF-8"));
+        server.on("/fitting.html", TestServer::Reply::text(kFittingPage, 200, "text/html; charset=UTF-8"));
         server.on("/style.css", TestServer::Reply::text(kStyleSheet, 200, "text/css"));
         server.on("/next.html", TestServer::Reply::text("<title>下一页</title>", 200, "text/html; charset=UTF-8"));
     }
 
-    // Loads the page and waits for a frame drawn after its load.
-    void loadStyled()
+    // Loads the page (or another of its look) and waits for a frame drawn
+    // after its load.
+    void loadStyled(const std::string& path = "/styled.html")
     {
-        web->loadURL(server.url("/styled.html"));
+        web->loadURL(server.url(path));
         ASSERT_TRUE(probe.waitForLoad(app));
         ASSERT_TRUE(probe.waitForFrame(app));
         // The last frame of a settled page (layout, the style sheet applied).
@@ -154,7 +162,9 @@ TEST_F(WebPageTest, FramesAreDrawnInTheRectangleWithTheLinkedStyleSheet)
 
 TEST_F(WebPageTest, AnIdlePageCostsNoUploadAndNoRedraw)
 {
-    loadStyled();
+    // A page taller than the view shows its scroll bar as it loads and fades
+    // it out a while later (frames of the engine's own): this one fits.
+    loadStyled("/fitting.html");
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return app.app()->getRedrawCounter() < 1; }));
     const unsigned long uploads = probe.wrapper()->getFrameImage()->getUploadCount();
     const unsigned long pushed = probe.frameCount();
@@ -328,6 +338,21 @@ TEST_F(WebPageTest, ATapFollowsALinkAndADragScrolls)
     drag(app, {DPoint(630, 900), DPoint(630, 300)}, 12);
     app.tick(10);
     EXPECT_EQ(probe.eval("window.scrollY"), scrolled);
+}
+
+// The engine's first frame of a page may reach the app just before the
+// page's commit is told, and a still page draws no other: it counts as drawn
+// all the same (its animation frames run), and a tap reaches it.
+TEST_F(WebPageTest, APageWhoseFrameCameBeforeItsCommitCountsAsDrawn)
+{
+    loadStyled("/fitting.html");
+    // As if the commit were told after the page's one frame.
+    probe.wrapper()->pageLoadEvent(CAWebPageClient::LoadCommitted);
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    delegate.rec.clear();
+    tapAt(app, centreOf(probe.elementRect("#link")));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find("finish:") != std::string::npos; }));
+    EXPECT_EQ(delegate.rec.joined(), "should:" + server.url("/next.html") + ",finish:" + server.url("/next.html"));
 }
 
 TEST_F(WebPageTest, AFormTakesTypedTextAndIsSubmitted)

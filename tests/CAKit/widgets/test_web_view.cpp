@@ -6,7 +6,8 @@
 // links asked about and refused, links meant for a new window (loaded here
 // when tapped, no window ever), frames inside a page (asked about, never
 // holding it loading), the script scheme, history, bad pages (huge, deep,
-// not UTF-8, looping forever), a page process that dies (told once, the next
+// not UTF-8), what has no address, a page process that ends (case by case:
+// told once as the phone would, loads lost with it loaded again, the next
 // load clean), a view freed mid-load, helper processes that end with the
 // app, and the files a page may load (a file page its own folder's, no other
 // page any; none without the filter).
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include <fstream>
 #include <string>
@@ -67,22 +69,67 @@ const char kScriptPage[] =
     "<script>document.title = '母婴 ' + (40 + 2); document.getElementById('msg').textContent = '脚本写的';"
     "</script></body></html>";
 const char kPlainPage[] = "<html><body><p>没有标题</p><a id=\"next\" href=\"/script.html\">next</a></body></html>";
+// The script asks the server for /looping, waiting for the answer, then
+// loops for ever: once the server has seen that request, nothing else runs
+// in the page again.
+const char kLoopPage[] = "<title>loop</title><script>var x = new XMLHttpRequest();"
+                         "x.open('GET', '/looping', false); x.send(); for(;;){}</script>";
+// A link to a refused address, big enough to tap.
+const char kLinksPage[] = "<html><head><title>链接</title></head><body style=\"margin:0\">"
+                          "<a id=\"refused\" href=\"/script.html?blocked=link\" style=\"display:block;height:200px\">不许</a>"
+                          "</body></html>";
 
-// Kills every web process of the engine (the pages' processes); how many.
-int killWebProcesses()
+// The web processes of the engine (the pages' processes, and any the engine
+// keeps ready for the next page).
+std::vector<int> webProcesses()
 {
-    int killed = 0;
+    std::vector<int> found;
     for (int pid : WebProbe::helperProcesses())
     {
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;
         std::getline(comm, name);
-        if (name.find("WebProcess") != std::string::npos && ::kill(pid, SIGKILL) == 0)
+        if (name.find("WebProcess") != std::string::npos)
         {
-            ++killed;
+            found.push_back(pid);
         }
     }
+    return found;
+}
+
+// Kills every web process of the engine; how many.
+int killWebProcesses()
+{
+    int killed = 0;
+    for (int pid : webProcesses())
+    {
+        killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
+    }
     return killed;
+}
+
+// The CPU time a process has used (user and system, in clock ticks).
+long cpuTicks(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::string::size_type close = line.rfind(')');
+    if (close == std::string::npos)
+    {
+        return 0;
+    }
+    // After the name: state, then 10 more fields, then utime and stime.
+    std::istringstream fields(line.substr(close + 2));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i)
+    {
+        fields >> skipped;
+    }
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    return user + system;
 }
 
 class WebViewTest : public WindowTest
@@ -108,6 +155,18 @@ protected:
     }
 
     bool settle() { return probe.waitForLoad(app); }
+
+    // Requests whose target holds text, of those recorded from index first.
+    std::size_t requestsFor(const std::string& text, std::size_t first = 0) const
+    {
+        const std::vector<TestServer::Request> all = server.requests();
+        std::size_t count = 0;
+        for (std::size_t i = first; i < all.size(); ++i)
+        {
+            count += all[i].target.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
 
     // Loads and waits; the delegate's log of that load.
     std::string loadAndLog(const std::function<void()>& load)
@@ -353,14 +412,6 @@ TEST_F(WebViewTest, ANewWindowsLinkLoadsHereWhenTappedAndNoWindowIsEverMade)
                                                       200, "text/html; charset=UTF-8"));
     delegate.refuse = "blocked";
     const std::string windows = server.url("/windows.html");
-    const auto requestsFor = [&](const std::string& query) {
-        std::size_t count = 0;
-        for (const TestServer::Request& request : server.requests())
-        {
-            count += request.target.find(query) != std::string::npos ? 1 : 0;
-        }
-        return count;
-    };
     struct Case
     {
         const char* element;
@@ -540,111 +591,343 @@ TEST_F(WebViewTest, BadPagesLoadOrFailWithoutHurtingTheApp)
     }
 }
 
-TEST_F(WebViewTest, AHungOrDeadPageIsToldAndTheViewLoadsAgain)
+// What the delegate hears when a page's process ends, case by case: the
+// page on screen killed, a hung page ended just before the next load, a
+// refused load or link and then the page's end, a load whose process dies
+// before its page comes (loaded again once, then failed), a stop and then
+// the end. Each case runs with the page's own process killed and with every
+// web process of the engine killed at once (a process that was dying as the
+// next load took it is taken as no process at all), and once more with its
+// view freed at the point where the case is under way (nothing told then,
+// nothing left running). After each, the next plain load is clean.
+class WebProcessEndTest : public WebViewTest
 {
-    // The script asks the server for /looping, waiting for the answer, then
-    // loops for ever: once the server has seen that request, nothing else
-    // runs in the page again.
-    server.on("/loop.html",
-              TestServer::Reply::text("<title>loop</title><script>var x = new XMLHttpRequest();"
-                                      "x.open('GET', '/looping', false); x.send(); for(;;){}</script>",
-                                      200, "text/html; charset=UTF-8"));
-    server.on("/looping", TestServer::Reply::text("ok", 200, "text/plain"));
-    const std::string loop = server.url("/loop.html");
-    delegate.rec.clear();
-    web->loadURL(loop);
-    // The page never finishes; the app keeps drawing its frames.
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
-        for (const TestServer::Request& request : server.requests())
+protected:
+    enum Killing { KillThePage, KillEvery };
+    // The view a case runs on: the fixture's, or one of its own that the
+    // case lets go at its point under way.
+    struct Rig
+    {
+        CAWebView* view = nullptr;
+        WebRecorder* delegate = nullptr;
+        WebProbe probe;
+        bool freeUnderWay = false;
+        bool freed = false;
+        // What the server had seen and the delegate had heard when it went.
+        std::size_t requestsAtFree = 0;
+        std::string heardAtFree;
+        std::string log() const { return delegate->rec.joined(); }
+    };
+
+    void SetUp() override
+    {
+        WebViewTest::SetUp();
+        server.on("/loop.html", TestServer::Reply::text(kLoopPage, 200, "text/html; charset=UTF-8"));
+        server.on("/looping", TestServer::Reply::text("ok", 200, "text/plain"));
+        server.on("/links.html", TestServer::Reply::text(kLinksPage, 200, "text/html; charset=UTF-8"));
+        // The next holdNext requests of the page wait for releaseHeld.
+        server.on("/held.html", [this](const TestServer::Request&) {
+            TestServer::Reply reply = TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8");
+            return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+        });
+        delegate.refuse = "blocked";
+    }
+
+    // Ends the page's process as a crash does: its own, or every web
+    // process of the engine. How many were killed.
+    int kill(Rig& rig, Killing killing)
+    {
+        if (killing == KillEvery)
         {
-            if (request.path == "/looping")
+            return killWebProcesses();
+        }
+        const int pid = pageProcess(rig);
+        return pid > 0 && ::kill(pid, SIGKILL) == 0 ? 1 : 0;
+    }
+
+    // The web process that serves the rig's page: the one that works while
+    // the page runs a script that keeps it busy (the others are idle).
+    int pageProcess(Rig& rig)
+    {
+        const std::vector<int> candidates = webProcesses();
+        std::vector<long> before;
+        for (int pid : candidates)
+        {
+            before.push_back(cpuTicks(pid));
+        }
+        rig.view->evaluateJS("var end = Date.now() + 200; while (Date.now() < end) {}");
+        int busiest = -1;
+        long most = -1;
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+        {
+            const long used = cpuTicks(candidates[i]) - before[i];
+            if (used > most)
             {
-                return true;
+                most = used;
+                busiest = candidates[i];
             }
         }
-        return false;
-    }));
-    app.app()->requestRedraw();
-    app.tick(10);
-    EXPECT_EQ(app.app()->getRedrawCounter(), 20);
-    // A script gets no answer: "" after the time limit, and the hung page's
-    // process is ended and reported.
-    EXPECT_EQ(web->evaluateJS("1+1"), "");
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find("fail:") != std::string::npos; }));
-    EXPECT_EQ(delegate.rec.joined(), "should:" + loop + ",fail:" + loop);
-    EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/script.html")); }),
-              "should:" + server.url("/script.html") + ",finish:" + server.url("/script.html") + ",title:母婴 42");
+        return busiest;
+    }
 
-    // The page's process killed: told, and the next load works.
-    delegate.rec.clear();
-    ASSERT_GT(killWebProcesses(), 0);
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
-    EXPECT_EQ(delegate.rec.joined(), "fail:" + server.url("/script.html"));
-    EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/plain.html")); }),
-              "should:" + server.url("/plain.html") + ",finish:" + server.url("/plain.html") + ",title:");
-}
+    // At the case's point under way: the view is let go when the run asks
+    // for it; true then (the case ends there).
+    bool freeHere(Rig& rig)
+    {
+        if (!rig.freeUnderWay)
+        {
+            return false;
+        }
+        rig.view->removeFromSuperview();
+        rig.view->release();
+        rig.view = nullptr;
+        rig.freed = true;
+        rig.requestsAtFree = server.requestCount();
+        rig.heardAtFree = rig.log();
+        return true;
+    }
 
-// A process's end is told once, as a failure of the page it served. A
-// notice that comes again, or one that comes while a new load is under
-// way, never fails the new load: a load asked for whose process ends before
-// it shows its page is loaded again in a new process (not asked about
-// twice), and only a second end fails it.
-TEST_F(WebViewTest, AProcessEndIsToldOnceAndNeverAsTheNextLoadsFailure)
+    static Rig rigOf(CAWebView* view, WebRecorder& recorder)
+    {
+        Rig rig;
+        rig.view = view;
+        rig.delegate = &recorder;
+        rig.probe = WebProbe::of(view);
+        return rig;
+    }
+
+    // Loads url on the rig and waits until it is told (finish and title).
+    bool show(Rig& rig, const std::string& url)
+    {
+        rig.delegate->rec.clear();
+        rig.view->loadURL(url);
+        return WebProbe::pumpUntil(app, [&] { return rig.log().find(",title:") != std::string::npos; }) &&
+               rig.probe.waitForLoad(app);
+    }
+
+    bool heard(Rig& rig, const std::string& what)
+    {
+        return WebProbe::pumpUntil(app, [&] { return rig.log().find(what) != std::string::npos; });
+    }
+
+    std::atomic<int> holdNext{0};
+};
+
+TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
 {
-    const std::string script = server.url("/script.html");
+    // Each case begins with the plain page shown (A), as the one before
+    // ended.
     const std::string plain = server.url("/plain.html");
     const std::string held = server.url("/held.html");
-    // The next holdNext requests of the page wait for releaseHeld.
-    std::atomic<int> holdNext{0};
-    server.on("/held.html", [&holdNext](const TestServer::Request&) {
-        TestServer::Reply reply = TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8");
-        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
-    });
+    const std::string loop = server.url("/loop.html");
+    const std::string links = server.url("/links.html");
+    const std::string refused = server.url("/script.html?blocked=1");
+    const std::string refusedLink = server.url("/script.html?blocked=link");
     const auto heldNow = [&] { return server.heldCount() == 1; };
-    loadAndLog([&] { web->loadURL(script); });
+    struct Case
+    {
+        const char* name;
+        // Runs the case on the rig; what its delegate should have heard.
+        std::function<std::string(Rig&, Killing)> run;
+    };
+    const std::vector<Case> cases = {
+        {"the page shown killed",
+         [&](Rig& r, Killing k) {
+             EXPECT_GT(kill(r, k), 0);
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             // Told again by the engine: dropped.
+             r.probe.wrapper()->pageProcessTerminated(r.probe.wrapper()->getLastProcessEnd());
+             return "fail:" + plain;
+         }},
+        {"a hung page ended, then the next load at once",
+         [&](Rig& r, Killing k) {
+             const std::size_t looping = requestsFor("/looping");
+             r.view->loadURL(loop);
+             EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return requestsFor("/looping") > looping; }));
+             // The page never finishes; the app keeps drawing its frames.
+             app.app()->requestRedraw();
+             app.tick(10);
+             EXPECT_EQ(app.app()->getRedrawCounter(), 20);
+             r.delegate->rec.clear();
+             EXPECT_EQ(r.view->evaluateJS("1+1"), "");
+             if (k == KillEvery)
+             {
+                 // Any other web process dies with it.
+                 kill(r, k);
+             }
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             r.view->loadURL(plain);
+             EXPECT_TRUE(heard(r, ",title:"));
+             return "fail:" + loop + ",should:" + plain + ",finish:" + plain + ",title:";
+         }},
+        {"a load refused, then the page's process killed twice",
+         [&](Rig& r, Killing k) {
+             r.view->loadURL(refused);
+             EXPECT_TRUE(heard(r, "should:" + refused));
+             EXPECT_GT(kill(r, k), 0);
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             // Nothing left to kill but what the engine keeps ready.
+             killWebProcesses();
+             EXPECT_TRUE(r.probe.waitForLoad(app));
+             return "should:" + refused + ",fail:" + plain;
+         }},
+        {"a tapped link refused, then the page's process killed",
+         [&](Rig& r, Killing k) {
+             EXPECT_TRUE(show(r, links));
+             EXPECT_TRUE(r.probe.waitForPageDrawn(app));
+             r.delegate->rec.clear();
+             tapAt(app, centreOf(r.probe.elementRect("#refused")));
+             EXPECT_TRUE(heard(r, "should:" + refusedLink));
+             EXPECT_GT(kill(r, k), 0);
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             return "should:" + refusedLink + ",fail:" + links;
+         }},
+        {"a load whose process dies before its page comes",
+         [&](Rig& r, Killing k) {
+             holdNext = 1;
+             r.view->loadURL(held);
+             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+             EXPECT_GT(kill(r, k), 0);
+             server.releaseHeld();
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, ",title:"));
+             EXPECT_EQ(r.view->evaluateJS("document.getElementById('next').textContent"), "next");
+             return "should:" + held + ",finish:" + held + ",title:";
+         }},
+        {"a load whose process dies twice before its page comes",
+         [&](Rig& r, Killing k) {
+             holdNext = 2;
+             r.view->loadURL(held);
+             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+             EXPECT_GT(kill(r, k), 0);
+             server.releaseHeld();
+             // Loaded again: held again.
+             EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return holdNext <= 0 && heldNow(); }));
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_GT(kill(r, k), 0);
+             server.releaseHeld();
+             EXPECT_TRUE(heard(r, "fail:"));
+             return "should:" + held + ",fail:" + held;
+         }},
+        {"a load stopped, then the page's process killed",
+         [&](Rig& r, Killing k) {
+             holdNext = 1;
+             r.view->loadURL(held);
+             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+             r.view->stopLoading();
+             EXPECT_GT(kill(r, k), 0);
+             server.releaseHeld();
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             return "should:" + held + ",fail:" + plain;
+         }},
+    };
+    // Each case with the page's process killed and with every web process
+    // killed, then with the page's process killed and the view freed.
+    struct Run
+    {
+        Killing killing;
+        bool freeUnderWay;
+    };
+    const Run runs[] = {{KillThePage, false}, {KillEvery, false}, {KillThePage, true}};
+    Rig fixtureRig = rigOf(web, delegate);
+    ASSERT_TRUE(show(fixtureRig, plain));
+    for (const Case& c : cases)
+    {
+        for (const Run& run : runs)
+        {
+            SCOPED_TRACE(std::string(c.name) + (run.killing == KillEvery ? ", every web process" : ", its process") +
+                         (run.freeUnderWay ? ", the view freed under way" : ""));
+            WebRecorder local;
+            local.refuse = "blocked";
+            Rig rig = rigOf(web, delegate);
+            if (run.freeUnderWay)
+            {
+                // A view of its own over the fixture's, showing the plain page.
+                web->setVisible(false);
+                CAWebView* view = CAWebView::createWithFrame(DRect(20, 40, 600, 1000));
+                view->retain();
+                view->setWebViewDelegate(&local);
+                app.window()->addSubview(view);
+                rig = rigOf(view, local);
+                rig.freeUnderWay = true;
+                ASSERT_TRUE(show(rig, plain));
+            }
+            rig.delegate->rec.clear();
+            const std::string expected = c.run(rig, run.killing);
+            if (run.freeUnderWay)
+            {
+                ASSERT_TRUE(rig.freed);
+                web->setVisible(true);
+            }
+            else
+            {
+                ASSERT_TRUE(rig.probe.waitForLoad(app));
+                EXPECT_EQ(rig.log(), expected);
+            }
+            // The next plain load of the fixture's view: clean, and by then
+            // whatever the engine still had to tell was told.
+            EXPECT_EQ(loadAndLog([&] { web->loadURL(plain); }), "should:" + plain + ",finish:" + plain + ",title:");
+            if (run.freeUnderWay)
+            {
+                // Nothing told after it went, nothing of it left: the one
+                // view, and no request but the plain page's since.
+                EXPECT_EQ(local.rec.joined(), rig.heardAtFree);
+                EXPECT_EQ(UIWebViewWrapper::getLiveWrappers().size(), 1u);
+                EXPECT_EQ(server.requestCount() - rig.requestsAtFree, requestsFor("/plain.html", rig.requestsAtFree));
+            }
+            // Refused: never fetched.
+            EXPECT_EQ(requestsFor("blocked"), 0u);
+            holdNext = 0;
+            server.releaseHeld();
+        }
+    }
+}
 
-    // Killed while shown: told once, whatever the engine tells again.
+// What has no address is neither asked about nor told: a navigation the
+// engine tells without one goes, and a failure without one fails the load
+// silently (its page, coming later, is not told either).
+TEST_F(WebViewTest, ANavigationOrFailureWithNoAddressIsNeitherAskedNorTold)
+{
+    server.on("/held.html", TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8").hold());
+    loadAndLog([&] { web->loadURL(server.url("/script.html")); });
     delegate.rec.clear();
-    ASSERT_GT(killWebProcesses(), 0);
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
-    probe.wrapper()->pageProcessTerminated();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "fail:" + script);
+    EXPECT_TRUE(probe.wrapper()->pageNavigation("", false, false));
+    EXPECT_EQ(delegate.rec.joined(), "");
 
-    // A notice that comes after the next load began: that load is clean.
-    EXPECT_EQ(loadAndLog([&] {
-                  web->loadURL(plain);
-                  probe.wrapper()->pageProcessTerminated();
-              }),
-              "should:" + plain + ",finish:" + plain + ",title:");
-    EXPECT_EQ(probe.url(), plain);
-
-    // The process of a load under way dies before its page comes: loaded
-    // again, asked about once, clean.
-    holdNext = 1;
-    delegate.rec.clear();
+    const std::string held = server.url("/held.html");
     web->loadURL(held);
-    ASSERT_TRUE(WebProbe::pumpUntil(app, heldNow));
-    ASSERT_GT(killWebProcesses(), 0);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    probe.wrapper()->pageLoadFailed("", CAWebPageClient::FailureOther);
     server.releaseHeld();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",finish:" + held + ",title:");
-    EXPECT_EQ(web->evaluateJS("document.getElementById('next').textContent"), "next");
-
-    // Dying again, it fails, once.
-    holdNext = 2;
-    delegate.rec.clear();
-    web->loadURL(held);
-    ASSERT_TRUE(WebProbe::pumpUntil(app, heldNow));
-    ASSERT_GT(killWebProcesses(), 0);
-    server.releaseHeld();
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return holdNext <= 0 && heldNow(); }));
-    ASSERT_GT(killWebProcesses(), 0);
-    server.releaseHeld();
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find("fail:") != std::string::npos; }));
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",fail:" + held);
-    EXPECT_EQ(loadAndLog([&] { web->loadURL(plain); }), "should:" + plain + ",finish:" + plain + ",title:");
+    EXPECT_EQ(delegate.rec.joined(), "should:" + held);
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/plain.html")); }),
+              "should:" + server.url("/plain.html") + ",finish:" + server.url("/plain.html") + ",title:");
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)

@@ -31,14 +31,7 @@ unsigned long s_serial = 0;
 // after a page went finds nothing.
 CAWebKitPage* pageOf(unsigned long serial)
 {
-    for (CAWebKitPage* page : livePages())
-    {
-        if (page->serial() == serial)
-        {
-            return page;
-        }
-    }
-    return nullptr;
+    return CAWebKitPage::find(serial);
 }
 
 std::uint32_t nowMillis()
@@ -96,9 +89,12 @@ void destroyBackend(gpointer data)
 
 // --------------------------------------------------------------- signals
 
-CAWebPageClient* clientOf(gpointer data)
+// The page a signal is for, once the ends of its processes still to be told
+// are told: what the engine tells now comes after them. Null when the page
+// went meanwhile.
+CAWebKitPage* readyPage(gpointer data)
 {
-    return static_cast<CAWebKitPage*>(data)->client();
+    return CAWebKitPage::ready(static_cast<CAWebKitPage*>(data)->serial());
 }
 
 std::string requestUri(WebKitNavigationAction* action)
@@ -130,7 +126,13 @@ bool isShowable(WebKitResponsePolicyDecision* decision)
 
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
-    CAWebKitPage* page = static_cast<CAWebKitPage*>(data);
+    const unsigned long serial = static_cast<CAWebKitPage*>(data)->serial();
+    CAWebKitPage* page = CAWebKitPage::ready(serial);
+    if (page == nullptr)
+    {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
     bool use = false;
     std::string inPlace;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
@@ -161,7 +163,9 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     {
         webkit_policy_decision_ignore(decision);
     }
-    if (!inPlace.empty())
+    // The client may have let the page go.
+    page = pageOf(serial);
+    if (page != nullptr && !inPlace.empty())
     {
         page->loadInPlace(inPlace);
     }
@@ -170,19 +174,24 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
+    CAWebKitPage* page = readyPage(data);
+    if (page == nullptr)
+    {
+        return;
+    }
     switch (event)
     {
     case WEBKIT_LOAD_STARTED:
-        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadStarted);
+        page->client()->pageLoadEvent(CAWebPageClient::LoadStarted);
         break;
     case WEBKIT_LOAD_REDIRECTED:
-        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadRedirected);
+        page->client()->pageLoadEvent(CAWebPageClient::LoadRedirected);
         break;
     case WEBKIT_LOAD_COMMITTED:
-        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadCommitted);
+        page->client()->pageLoadEvent(CAWebPageClient::LoadCommitted);
         break;
     case WEBKIT_LOAD_FINISHED:
-        clientOf(data)->pageLoadEvent(CAWebPageClient::LoadFinished);
+        page->client()->pageLoadEvent(CAWebPageClient::LoadFinished);
         break;
     }
 }
@@ -190,31 +199,32 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
     const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "",
-                                   cancelled ? CAWebPageClient::FailureCancelled : CAWebPageClient::FailureOther);
+    if (CAWebKitPage* page = readyPage(data))
+    {
+        page->client()->pageLoadFailed(uri != nullptr ? uri : "",
+                                       cancelled ? CAWebPageClient::FailureCancelled : CAWebPageClient::FailureOther);
+    }
     return TRUE;
 }
 
 gboolean onTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
 {
-    clientOf(data)->pageLoadFailed(uri != nullptr ? uri : "", CAWebPageClient::FailureCertificate);
+    if (CAWebKitPage* page = readyPage(data))
+    {
+        page->client()->pageLoadFailed(uri != nullptr ? uri : "", CAWebPageClient::FailureCertificate);
+    }
     return TRUE;
 }
 
-gboolean tellProcessTerminated(gpointer serial)
+gboolean tellProcessEnds(gpointer serial)
 {
-    if (CAWebKitPage* page = pageOf(GPOINTER_TO_SIZE(serial)))
-    {
-        page->client()->pageProcessTerminated();
-    }
+    CAWebKitPage::ready(GPOINTER_TO_SIZE(serial));
     return G_SOURCE_REMOVE;
 }
 
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
-    // Told once the engine has dealt with the end: what died with the
-    // process is no longer loading then.
-    g_idle_add(tellProcessTerminated, GSIZE_TO_POINTER(static_cast<CAWebKitPage*>(data)->serial()));
+    static_cast<CAWebKitPage*>(data)->processEnded();
 }
 
 gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer)
@@ -226,9 +236,16 @@ gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, g
 WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
 {
     // No new windows: a tapped script's window.open may load here instead.
-    CAWebKitPage* page = static_cast<CAWebKitPage*>(data);
+    CAWebKitPage* page = readyPage(data);
+    if (page == nullptr)
+    {
+        return nullptr;
+    }
+    const unsigned long serial = page->serial();
     const std::string inPlace = page->newWindowNavigation(action);
-    if (!inPlace.empty())
+    // The client may have let the page go.
+    page = pageOf(serial);
+    if (page != nullptr && !inPlace.empty())
     {
         page->loadInPlace(inPlace);
     }
@@ -360,8 +377,47 @@ CAWebKitPage::CAWebKitPage(CAWebPageClient* client)
     , m_pContent(nullptr)
     , m_pFilter(nullptr)
     , m_uFilterRequest(0)
+    , m_uAsked(0)
+    , m_uProcess(1)
+    , m_bProcessGone(false)
+    , m_uEndsSignalled(0)
 {
     livePages().push_back(this);
+}
+
+CAWebKitPage* CAWebKitPage::find(unsigned long serial)
+{
+    for (CAWebKitPage* page : livePages())
+    {
+        if (page->serial() == serial)
+        {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+CAWebKitPage* CAWebKitPage::ready(unsigned long serial)
+{
+    CAWebKitPage* page = find(serial);
+    while (page != nullptr && !page->m_pendingEnds.empty())
+    {
+        const CAWebPageClient::ProcessEnd end = page->m_pendingEnds.front();
+        page->m_pendingEnds.erase(page->m_pendingEnds.begin());
+        page->m_pClient->pageProcessTerminated(end);
+        page = find(serial);
+    }
+    return page;
+}
+
+void CAWebKitPage::processEnded()
+{
+    ++m_uEndsSignalled;
+    m_pendingEnds.push_back({m_uProcess, m_uAsked});
+    m_bProcessGone = true;
+    // Told once the engine has dealt with the end (from the main loop), or
+    // before whatever the engine tells next, whichever comes first.
+    g_idle_add(tellProcessEnds, GSIZE_TO_POINTER(m_uSerial));
 }
 
 CAWebKitPage::~CAWebKitPage()
@@ -422,7 +478,7 @@ void CAWebKitPage::whenFiltered(const std::string& url, const std::string& folde
     }
     if (m_pFilter != nullptr && folders == m_folders)
     {
-        start();
+        runStart(start);
         return;
     }
     // The load under way ends now, as it would with the new one started.
@@ -469,12 +525,23 @@ void CAWebKitPage::filterReady(unsigned long request, const std::vector<std::str
     m_folders = folders;
     if (start)
     {
-        start();
+        runStart(start);
     }
+}
+
+void CAWebKitPage::runStart(const std::function<void()>& start)
+{
+    if (m_bProcessGone)
+    {
+        ++m_uProcess;
+        m_bProcessGone = false;
+    }
+    start();
 }
 
 void CAWebKitPage::startAsked(const std::string& url, const std::string& folder, const std::function<void()>& start)
 {
+    ++m_uAsked;
     m_lastStart = start;
     m_sLastUrl = url;
     m_sInPlaceUrl.clear();
@@ -487,6 +554,8 @@ bool CAWebKitPage::retryLoad()
     {
         return false;
     }
+    ++m_uAsked;
+    m_sInPlaceUrl.clear();
     whenFiltered(m_sLastUrl, std::string(), m_lastStart);
     return true;
 }
@@ -601,8 +670,9 @@ bool CAWebKitPage::canGoForward() const
 bool CAWebKitPage::isLoading() const
 {
     // The engine tells the page's own loads only, from the moment one is
-    // asked for (a navigation of the page from its start).
-    return m_waitingStart || webkit_web_view_is_loading(m_pView);
+    // asked for (a navigation of the page from its start). A process's end
+    // not told yet may start a load again.
+    return m_waitingStart || !m_pendingEnds.empty() || webkit_web_view_is_loading(m_pView);
 }
 
 std::string CAWebKitPage::uri() const
@@ -637,7 +707,14 @@ void CAWebKitPage::runScript(const std::string& script, const ScriptAnswer& answ
 
 void CAWebKitPage::terminateProcess()
 {
+    const unsigned long told = m_uEndsSignalled;
     webkit_web_view_terminate_web_process(m_pView);
+    if (m_uEndsSignalled == told)
+    {
+        // The engine had no process to end: the page's end is told all the
+        // same, as of now.
+        processEnded();
+    }
 }
 
 void CAWebKitPage::touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,

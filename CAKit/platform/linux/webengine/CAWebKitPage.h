@@ -54,6 +54,8 @@ public:
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) override;
     virtual void terminateProcess() override;
     virtual bool retryLoad() override;
+    virtual unsigned long askedSerial() const override { return m_uAsked; }
+    virtual unsigned long process() const override { return m_uProcess; }
     virtual void touch(const TouchPoint* points, unsigned int count, int changedId, TouchType type,
                        std::uint32_t timeMillis) override;
     virtual void pressKey(Key key) override;
@@ -68,6 +70,15 @@ public:
     CAWebPageClient* client() const { return m_pClient; }
     unsigned long serial() const { return m_uSerial; }
 
+    // The page of a serial while it lives (null once it went).
+    static CAWebKitPage* find(unsigned long serial);
+    // The page of a serial once the ends of its processes still to be told
+    // are told (its client may let it go then: null when it went).
+    static CAWebKitPage* ready(unsigned long serial);
+    // The engine tells that the page's process ended: the end is kept, with
+    // the process and the newest load asked, to be told next.
+    void processEnded();
+
     // A navigation meant for a new window: the URL to load in this page
     // instead (asked of the client), or "" (no tap, nothing to load, or
     // refused).
@@ -81,6 +92,9 @@ public:
 private:
     CAWebKitPage(CAWebPageClient* client);
 
+    // Starts a navigation on the engine; after a process ended, a new one
+    // serves it.
+    void runStart(const std::function<void()>& start);
     // A load asked of the page (kept for retryLoad), once filtered.
     void startAsked(const std::string& url, const std::string& folder, const std::function<void()>& start);
     void goTo(WebKitBackForwardListItem* item);
@@ -109,6 +123,14 @@ private:
     std::string m_sLastUrl;
     // The URL loadInPlace loads (allowed already), until its navigation.
     std::string m_sInPlaceUrl;
+    // Loads asked of the page so far (askedSerial), the page's process
+    // (process), and whether it ended with no load started since.
+    unsigned long m_uAsked;
+    unsigned long m_uProcess;
+    bool m_bProcessGone;
+    // How often the engine told an end; the ends not told yet, oldest first.
+    unsigned long m_uEndsSignalled;
+    std::vector<CAWebPageClient::ProcessEnd> m_pendingEnds;
 };
 
 } // namespace CAKit
