@@ -21,12 +21,14 @@ using namespace CAKit;
 
 const float ZJGoodsDesAndSkuViewController::kShowDelay = 0.3f;
 
+// Pictures in paragraphs are blocks as wide as the page, so they meet
+// edge to edge with no line gap under them; text keeps its line height.
 const char* const ZJGoodsDesAndSkuViewController::kPageHead =
     "<!DOCTYPE html><html>\n"
     "<head><meta name=\"viewport\" content=\"width = device-width, initial-scale = 1.0, maximum-scale = 1.0, "
     "user-scalable = 0\"><meta http-equiv = \"Content-Type\" content = \"text/html; charset=UTF-8\"><style type = "
-    "\"text/css\">body {margin: 0; font-size: 12px} p img{ width: 100% ; max-width: 100% } p{ "
-    "-webkit-margin-before: 0; -webkit-margin-after: 0; line-height: 0 }</style></head><body>";
+    "\"text/css\">body {margin: 0; font-size: 12px} p img{ display: block; width: 100% ; max-width: 100% } p{ "
+    "-webkit-margin-before: 0; -webkit-margin-after: 0 }</style></head><body>";
 
 namespace
 {

@@ -796,19 +796,17 @@ void ZJGoodsDetailViewController::chooseProduct()
     {
         return;
     }
-    if (m_nProductId == 0)
-    {
-        m_selectedProduct = products.front();
-        return;
-    }
+    // The product asked for, else (none asked for, or one the goods no
+    // longer has) the first.
     for (const ZJSingleProductData& product : products)
     {
-        if (product.productId == m_nProductId)
+        if (m_nProductId != 0 && product.productId == m_nProductId)
         {
             m_selectedProduct = product;
             return;
         }
     }
+    m_selectedProduct = products.front();
 }
 
 void ZJGoodsDetailViewController::markPageUnavailable()

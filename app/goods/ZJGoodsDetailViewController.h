@@ -34,6 +34,8 @@ extern std::string g_shareResultText;
 //   ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
 //   page->setGoodsId(intToString(goodsId));
 //   page->setProductId(productId);        // optional: a product to preselect
+//                                         // (the first one when the goods
+//                                         // have no such product)
 //   navigationController->pushViewController(page, true);
 //   page->release();
 //

@@ -17,6 +17,7 @@
 #include "app/common/ZJUtils.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -86,9 +87,9 @@ std::string priceLine(const ZJSingleProductData& product)
     return "¥" + floatToString(2, product.price);
 }
 
-std::string stockLine(const ZJSingleProductData& product)
+std::string stockLine(int store)
 {
-    return "库存：" + intToString(product.store) + "件";
+    return "库存：" + intToString(store) + "件";
 }
 
 bool isDigits(const std::string& text)
@@ -127,6 +128,7 @@ ZJSpecViewController::ZJSpecViewController()
     , m_pPanelView(nullptr)
     , m_pConfirmButton(nullptr)
     , m_pDelegate(nullptr)
+    , m_bHasProduct(true)
     , m_nKeyboardOffset(0)
     , m_nContentHeight(0)
 {
@@ -381,7 +383,7 @@ void ZJSpecViewController::buildQuantityRow(float y)
     m_pStockLabel->setColor(kQuantityText);
     m_pStockLabel->setTextAlignment(CATextAlignmentLeft);
     m_pStockLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-    m_pStockLabel->setText(stockLine(m_selectedProduct));
+    m_pStockLabel->setText(stockLine(shownStore()));
     row->addSubview(m_pStockLabel);
 }
 
@@ -445,20 +447,43 @@ void ZJSpecViewController::refreshSpecButtons()
                 }
                 std::map<int, int> candidate = m_mSelectedSpecs;
                 candidate[specId] = valueId;
-                const bool exists =
-                    std::any_of(m_vProductSpecMaps.begin(), m_vProductSpecMaps.end(),
-                                [&candidate](const ZJProductSpecMap& map) { return map.specMap == candidate; });
-                button->setControlState(exists ? CAControlStateNormal : CAControlStateDisabled);
+                button->setControlState(productFor(candidate) != nullptr ? CAControlStateNormal
+                                                                         : CAControlStateDisabled);
             }
         }
     }
 }
 
-const ZJSingleProductData* ZJSpecViewController::productForSelection() const
+bool ZJSpecViewController::choosesEveryGroup(const std::map<int, int>& choice) const
 {
+    for (const ZJSpec_Structure& group : m_vSpecGroups)
+    {
+        for (CAButton* button : group.valueButtons)
+        {
+            int specId = 0;
+            int valueId = 0;
+            if (readValueTag(button, specId, valueId))
+            {
+                if (choice.count(specId) == 0)
+                {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+const ZJSingleProductData* ZJSpecViewController::productFor(const std::map<int, int>& choice) const
+{
+    // Once every group has its value the product is the one with exactly
+    // those values; before that, the first one that has all of them.
+    const bool complete = choosesEveryGroup(choice);
     for (const ZJProductSpecMap& map : m_vProductSpecMaps)
     {
-        if (map.specMap == m_mSelectedSpecs)
+        if (complete ? map.specMap == choice
+                     : std::includes(map.specMap.begin(), map.specMap.end(), choice.begin(), choice.end()))
         {
             return &map.product;
         }
@@ -474,8 +499,13 @@ void ZJSpecViewController::refreshLines()
     }
     if (m_pStockLabel != nullptr)
     {
-        m_pStockLabel->setText(stockLine(m_selectedProduct));
+        m_pStockLabel->setText(stockLine(shownStore()));
     }
+}
+
+int ZJSpecViewController::shownStore() const
+{
+    return m_bHasProduct ? m_selectedProduct.store : 0;
 }
 
 void ZJSpecViewController::onSpecValueClicked(CAControl* control, DPoint point)
@@ -493,15 +523,30 @@ void ZJSpecViewController::onSpecValueClicked(CAControl* control, DPoint point)
         // A value without both ids takes no part in the choice.
         return;
     }
-    button->setControlState(CAControlStateSelected);
-    auto chosen = m_mSelectedSpecs.find(specId);
-    if (chosen == m_mSelectedSpecs.end())
+    // The value becomes its group's one choice, whether or not the group
+    // paired with the starting product.
+    for (const ZJSpec_Structure& group : m_vSpecGroups)
     {
-        return;
+        if (std::find(group.valueButtons.begin(), group.valueButtons.end(), button) == group.valueButtons.end())
+        {
+            continue;
+        }
+        for (CAButton* other : group.valueButtons)
+        {
+            if (other != button)
+            {
+                other->setControlState(CAControlStateNormal);
+            }
+        }
     }
-    chosen->second = valueId;
+    button->setControlState(CAControlStateSelected);
+    m_mSelectedSpecs[specId] = valueId;
     refreshSpecButtons();
-    if (const ZJSingleProductData* product = productForSelection())
+    // The lines and "确认" follow the choice: a choice no product has shows
+    // no stock and buys nothing.
+    const ZJSingleProductData* product = productFor(m_mSelectedSpecs);
+    m_bHasProduct = product != nullptr;
+    if (product != nullptr)
     {
         m_selectedProduct = *product;
     }
@@ -510,7 +555,7 @@ void ZJSpecViewController::onSpecValueClicked(CAControl* control, DPoint point)
 
 int ZJSpecViewController::countCap() const
 {
-    return std::min(m_selectedProduct.store, kMaxCount);
+    return std::min(shownStore(), kMaxCount);
 }
 
 std::string ZJSpecViewController::confirmedCountText(const std::string& text, int store)
@@ -562,6 +607,11 @@ void ZJSpecViewController::onButtonClicked(CAControl* control, DPoint point)
     {
         if (m_pDelegate == nullptr)
         {
+            return;
+        }
+        if (!m_bHasProduct)
+        {
+            ZJToastView::show(getView(), "库存不足");
             return;
         }
         const std::string count = confirmedCountText(m_pCountField->getText(), m_selectedProduct.store);

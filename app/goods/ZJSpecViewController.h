@@ -43,16 +43,20 @@ struct ZJSpec_Structure
 // The view is built once from what the four setters gave, when it enters
 // the window. A value button is Selected when it is its group's current
 // choice, Normal when choosing it makes a product, Disabled when no product
-// has it together with the other current choices. The quantity field takes
-// digits only, never above the smaller of the stock and 200; the stepper
-// keeps the count within 1 and that cap.
+// has it together with the other current choices. A tapped value becomes
+// its group's one choice, and the price and stock lines show the product
+// the choice makes (the starting product until the first tap). The quantity
+// field takes digits only, never above the smaller of the stock and 200;
+// the stepper keeps the count within 1 and that cap.
 //
 // "确认" hands the delegate the quantity as a plain decimal count ("1" for
 // an empty, zero or unreadable text, the cap when above it) and the chosen
-// product, then closes the chooser. The bar's back button, a touch on the
-// dimmed strip left of the panel (x up to 100) and the back key close it
-// without a result. The root window's back key finds the chooser by its
-// text tag "goodsspecviewshowtexttag". Every close is without animation.
+// product, then closes the chooser. When the choice makes no product (the
+// stock line then shows 0) it says "库存不足" instead and stays open. The
+// bar's back button, a touch on the dimmed strip left of the panel (x up to
+// 100) and the back key close it without a result. The root window's back
+// key finds the chooser by its text tag "goodsspecviewshowtexttag". Every
+// close is without animation.
 class ZJSpecViewController : public CAKit::CAViewController,
                              public CAKit::CATextFieldDelegate,
                              public CAKit::CAScrollViewDelegate
@@ -117,6 +121,8 @@ public:
     const std::vector<ZJSpec_Structure>& getSpecGroups() const { return m_vSpecGroups; }
     const std::map<int, int>& getSelectedSpecs() const { return m_mSelectedSpecs; }
     const ZJSingleProductData& getSelectedProduct() const { return m_selectedProduct; }
+    // Whether the current choice makes a product ("确认" hands it back).
+    bool hasProduct() const { return m_bHasProduct; }
     const std::vector<ZJProductSpecMap>& getProductSpecMaps() const { return m_vProductSpecMaps; }
     int getKeyboardOffset() const { return m_nKeyboardOffset; }
     // The height of the scroll content as built.
@@ -131,8 +137,14 @@ private:
     void chooseStartingValues();
     void refreshSpecButtons();
     void refreshLines();
-    // The chosen combination's product, or null when no product makes it.
-    const ZJSingleProductData* productForSelection() const;
+    // Whether the choice has a value for every group with values.
+    bool choosesEveryGroup(const std::map<int, int>& choice) const;
+    // The first product that makes the choice, or null when none does: with
+    // every group chosen, the product whose values are exactly the choice;
+    // before that, one that has every chosen value.
+    const ZJSingleProductData* productFor(const std::map<int, int>& choice) const;
+    // The stock the lines show: none when the choice makes no product.
+    int shownStore() const;
     // The cap of the quantity: the smaller of the stock and 200.
     int countCap() const;
     void close();
@@ -151,6 +163,9 @@ private:
     std::map<int, int> m_mSelectedSpecs;
     std::vector<ZJProductSpecMap> m_vProductSpecMaps;
     ZJSpecViewDelegate* m_pDelegate;
+    // False once a choice makes no product (m_selectedProduct is then the
+    // last product shown).
+    bool m_bHasProduct;
     int m_nKeyboardOffset;
     int m_nContentHeight;
 };

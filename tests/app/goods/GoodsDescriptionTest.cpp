@@ -77,9 +77,15 @@ TEST_F(GoodsDescriptionTest, ThePageFileIsWrittenBeforeThePushAndLoadedOnEachApp
 {
     ASSERT_TRUE(start());
     GoodsDetail goods = sampleGoods();
-    // Text in blocks of its own (the page head gives paragraphs no line
-    // height: they hold the pictures).
-    goods.intro = "<div>适合0-6个月宝宝</div><div>冲调水温 40°C</div>";
+    // Text and pictures in paragraphs, as the shop writes them: two
+    // pictures in one paragraph, one alone, text of one line and of two.
+    const auto picture = [&](const char* id, const char* name) {
+        return "<img id=\"" + std::string(id) + "\" src=\"" + app.shop().url("/upload/desc/" + std::string(name)) +
+               "\">";
+    };
+    goods.intro = "<p id=\"first\">适合0-6个月宝宝</p><p id=\"pair\">" + picture("a", "a_640x200.jpg") +
+                  picture("b", "b_640x120.jpg") + "</p><p id=\"second\">冲调水温 40°C<br>即冲即饮</p><p id=\"alone\">" +
+                  picture("c", "c_640x160.jpg") + "</p>";
     ZJGoodsDesAndSkuViewController* description = openDescription(goods);
     ASSERT_NE(description, nullptr);
 
@@ -101,8 +107,40 @@ TEST_F(GoodsDescriptionTest, ThePageFileIsWrittenBeforeThePushAndLoadedOnEachApp
     EXPECT_TRUE(frameIs(description->getDescButton(), 0, 128, 320, 84));
     EXPECT_TRUE(frameIs(description->getParamsButton(), 320, 128, 320, 84));
     // The page as the engine drew it: the description's text.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        return probe.eval("Array.prototype.every.call(document.images, function(i) { return i.complete && "
+                          "i.naturalWidth > 0; }) ? 'all' : 'not yet'") == "all";
+    }));
     ASSERT_TRUE(probe.waitForStillPage(app));
-    EXPECT_EQ(probe.eval("document.body.innerText.replace(/\\s+/g, ' ').trim()"), "适合0-6个月宝宝 冲调水温 40°C");
+    EXPECT_EQ(probe.eval("document.body.innerText.replace(/\\s+/g, ' ').trim()"),
+              "适合0-6个月宝宝 冲调水温 40°C 即冲即饮");
+    // Text keeps its lines, below the tabs and apart from what follows;
+    // pictures are as wide as the page and meet edge to edge.
+    const DRect first = probe.elementRect("#first");
+    const DRect pair = probe.elementRect("#pair");
+    const DRect second = probe.elementRect("#second");
+    const DRect alone = probe.elementRect("#alone");
+    const DRect a = probe.elementRect("#a");
+    const DRect b = probe.elementRect("#b");
+    const DRect c = probe.elementRect("#c");
+    const auto bottom = [](const DRect& r) { return r.origin.y + r.size.height; };
+    EXPECT_NEAR(first.origin.y, 212, 0.5);
+    EXPECT_GT(first.size.height, 20);
+    EXPECT_NEAR(pair.origin.y, bottom(first), 0.5);
+    EXPECT_NEAR(second.origin.y, bottom(pair), 0.5);
+    EXPECT_GT(second.size.height, 1.8f * first.size.height);
+    EXPECT_NEAR(alone.origin.y, bottom(second), 0.5);
+    for (const DRect& r : {a, b, c})
+    {
+        EXPECT_NEAR(r.origin.x, 0, 0.5);
+        EXPECT_NEAR(r.size.width, 640, 0.5);
+    }
+    EXPECT_NEAR(a.size.height, 200, 0.5);
+    EXPECT_NEAR(a.origin.y, pair.origin.y, 0.5);
+    EXPECT_NEAR(b.origin.y, bottom(a), 0.5);
+    EXPECT_NEAR(bottom(pair), bottom(b), 0.5);
+    EXPECT_NEAR(c.origin.y, alone.origin.y, 0.5);
+    EXPECT_NEAR(bottom(alone), bottom(c), 0.5);
     app.expectScreen("goods_description");
 
     // Left on the parameters and covered: back on the description 0.3 s

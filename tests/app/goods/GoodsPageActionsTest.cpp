@@ -358,6 +358,34 @@ TEST_F(GoodsPageActionsTest, TheSpecificationRowAlsoBuysAndChecksTheProductChose
     EXPECT_EQ(app.requestsOf(ZJRequestBuyRightNow).back().request.field("productIdAndCount"), "501-1");
 }
 
+TEST_F(GoodsPageActionsTest, TheChooserBuysTheProductItShowsWhenNothingPaired)
+{
+    ASSERT_TRUE(start(true));
+    // Every product names its size before its colour: the page's product
+    // pairs with no group of the chooser.
+    GoodsDetail goods = sampleGoods();
+    for (Product& product : goods.products)
+    {
+        std::swap(product.specs[0], product.specs[1]);
+    }
+    ZJGoodsDetailViewController* page = openGoods(goods);
+    ASSERT_NE(page, nullptr);
+    ZJSpecViewController* chooser = openChooserByRow(page);
+    ASSERT_NE(chooser, nullptr);
+    // Red, then blue: blue alone is chosen, and blue-S shown.
+    tap(app, chooser->getSpecGroups()[0].valueButtons[0]);
+    tap(app, chooser->getSpecGroups()[0].valueButtons[1]);
+    EXPECT_EQ(chooser->getSpecGroups()[0].valueButtons[0]->getControlState(), CAControlStateNormal);
+    EXPECT_EQ(chooser->getSpecGroups()[0].valueButtons[1]->getControlState(), CAControlStateSelected);
+    EXPECT_EQ(chooser->getPriceLabel()->getText(), "¥14.50");
+    EXPECT_EQ(chooser->getStockLabel()->getText(), "库存：300件");
+    tap(app, chooser->getConfirmButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestBuyRightNow).size() == 1; }));
+    EXPECT_EQ(app.requestsOf(ZJRequestBuyRightNow).back().request.field("productIdAndCount"), "503-1");
+    EXPECT_EQ(page->getSpecTextLabel()->getText(), "蓝色 S");
+    EXPECT_EQ(page->getPriceLabel()->getText(), "¥14.50");
+}
+
 TEST_F(GoodsPageActionsTest, TheCartButtonShowsTheCartTab)
 {
     ASSERT_TRUE(start(true));

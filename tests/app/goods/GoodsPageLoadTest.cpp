@@ -238,8 +238,8 @@ TEST_F(GoodsPageLoadTest, EveryAcceptedAnswerChoosesTheProduct)
     const std::vector<Case> cases = {
         {"first product", 0, products, "¥12.50", "¥20.00", "红色 S"},
         {"the product asked for", 503, products, "¥14.50", "¥22.00", "蓝色 S"},
-        // Not among them: nothing chosen yet, the empty product.
-        {"an unknown product", 999, products, "¥0.00", "¥0.00", ""},
+        // Not among them (a search row, an old link): the first product.
+        {"an unknown product", 999, products, "¥12.50", "¥20.00", "红色 S"},
         {"no products", 0, {}, "¥0.00", "¥0.00", ""},
     };
     for (const Case& c : cases)

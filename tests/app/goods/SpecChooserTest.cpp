@@ -21,6 +21,7 @@
 #include "app/goods/ZJSpecViewController.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
 
 using namespace CAKit;
@@ -99,6 +100,30 @@ protected:
         return dynamic_cast<CAButton*>(findViewByTag(chooser->getCountField()->getSuperview(), tag));
     }
 
+    // One tap on a value and what the chooser shows after it.
+    struct Step
+    {
+        std::size_t group, index;
+        std::vector<CAControlState> states;
+        const char* price;
+        const char* stock;
+        int product;
+    };
+
+    void walk(ZJSpecViewController* chooser, const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(::testing::Message() << step.group << "," << step.index);
+            tap(app, value(chooser, step.group, step.index));
+            EXPECT_EQ(states(chooser), step.states);
+            EXPECT_EQ(chooser->getPriceLabel()->getText(), step.price);
+            EXPECT_EQ(chooser->getStockLabel()->getText(), step.stock);
+            EXPECT_TRUE(chooser->hasProduct());
+            EXPECT_EQ(chooser->getSelectedProduct().productId, step.product);
+        }
+    }
+
     ConfirmProbe probe;
 };
 
@@ -118,15 +143,7 @@ TEST_F(SpecChooserTest, ChoosingValuesFollowsTheProductsThatExist)
     app.settle(30);
     app.expectScreen("goods_spec_chooser");
 
-    struct Step
-    {
-        std::size_t group, index;
-        std::vector<CAControlState> states;
-        const char* price;
-        const char* stock;
-        int product;
-    };
-    const std::vector<Step> steps = {
+    walk(chooser, {
         // Blue: M has no blue product.
         {0, 1, {N, S, S, D}, "¥14.50", "库存：300件", 503},
         // Blue again: nothing changes, the lines say the same.
@@ -134,16 +151,7 @@ TEST_F(SpecChooserTest, ChoosingValuesFollowsTheProductsThatExist)
         {0, 0, {S, N, S, N}, "¥12.50", "库存：8件", 501},
         // Red M: sold out, still a product; blue-M does not exist.
         {1, 1, {S, D, N, S}, "¥13.00", "库存：0件", 502},
-    };
-    for (const Step& step : steps)
-    {
-        SCOPED_TRACE(::testing::Message() << step.group << "," << step.index);
-        tap(app, value(chooser, step.group, step.index));
-        EXPECT_EQ(states(chooser), step.states);
-        EXPECT_EQ(chooser->getPriceLabel()->getText(), step.price);
-        EXPECT_EQ(chooser->getStockLabel()->getText(), step.stock);
-        EXPECT_EQ(chooser->getSelectedProduct().productId, step.product);
-    }
+    });
     // A disabled value takes no touch.
     tap(app, value(chooser, 0, 1));
     EXPECT_EQ(states(chooser), (std::vector<CAControlState>{S, D, N, S}));
@@ -181,27 +189,39 @@ TEST_F(SpecChooserTest, OneGroupAndGroupsThatDoNotPair)
     tap(app, chooser->getConfirmButton());
     app.tick(2);
 
+    // Groups that do not pair with the starting product: a tap still makes
+    // the value its group's one choice, and the product that has the
+    // chosen values is shown and handed back.
     struct Case
     {
         const char* what;
         std::vector<std::pair<int, int>> starting;
         std::vector<SpecGroup> groups;
         std::vector<CAControlState> states;
-        // The group whose last value is tapped: one that did not pair.
-        std::size_t unpaired;
+        // The last value of this group is tapped.
+        std::size_t tapped;
+        std::vector<CAControlState> after;
+        int product;
+        const char* price;
     };
     const std::vector<Case> cases = {
-        // The product names its values in the other order than the groups.
-        {"other order", {{2, 21}, {1, 11}}, sampleGoods().specs, {N, N, N, N}, 0},
+        // The product names its values in the other order than the groups:
+        // blue alone is blue-S, red stays choosable.
+        {"other order", {{2, 21}, {1, 11}}, sampleGoods().specs, {N, N, N, N}, 0, {N, S, N, N}, 503, "¥14.50"},
         // Fewer values than groups: the second group has no entry to pair
-        // with; blue alone makes no product.
-        {"fewer values", {{1, 11}}, sampleGoods().specs, {S, D, N, N}, 1},
-        // A group id with a leading zero is not the id's decimal text.
+        // with; blue goes with a size, so it is choosable; with M chosen
+        // blue is not (no blue-M).
+        {"fewer values", {{1, 11}}, sampleGoods().specs, {S, N, N, N}, 1, {S, D, N, S}, 502, "¥13.00"},
+        // A group id with a leading zero is not the id's decimal text: the
+        // value tapped still counts by its numbers.
         {"leading zero",
          {{1, 11}, {2, 21}},
          {{"01", "颜色", {{"11", "红色"}, {"12", "蓝色"}}}, {"02", "尺码", {{"21", "S"}}}},
          {N, N, N},
-         0},
+         0,
+         {N, S, N},
+         503,
+         "¥14.50"},
     };
     for (const Case& c : cases)
     {
@@ -217,17 +237,13 @@ TEST_F(SpecChooserTest, OneGroupAndGroupsThatDoNotPair)
         chooser = present(goods, starting);
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(states(chooser), c.states);
-        // A tap on an unpaired group's value only marks it.
-        CAButton* last = chooser->getSpecGroups()[c.unpaired].valueButtons.back();
-        const std::map<int, int> before = chooser->getSelectedSpecs();
-        tap(app, last);
-        EXPECT_EQ(last->getControlState(), S);
-        EXPECT_EQ(chooser->getSelectedSpecs(), before);
-        EXPECT_EQ(chooser->getSelectedProduct().productId, 501);
-        EXPECT_EQ(chooser->getPriceLabel()->getText(), "¥12.50");
+        tap(app, chooser->getSpecGroups()[c.tapped].valueButtons.back());
+        EXPECT_EQ(states(chooser), c.after);
+        EXPECT_EQ(chooser->getSelectedProduct().productId, c.product);
+        EXPECT_EQ(chooser->getPriceLabel()->getText(), c.price);
         tap(app, chooser->getConfirmButton());
         app.tick(2);
-        EXPECT_EQ(probe.product.productId, 501);
+        EXPECT_EQ(probe.product.productId, c.product);
     }
 
     // A value whose ids do not make two numbers takes no part.
@@ -241,6 +257,73 @@ TEST_F(SpecChooserTest, OneGroupAndGroupsThatDoNotPair)
     EXPECT_EQ(black->getControlState(), N);
     EXPECT_EQ(value(chooser, 0, 0)->getControlState(), S);
     EXPECT_EQ(chooser->getSelectedProduct().productId, 501);
+}
+
+TEST_F(SpecChooserTest, ATapMakesTheOneChoiceOfItsGroupWhenNothingPaired)
+{
+    // Every product names its size before its colour: no group pairs with
+    // the starting product (red-S), whose lines show until the first tap.
+    GoodsDetail goods = sampleGoods();
+    for (Product& product : goods.products)
+    {
+        std::swap(product.specs[0], product.specs[1]);
+    }
+    ZJSpecViewController* chooser = present(goods, 0);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(states(chooser), (std::vector<CAControlState>{N, N, N, N}));
+    EXPECT_EQ(chooser->getPriceLabel()->getText(), "¥12.50");
+
+    walk(chooser, {
+        // A colour alone: the first product of that colour.
+        {0, 1, {N, S, N, N}, "¥14.50", "库存：300件", 503},
+        {0, 0, {S, N, N, N}, "¥12.50", "库存：8件", 501},
+        // Both groups chosen: exactly that product; blue-M does not exist.
+        {1, 1, {S, D, N, S}, "¥13.00", "库存：0件", 502},
+        {1, 0, {S, N, S, N}, "¥12.50", "库存：8件", 501},
+        {0, 1, {N, S, S, D}, "¥14.50", "库存：300件", 503},
+    });
+    // On screen only one colour carries the chosen mark (the red corner):
+    // red is back to normal.
+    app.app()->requestRedraw();
+    app.tick();
+    CACapturedFrame frame;
+    ASSERT_TRUE(app.capture(frame));
+    const auto look = [&](CAButton* button) {
+        const DPoint centre = centerInWindow(button);
+        const DExtent size = button->getFrame().size;
+        return frame.pixelAt(app.toPixelX(centre.x + size.width / 2 - 3), app.toPixelY(centre.y + size.height / 2 - 3));
+    };
+    const auto same = [](const CAColorRGBA8& x, const CAColorRGBA8& y) { return x.r == y.r && x.g == y.g && x.b == y.b; };
+    EXPECT_FALSE(same(look(value(chooser, 0, 0)), look(value(chooser, 0, 1))));
+    EXPECT_TRUE(same(look(value(chooser, 0, 1)), look(value(chooser, 1, 0))));
+    tap(app, chooser->getConfirmButton());
+    app.tick(2);
+    ASSERT_EQ(probe.calls, 1);
+    EXPECT_EQ(probe.product.productId, 503);
+
+    // A value of a group not chosen yet may make no product: no stock,
+    // and "确认" says so and hands nothing back.
+    chooser = present(goods, 0);
+    ASSERT_NE(chooser, nullptr);
+    tap(app, value(chooser, 0, 1));
+    tap(app, value(chooser, 1, 1));
+    EXPECT_EQ(states(chooser), (std::vector<CAControlState>{N, S, N, S}));
+    EXPECT_FALSE(chooser->hasProduct());
+    EXPECT_EQ(chooser->getStockLabel()->getText(), "库存：0件");
+    tap(app, chooser->getConfirmButton());
+    app.tick(2);
+    EXPECT_EQ(app.modal(), chooser);
+    EXPECT_EQ(probe.calls, 1);
+    EXPECT_EQ(toastText(), "库存不足");
+    // Red makes red-M.
+    tap(app, value(chooser, 0, 0));
+    EXPECT_TRUE(chooser->hasProduct());
+    EXPECT_EQ(chooser->getStockLabel()->getText(), "库存：0件");
+    tap(app, chooser->getConfirmButton());
+    app.tick(2);
+    EXPECT_EQ(app.modal(), nullptr);
+    ASSERT_EQ(probe.calls, 2);
+    EXPECT_EQ(probe.product.productId, 502);
 }
 
 TEST_F(SpecChooserTest, TheStepperKeepsTheCountWithinTheStock)
