@@ -27,6 +27,20 @@ const CAColorRGBA8 ZJAccountUI::kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 ZJAccountUI::kTextColor = {90, 88, 88, 255};
 const CAColorRGBA8 ZJAccountUI::kWhite = {255, 255, 255, 255};
 const float ZJAccountUI::kBarHeight = 128.0f;
+// On the screen the done picture's centre, the message's top and the
+// button's centre lie 293, 388 and 588 below the top; the page starts at
+// the bar's foot, 128.
+const float ZJAccountUI::kDoneMessageTop = 260.0f;
+const float ZJAccountUI::kDoneButtonCentreY = 460.0f;
+const CAColorRGBA8 ZJAccountUI::kDoneColor = {248, 96, 91, 255};
+
+namespace
+{
+
+const float kDonePictureCentreY = 165.0f;
+const float kDonePictureSide = 123.0f;
+
+} // namespace
 
 CANavigationController* ZJAccountUI::rootNavigation()
 {
@@ -210,6 +224,17 @@ void ZJAccountUI::raiseEarlierSubviews(CAView* view, const std::vector<CAView*>&
 CAScrollView* ZJAccountUI::formScrollView(CAView* view)
 {
     return ZJNavigationBar::addFormPageBelow(view, kPageColor);
+}
+
+CAScrollView* ZJAccountUI::passwordDonePage(CAView* view)
+{
+    CAScrollView* page = ZJNavigationBar::addFormPageBelow(view, kWhite);
+    const float w = view->getFrame().size.width;
+    CAImageView* picture =
+        CAImageView::createWithCenter(DRect(w / 2, kDonePictureCentreY, kDonePictureSide, kDonePictureSide));
+    picture->setImage(CAImage::create("zj/findpw.png"));
+    page->addSubview(picture);
+    return page;
 }
 
 void ZJAccountUI::fitFormContent(CAScrollView* scroll, float width, float contentHeight, float visibleHeight)

@@ -85,6 +85,15 @@ public:
     // The scroll view of a form, below the top bar and as tall as the rest
     // of the view, on the page colour; added to the view.
     static CAKit::CAScrollView* formScrollView(CAKit::CAView* view);
+    // The page that takes a password form's place once the change is done:
+    // white, below the top bar (so the whole bar shows) and as tall as the
+    // rest of the view, with the done picture; added to the view. Its
+    // message starts at kDoneMessageTop and its button is centred at
+    // kDoneButtonCentreY, in the page's own units, in kDoneColor.
+    static CAKit::CAScrollView* passwordDonePage(CAKit::CAView* view);
+    static const float kDoneMessageTop;
+    static const float kDoneButtonCentreY;
+    static const CAKit::CAColorRGBA8 kDoneColor;
     // The form scrolls (and bounces) only when its content is taller than
     // the visible height.
     static void fitFormContent(CAKit::CAScrollView* scroll, float width, float contentHeight, float visibleHeight);

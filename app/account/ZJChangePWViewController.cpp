@@ -1,7 +1,5 @@
 #include "app/account/ZJChangePWViewController.h"
 
-#include "CAKit/drawing/CAImage.h"
-#include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
@@ -22,7 +20,6 @@ using namespace CAKit;
 namespace
 {
 
-const CAColorRGBA8 kDoneColor = {248, 96, 91, 255};
 // 145 + 3 x 110 + 20 + 90 + 10
 const float kFormHeight = 595.0f;
 
@@ -236,33 +233,25 @@ void ZJChangePWViewController::showSuccessView()
     }
     CAView* view = getView();
     const float w = view->getFrame().size.width;
-    const float h = view->getFrame().size.height;
     m_pScrollView->setVisible(false);
     if (m_pSuccessView != nullptr)
     {
         m_pSuccessView->setVisible(true);
         return;
     }
-    m_pSuccessView = CAScrollView::createWithFrame(DRect(0, 88, w, h - 88));
-    m_pSuccessView->setBackgroundColor(ZJAccountUI::kWhite);
-    m_pSuccessView->setShowsScrollIndicators(false);
-    m_pSuccessView->setBounceHorizontal(false);
-    view->addSubview(m_pSuccessView);
-
-    CAImageView* picture = CAImageView::createWithCenter(DRect(w / 2, 205, 123, 123));
-    picture->setImage(CAImage::create("zj/findpw.png"));
-    m_pSuccessView->addSubview(picture);
+    m_pSuccessView = ZJAccountUI::passwordDonePage(view);
     const std::string message = text(L"密码重置成功\n请使用新密码登录");
     const int lw = ZJAccountUI::textWidth(message, 28);
     const int lh = ZJAccountUI::textHeight(message, 28, lw);
-    CALabel* label = CALabel::createWithFrame(DRect(w / 2 - lw / 2.0f, 300, static_cast<float>(lw),
-                                                    static_cast<float>(lh)));
-    label->setColor(kDoneColor);
+    CALabel* label = CALabel::createWithFrame(DRect(w / 2 - lw / 2.0f, ZJAccountUI::kDoneMessageTop,
+                                                    static_cast<float>(lw), static_cast<float>(lh)));
+    label->setColor(ZJAccountUI::kDoneColor);
     label->setFontSize(28);
     label->setTextAlignment(CATextAlignmentCenter);
     label->setText(message);
     m_pSuccessView->addSubview(label);
-    m_pLoginNowButton = ZJAccountUI::actionButton(DRect(w / 2, 500, 556, 90), true, text(L"立即登录"));
+    m_pLoginNowButton =
+        ZJAccountUI::actionButton(DRect(w / 2, ZJAccountUI::kDoneButtonCentreY, 556, 90), true, text(L"立即登录"));
     m_pLoginNowButton->setTag(kLoginNowTag);
     m_pLoginNowButton->addTarget(this, control_selector(ZJChangePWViewController::onButtonClicked),
                                  CAControlEventTouchUpInside);

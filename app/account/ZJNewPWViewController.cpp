@@ -1,7 +1,5 @@
 #include "app/account/ZJNewPWViewController.h"
 
-#include "CAKit/drawing/CAImage.h"
-#include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
@@ -20,7 +18,6 @@ using namespace CAKit;
 namespace
 {
 
-const CAColorRGBA8 kDoneColor = {248, 96, 91, 255};
 // 145 + 3 x 110 + 20 + 90 + 10
 const float kFormHeight = 595.0f;
 
@@ -207,30 +204,22 @@ void ZJNewPWViewController::showResetSuccessView()
         return;
     }
     const float W = view->getFrame().size.width;
-    const float H = view->getFrame().size.height;
     m_pScrollView->setVisible(false);
     if (m_pSuccessScrollView != nullptr)
     {
         m_pSuccessScrollView->setVisible(true);
         return;
     }
-    m_pSuccessScrollView = CAScrollView::createWithFrame(DRect(0, 88, W, H));
-    m_pSuccessScrollView->setBackgroundColor(ZJAccountUI::kWhite);
-    m_pSuccessScrollView->setShowsScrollIndicators(false);
-    m_pSuccessScrollView->setBounceHorizontal(false);
-    view->addSubview(m_pSuccessScrollView);
-
-    CAImageView* picture = CAImageView::createWithCenter(DRect(W / 2, 205, 123, 123));
-    picture->setImage(CAImage::create("zj/findpw.png"));
-    m_pSuccessScrollView->addSubview(picture);
-    CALabel* message = CALabel::createWithFrame(DRect(W / 2 - 150, 300, 300, 100));
-    message->setColor(kDoneColor);
+    m_pSuccessScrollView = ZJAccountUI::passwordDonePage(view);
+    CALabel* message = CALabel::createWithFrame(DRect(W / 2 - 150, ZJAccountUI::kDoneMessageTop, 300, 100));
+    message->setColor(ZJAccountUI::kDoneColor);
     message->setFontSize(28);
     message->setTextAlignment(CATextAlignmentCenter);
     message->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     message->setText(text(L"密码重置成功\n请使用新密码登录"));
     m_pSuccessScrollView->addSubview(message);
-    m_pLoginNowButton = ZJAccountUI::actionButton(DRect(W / 2, 500, 556, 92), true, text(L"立即登录"));
+    m_pLoginNowButton =
+        ZJAccountUI::actionButton(DRect(W / 2, ZJAccountUI::kDoneButtonCentreY, 556, 92), true, text(L"立即登录"));
     m_pLoginNowButton->setTag(kLoginNowTag);
     m_pLoginNowButton->addTarget(this, control_selector(ZJNewPWViewController::onButtonClicked),
                                  CAControlEventTouchUpInside);

@@ -1,5 +1,7 @@
 #include "app/home/ZJCategoryViewController.h"
 
+#include <algorithm>
+
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
@@ -263,6 +265,10 @@ void ZJCategoryViewController::onMainCategoryReply(int* status, const char* body
     {
         setFailedNoteVisible(false);
         m_categoryData = reply;
+        // The tree holds the branches of every main category one after
+        // another: the grid shows those of the chosen one, as its branch
+        // reply would.
+        keepBranchesOfSelected();
         if (m_pSubCategoryView != nullptr)
         {
             m_pSubCategoryView->reloadData();
@@ -318,6 +324,21 @@ void ZJCategoryViewController::onBranchCategoryReply(int* status, const char* bo
     {
         m_pSubCategoryView->reloadData();
     }
+}
+
+void ZJCategoryViewController::keepBranchesOfSelected()
+{
+    const std::vector<ZJCateBasicData>& mains = m_categoryData.mainGoodsCatList;
+    std::vector<ZJLeafCategoryList>& branches = m_categoryData.sonList.branchCategoryList;
+    if (m_nSelectedIndex < 0 || m_nSelectedIndex >= static_cast<int>(mains.size()))
+    {
+        branches.clear();
+        return;
+    }
+    const int parentId = mains[static_cast<std::size_t>(m_nSelectedIndex)].catId;
+    branches.erase(std::remove_if(branches.begin(), branches.end(),
+                                  [parentId](const ZJLeafCategoryList& branch) { return branch.parentId != parentId; }),
+                   branches.end());
 }
 
 void ZJCategoryViewController::showLoadFailure()

@@ -28,6 +28,7 @@ class ZJProgressHub;
 //
 // Loading: 0.3 s after each appearance (nothing when the tab is left
 // sooner), the whole tree (a GET) while the first main category is chosen,
+// of which the grid shows the branches whose parent is that category,
 // otherwise the branches of the chosen one (a POST of "catId"); a send
 // refused as a copy of a pending one is tried again 0.3 s later while the
 // tab shows. Choosing another main category marks it at once, puts the grid
@@ -121,6 +122,9 @@ private:
     // Sends the branch request for the main category at index; false when
     // it was refused or there is no such category.
     bool sendBranchRequest(int index);
+    // Of the branches in the category data, keeps those whose parent is the
+    // chosen main category (none when there is no such category).
+    void keepBranchesOfSelected();
     // The leaves of branch section, or null.
     const ZJLeafCategoryList* branchAt(unsigned int section) const;
     // After a failed reply: the note over an empty grid.

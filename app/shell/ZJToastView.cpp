@@ -159,10 +159,18 @@ void ZJToastView::buildPlainLook(const DExtent& window)
 void ZJToastView::buildAddToCartLook(const DExtent& window)
 {
     setColor(kClearColor);
-    setCenter(DRect(window.width * 0.5f, window.height * 0.5f, kCardWidth, kCardHeight));
+    CAFTFontCache* fonts = CAFTFontCache::getInstance();
+    const int wrapWidth = static_cast<int>(kCardTextWidth);
+    const int textHeight = fonts->getStringHeight("", kFontSize, m_sText, wrapWidth, 0, true) + 1;
+    // The card has room for two lines under its clasp. A font that wraps
+    // the text onto more makes it taller by what they need (the picture is
+    // nine-sliced and stretches), around the same centre.
+    const int twoLines = fonts->getStringHeight("", kFontSize, "\n", wrapWidth, 0, true) + 1;
+    const float cardHeight = kCardHeight + static_cast<float>(std::max(0, textHeight - twoLines));
+    setCenter(DRect(window.width * 0.5f, window.height * 0.5f, kCardWidth, cardHeight));
 
     // A missing picture leaves its part of the card empty.
-    CAScale9ImageView* card = CAScale9ImageView::createWithFrame(DRect(0, 0, kCardWidth, kCardHeight));
+    CAScale9ImageView* card = CAScale9ImageView::createWithFrame(DRect(0, 0, kCardWidth, cardHeight));
     if (CAImage* image = CAImage::create("zj/addtocart_info_im.png"))
     {
         card->setImage(image);
@@ -176,9 +184,6 @@ void ZJToastView::buildAddToCartLook(const DExtent& window)
     }
     addSubview(clasp);
 
-    const int textHeight = CAFTFontCache::getInstance()->getStringHeight("", kFontSize, m_sText,
-                                                                         static_cast<int>(kCardTextWidth), 0, true) +
-                           1;
     addSubview(makeTextLabel(DRect(kCardWidth * 0.5f, 106.0f + textHeight * 0.5f, kCardTextWidth,
                                    static_cast<float>(textHeight)),
                              m_sText));

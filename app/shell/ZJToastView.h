@@ -19,7 +19,9 @@ class ZJToastViewDelegate;
 //                window, or with position 1 its lower edge 128 points above
 //                the window's bottom
 //   add-to-cart  the 270 x 220 picture card with its clasp and the text
-//                below it, centred (position is not looked at)
+//                below it, centred (position is not looked at); a text
+//                that wraps onto more than two lines makes the card taller
+//                by what the further lines need
 //
 // Sizes are read from the window when the toast is built. Usual use:
 //

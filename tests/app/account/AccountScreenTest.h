@@ -13,6 +13,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "tests/support/TestKitScreens.h"
 
@@ -77,6 +78,44 @@ protected:
 
     // Whether the hub is up.
     static bool hubShown(ZJProgressHub* hub) { return hub != nullptr && hub->isVisible(); }
+
+    // The screen's top bar shows whole on the frame drawn now: the dark
+    // pixels of the title and of the back arrow reach into the bar's lowest
+    // 40 units, which a view laid over the bar would hide.
+    ::testing::AssertionResult barShownWhole(CAView* screenView)
+    {
+        ZJNavigationBar* bar = findViewByClass<ZJNavigationBar>(screenView);
+        if (bar == nullptr || bar->getTitleLabel() == nullptr || bar->getLeftButton() == nullptr)
+        {
+            return ::testing::AssertionFailure() << "no bar with a title and a back button";
+        }
+        CACapturedFrame frame;
+        if (!app.capture(frame))
+        {
+            return ::testing::AssertionFailure() << "no frame";
+        }
+        auto darkBelow88 = [&](CAView* part) {
+            const DRect r = rectInWindow(part);
+            long count = 0;
+            for (int y = app.toPixelY(88); y < app.toPixelY(128); ++y)
+            {
+                for (int x = app.toPixelX(r.origin.x); x < app.toPixelX(r.origin.x + r.size.width); ++x)
+                {
+                    const CAColorRGBA8 p = frame.pixelAt(x, y);
+                    count += p.r < 128 && p.g < 128 && p.b < 128 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const long title = darkBelow88(bar->getTitleLabel());
+        const long arrow = darkBelow88(bar->getLeftButton());
+        if (title < 50 || arrow < 10)
+        {
+            return ::testing::AssertionFailure() << "below y 88 the title has " << title << " dark pixels, the arrow "
+                                                 << arrow;
+        }
+        return ::testing::AssertionSuccess();
+    }
 
     ScreenApp app;
 };

@@ -96,6 +96,11 @@ TEST_F(ChangePasswordTest, AChangeSendsFiveValuesAndLeadsToTheLoginScreen)
     EXPECT_FALSE(screen->getScrollView()->isVisible());
     ASSERT_NE(findViewByLabelText(screen->getView(), u8(L"密码重置成功\n请使用新密码登录")), nullptr);
     app.settle(10);
+    // The done page lies below the bar, its contents where they were on
+    // the screen.
+    EXPECT_TRUE(rectInWindow(screen->getSuccessView()).equals(DRect(0, 128, 640, 1136 - 128)));
+    EXPECT_EQ(centerInWindow(screen->getLoginNowButton()), DPoint(320, 588));
+    EXPECT_TRUE(barShownWhole(screen->getView()));
     app.expectScreen("change_password_done");
 
     // The member record is the change's business no more than before.

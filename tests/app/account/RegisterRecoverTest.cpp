@@ -449,6 +449,9 @@ TEST_F(RegisterRecoverTest, RecoveryThroughTheNewPasswordBackToTheLoginScreen)
                                "&newPassword2=" + std::string(kOtherDigest));
     EXPECT_FALSE(next->getScrollView()->isVisible());
     app.settle(20);
+    EXPECT_TRUE(rectInWindow(next->getSuccessScrollView()).equals(DRect(0, 128, 640, 1136 - 128)));
+    EXPECT_EQ(centerInWindow(next->getLoginNowButton()), DPoint(320, 588));
+    EXPECT_TRUE(barShownWhole(next->getView()));
     app.expectScreen("password_reset_done");
 
     tap(app, next->getLoginNowButton());

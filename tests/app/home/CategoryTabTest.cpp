@@ -3,6 +3,7 @@
 // answer an earlier choice, what a failed load shows, leaves to the search,
 // hidden slots, the lists' tops, and its reference screenshot.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,33 @@ protected:
         return titles;
     }
 
+    // The section titles the grid draws in the window, top to bottom.
+    std::vector<std::string> shownSectionTitles()
+    {
+        CACollectionView* grid = category()->getSubCategoryView();
+        std::vector<CALabel*> titles;
+        for (CALabel* label : findAllViewsByClass<CALabel>(grid))
+        {
+            bool inTile = false;
+            for (CAView* v = label; v != nullptr && v != grid; v = v->getSuperview())
+            {
+                inTile = inTile || dynamic_cast<ZJCateCollectionViewCell*>(v) != nullptr;
+            }
+            if (!inTile && isVisibleInWindow(label))
+            {
+                titles.push_back(label);
+            }
+        }
+        std::sort(titles.begin(), titles.end(),
+                  [](CALabel* a, CALabel* b) { return rectInWindow(a).origin.y < rectInWindow(b).origin.y; });
+        std::vector<std::string> texts;
+        for (CALabel* label : titles)
+        {
+            texts.push_back(label->getText());
+        }
+        return texts;
+    }
+
     // The shown tile of an item, or null.
     ZJCateCollectionViewCell* tile(int section, int row, int item)
     {
@@ -193,8 +221,10 @@ TEST_F(CategoryTabTest, ChoosingAMainCategoryMarksItAndAsksForItsBranches)
     EXPECT_EQ(row(0)->getTitleLabel()->getNumberOfLine(), 1u);
     // A name wider than the row takes two lines.
     EXPECT_EQ(row(2)->getTitleLabel()->getNumberOfLine(), 2u);
-    // The whole tree's branches under the first main category.
-    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食", "拉拉裤"}));
+    // Of the whole tree's branches, those of the first main category: the
+    // tree's 拉拉裤 belongs to 纸尿裤.
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食"}));
+    EXPECT_EQ(shownSectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食"}));
 
     // Another main category: marked at once, the grid back at its top, the
     // hub up, a POST of its id; the grid changes when the branches come.
@@ -209,6 +239,8 @@ TEST_F(CategoryTabTest, ChoosingAMainCategoryMarksItAndAsksForItsBranches)
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles().size() == 1; }));
     EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"拉拉裤"}));
+    ASSERT_TRUE(settle(app, grid));
+    EXPECT_EQ(shownSectionTitles(), (std::vector<std::string>{"拉拉裤"}));
     EXPECT_FALSE(tab->getProgressHub()->isVisible());
     const TestServer::Request sent = app.requestsOf(ZJRequestGetBranchCategory).back().request;
     EXPECT_EQ(sent.method, "POST");
@@ -371,7 +403,7 @@ TEST_F(CategoryTabTest, AFailedLoadOverAnEmptyGridSaysSoAndATapAsksAgain)
     app.shop().on(ZJRequestGetMainCategory, TestServer::Reply::json(mainTree()));
     selectTab(0);
     selectTab(1);
-    ASSERT_TRUE(app.runUntil([&] { return sectionTitles().size() == 3; }));
+    ASSERT_TRUE(app.runUntil([&] { return sectionTitles().size() == 2; }));
     app.settle(5);
     app.shop().on(ZJRequestGetMainCategory,
                   TestServer::Reply::json(ReplyFaults::withWrongTypes(ReplyJson::compact(mainTree()))));
@@ -380,7 +412,7 @@ TEST_F(CategoryTabTest, AFailedLoadOverAnEmptyGridSaysSoAndATapAsksAgain)
     selectTab(1);
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1; }));
     ASSERT_TRUE(waitForToast(app, "网络请求超时!", 120));
-    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食", "拉拉裤"}));
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食"}));
     EXPECT_FALSE(category()->getFailedNote()->isVisible());
 }
 

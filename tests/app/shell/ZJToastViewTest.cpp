@@ -217,6 +217,49 @@ TEST_F(ToastTest, AddToCartCardIsCentredWhateverThePosition)
     }
 }
 
+// The card has room for two lines under its clasp; where the font wraps the
+// text onto more, the card grows by what they need, its width and centre
+// kept, and the last line is drawn on it.
+TEST_F(ToastTest, AddToCartCardHoldsTextOfMoreThanTwoLines)
+{
+    const std::string text = "恭喜你，商品已添加至购物车";
+    const float th = textHeight(text, 188) + 1.0f;
+    const float twoLines = textHeight("\n", 188) + 1.0f;
+    ASSERT_GT(th, twoLines) << "the text should take three lines at 188 wide";
+    const float height = 220.0f + th - twoLines;
+
+    ZJToastView* toast = putUp(text, 0, true, 1.0f);
+    EXPECT_EQ(toast->getFrame(), DRect(185, 568 - height / 2, 270, height));
+    CAScale9ImageView* card = TestKit::findViewByClass<CAScale9ImageView>(toast);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getFrame(), DRect(0, 0, 270, height));
+    CALabel* label = TestKit::findViewByLabelText(toast, text);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFrame(), DRect(41, 106, 188, th));
+    // Below the text the same room as under two lines.
+    EXPECT_FLOAT_EQ(height - (106 + th), 220 - (106 + twoLines));
+
+    app.tick(2);
+    CACapturedFrame frame;
+    ASSERT_TRUE(app.capture(frame));
+    const DRect r = TestKit::rectInWindow(label);
+    const float bottom = r.origin.y + r.size.height;
+    // The card (black at alpha 190 over white) goes on under the last line.
+    const CAColorRGBA8 under = frame.pixelAt(app.toPixelX(320), app.toPixelY(bottom + 10));
+    EXPECT_LT(under.r, 100) << "no card under the last line";
+    // The last line's white glyph on the card.
+    int bright = 0;
+    for (int y = app.toPixelY(bottom - (th - 1) / 3); y < app.toPixelY(bottom); ++y)
+    {
+        for (int x = app.toPixelX(r.origin.x); x < app.toPixelX(r.origin.x + r.size.width); ++x)
+        {
+            const CAColorRGBA8 p = frame.pixelAt(x, y);
+            bright += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 20) << "the last line is not drawn";
+}
+
 TEST_F(ToastTest, PlainBubbleDrawsWhiteTextOnADarkBubble)
 {
     ZJToastView* toast = putUp("已加入收藏", 0, false, 1.0f);
