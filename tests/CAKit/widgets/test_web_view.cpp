@@ -108,6 +108,21 @@ int killWebProcesses()
     return killed;
 }
 
+// Whether a process holds a compiled content filter of the pages open.
+bool holdsContentFilter(int pid)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path(), ignored).string().find("/zj-web-filters-") != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The CPU time a process has used (user and system, in clock ticks).
 long cpuTicks(int pid)
 {
@@ -645,11 +660,28 @@ protected:
         return pid > 0 && ::kill(pid, SIGKILL) == 0 ? 1 : 0;
     }
 
-    // The web process that serves the rig's page: the one that works while
-    // the page runs a script that keeps it busy (the others are idle).
+    // The web process that serves the rig's page. Of the web processes that
+    // serve a page (they hold the pages' content filter open; one the engine
+    // keeps ready for the next page, however busy starting, holds none), the
+    // one that works while the page runs a script that keeps it busy.
     int pageProcess(Rig& rig)
     {
-        const std::vector<int> candidates = webProcesses();
+        std::vector<int> candidates;
+        for (int pid : webProcesses())
+        {
+            if (holdsContentFilter(pid))
+            {
+                candidates.push_back(pid);
+            }
+        }
+        if (candidates.size() == 1)
+        {
+            return candidates[0];
+        }
+        if (candidates.empty())
+        {
+            candidates = webProcesses();
+        }
         std::vector<long> before;
         for (int pid : candidates)
         {
