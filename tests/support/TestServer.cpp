@@ -869,9 +869,14 @@ void TestServer::start(int port)
     s.set_keep_alive_timeout(1);
     // The library's default adds SO_REUSEPORT, with which a second server
     // would quietly share a port that is taken; keep only SO_REUSEADDR.
+    // Replies go out without waiting for the client's acknowledgement of
+    // their head (TCP_NODELAY, which the accepted connections inherit):
+    // otherwise a body sent after its head waits for the client's delayed
+    // acknowledgement, some 40 ms a reply.
     s.set_socket_options([](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     });
     s.set_expect_100_continue_handler([](const httplib::Request&, httplib::Response&) { return 100; });
     auto plain = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
