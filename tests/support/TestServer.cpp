@@ -626,6 +626,10 @@ struct TestServer::Impl
         changed.wait_for(lock, delay, [this] { return stopping; });
     }
 
+    // A reply let go by releaseHeld() no longer counts as held from that
+    // call on (it takes the count down), not from when this thread wakes:
+    // a test that lets replies go and then waits for the transfers still
+    // out must not take them for parked ones.
     void waitRelease()
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -633,8 +637,11 @@ struct TestServer::Impl
         ++heldNow;
         changed.notify_all();
         changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
-        --heldNow;
-        changed.notify_all();
+        if (releaseGeneration == generation)
+        {
+            --heldNow;
+            changed.notify_all();
+        }
     }
 
     Request describe(const httplib::Request& req) const
@@ -1005,6 +1012,7 @@ void TestServer::releaseHeld()
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         ++d->releaseGeneration;
+        d->heldNow = 0;
     }
     d->changed.notify_all();
 }
