@@ -1,11 +1,14 @@
 #include "tests/support/DemoShop.h"
 
+#include "tests/support/DemoCatalogue.h"
+#include "tests/support/DemoPicture.h"
+
 #include <json/json.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -130,46 +133,9 @@ std::uint32_t hashOf(const std::string& text)
     return h;
 }
 
-void appendPng(png_structp png, png_bytep data, png_size_t length)
+DemoPicture::Rgb rgbOf(const DemoShop::Colour& colour)
 {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-// A width x height picture of one opaque colour, as PNG bytes; empty when
-// libpng fails.
-std::string encodeSolidPng(int width, int height, DemoShop::Colour colour)
-{
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-    {
-        return out;
-    }
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-    for (int x = 0; x < width; ++x)
-    {
-        row[x * 3] = colour.r;
-        row[x * 3 + 1] = colour.g;
-        row[x * 3 + 2] = colour.b;
-    }
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return std::string();
-    }
-    png_set_write_fn(png, &out, appendPng, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-    {
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return DemoPicture::Rgb{colour.r, colour.g, colour.b};
 }
 
 // "http://host[:port]" (also "https", and with JSON's escaped slashes) at
@@ -275,6 +241,11 @@ const ShopPage kShopPages[] = {
     {"/app/spec/redpage.html", "红包使用规则", "红包在有效期内下单时抵扣现金，每笔订单限用一个红包。", kShopHomePage,
      "返回商城首页"},
     {kShopHomePage, "母婴商城", "欢迎光临母婴商城，这里是演示商城。", kFlashSalePage, "去看看限时抢购"},
+    {"/mobile/activity/newmember.htm", "新人专享", "注册成为会员即送20元新人红包，首单满99再减10元。", kShopHomePage,
+     "返回商城首页"},
+    {"/mobile/member/register.htm", "注册会员", "扫码注册母婴商城会员，推荐人与您都可获得积分奖励。", kShopHomePage,
+     "返回商城首页"},
+    {"/mobile/goods/detail.htm", "商品详情", "请在母婴商城 App 中查看商品详情。", kShopHomePage, "返回商城首页"},
 };
 
 const ShopPage kOtherShopPage = {nullptr, "商城活动", "活动页面正在准备中，敬请期待。", kShopHomePage, "返回商城首页"};
@@ -399,6 +370,12 @@ struct DemoShop::State
     std::string origin;  // "http://127.0.0.1:<port>"
     std::mutex mutex;
     ServedHook hook;
+    std::unique_ptr<DemoCatalogue> catalogue;  // null: the canned replies
+    // The catalogue's labelled pictures made so far, by path (at most one
+    // for each picture it names): drawing the text costs more than the
+    // plain colours.
+    std::mutex picturesMutex;
+    std::map<std::string, std::string> pictures;
 
     Reply served(const Request& request, Reply reply)
     {
@@ -414,12 +391,43 @@ struct DemoShop::State
         return reply;
     }
 
+    Reply picture(const std::string& path)
+    {
+        const std::string key = canonicalPath(path);
+        const DemoPicture::Label label = catalogue ? catalogue->pictureLabel(key) : DemoPicture::Label();
+        if (label.text.empty())
+        {
+            return pictureReply(path);
+        }
+        std::string png;
+        {
+            std::lock_guard<std::mutex> lock(picturesMutex);
+            auto it = pictures.find(key);
+            if (it != pictures.end())
+            {
+                png = it->second;
+            }
+        }
+        if (png.empty())
+        {
+            const Size size = pictureSize(path);
+            png = DemoPicture::png(size.width, size.height, rgbOf(pictureColour(path)), label);
+            if (png.empty())
+            {
+                return Reply::text("cannot make the picture", 500);
+            }
+            std::lock_guard<std::mutex> lock(picturesMutex);
+            pictures[key] = png;
+        }
+        return Reply::text(png, 200, "image/png");
+    }
+
     // What a path without a kind of its own answers.
     Reply otherPath(const Request& request)
     {
         if (isPicturePath(request.path))
         {
-            return served(request, pictureReply(request.path));
+            return served(request, picture(request.path));
         }
         if (isPagePath(request.path))
         {
@@ -429,14 +437,25 @@ struct DemoShop::State
     }
 };
 
-DemoShop::DemoShop(int port) : TestServer(port), m_state(std::make_shared<State>())
+DemoShop::DemoShop(int port) : DemoShop(Replies::Fixtures, port)
+{
+}
+
+DemoShop::DemoShop(Replies replies, int port) : TestServer(port), m_state(std::make_shared<State>())
 {
     m_state->origin = url();
-    // Every canned reply must be there before the shop answers anything.
-    fixture(fixtureFileOf(kCommandFixture));
-    for (const KindFixture& entry : kKindFixtures)
+    if (replies == Replies::Catalogue)
     {
-        fixture(fixtureFileOf(entry.fixture));
+        m_state->catalogue.reset(new DemoCatalogue(m_state->origin));
+    }
+    else
+    {
+        // Every canned reply must be there before the shop answers anything.
+        fixture(fixtureFileOf(kCommandFixture));
+        for (const KindFixture& entry : kKindFixtures)
+        {
+            fixture(fixtureFileOf(entry.fixture));
+        }
     }
     installRoutes();
 }
@@ -502,7 +521,16 @@ TestServer::Reply DemoShop::demoReply(ZJRequestType kind) const
     {
         return notFound();
     }
+    if (m_state->catalogue)
+    {
+        return m_state->catalogue->answer(kind, Request());
+    }
     return Reply::json(rewriteHosts(fixture(fixtureFileOf(name))));
+}
+
+DemoCatalogue* DemoShop::catalogue() const
+{
+    return m_state->catalogue.get();
 }
 
 std::string DemoShop::rewriteHosts(const std::string& text) const
@@ -513,6 +541,12 @@ std::string DemoShop::rewriteHosts(const std::string& text) const
 TestServer::Responder DemoShop::kindResponder(ZJRequestType kind) const
 {
     std::shared_ptr<State> state = m_state;
+    if (state->catalogue)
+    {
+        return [state, kind](const Request& request) {
+            return state->served(request, state->catalogue->answer(kind, request));
+        };
+    }
     const std::string file = fixtureFileOf(fixtureOf(kind));
     // The file is read on every answer, so an edited fixture shows at once
     // in a running shop.
@@ -689,7 +723,12 @@ DemoShop::Size DemoShop::pictureSize(const std::string& path)
 std::string DemoShop::picturePng(const std::string& path)
 {
     const Size size = pictureSize(path);
-    return encodeSolidPng(size.width, size.height, pictureColour(path));
+    return DemoPicture::png(size.width, size.height, rgbOf(pictureColour(path)));
+}
+
+TestServer::Reply DemoShop::servedPicture(const std::string& path) const
+{
+    return m_state->picture(path);
 }
 
 TestServer::Reply DemoShop::pictureReply(const std::string& path)

@@ -13,12 +13,17 @@
 //   tests/fixtures/replies/ (fixtureOf), else the command reply "command";
 //   every "http://host[:port]" in the reply text is rewritten to the shop
 //   itself when it is served, so picture and link URLs lead back here (the
-//   fixture files are never changed);
+//   fixture files are never changed). A shop made with Replies::Catalogue
+//   answers from the demo catalogue instead (DemoCatalogue: a shop's goods,
+//   member and figures, worked out from each request's fields); that is
+//   the shop zj_demoshop runs;
 // - any other path whose last segment ends in a picture extension (.jpg,
 //   .jpeg, .png, .gif, .webp, .bmp, any letter case) answers a generated PNG:
 //   one opaque colour taken from the path (pictureColour), at the size the
 //   path names ("_300x200" or "/300x200/" anywhere in it; each side 1 to
-//   2048) or 240 x 240. Nothing is read from disk by a request's path;
+//   2048) or 240 x 240. With the catalogue, a picture it names carries the
+//   name of what it shows, drawn on its colour (DemoPicture). Nothing is
+//   read from disk by a request's path;
 // - any other path of a web page (isPagePath: its last segment ends in ".htm"
 //   or ".html", any letter case, or it is the page an advert of the canned
 //   advert reply links to, such as "/app/meeting.do"; never one with a "."
@@ -28,13 +33,17 @@
 //   ("/mobile/index/secKillPage.htm", "限时抢购"), the points rules
 //   ("/app/spec/xbead.html", "积分规则"), the red packet rules
 //   ("/app/spec/redpage.html", "红包使用规则") and the shop's home page
-//   ("/mobile/index/index.htm", "母婴商城") have pages of their own, every
-//   other page path the same one ("商城活动"). Nothing of the request is put
-//   into a page;
+//   ("/mobile/index/index.htm", "母婴商城"), the new member page
+//   ("/mobile/activity/newmember.htm", "新人专享"), the registration page
+//   ("/mobile/member/register.htm", "注册会员") and the goods page of the web
+//   shop ("/mobile/goods/detail.htm", "商品详情") have pages of their own,
+//   every other page path the same one ("商城活动"). Nothing of the request
+//   is put into a page;
 // - everything else gets 404 "not found".
 //
 //   DemoShop shop;
 //   setenv("ZJ_SERVER_BASE", shop.baseUrl().c_str(), 1);   // "http://127.0.0.1:<port>/"
+//   DemoShop demo(DemoShop::Replies::Catalogue);            // the demo's shop
 //
 //   // Per test, on top of the demo routes (TestServer::on by path works too):
 //   shop.on(ZJRequestLogin, TestServer::Reply::json(R"({"errorCode":"NOLOGIN","errorText":"x"})"));
@@ -64,9 +73,19 @@
 #include "app/common/ZJRequestType.h"
 #include "tests/support/TestServer.h"
 
+class DemoCatalogue;
+
 class DemoShop : public TestServer
 {
 public:
+    // What the request kinds answer: the canned replies of the tests, or
+    // the demo catalogue.
+    enum class Replies
+    {
+        Fixtures,
+        Catalogue,
+    };
+
     // One opaque colour of a generated picture.
     struct Colour
     {
@@ -91,6 +110,7 @@ public:
     // Starts the shop on 127.0.0.1 (port 0: one the system picks). Throws
     // std::runtime_error when it cannot listen or a canned reply is missing.
     explicit DemoShop(int port = 0);
+    explicit DemoShop(Replies replies, int port = 0);
     // Clears the served hook; the server stops in TestServer's destructor.
     ~DemoShop();
 
@@ -103,8 +123,11 @@ public:
     // The name of the canned reply of a kind ("login", "command"); empty for
     // kinds without a path.
     static std::string fixtureOf(ZJRequestType kind);
-    // The kind's demo reply as it is served now (hosts rewritten).
+    // The kind's demo reply as it is served now (hosts rewritten); with the
+    // catalogue, its answer to a request without fields.
     TestServer::Reply demoReply(ZJRequestType kind) const;
+    // The catalogue the shop answers from; null for the canned replies.
+    DemoCatalogue* catalogue() const;
     // Any fixture text with every URL host rewritten to this shop.
     std::string rewriteHosts(const std::string& text) const;
 
@@ -125,6 +148,9 @@ public:
     static Size pictureSize(const std::string& path);
     static std::string picturePng(const std::string& path);
     static TestServer::Reply pictureReply(const std::string& path);
+    // The picture as this shop serves it: with the catalogue's label on it
+    // when the catalogue names the path.
+    TestServer::Reply servedPicture(const std::string& path) const;
 
     // Whether a path is one of the shop's web pages (doubled slashes and the
     // query as for pictures).

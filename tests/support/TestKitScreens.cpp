@@ -50,8 +50,12 @@ std::string makeFolder()
 
 } // namespace
 
-ScreenApp::ScreenApp()
-    : m_pShop(new DemoShop())
+ScreenApp::ScreenApp() : ScreenApp(DemoShop::Replies::Fixtures)
+{
+}
+
+ScreenApp::ScreenApp(DemoShop::Replies replies)
+    : m_pShop(new DemoShop(replies))
     , m_pDelegate(nullptr)
     , m_pController(nullptr)
     , m_uSeenRequests(0)

@@ -8,6 +8,7 @@
 //
 //   using namespace CAKit::TestKit;
 //   ScreenApp app;                         // its own DemoShop (demo routes)
+//   ScreenApp demo(DemoShop::Replies::Catalogue);   // the demo's shop instead
 //   ASSERT_TRUE(app.boot());               // AppDelegate through AppController
 //                                          // at 640 x 1136 units, scale 2, a
 //                                          // fresh writable folder, the shop
@@ -137,6 +138,7 @@ class ScreenApp : public HeadlessApp
 {
 public:
     ScreenApp();
+    explicit ScreenApp(DemoShop::Replies replies);
     virtual ~ScreenApp();
 
     bool boot(const BootOptions& options = BootOptions());

@@ -626,6 +626,10 @@ struct TestServer::Impl
         changed.wait_for(lock, delay, [this] { return stopping; });
     }
 
+    // A reply let go by releaseHeld() no longer counts as held from that
+    // call on (it takes the count down), not from when this thread wakes:
+    // a test that lets replies go and then waits for the transfers still
+    // out must not take them for parked ones.
     void waitRelease()
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -633,8 +637,11 @@ struct TestServer::Impl
         ++heldNow;
         changed.notify_all();
         changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
-        --heldNow;
-        changed.notify_all();
+        if (releaseGeneration == generation)
+        {
+            --heldNow;
+            changed.notify_all();
+        }
     }
 
     Request describe(const httplib::Request& req) const
@@ -869,9 +876,14 @@ void TestServer::start(int port)
     s.set_keep_alive_timeout(1);
     // The library's default adds SO_REUSEPORT, with which a second server
     // would quietly share a port that is taken; keep only SO_REUSEADDR.
+    // Replies go out without waiting for the client's acknowledgement of
+    // their head (TCP_NODELAY, which the accepted connections inherit):
+    // otherwise a body sent after its head waits for the client's delayed
+    // acknowledgement, some 40 ms a reply.
     s.set_socket_options([](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     });
     s.set_expect_100_continue_handler([](const httplib::Request&, httplib::Response&) { return 100; });
     auto plain = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
@@ -1000,6 +1012,7 @@ void TestServer::releaseHeld()
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         ++d->releaseGeneration;
+        d->heldNow = 0;
     }
     d->changed.notify_all();
 }

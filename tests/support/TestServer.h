@@ -233,7 +233,8 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;
 
     // Replies parked by Reply::hold(): how many wait now, waiting for a count,
-    // and letting all that wait now go.
+    // and letting all that wait now go (from then on they no longer count,
+    // though their answers may still be on their way).
     std::size_t heldCount() const;
     bool waitForHeld(std::size_t count,
                      std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;

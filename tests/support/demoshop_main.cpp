@@ -1,14 +1,18 @@
 // zj_demoshop: the demo shop as a program, for running the app by hand.
 //
-//   zj_demoshop [--port=N] [--quiet]
+//   zj_demoshop [--port=N] [--quiet] [--fixtures]
 //
 // Listens on 127.0.0.1 only (port N, or one the system picks), prints the
 // base URL to give the app as ZJ_SERVER_BASE as its first line on standard
 // output, logs one line per request on standard error unless --quiet, and
-// serves until it gets SIGINT, SIGTERM or SIGHUP. Fixtures come from
-// ZJ_TEST_FIXTURES, else from the source tree it was built from.
+// serves until it gets SIGINT, SIGTERM or SIGHUP. It answers from the demo
+// catalogue (DemoCatalogue), with labelled pictures; --fixtures serves the
+// tests' canned replies and plain pictures instead, as the screen tests see
+// the shop. Fixtures come from ZJ_TEST_FIXTURES, else from the source tree
+// it was built from.
 
 #include "tests/support/DemoShop.h"
+#include "tests/support/DemoPicture.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,9 +28,10 @@ namespace {
 
 void usage(std::FILE* out)
 {
-    std::fprintf(out, "usage: zj_demoshop [--port=N] [--quiet]\n"
-                      "  --port=N   listen on 127.0.0.1:N (default: a free port)\n"
-                      "  --quiet    no request log on standard error\n");
+    std::fprintf(out, "usage: zj_demoshop [--port=N] [--quiet] [--fixtures]\n"
+                      "  --port=N     listen on 127.0.0.1:N (default: a free port)\n"
+                      "  --quiet      no request log on standard error\n"
+                      "  --fixtures   the tests' canned replies instead of the demo catalogue\n");
 }
 
 // A port number 1..65535, or -1.
@@ -48,6 +53,7 @@ int main(int argc, char** argv)
 {
     int port = 0;
     bool quiet = false;
+    DemoShop::Replies replies = DemoShop::Replies::Catalogue;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -63,6 +69,11 @@ int main(int argc, char** argv)
         else if (arg == "--quiet")
         {
             quiet = true;
+            continue;
+        }
+        else if (arg == "--fixtures")
+        {
+            replies = DemoShop::Replies::Fixtures;
             continue;
         }
         else if (arg == "--help" || arg == "-h")
@@ -95,7 +106,13 @@ int main(int argc, char** argv)
 
     try
     {
-        DemoShop shop(port);
+        DemoShop shop(replies, port);
+        if (replies == DemoShop::Replies::Catalogue && !DemoPicture::hasFont())
+        {
+            std::fprintf(stderr, "zj_demoshop: no font at %s (run scripts/setup and configure the build): "
+                                 "pictures come without their names\n",
+                         DemoPicture::fontPath().c_str());
+        }
         shop.setServedHook([&shop, quiet](const TestServer::Request& request, int status) {
             // The program never reads the request log; keep it from growing.
             shop.clearRequests();

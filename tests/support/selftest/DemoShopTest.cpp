@@ -3,6 +3,7 @@
 // log, and the program that serves it.
 
 #include "tests/support/DemoShop.h"
+#include "tests/support/selftest/ShopReplyJson.h"
 
 #include "CAKit/drawing/CAImage.h"
 
@@ -36,6 +37,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using CAKit::CAImage;
+using ShopReplyJson::collectStrings;
+using ShopReplyJson::parseJson;
 
 // A client of the shop that keeps nothing between requests.
 std::unique_ptr<httplib::Client> clientOf(const TestServer& server)
@@ -46,28 +49,6 @@ std::unique_ptr<httplib::Client> clientOf(const TestServer& server)
     return client;
 }
 
-bool parseJson(const std::string& text, Json::Value& out)
-{
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
-
-// Every string value of a JSON document, depth first.
-void collectStrings(const Json::Value& value, std::vector<std::string>& out)
-{
-    if (value.isString())
-    {
-        out.push_back(value.asString());
-    }
-    else if (value.isArray() || value.isObject())
-    {
-        for (const Json::Value& child : value)
-        {
-            collectStrings(child, out);
-        }
-    }
-}
 
 // The app's way of sending: the server base, then the path with its own
 // leading slash.
@@ -688,26 +669,41 @@ int finish(Program& p)
 
 TEST(DemoShopProgram, PrintsItsBaseServesAndStopsOnSignal)
 {
-    Program p = startProgram({});
-    ASSERT_GT(p.pid, 0);
-    const std::string base = readLine(p.out);
-    ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
-    ASSERT_EQ(base.back(), '/');
+    // The demo catalogue by default, the tests' canned replies on request.
+    struct Case
+    {
+        std::vector<std::string> args;
+        DemoShop::Replies replies;
+    };
+    const std::string catalogued = "/upload/goods/1001/main_400x400.jpg";
+    for (const Case& c : {Case{{}, DemoShop::Replies::Catalogue}, Case{{"--fixtures"}, DemoShop::Replies::Fixtures}})
+    {
+        SCOPED_TRACE(c.args.empty() ? "catalogue" : c.args[0]);
+        Program p = startProgram(c.args);
+        ASSERT_GT(p.pid, 0);
+        const std::string base = readLine(p.out);
+        ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
+        ASSERT_EQ(base.back(), '/');
 
-    httplib::Client client(base.substr(0, base.size() - 1));
-    httplib::Result res = client.Get(("/" + DemoShop::pathOf(ZJRequestGetHotSearch)).c_str());
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 200);
-    EXPECT_NE(res->body.find("errorCode"), std::string::npos);
-    res = client.Get("/upload/goods/1001.jpg");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->body, DemoShop::picturePng("/upload/goods/1001.jpg"));
+        DemoShop same(c.replies);
+        httplib::Client client(base.substr(0, base.size() - 1));
+        httplib::Result res = client.Get(("/" + DemoShop::pathOf(ZJRequestGetHotSearch)).c_str());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, same.demoReply(ZJRequestGetHotSearch).body);
+        res = client.Get("/upload/goods/1001.jpg");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, DemoShop::picturePng("/upload/goods/1001.jpg"));
+        res = client.Get(catalogued.c_str());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, same.servedPicture(catalogued).body);
 
-    kill(p.pid, SIGTERM);
-    const std::string log = readAll(p.err);
-    EXPECT_EQ(finish(p), 0);
-    EXPECT_NE(log.find("GET //appindexpage/getHotSearch.do 200"), std::string::npos) << log;
-    EXPECT_NE(log.find("GET /upload/goods/1001.jpg 200"), std::string::npos) << log;
+        kill(p.pid, SIGTERM);
+        const std::string log = readAll(p.err);
+        EXPECT_EQ(finish(p), 0);
+        EXPECT_NE(log.find("GET //appindexpage/getHotSearch.do 200"), std::string::npos) << log;
+        EXPECT_NE(log.find("GET /upload/goods/1001.jpg 200"), std::string::npos) << log;
+    }
 }
 
 TEST(DemoShopProgram, RefusesBadOptionsAndATakenPort)

@@ -486,14 +486,29 @@ TEST(TestServer, HeldAndDelayedReplies)
     server.on("/held", TestServer::Reply::json("{\"held\":1}").hold());
     server.on("/slow", TestServer::Reply::json("{}").after(300ms));
 
-    auto pending = std::async(std::launch::async, [&] { return roundTrip(server.port(), get("/held")); });
-    ASSERT_TRUE(server.waitForHeld(1, 5s));
-    EXPECT_EQ(server.heldCount(), 1u);
-    EXPECT_EQ(pending.wait_for(100ms), std::future_status::timeout);
+    std::vector<std::future<Exchange>> pending;
+    for (int i = 0; i < 3; ++i)
+    {
+        pending.push_back(std::async(std::launch::async, [&] { return roundTrip(server.port(), get("/held")); }));
+    }
+    ASSERT_TRUE(server.waitForHeld(3, 5s));
+    EXPECT_EQ(server.heldCount(), 3u);
+    EXPECT_EQ(pending[0].wait_for(100ms), std::future_status::timeout);
+    // Let go, they count as held no more, whether or not their threads have
+    // woken yet.
     server.releaseHeld();
-    Exchange held = pending.get();
-    EXPECT_EQ(bodyOf(held.bytes), "{\"held\":1}");
     EXPECT_EQ(server.heldCount(), 0u);
+    for (std::future<Exchange>& reply : pending)
+    {
+        EXPECT_EQ(bodyOf(reply.get().bytes), "{\"held\":1}");
+    }
+    EXPECT_EQ(server.heldCount(), 0u);
+    // One held after the release waits for the next one.
+    std::future<Exchange> later = std::async(std::launch::async, [&] { return roundTrip(server.port(), get("/held")); });
+    ASSERT_TRUE(server.waitForHeld(1, 5s));
+    EXPECT_EQ(later.wait_for(100ms), std::future_status::timeout);
+    server.releaseHeld();
+    EXPECT_EQ(bodyOf(later.get().bytes), "{\"held\":1}");
 
     auto start = std::chrono::steady_clock::now();
     Exchange slow = roundTrip(server.port(), get("/slow"));
