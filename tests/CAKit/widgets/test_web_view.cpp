@@ -17,11 +17,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include <fstream>
 #include <string>
@@ -108,7 +108,8 @@ int killWebProcesses()
     return killed;
 }
 
-// Whether a process holds a compiled content filter of the pages open.
+// Whether a process holds a compiled content filter of the pages open: it
+// serves a page (one the engine keeps ready for the next page holds none).
 bool holdsContentFilter(int pid)
 {
     std::error_code error;
@@ -123,28 +124,18 @@ bool holdsContentFilter(int pid)
     return false;
 }
 
-// The CPU time a process has used (user and system, in clock ticks).
-long cpuTicks(int pid)
+// The web processes that serve a page.
+std::vector<int> pageProcesses()
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::string::size_type close = line.rfind(')');
-    if (close == std::string::npos)
+    std::vector<int> found;
+    for (int pid : webProcesses())
     {
-        return 0;
+        if (holdsContentFilter(pid))
+        {
+            found.push_back(pid);
+        }
     }
-    // After the name: state, then 10 more fields, then utime and stime.
-    std::istringstream fields(line.substr(close + 2));
-    std::string skipped;
-    for (int i = 0; i < 11; ++i)
-    {
-        fields >> skipped;
-    }
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    return user + system;
+    return found;
 }
 
 class WebViewTest : public WindowTest
@@ -628,6 +619,8 @@ protected:
         WebProbe probe;
         bool freeUnderWay = false;
         bool freed = false;
+        // The process that serves the other view's page (0: no other view).
+        int otherViewsProcess = 0;
         // What the server had seen and the delegate had heard when it went.
         std::size_t requestsAtFree = 0;
         std::string heardAtFree;
@@ -660,46 +653,14 @@ protected:
         return pid > 0 && ::kill(pid, SIGKILL) == 0 ? 1 : 0;
     }
 
-    // The web process that serves the rig's page. Of the web processes that
-    // serve a page (they hold the pages' content filter open; one the engine
-    // keeps ready for the next page, however busy starting, holds none), the
-    // one that works while the page runs a script that keeps it busy.
-    int pageProcess(Rig& rig)
+    // The web process that serves the rig's page: of the processes that
+    // serve a page, the one that does not serve the other view's.
+    int pageProcess(const Rig& rig)
     {
-        std::vector<int> candidates;
-        for (int pid : webProcesses())
-        {
-            if (holdsContentFilter(pid))
-            {
-                candidates.push_back(pid);
-            }
-        }
-        if (candidates.size() == 1)
-        {
-            return candidates[0];
-        }
-        if (candidates.empty())
-        {
-            candidates = webProcesses();
-        }
-        std::vector<long> before;
-        for (int pid : candidates)
-        {
-            before.push_back(cpuTicks(pid));
-        }
-        rig.view->evaluateJS("var end = Date.now() + 200; while (Date.now() < end) {}");
-        int busiest = -1;
-        long most = -1;
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-        {
-            const long used = cpuTicks(candidates[i]) - before[i];
-            if (used > most)
-            {
-                most = used;
-                busiest = candidates[i];
-            }
-        }
-        return busiest;
+        std::vector<int> candidates = pageProcesses();
+        candidates.erase(std::remove(candidates.begin(), candidates.end(), rig.otherViewsProcess), candidates.end());
+        EXPECT_EQ(candidates.size(), 1u) << "the web processes that serve a page, but the other view's";
+        return candidates.size() == 1 ? candidates[0] : -1;
     }
 
     // At the case's point under way: the view is let go when the run asks
@@ -897,8 +858,11 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             WebRecorder local;
             local.refuse = "blocked";
             Rig rig = rigOf(web, delegate);
+            // One web process serves a page: the fixture's view's.
+            ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return pageProcesses().size() == 1; }));
             if (run.freeUnderWay)
             {
+                const int fixturesProcess = pageProcesses()[0];
                 // A view of its own over the fixture's, showing the plain page.
                 web->setVisible(false);
                 CAWebView* view = CAWebView::createWithFrame(DRect(20, 40, 600, 1000));
@@ -907,6 +871,7 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
                 app.window()->addSubview(view);
                 rig = rigOf(view, local);
                 rig.freeUnderWay = true;
+                rig.otherViewsProcess = fixturesProcess;
                 ASSERT_TRUE(show(rig, plain));
             }
             rig.delegate->rec.clear();
@@ -927,10 +892,12 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             if (run.freeUnderWay)
             {
                 // Nothing told after it went, nothing of it left: the one
-                // view, and no request but the plain page's since.
+                // view, no request but the plain page's since, and no process
+                // serving its page (the engine ends it).
                 EXPECT_EQ(local.rec.joined(), rig.heardAtFree);
                 EXPECT_EQ(UIWebViewWrapper::getLiveWrappers().size(), 1u);
                 EXPECT_EQ(server.requestCount() - rig.requestsAtFree, requestsFor("/plain.html", rig.requestsAtFree));
+                EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return pageProcesses().size() == 1; }));
             }
             // Refused: never fetched.
             EXPECT_EQ(requestsFor("blocked"), 0u);
