@@ -551,10 +551,17 @@ void CAHttpClient::send(CAHttpRequest* request)
     plan.maxResponseSize = m_uMaxResponseSize;
 
     // The delivery callback is scheduled at construction; a scheduler made
-    // anew since then (destroyScheduler) no longer has it.
+    // anew since then (destroyScheduler) no longer has it. It wakes here,
+    // not when the worker says the transfer ended: the first frame after the
+    // response is queued delivers it, however long the worker takes to get
+    // to its word.
     if (!CAScheduler::isScheduled(schedule_selector(CAHttpClient::deliverResponses), this))
     {
-        CAScheduler::scheduleForever(schedule_selector(CAHttpClient::deliverResponses), this, 0.0f, true);
+        CAScheduler::scheduleForever(schedule_selector(CAHttpClient::deliverResponses), this, 0.0f, false);
+    }
+    else
+    {
+        CAScheduler::getScheduler()->resumeTarget(this);
     }
     ++m_nRequestCount;
     request->setClientIndex(m_nIndex);

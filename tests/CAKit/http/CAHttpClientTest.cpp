@@ -514,9 +514,14 @@ TEST_F(HttpClientTest, OneResponsePerFrameInSendOrder)
     EXPECT_EQ(server.requests().back().target, "/app/ok.do?silent");
     EXPECT_TRUE(CAScheduler::getScheduler()->isTargetPaused(client));
 
-    // Asleep again, the client wakes for the next request.
+    // Asleep again, the client wakes as the next request is sent: the first
+    // frame after its transfer ends delivers it, whenever the worker gets
+    // to say it ended.
     client->send(request(CAHttpRequest::HttpRequestGet, server.url("/app/ok.do"), "again"));
-    ASSERT_TRUE(pumpUntilDelivered(4));
+    EXPECT_FALSE(CAScheduler::getScheduler()->isTargetPaused(client));
+    ASSERT_TRUE(waitFor([&] { return client->getPendingResponseCount() == 1; }));
+    frame();
+    ASSERT_EQ(receiver->got.size(), 4u);
     EXPECT_EQ(receiver->got[3].tag, "again");
 }
 
