@@ -324,20 +324,14 @@ TEST_F(WebPageTest, ATapFollowsALinkAndADragScrolls)
     // many of the moves the engine, when busy, folds into one).
     drag(app, {DPoint(300, 900), DPoint(300, 300)}, 12);
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return std::atoi(probe.eval("window.scrollY").c_str()) > 0; }));
-    // The fling ends: the same offset twice in a row, 100 ms apart.
-    std::string scrolled = probe.eval("window.scrollY");
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
-        CAWebEngine::getInstance()->pumpUntil([] { return false; }, 0.1);
-        app.tick(6);
-        const std::string now = probe.eval("window.scrollY");
-        const bool still = now == scrolled;
-        scrolled = now;
-        return still;
-    }));
-    // Touches outside the view never reach it.
+    // Touches outside the view never reach it: the page counts the touches
+    // it is given, and the first one inside, sent after, is the first it
+    // gets (the engine takes them in order).
+    probe.eval("window.touches = 0; document.addEventListener('touchstart', function() { window.touches++; }); 1");
     drag(app, {DPoint(630, 900), DPoint(630, 300)}, 12);
-    app.tick(10);
-    EXPECT_EQ(probe.eval("window.scrollY"), scrolled);
+    drag(app, {DPoint(300, 700), DPoint(300, 600)}, 4);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.eval("String(window.touches)") != "0"; }));
+    EXPECT_EQ(probe.eval("String(window.touches)"), "1");
 }
 
 // The engine's first frame of a page may reach the app just before the
