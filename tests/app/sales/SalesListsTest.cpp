@@ -242,7 +242,13 @@ TEST_F(SalesListsTest, MembersSortByTheBarAndSendTheOrder)
     auto* fallback = dynamic_cast<CommonUrlImageView*>(secure->getSubviewByTag(ZJSalesRecMemberCell::kAvatarTag));
     EXPECT_EQ(fallback->getUrl(), "");
     EXPECT_EQ(fallback->getImage(), CAImage::create(ZJSalesRecMemberCell::kDefaultAvatar));
-    EXPECT_EQ(labelText(shownCell<ZJSalesRecMemberCell>(table, 2), ZJSalesRecMemberCell::kAmountTag), "贡献");
+    ZJSalesRecMemberCell* third = shownCell<ZJSalesRecMemberCell>(table, 2);
+    EXPECT_EQ(labelText(third, ZJSalesRecMemberCell::kAmountTag), "贡献");
+    // The third row's avatar is the first's: it shows once that one's fetch
+    // has come, whichever frame that is.
+    auto* same = dynamic_cast<CommonUrlImageView*>(third->getSubviewByTag(ZJSalesRecMemberCell::kAvatarTag));
+    ASSERT_NE(same, nullptr);
+    EXPECT_TRUE(app.runUntil([&] { return same->getImage() != nullptr && !same->getPlaceholder()->isVisible(); }));
     app.expectScreen("sales_members");
 
     const std::string downSelected = "zj/sortbyprice_down_select.png";
