@@ -874,6 +874,11 @@ void TestServer::start(int port)
     httplib::Server& s = *impl->server;
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };
     s.set_keep_alive_timeout(1);
+    // A client that a busy machine keeps from reading for a while still gets
+    // the whole reply: the library's default gives up writing after 5 s,
+    // which cut long bodies short under load. Closed connections still end
+    // at once.
+    s.set_write_timeout(60, 0);
     // The library's default adds SO_REUSEPORT, with which a second server
     // would quietly share a port that is taken; keep only SO_REUSEADDR.
     // Replies go out without waiting for the client's acknowledgement of

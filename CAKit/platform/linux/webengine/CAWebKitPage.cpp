@@ -199,6 +199,12 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
     const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    if (!cancelled)
+    {
+        // The engine's reason, so a failure seen once in a log can be traced.
+        g_message("web page %s failed: %s (%s %d)", uri != nullptr ? uri : "", error != nullptr ? error->message : "",
+                  error != nullptr ? g_quark_to_string(error->domain) : "", error != nullptr ? error->code : 0);
+    }
     if (CAWebKitPage* page = readyPage(data))
     {
         page->client()->pageLoadFailed(uri != nullptr ? uri : "",
