@@ -14,8 +14,8 @@
 //                       their ratio (views / raw) in real and CPU time.
 //   BM_IdleTick         a main-loop pass with nothing to redraw. It must make
 //                       no GL call at all; GL calls are counted by wrappers
-//                       around the GL entry points (below), and the run fails
-//                       when one is made.
+//                       around the GL entry points (tests/support/
+//                       GLCallCounter), and the run fails when one is made.
 //
 // The raw loop uses the views' own texture and blend function and a program
 // built from the same sources as theirs. Every frame ends with glFinish, so
@@ -24,8 +24,6 @@
 // (counter pixel_mismatches).
 
 #include <benchmark/benchmark.h>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdint>
@@ -47,74 +45,7 @@
 #include "CAKit/platform/linux/CACapturedFrame.h"
 #include "CAKit/platform/linux/CAHeadlessSurface.h"
 #include "bench/bench_support.h"
-
-// ---------------------------------------------------------------------------
-// GL call counting. The definitions below take the place of the GL library's
-// entry points for every call made from this program (the framework's static
-// libraries included) and forward to the library's own. They cover every GL
-// function the frame path, the state cache and the uniform cache use.
-
-namespace {
-std::uint64_t s_glCalls = 0;
-} // namespace
-
-#define ZJ_COUNTED_GL(ret, name, params, args)                                                                   \
-    extern "C" GL_APICALL ret GL_APIENTRY name params                                                            \
-    {                                                                                                            \
-        ++s_glCalls;                                                                                             \
-        typedef ret(GL_APIENTRY * Real) params;                                                                  \
-        static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, #name));                                      \
-        return real args;                                                                                        \
-    }
-
-ZJ_COUNTED_GL(void, glClear, (GLbitfield mask), (mask))
-ZJ_COUNTED_GL(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))
-ZJ_COUNTED_GL(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
-ZJ_COUNTED_GL(void, glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
-ZJ_COUNTED_GL(void, glEnable, (GLenum cap), (cap))
-ZJ_COUNTED_GL(void, glDisable, (GLenum cap), (cap))
-ZJ_COUNTED_GL(GLboolean, glIsEnabled, (GLenum cap), (cap))
-ZJ_COUNTED_GL(void, glGetFloatv, (GLenum pname, GLfloat* data), (pname, data))
-ZJ_COUNTED_GL(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))
-ZJ_COUNTED_GL(GLenum, glGetError, (void), ())
-ZJ_COUNTED_GL(void, glUseProgram, (GLuint program), (program))
-ZJ_COUNTED_GL(void, glUniform1i, (GLint location, GLint v0), (location, v0))
-ZJ_COUNTED_GL(void, glUniform1f, (GLint location, GLfloat v0), (location, v0))
-ZJ_COUNTED_GL(void, glUniform4f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3),
-              (location, v0, v1, v2, v3))
-ZJ_COUNTED_GL(void, glUniform4fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))
-ZJ_COUNTED_GL(void, glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),
-              (location, count, transpose, value))
-ZJ_COUNTED_GL(void, glBlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor))
-ZJ_COUNTED_GL(void, glActiveTexture, (GLenum texture), (texture))
-ZJ_COUNTED_GL(void, glBindTexture, (GLenum target, GLuint texture), (target, texture))
-ZJ_COUNTED_GL(void, glTexImage2D,
-              (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
-               GLenum format, GLenum type, const void* pixels),
-              (target, level, internalformat, width, height, border, format, type, pixels))
-ZJ_COUNTED_GL(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))
-ZJ_COUNTED_GL(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))
-ZJ_COUNTED_GL(void, glEnableVertexAttribArray, (GLuint index), (index))
-ZJ_COUNTED_GL(void, glDisableVertexAttribArray, (GLuint index), (index))
-ZJ_COUNTED_GL(void, glVertexAttribPointer,
-              (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),
-              (index, size, type, normalized, stride, pointer))
-ZJ_COUNTED_GL(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
-ZJ_COUNTED_GL(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),
-              (mode, count, type, indices))
-ZJ_COUNTED_GL(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer))
-ZJ_COUNTED_GL(void, glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage),
-              (target, size, data, usage))
-ZJ_COUNTED_GL(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),
-              (target, offset, size, data))
-ZJ_COUNTED_GL(void, glBindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))
-ZJ_COUNTED_GL(void, glReadPixels,
-              (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),
-              (x, y, width, height, format, type, pixels))
-ZJ_COUNTED_GL(void, glFlush, (void), ())
-ZJ_COUNTED_GL(void, glFinish, (void), ())
-
-#undef ZJ_COUNTED_GL
+#include "tests/support/GLCallCounter.h"
 
 using namespace CAKit;
 using BenchKit::threadCpuMicros;
@@ -382,7 +313,7 @@ bool requireScene(benchmark::State& state)
 void reportFrame(benchmark::State& state, std::uint64_t glCallsBefore)
 {
     state.counters["gl_calls"] =
-        benchmark::Counter(static_cast<double>(s_glCalls - glCallsBefore), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(glCallCount() - glCallsBefore), benchmark::Counter::kAvgIterations);
     state.counters["quads"] = static_cast<double>(scene().worldQuads.size());
     state.counters["pixel_mismatches"] = scene().pixelMismatches;
 }
@@ -397,7 +328,7 @@ bool runFrames(benchmark::State& state, void (*drawFrame)(Scene&))
     }
     Scene& s = scene();
     glStateForgetGLState();
-    const std::uint64_t before = s_glCalls;
+    const std::uint64_t before = glCallCount();
     for (auto _ : state)
     {
         drawFrame(s);
@@ -487,14 +418,14 @@ void BM_IdleTick(benchmark::State& state)
         state.SkipWithError("the redraw counter never runs out");
         return;
     }
-    const std::uint64_t before = s_glCalls;
+    const std::uint64_t before = glCallCount();
     const std::uint64_t cacheBefore = glStateGetCallCount();
     const std::uint64_t swapsBefore = s.view->swaps;
     for (auto _ : state)
     {
         tick(s);
     }
-    const std::uint64_t glCalls = s_glCalls - before;
+    const std::uint64_t glCalls = glCallCount() - before;
     state.counters["gl_calls_total"] = static_cast<double>(glCalls);
     state.counters["state_cache_calls_total"] = static_cast<double>(glStateGetCallCount() - cacheBefore);
     state.counters["swaps_total"] = static_cast<double>(s.view->swaps - swapsBefore);

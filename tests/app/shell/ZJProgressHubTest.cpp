@@ -14,7 +14,7 @@
 #include "CAKit/widgets/CAActivityIndicatorView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/shell/ZJProgressHub.h"
-#include "tests/app/shell/GLCallCounter.h"
+#include "tests/support/GLCallCounter.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitViews.h"

@@ -1,4 +1,4 @@
-#include "tests/app/shell/GLCallCounter.h"
+#include "tests/support/GLCallCounter.h"
 
 #include <dlfcn.h>
 
@@ -12,7 +12,7 @@ std::atomic<std::uint64_t> s_glCalls{0};
 
 std::uint64_t glCallCount()
 {
-    return s_glCalls.load();
+    return s_glCalls.load(std::memory_order_relaxed);
 }
 
 // Every GL function that the frame path, the state cache, the uniform cache,
@@ -20,7 +20,7 @@ std::uint64_t glCallCount()
 #define ZJ_COUNTED_GL(ret, name, params, args)                                                                   \
     extern "C" GL_APICALL ret GL_APIENTRY name params                                                            \
     {                                                                                                            \
-        ++s_glCalls;                                                                                             \
+        s_glCalls.fetch_add(1, std::memory_order_relaxed);                                                       \
         typedef ret(GL_APIENTRY * Real) params;                                                                  \
         static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, #name));                                      \
         return real args;                                                                                        \
