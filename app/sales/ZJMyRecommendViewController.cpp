@@ -206,13 +206,8 @@ void ZJMyRecommendViewController::requestRecInfo(float dt)
 
 void ZJMyRecommendViewController::onRecInfoReply(int* status, const char* body)
 {
-    if (!ZJSalesUtils::readReply(m_pProgressHub, getView(), status, body))
-    {
-        return;
-    }
     ZJMyRecInfoData reply;
-    parseMyRecInfoData(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pProgressHub, getView(), status, body, parseMyRecInfoData, &reply))
     {
         m_sRefereeNum = reply.refereeNum;
         m_sRefereeUrl = reply.refereeUrl;
@@ -220,10 +215,6 @@ void ZJMyRecommendViewController::onRecInfoReply(int* status, const char* body)
         m_pRefereeNumLabel->setText(m_sRefereeNum);
         CAScheduler::schedule(schedule_selector(ZJMyRecommendViewController::buildQRImage), this, 0.0f, 0, kQRDelay,
                               false);
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

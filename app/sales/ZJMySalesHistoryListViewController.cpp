@@ -105,19 +105,9 @@ void ZJMySalesHistoryListViewController::requestPage(const std::string& page)
     CommonHttpParams params = ZJSalesUtils::memberParams();
     params["page"] = page;
     params["pageSize"] = intToString(kPageSize);
-    const std::string url = getRequestUrl(ZJRequestGetShopJfList);
-    m_query.begin(url, params);
-    if (CommonHttpManager::getInstance()->sendPost(
-            url, params, this, commonhttpdata_selector(ZJMySalesHistoryListViewController::onHistoryReply), false))
-    {
-        m_pHub->show();
-    }
-    else
-    {
-        // The same page is on its way already; its reply will show.
-        m_pHub->hide();
-        endRefresh();
-    }
+    // The same page on its way already is not sent again.
+    ZJSalesUtils::sendPage(&m_query, this, m_pHub, m_pTableView, getRequestUrl(ZJRequestGetShopJfList), params,
+                           commonhttpdata_selector(ZJMySalesHistoryListViewController::onHistoryReply));
 }
 
 void ZJMySalesHistoryListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -136,36 +126,14 @@ void ZJMySalesHistoryListViewController::scrollViewFooterRefreshTriggered(CAScro
     }
 }
 
-void ZJMySalesHistoryListViewController::endRefresh()
-{
-    if (m_pTableView != nullptr)
-    {
-        m_pTableView->reloadData();
-    }
-}
-
 void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char* body)
 {
     // A reply to a page asked for before the last request is dropped.
-    if (!m_query.takeAnswer() || m_pTableView == nullptr)
-    {
-        return;
-    }
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        endRefresh();
-        return;
-    }
     ZJMySalesHistoryList reply;
-    parseMySalesHistoryList(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readPage(&m_query, m_pTableView, m_pHub, getView(), status, body, parseMySalesHistoryList,
+                               &reply))
     {
         applyHistoryPage(reply);
-    }
-    else
-    {
-        endRefresh();
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -177,24 +145,15 @@ void ZJMySalesHistoryListViewController::applyHistoryPage(const ZJMySalesHistory
     }
     if (page.pageInfo.pageNo == 1)
     {
-        m_historyList = page;
         m_vRowHeights.clear();
     }
-    else
-    {
-        m_historyList.shopJfList.insert(m_historyList.shopJfList.end(), page.shopJfList.begin(),
-                                        page.shopJfList.end());
-        m_historyList.pageInfo = page.pageInfo;
-    }
+    ZJSalesUtils::mergePage(&m_historyList, page, &ZJMySalesHistoryList::shopJfList);
     const float width = getView()->getFrame().size.width;
     for (std::size_t i = m_vRowHeights.size(); i < m_historyList.shopJfList.size(); ++i)
     {
         m_vRowHeights.push_back(rowHeightFor(m_historyList.shopJfList[i], width));
     }
-    const bool empty = m_historyList.shopJfList.empty();
-    m_pEmptyLabel->setVisible(empty);
-    m_pTableView->setVisible(!empty);
-    endRefresh();
+    ZJSalesUtils::showRows(m_pTableView, m_pEmptyLabel, m_historyList.shopJfList.empty());
 }
 
 unsigned int ZJMySalesHistoryListViewController::rowHeightFor(const ZJMySalesHistory& history, float viewWidth)

@@ -75,7 +75,6 @@ private:
 
     void requestPage(const std::string& page);
     // The pull views back at rest, the rows as they are now.
-    void endRefresh();
     void releaseTable();
 
     CAKit::CATableView* m_pTableView;

@@ -152,27 +152,9 @@ void ZJMySalesOrderListViewController::requestPage(const std::string& page)
     params["page"] = page;
     params["pageSize"] = intToString(kPageSize);
     params["type"] = intToString(static_cast<int>(m_uCurrentTab));
-    const std::string url = getRequestUrl(ZJRequestGetReeOrderList);
-    m_query.begin(url, params);
-    if (CommonHttpManager::getInstance()->sendPost(
-            url, params, this, commonhttpdata_selector(ZJMySalesOrderListViewController::onOrderListResponse), false))
-    {
-        m_pHub->show();
-    }
-    else
-    {
-        // The same page of the same tab is on its way; its reply will show.
-        m_pHub->hide();
-        endRefresh();
-    }
-}
-
-void ZJMySalesOrderListViewController::endRefresh()
-{
-    if (m_pTableView != nullptr)
-    {
-        m_pTableView->reloadData();
-    }
+    // The same page of the same tab on its way already is not sent again.
+    ZJSalesUtils::sendPage(&m_query, this, m_pHub, m_pTableView, getRequestUrl(ZJRequestGetReeOrderList), params,
+                           commonhttpdata_selector(ZJMySalesOrderListViewController::onOrderListResponse));
 }
 
 void ZJMySalesOrderListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -228,39 +210,12 @@ void ZJMySalesOrderListViewController::onTabClicked(CAControl* control, DPoint p
 
 void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const char* body)
 {
-    // A reply to another tab or page than the one asked for last.
-    if (!m_query.takeAnswer() || m_pTableView == nullptr)
-    {
-        return;
-    }
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        endRefresh();
-        return;
-    }
+    // A reply to another tab or page than the one asked for last is dropped.
     ZJMySalesOrderList reply;
-    parseMySalesOrderList(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readPage(&m_query, m_pTableView, m_pHub, getView(), status, body, parseMySalesOrderList, &reply))
     {
-        if (reply.pageInfo.pageNo == 1)
-        {
-            m_orderList = reply;
-        }
-        else
-        {
-            m_orderList.reeOrderList.insert(m_orderList.reeOrderList.end(), reply.reeOrderList.begin(),
-                                            reply.reeOrderList.end());
-            m_orderList.pageInfo = reply.pageInfo;
-        }
-        const bool empty = m_orderList.reeOrderList.empty();
-        m_pEmptyLabel->setVisible(empty);
-        m_pTableView->setVisible(!empty);
-        endRefresh();
-    }
-    else
-    {
-        endRefresh();
-        ZJSalesUtils::showRefusal(getView(), reply);
+        ZJSalesUtils::mergePage(&m_orderList, reply, &ZJMySalesOrderList::reeOrderList);
+        ZJSalesUtils::showRows(m_pTableView, m_pEmptyLabel, m_orderList.reeOrderList.empty());
     }
 }
 

@@ -79,7 +79,6 @@ private:
     virtual void scrollViewFooterRefreshTriggered(CAKit::CAScrollView* view) override;
 
     void requestPage(const std::string& page);
-    void endRefresh();
     void releaseTable();
 
     CAKit::CATableView* m_pTableView;

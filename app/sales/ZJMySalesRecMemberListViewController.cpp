@@ -201,20 +201,9 @@ void ZJMySalesRecMemberListViewController::requestMemberList(bool nextPage)
     params["pageSize"] = intToString(kPageSize);
     params["sort"] = kSortOrders[mode].sort;
     params["order"] = kSortOrders[mode].order;
-    const std::string url = getRequestUrl(ZJRequestGetReeMemberList);
-    m_query.begin(url, params);
-    if (CommonHttpManager::getInstance()->sendPost(
-            url, params, this, commonhttpdata_selector(ZJMySalesRecMemberListViewController::onMemberListResponse),
-            false))
-    {
-        m_pHub->show();
-    }
-    else
-    {
-        // The same page in the same order is on its way; its reply will show.
-        m_pHub->hide();
-        endRefresh();
-    }
+    // The same page in the same order on its way already is not sent again.
+    ZJSalesUtils::sendPage(&m_query, this, m_pHub, m_pTableView, getRequestUrl(ZJRequestGetReeMemberList), params,
+                           commonhttpdata_selector(ZJMySalesRecMemberListViewController::onMemberListResponse));
 }
 
 void ZJMySalesRecMemberListViewController::endRefresh()
@@ -227,39 +216,14 @@ void ZJMySalesRecMemberListViewController::endRefresh()
 
 void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, const char* body)
 {
-    // A reply to another order or page than the one asked for last.
-    if (!m_query.takeAnswer() || m_pTableView == nullptr)
-    {
-        return;
-    }
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        endRefresh();
-        return;
-    }
+    // A reply to another order or page than the one asked for last is
+    // dropped.
     ZJMySalesRecMemberList reply;
-    parseMySalesRecMemberList(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readPage(&m_query, m_pTableView, m_pHub, getView(), status, body, parseMySalesRecMemberList,
+                               &reply))
     {
-        if (reply.pageInfo.pageNo == 1)
-        {
-            m_memberList = reply;
-        }
-        else
-        {
-            m_memberList.reeMemberList.insert(m_memberList.reeMemberList.end(), reply.reeMemberList.begin(),
-                                              reply.reeMemberList.end());
-            m_memberList.pageInfo = reply.pageInfo;
-        }
-        const bool empty = m_memberList.reeMemberList.empty();
-        m_pEmptyLabel->setVisible(empty);
-        m_pTableView->setVisible(!empty);
-        endRefresh();
-    }
-    else
-    {
-        endRefresh();
-        ZJSalesUtils::showRefusal(getView(), reply);
+        ZJSalesUtils::mergePage(&m_memberList, reply, &ZJMySalesRecMemberList::reeMemberList);
+        ZJSalesUtils::showRows(m_pTableView, m_pEmptyLabel, m_memberList.reeMemberList.empty());
     }
 }
 

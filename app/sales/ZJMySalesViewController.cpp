@@ -321,21 +321,12 @@ void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
         return;
     }
     endRefresh();
-    if (!ZJSalesUtils::readReply(m_pProgressHub, getView(), status, body))
-    {
-        return;
-    }
     ZJMySalesData reply;
-    parseMySalesData(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pProgressHub, getView(), status, body, parseMySalesData, &reply))
     {
         m_salesData = reply;
         m_bMemberKindKnown = true;
         refreshSalesView();
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 

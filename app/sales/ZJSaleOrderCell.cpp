@@ -2,6 +2,7 @@
 
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
+#include "app/sales/ZJSalesUtils.h"
 
 using namespace CAKit;
 
@@ -58,13 +59,7 @@ void ZJSaleOrderCell::initCell()
     }
     for (const LabelSpec& spec : kLabels)
     {
-        CALabel* label = CALabel::createWithFrame(DRect(0, 0, 0, 0));
-        label->setTag(spec.tag);
-        label->setFontSize(spec.fontSize);
-        label->setColor(spec.colour);
-        label->setTextAlignment(spec.alignment);
-        label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        addSubview(label);
+        addSubview(ZJSalesUtils::makeCellLabel(spec.tag, spec.fontSize, spec.colour, spec.alignment));
     }
 }
 

@@ -251,20 +251,11 @@ void ZJSalesExchangeCashViewController::requestExchangeInfo(float dt)
 
 void ZJSalesExchangeCashViewController::onExchangeInfoReply(int* status, const char* body)
 {
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
     ZJSalesExchangeData reply;
-    parseSalesExchangeData(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseSalesExchangeData, &reply))
     {
         m_exchangeData = reply;
         showExchangeInfo();
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -301,28 +292,16 @@ void ZJSalesExchangeCashViewController::onRowClicked(CAControl* control, DPoint 
         return;
     }
     CATextField* field = row == 3 ? m_pAmountField : (row == 4 ? m_pAccountField : m_pNameField);
-    m_pDialog->setVisible(true);
-    m_pDialog->setTitle(text(edited->title));
-    m_pDialog->setPlaceHolder(field->getPlaceHolder());
-    m_pDialog->setText(field->getText());
-    m_pDialog->setDialogType(ZJDialogView::kTypeText);
+    ZJSalesUtils::openFieldDialog(m_pDialog, text(edited->title), field);
     m_pDialog->setTextTag(edited->textTag);
 }
 
 std::string ZJSalesExchangeCashViewController::amountRefusal(const std::string& amount, bool withQuota) const
 {
-    if (!isDigitString(amount))
+    const std::string refusal = ZJSalesUtils::amountRefusal(amount, m_exchangeData.jfCount);
+    if (!refusal.empty())
     {
-        return text(L"含有非法字符!");
-    }
-    // "0", "00", ...: nothing to withdraw.
-    if (ZJSalesUtils::isZeroAmount(amount))
-    {
-        return text(L"数量为空!");
-    }
-    if (ZJSalesUtils::compareAmounts(amount, intToString(m_exchangeData.jfCount)) > 0)
-    {
-        return text(L"大于现有收益!");
+        return refusal;
     }
     if (withQuota && ZJSalesUtils::compareAmounts(amount, m_exchangeData.quota) < 0)
     {
@@ -425,18 +404,9 @@ void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
 
 void ZJSalesExchangeCashViewController::onCashApplyReply(int* status, const char* body)
 {
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
     ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseDataStructure, &reply))
     {
         ZJSalesUtils::closeWithToast(this, text(L"提现成功!"));
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }

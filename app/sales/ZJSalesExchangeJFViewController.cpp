@@ -182,20 +182,11 @@ void ZJSalesExchangeJFViewController::requestExchangeInfo(float dt)
 
 void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const char* body)
 {
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
     ZJSalesExchangeData reply;
-    parseSalesExchangeData(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseSalesExchangeData, &reply))
     {
         m_exchangeData = reply;
         showEarnings();
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -215,29 +206,7 @@ void ZJSalesExchangeJFViewController::onAmountRowClicked(CAControl* control, DPo
     {
         return;
     }
-    m_pDialog->setVisible(true);
-    m_pDialog->setTitle(text(L"填写兑换数量"));
-    m_pDialog->setPlaceHolder(m_pAmountField->getPlaceHolder());
-    m_pDialog->setText(m_pAmountField->getText());
-    m_pDialog->setDialogType(ZJDialogView::kTypeText);
-}
-
-std::string ZJSalesExchangeJFViewController::amountRefusal(const std::string& amount) const
-{
-    if (!isDigitString(amount))
-    {
-        return text(L"含有非法字符!");
-    }
-    // "0", "00", ...: nothing to exchange.
-    if (ZJSalesUtils::isZeroAmount(amount))
-    {
-        return text(L"数量为空!");
-    }
-    if (ZJSalesUtils::compareAmounts(amount, intToString(m_exchangeData.jfCount)) > 0)
-    {
-        return text(L"大于现有收益!");
-    }
-    return std::string();
+    ZJSalesUtils::openFieldDialog(m_pDialog, text(L"填写兑换数量"), m_pAmountField);
 }
 
 void ZJSalesExchangeJFViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string value)
@@ -247,7 +216,7 @@ void ZJSalesExchangeJFViewController::onDialogViewConfirm(ZJDialogView* dialog, 
     {
         return;
     }
-    const std::string refusal = amountRefusal(value);
+    const std::string refusal = ZJSalesUtils::amountRefusal(value, m_exchangeData.jfCount);
     if (!refusal.empty())
     {
         ZJSalesUtils::toast(getView(), refusal);
@@ -271,7 +240,7 @@ void ZJSalesExchangeJFViewController::onExchangeClicked(CAControl* control, DPoi
         ZJSalesUtils::toast(getView(), text(L"请填写数量!"));
         return;
     }
-    const std::string refusal = amountRefusal(amount);
+    const std::string refusal = ZJSalesUtils::amountRefusal(amount, m_exchangeData.jfCount);
     if (!refusal.empty())
     {
         ZJSalesUtils::toast(getView(), refusal);
@@ -305,18 +274,9 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
 
 void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* body)
 {
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
     ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseDataStructure, &reply))
     {
         ZJSalesUtils::closeWithToast(this, text(L"兑换成功!"));
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }

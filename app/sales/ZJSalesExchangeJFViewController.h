@@ -67,9 +67,6 @@ private:
     ZJSalesExchangeJFViewController& operator=(const ZJSalesExchangeJFViewController&) = delete;
 
     void buildRows();
-    // The text to show for the first failed check of an amount of digits
-    // to exchange; empty when it passes.
-    std::string amountRefusal(const std::string& amount) const;
 
     CAKit::CAScrollView* m_pScrollView;
     ZJProgressHub* m_pHub;

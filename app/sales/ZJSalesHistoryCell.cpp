@@ -1,7 +1,7 @@
 #include "app/sales/ZJSalesHistoryCell.h"
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
+#include "app/sales/ZJSalesUtils.h"
 
 using namespace CAKit;
 
@@ -12,22 +12,6 @@ const CAColorRGBA8 kTimeColor = {154, 154, 154, 255};
 const CAColorRGBA8 kContentColor = {90, 88, 88, 255};
 const CAColorRGBA8 kCountColor = {102, 102, 102, 255};
 const CAColorRGBA8 kGainColor = {255, 0, 0, 255};
-
-CALabel* makeLabel(int tag, int fontSize, const CAColorRGBA8& colour, CATextAlignment alignment)
-{
-    CALabel* label = CALabel::createWithFrame(DRect(0, 0, 0, 0));
-    label->setTag(tag);
-    label->setFontSize(fontSize);
-    label->setColor(colour);
-    label->setTextAlignment(alignment);
-    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-    return label;
-}
-
-int textWidth(int fontSize, const std::string& text)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false);
-}
 
 } // namespace
 
@@ -57,11 +41,11 @@ void ZJSalesHistoryCell::initCell()
     {
         return;
     }
-    addSubview(makeLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
-    CALabel* content = makeLabel(kContentTag, 30, kContentColor, CATextAlignmentLeft);
+    addSubview(ZJSalesUtils::makeCellLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
+    CALabel* content = ZJSalesUtils::makeCellLabel(kContentTag, 30, kContentColor, CATextAlignmentLeft);
     content->setWordWrap(true);
     addSubview(content);
-    addSubview(makeLabel(kCountTag, 32, kCountColor, CATextAlignmentCenter));
+    addSubview(ZJSalesUtils::makeCellLabel(kCountTag, 32, kCountColor, CATextAlignmentCenter));
 }
 
 void ZJSalesHistoryCell::fillCell(const ZJMySalesHistory& history)
@@ -76,7 +60,7 @@ void ZJSalesHistoryCell::fillCell(const ZJMySalesHistory& history)
     const float w = getFrame().size.width;
     const float h = getFrame().size.height;
 
-    const float countWidth = static_cast<float>(textWidth(32, history.count) + 1);
+    const float countWidth = ZJSalesUtils::textWidth(32, history.count);
     count->setFrame(DRect(w - 24 - countWidth, 0, countWidth, h));
     count->setColor(history.count.find('+') != std::string::npos ? kGainColor : kCountColor);
     count->setText(history.count);
@@ -84,7 +68,7 @@ void ZJSalesHistoryCell::fillCell(const ZJMySalesHistory& history)
     content->setFrame(DRect(30, 0, w * 0.7f, h - 40));
     content->setText(history.content);
 
-    const float timeWidth = static_cast<float>(textWidth(24, history.time) + 1);
+    const float timeWidth = ZJSalesUtils::textWidth(24, history.time);
     time->setFrame(DRect(24, h - 50, timeWidth, 50));
     time->setText(history.time);
 }

@@ -1,9 +1,9 @@
 #include "app/sales/ZJSalesRecMemberCell.h"
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
+#include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonUrlImageView.h"
 
 using namespace CAKit;
@@ -16,22 +16,6 @@ namespace
 const CAColorRGBA8 kTimeColor = {154, 154, 154, 255};
 const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kAmountColor = {255, 0, 0, 255};
-
-CALabel* makeLabel(int tag, int fontSize, const CAColorRGBA8& colour, CATextAlignment alignment)
-{
-    CALabel* label = CALabel::createWithFrame(DRect(0, 0, 0, 0));
-    label->setTag(tag);
-    label->setFontSize(fontSize);
-    label->setColor(colour);
-    label->setTextAlignment(alignment);
-    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-    return label;
-}
-
-float textWidth(int fontSize, const std::string& text)
-{
-    return static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1);
-}
 
 } // namespace
 
@@ -61,12 +45,12 @@ void ZJSalesRecMemberCell::initCell()
     {
         return;
     }
-    addSubview(makeLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
-    CALabel* nickname = makeLabel(kNicknameTag, 30, kMainText, CATextAlignmentLeft);
+    addSubview(ZJSalesUtils::makeCellLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
+    CALabel* nickname = ZJSalesUtils::makeCellLabel(kNicknameTag, 30, kMainText, CATextAlignmentLeft);
     nickname->setWordWrap(true);
     addSubview(nickname);
-    addSubview(makeLabel(kLevelTag, 28, kMainText, CATextAlignmentCenter));
-    addSubview(makeLabel(kAmountTag, 28, kAmountColor, CATextAlignmentCenter));
+    addSubview(ZJSalesUtils::makeCellLabel(kLevelTag, 28, kMainText, CATextAlignmentCenter));
+    addSubview(ZJSalesUtils::makeCellLabel(kAmountTag, 28, kAmountColor, CATextAlignmentCenter));
     CommonUrlImageView* avatar = CommonUrlImageView::createWithFrame(DRect(0, 0, 0, 0));
     avatar->setTag(kAvatarTag);
     avatar->setDefaultImage(kDefaultAvatar);
@@ -87,7 +71,7 @@ void ZJSalesRecMemberCell::fillCell(const ZJMySalesRecMember& member)
     }
     const float w = getFrame().size.width;
 
-    const float levelWidth = textWidth(28, member.memberLv);
+    const float levelWidth = ZJSalesUtils::textWidth(28, member.memberLv);
     level->setFrame(DRect(w - 24 - levelWidth, 15, levelWidth, 50));
     level->setText(member.memberLv);
 
@@ -95,11 +79,11 @@ void ZJSalesRecMemberCell::fillCell(const ZJMySalesRecMember& member)
     nickname->setText(member.nickname);
 
     const std::string contribution = unicode_to_utf8(L"贡献") + member.amount;
-    const float amountWidth = textWidth(28, contribution);
+    const float amountWidth = ZJSalesUtils::textWidth(28, contribution);
     amount->setFrame(DRect(w - 24 - amountWidth, 65, amountWidth, 40));
     amount->setText(contribution);
 
-    const float timeWidth = textWidth(24, member.time);
+    const float timeWidth = ZJSalesUtils::textWidth(24, member.time);
     time->setFrame(DRect(100, 65, timeWidth, 40));
     time->setText(member.time);
 

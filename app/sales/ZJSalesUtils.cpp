@@ -14,9 +14,12 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATableView.h"
+#include "CAKit/widgets/CATextField.h"
+#include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesPageQuery.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
@@ -217,6 +220,65 @@ CALabel* ZJSalesUtils::addEmptyLabel(CAView* view, const std::string& text)
     return label;
 }
 
+void ZJSalesUtils::sendPage(ZJSalesPageQuery* query, CAViewController* screen, ZJProgressHub* hub, CATableView* table,
+                            const std::string& url, const CommonHttpParams& params, CommonHttpDataCallback callback)
+{
+    query->begin(url, params);
+    if (CommonHttpManager::getInstance()->sendPost(url, params, screen, callback, false))
+    {
+        hub->show();
+    }
+    else
+    {
+        hub->hide();
+        table->reloadData();
+    }
+}
+
+bool ZJSalesUtils::startPageReply(ZJSalesPageQuery* query, CATableView* table, ZJProgressHub* hub, CAView* parent,
+                                  const int* status, const char* body)
+{
+    if (!query->takeAnswer() || table == nullptr)
+    {
+        return false;
+    }
+    if (!readReply(hub, parent, status, body))
+    {
+        table->reloadData();
+        return false;
+    }
+    return true;
+}
+
+void ZJSalesUtils::refusePage(CATableView* table, CAView* parent, const ZJDataStructure& record)
+{
+    table->reloadData();
+    showRefusal(parent, record);
+}
+
+void ZJSalesUtils::showRows(CATableView* table, CALabel* emptyLabel, bool empty)
+{
+    emptyLabel->setVisible(empty);
+    table->setVisible(!empty);
+    table->reloadData();
+}
+
+CALabel* ZJSalesUtils::makeCellLabel(int tag, int fontSize, const CAColorRGBA8& colour, CATextAlignment alignment)
+{
+    CALabel* label = CALabel::createWithFrame(DRect(0, 0, 0, 0));
+    label->setTag(tag);
+    label->setFontSize(fontSize);
+    label->setColor(colour);
+    label->setTextAlignment(alignment);
+    label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
+    return label;
+}
+
+float ZJSalesUtils::textWidth(int fontSize, const std::string& text)
+{
+    return static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1);
+}
+
 void ZJSalesUtils::toast(CAView* parent, const std::string& text, int position)
 {
     // A bubble without a word in it tells the member nothing.
@@ -288,4 +350,31 @@ int ZJSalesUtils::compareAmounts(const std::string& a, const std::string& b)
 bool ZJSalesUtils::isZeroAmount(const std::string& text)
 {
     return readAmount(text).digits.empty();
+}
+
+std::string ZJSalesUtils::amountRefusal(const std::string& amount, int earnings)
+{
+    if (!isDigitString(amount))
+    {
+        return unicode_to_utf8(L"含有非法字符!");
+    }
+    // "0", "00", ...: nothing to exchange.
+    if (isZeroAmount(amount))
+    {
+        return unicode_to_utf8(L"数量为空!");
+    }
+    if (compareAmounts(amount, intToString(earnings)) > 0)
+    {
+        return unicode_to_utf8(L"大于现有收益!");
+    }
+    return std::string();
+}
+
+void ZJSalesUtils::openFieldDialog(ZJDialogView* dialog, const std::string& title, CATextField* field)
+{
+    dialog->setVisible(true);
+    dialog->setTitle(title);
+    dialog->setPlaceHolder(field->getPlaceHolder());
+    dialog->setText(field->getText());
+    dialog->setDialogType(ZJDialogView::kTypeText);
 }

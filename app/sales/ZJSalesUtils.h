@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "CAKit/basics/CAColor.h"
 #include "CAKit/basics/CAGeometry.h"
+#include "CAKit/drawing/CAFreeTypeFont.h"
 #include "app/model/ZJDataStructure.h"
 #include "app/shell/CommonHttpTypes.h"
 
@@ -14,12 +17,14 @@ class CAScale9ImageView;
 class CAScrollView;
 class CAScrollViewDelegate;
 class CATableView;
+class CATextField;
 class CATableViewDataSource;
 class CATableViewDelegate;
 class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJDialogView;
 class ZJNavigationBar;
 class ZJProgressHub;
 class ZJSalesPageQuery;
@@ -73,6 +78,63 @@ public:
     // The text in the middle of a list screen that has no rows, hidden
     // until a page comes empty; added to the view.
     static CAKit::CALabel* addEmptyLabel(CAKit::CAView* view, const std::string& text);
+    // A list screen's request for a page: the query begun, the hub shown
+    // when the request manager takes it; when the manager refuses it (the
+    // same page is on its way and its reply will show) the hub hidden and
+    // the table reloaded.
+    static void sendPage(ZJSalesPageQuery* query, CAKit::CAViewController* screen, ZJProgressHub* hub,
+                         CAKit::CATableView* table, const std::string& url, const CommonHttpParams& params,
+                         CommonHttpDataCallback callback);
+    // A list screen's reply to a page: false, and nothing done, for the
+    // reply to an older request (query) or once the table is gone; false
+    // with the table reloaded when there is no body to read (readReply) or
+    // when the server refused the page (the refusal shown after the
+    // reload). True when the page, parsed by parse, was accepted.
+    template <typename List>
+    static bool readPage(ZJSalesPageQuery* query, CAKit::CATableView* table, ZJProgressHub* hub,
+                         CAKit::CAView* parent, const int* status, const char* body,
+                         void (*parse)(const char*, List*), List* page)
+    {
+        if (!startPageReply(query, table, hub, parent, status, body))
+        {
+            return false;
+        }
+        parse(body, page);
+        if (page->errorCode == "y")
+        {
+            return true;
+        }
+        refusePage(table, parent, *page);
+        return false;
+    }
+    // An accepted page in a list screen's records: page 1 stands for the
+    // whole list, a later page adds its rows and brings its page info.
+    template <typename List, typename Row>
+    static void mergePage(List* list, const List& page, std::vector<Row> List::*rows)
+    {
+        if (page.pageInfo.pageNo == 1)
+        {
+            *list = page;
+        }
+        else
+        {
+            std::vector<Row>& kept = list->*rows;
+            const std::vector<Row>& added = page.*rows;
+            kept.insert(kept.end(), added.begin(), added.end());
+            list->pageInfo = page.pageInfo;
+        }
+    }
+    // The records of a list screen shown: the empty text instead of the
+    // table when there are none, then the table reloaded.
+    static void showRows(CAKit::CATableView* table, CAKit::CALabel* emptyLabel, bool empty);
+
+    // A label of a table cell, found by its tag: its font size, colour and
+    // alignment, centred vertically; its frame is set when the cell is
+    // filled.
+    static CAKit::CALabel* makeCellLabel(int tag, int fontSize, const CAKit::CAColorRGBA8& colour,
+                                         CAKit::CATextAlignment alignment);
+    // The width of a text on one line at the font size, plus one.
+    static float textWidth(int fontSize, const std::string& text);
 
     // A plain toast of one second on parent: position 0 in the middle of
     // the screen, 1 near the bottom. Nothing without a parent or for an
@@ -96,6 +158,26 @@ public:
     // shell's one path, any other refusal is shown on parent: its errorText,
     // or "网络请求超时!" when that is blank (ZJLoadFailure::acceptRecord).
     static void showRefusal(CAKit::CAView* parent, const ZJDataStructure& record);
+    // A reply that carries one record: false, and nothing more done, when
+    // readReply finds nothing to read; otherwise the record parsed by parse,
+    // true when the server accepted it (errorCode "y"), else false with its
+    // refusal shown on parent (showRefusal).
+    template <typename Record>
+    static bool readRecord(ZJProgressHub* hub, CAKit::CAView* parent, const int* status, const char* body,
+                           void (*parse)(const char*, Record*), Record* record)
+    {
+        if (!readReply(hub, parent, status, body))
+        {
+            return false;
+        }
+        parse(body, record);
+        if (record->errorCode == "y")
+        {
+            return true;
+        }
+        showRefusal(parent, *record);
+        return false;
+    }
     // A request that succeeded: while the screen is in front, the toast on
     // the navigation controller's view (it outlives the screen) and the
     // screen closed.
@@ -105,7 +187,21 @@ public:
     static int compareAmounts(const std::string& a, const std::string& b);
     // Whether the text's value is 0 ("0", "00", "", " -0" ...).
     static bool isZeroAmount(const std::string& text);
+    // The checks an amount typed to exchange earnings goes through: the
+    // text to show for the first one it fails ("含有非法字符!" when it is not
+    // all digits, "数量为空!" for the value 0, "大于现有收益!" above the
+    // earnings), empty when it passes.
+    static std::string amountRefusal(const std::string& amount, int earnings);
+    // The input dialog opened on a form's field: the title, the field's
+    // placeholder and text, one line of text to type.
+    static void openFieldDialog(ZJDialogView* dialog, const std::string& title, CAKit::CATextField* field);
 
 private:
     ZJSalesUtils() = delete;
+
+    // readPage's steps around the parse: the reply's start, and a refused
+    // page.
+    static bool startPageReply(ZJSalesPageQuery* query, CAKit::CATableView* table, ZJProgressHub* hub,
+                               CAKit::CAView* parent, const int* status, const char* body);
+    static void refusePage(CAKit::CATableView* table, CAKit::CAView* parent, const ZJDataStructure& record);
 };

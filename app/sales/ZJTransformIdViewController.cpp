@@ -225,20 +225,11 @@ void ZJTransformIdViewController::loadApplyResult(float dt)
 
 void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
 {
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
     ZJTransformIDResult reply;
-    parseTransformIDResult(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseTransformIDResult, &reply))
     {
         m_applyResult = reply;
         showApplyResult();
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
 
@@ -405,20 +396,11 @@ void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
 {
     // Answered: the photo has done its work, whatever the answer says.
     removeUploadFile();
-    if (!ZJSalesUtils::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
     ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseDataStructure, &reply))
     {
         ZJSalesUtils::toast(getView(), unicode_to_utf8(L"上传成功"));
         m_applyResult.status = 0;
         showUnderReview();
-    }
-    else
-    {
-        ZJSalesUtils::showRefusal(getView(), reply);
     }
 }
