@@ -35,7 +35,6 @@ namespace
 {
 
 const float kBarHeight = 128.0f;
-const float kLoadDelay = 0.3f;
 const float kQRDelay = 0.2f;
 const float kShareMessageDelay = 0.1f;
 const int kQRSide = 350;
@@ -183,17 +182,12 @@ void ZJMyRecommendViewController::viewDidAppear()
 {
     // A reply withheld while the page was covered is made up for below.
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJMyRecommendViewController::requestRecInfo), this, 0.0f, 1, kLoadDelay,
-                          false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo));
 }
 
 void ZJMyRecommendViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMyRecommendViewController::requestRecInfo), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo), m_pProgressHub);
 }
 
 void ZJMyRecommendViewController::requestRecInfo(float dt)

@@ -19,7 +19,6 @@ namespace
 {
 
 const float kBarHeight = 128.0f;
-const float kLoadDelay = 0.3f;
 const int kPageSize = 10;
 
 } // namespace
@@ -76,17 +75,12 @@ void ZJMySalesHistoryListViewController::viewDidAppear()
     {
         m_query.forget();
     }
-    CAScheduler::schedule(schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage));
 }
 
 void ZJMySalesHistoryListViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), m_pHub);
 }
 
 void ZJMySalesHistoryListViewController::requestFirstPage(float dt)

@@ -23,7 +23,6 @@ const std::string kTabTitles[3] = {unicode_to_utf8(L"全部"), unicode_to_utf8(L
 const unsigned int kTabCount = 3;
 const float kBarHeight = 128.0f;
 const float kStripHeight = 90.0f;
-const float kLoadDelay = 0.3f;
 const int kPageSize = 10;
 const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kMainText = {90, 88, 88, 255};
@@ -113,17 +112,12 @@ void ZJMySalesOrderListViewController::viewDidAppear()
     {
         m_query.forget();
     }
-    CAScheduler::schedule(schedule_selector(ZJMySalesOrderListViewController::requestOrderList), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesOrderListViewController::requestOrderList));
 }
 
 void ZJMySalesOrderListViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMySalesOrderListViewController::requestOrderList), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesOrderListViewController::requestOrderList), m_pHub);
 }
 
 CAButton* ZJMySalesOrderListViewController::getTabButton(unsigned int tab) const

@@ -25,7 +25,6 @@ namespace
 
 const float kBarHeight = 128.0f;
 const float kSortBarHeight = 80.0f;
-const float kLoadDelay = 0.3f;
 const int kPageSize = 10;
 const CAColorRGBA8 kSortNormal = {155, 155, 155, 255};
 const CAColorRGBA8 kSortSelected = {255, 0, 0, 255};
@@ -163,17 +162,12 @@ void ZJMySalesRecMemberListViewController::viewDidAppear()
     {
         m_query.forget();
     }
-    CAScheduler::schedule(schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage));
 }
 
 void ZJMySalesRecMemberListViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), m_pHub);
 }
 
 void ZJMySalesRecMemberListViewController::requestFirstPage(float dt)

@@ -38,7 +38,6 @@ const std::string kSalesEntryTitles[3] = {unicode_to_utf8(L"推广订单"), unic
                                           unicode_to_utf8(L"开始推广")};
 
 const float kBarHeight = 128.0f;
-const float kLoadDelay = 0.3f;
 const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kHeaderColor = {237, 83, 83, 255};
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
@@ -257,17 +256,12 @@ void ZJMySalesViewController::viewDidAppear()
     // load below.
     CommonHttpManager::getInstance()->takeWithheldReply(this);
     endRefresh();
-    CAScheduler::schedule(schedule_selector(ZJMySalesViewController::requestSalesInfo), this, 0.0f, 1, kLoadDelay,
-                          false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesViewController::requestSalesInfo));
 }
 
 void ZJMySalesViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMySalesViewController::requestSalesInfo), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub);
 }
 
 void ZJMySalesViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)

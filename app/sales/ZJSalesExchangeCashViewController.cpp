@@ -42,7 +42,6 @@ const EditedRow kEditedRows[3] = {
 };
 
 const float kBarHeight = 128.0f;
-const float kLoadDelay = 0.3f;
 const int kRowCount = 6;
 const float kFirstRowTop = 30.0f;
 const float kRowStep = 99.0f;
@@ -228,17 +227,12 @@ void ZJSalesExchangeCashViewController::viewDidUnload()
 void ZJSalesExchangeCashViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo));
 }
 
 void ZJSalesExchangeCashViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), m_pHub);
 }
 
 void ZJSalesExchangeCashViewController::requestExchangeInfo(float dt)

@@ -27,7 +27,6 @@ const std::string kRowTitles[3] = {unicode_to_utf8(L"现有收益"), unicode_to_
                                    unicode_to_utf8(L"兑换数量")};
 
 const float kBarHeight = 128.0f;
-const float kLoadDelay = 0.3f;
 const int kRowCount = 3;
 const float kFirstRowTop = 30.0f;
 const float kRowStep = 99.0f;
@@ -159,17 +158,12 @@ void ZJSalesExchangeJFViewController::viewDidUnload()
 void ZJSalesExchangeJFViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo));
 }
 
 void ZJSalesExchangeJFViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub);
 }
 
 void ZJSalesExchangeJFViewController::requestExchangeInfo(float dt)

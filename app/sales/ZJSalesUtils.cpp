@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
@@ -38,6 +39,7 @@ const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kButtonColor = {205, 20, 28, 255};
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const float kFormRowHeight = 100.0f;
+const float kLoadDelay = 0.3f;
 
 // A text as atoi reads it: the sign and the significant digits (no leading
 // zeros; empty for the value 0).
@@ -94,6 +96,20 @@ CANavigationController* ZJSalesUtils::rootNavigationController()
     CAApplication* application = CAApplication::getApplication();
     CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
     return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
+}
+
+void ZJSalesUtils::scheduleLoad(CAObject* screen, SEL_SCHEDULE loader)
+{
+    CAScheduler::schedule(loader, screen, 0.0f, 1, kLoadDelay, false);
+}
+
+void ZJSalesUtils::stopLoad(CAObject* screen, SEL_SCHEDULE loader, ZJProgressHub* hub)
+{
+    CAScheduler::unschedule(loader, screen);
+    if (hub != nullptr)
+    {
+        hub->hide();
+    }
 }
 
 ZJNavigationBar* ZJSalesUtils::addNavigationBar(CAView* view, const std::string& title)

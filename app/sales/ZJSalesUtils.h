@@ -5,6 +5,7 @@
 
 #include "CAKit/basics/CAColor.h"
 #include "CAKit/basics/CAGeometry.h"
+#include "CAKit/basics/CAObject.h"
 #include "CAKit/drawing/CAFreeTypeFont.h"
 #include "app/model/ZJDataStructure.h"
 #include "app/shell/CommonHttpTypes.h"
@@ -44,6 +45,12 @@ public:
     // The root window's root view controller, the navigation controller
     // every app screen is pushed on; null before the app has one.
     static CAKit::CANavigationController* rootNavigationController();
+
+    // A screen's load on appearing: loader called once, 0.3 s from now.
+    static void scheduleLoad(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE loader);
+    // A screen out of view: its load no longer scheduled, its hub (if any)
+    // hidden.
+    static void stopLoad(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE loader, ZJProgressHub* hub);
 
     // The top bar of a screen: its title, the back button popping the root
     // navigation controller; added to the view, which keeps it.

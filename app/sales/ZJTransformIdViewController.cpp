@@ -28,7 +28,6 @@ namespace
 {
 
 const float kBarHeight = 128.0f;
-const float kLoadDelay = 0.3f;
 // An ID-1 card, 85.6 by 54 mm.
 const float kCardLength = 85.6f;
 const float kCardWidth = 54.0f;
@@ -202,17 +201,12 @@ void ZJTransformIdViewController::viewDidAppear()
     {
         removeUploadFile();
     }
-    CAScheduler::schedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this, 0.0f, 1, kLoadDelay,
-                          false);
+    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJTransformIdViewController::loadApplyResult));
 }
 
 void ZJTransformIdViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJSalesUtils::stopLoad(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub);
 }
 
 void ZJTransformIdViewController::loadApplyResult(float dt)
