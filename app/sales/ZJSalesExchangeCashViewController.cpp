@@ -11,10 +11,8 @@
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
@@ -367,14 +365,7 @@ void ZJSalesExchangeCashViewController::onWithdrawClicked(CAControl* control, DP
         ZJSalesUtils::toast(getView(), quotaRefusal);
         return;
     }
-    if (g_memberData.memberId.empty())
-    {
-        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
-        return;
-    }
-    CAAlertView* alert = showConfirmAlert(text(L"提示").c_str(), text(L"是否确认提现?").c_str());
-    alert->setTarget(this, alertbutton_selector(ZJSalesExchangeCashViewController::onWithdrawConfirmClicked));
-    alert->show();
+    ZJSalesUtils::confirmForMember(this, text(L"是否确认提现?"), alertbutton_selector(ZJSalesExchangeCashViewController::onWithdrawConfirmClicked));
 }
 
 void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
@@ -388,12 +379,7 @@ void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
     params["accountType"] = intToString(m_nAccountType + 1);
     params["accoutName"] = m_pNameField->getText();
     params["account"] = m_pAccountField->getText();
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestCashApply), params, this,
-            commonhttpdata_selector(ZJSalesExchangeCashViewController::onCashApplyReply), false))
-    {
-        m_pHub->show();
-    }
+    ZJSalesUtils::post(this, m_pHub, getRequestUrl(ZJRequestCashApply), params, commonhttpdata_selector(ZJSalesExchangeCashViewController::onCashApplyReply));
 }
 
 void ZJSalesExchangeCashViewController::onCashApplyReply(int* status, const char* body)

@@ -11,10 +11,8 @@
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJProgressHub.h"
 
@@ -240,14 +238,7 @@ void ZJSalesExchangeJFViewController::onExchangeClicked(CAControl* control, DPoi
         ZJSalesUtils::toast(getView(), refusal);
         return;
     }
-    if (g_memberData.memberId.empty())
-    {
-        ZJSalesUtils::toast(getView(), text(L"你未登录!!!"));
-        return;
-    }
-    CAAlertView* alert = showConfirmAlert(text(L"提示").c_str(), text(L"是否确认兑换?").c_str());
-    alert->setTarget(this, alertbutton_selector(ZJSalesExchangeJFViewController::onExchangeConfirmClicked));
-    alert->show();
+    ZJSalesUtils::confirmForMember(this, text(L"是否确认兑换?"), alertbutton_selector(ZJSalesExchangeJFViewController::onExchangeConfirmClicked));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
@@ -258,12 +249,7 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
     }
     CommonHttpParams params = ZJSalesUtils::memberParams();
     params["count"] = m_pAmountField->getText();
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestExchange), params, this,
-            commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeReply), false))
-    {
-        m_pHub->show();
-    }
+    ZJSalesUtils::post(this, m_pHub, getRequestUrl(ZJRequestExchange), params, commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeReply));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* body)

@@ -20,6 +20,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesPageQuery.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
@@ -325,10 +326,29 @@ void ZJSalesUtils::loadForMember(CAViewController* screen, ZJProgressHub* hub, c
         toast(screen->getView(), unicode_to_utf8(L"你未登录!!!"));
         return;
     }
-    if (CommonHttpManager::getInstance()->sendPost(url, memberParams(), screen, callback, false))
+    post(screen, hub, url, memberParams(), callback);
+}
+
+void ZJSalesUtils::post(CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+                        const CommonHttpParams& params, CommonHttpDataCallback callback)
+{
+    if (CommonHttpManager::getInstance()->sendPost(url, params, screen, callback, false))
     {
         hub->show();
     }
+}
+
+void ZJSalesUtils::confirmForMember(CAViewController* screen, const std::string& question,
+                                    SEL_CAAlertBtnEvent selector)
+{
+    if (g_memberData.memberId.empty())
+    {
+        toast(screen->getView(), unicode_to_utf8(L"你未登录!!!"));
+        return;
+    }
+    CAAlertView* alert = showConfirmAlert(unicode_to_utf8(L"提示").c_str(), question.c_str());
+    alert->setTarget(screen, selector);
+    alert->show();
 }
 
 bool ZJSalesUtils::readReply(ZJProgressHub* hub, CAView* parent, const int* status, const char* body)

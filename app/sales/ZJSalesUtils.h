@@ -8,6 +8,7 @@
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/drawing/CAFreeTypeFont.h"
 #include "app/model/ZJDataStructure.h"
+#include "CAKit/widgets/CAAlertView.h"
 #include "app/shell/CommonHttpTypes.h"
 
 namespace CAKit {
@@ -156,6 +157,14 @@ public:
     // takes it.
     static void loadForMember(CAKit::CAViewController* screen, ZJProgressHub* hub, const std::string& url,
                               CommonHttpDataCallback callback);
+    // A screen's request: the hub shown when the request manager takes it.
+    static void post(CAKit::CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+                     const CommonHttpParams& params, CommonHttpDataCallback callback);
+    // The last step before a screen sends the member's form: "你未登录!!!"
+    // without a member; otherwise the confirm alert ("提示" and the
+    // question), whose buttons go to the screen's selector.
+    static void confirmForMember(CAKit::CAViewController* screen, const std::string& question,
+                                 CAKit::SEL_CAAlertBtnEvent selector);
     // The start of every reply of a screen: false, and nothing done, once
     // the screen's views are gone (no hub); otherwise the hub hidden, a
     // cancelled request (status 4) dropped quietly and a failed transfer
