@@ -305,12 +305,8 @@ void ZJAccountManagerViewController::requestAccountInfo(float dt)
     CommonHttpParams params;
     params["memberId"] = g_memberData.memberId;
     params["token"] = g_memberData.token;
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestGetMyAccount), params, this,
-            commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse), false))
-    {
-        m_pHub->show();
-    }
+    ZJAccountUI::sendRequest(ZJRequestGetMyAccount, params, this,
+                             commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse), m_pHub);
 }
 
 void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)

@@ -14,7 +14,9 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/model/ZJDataStructure.h"
+#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJToastView.h"
 
@@ -39,6 +41,19 @@ namespace
 
 const float kDonePictureCentreY = 165.0f;
 const float kDonePictureSide = 123.0f;
+
+// A body whose errorCode must be "y"; any other shows its refusal text.
+bool bodyAccepted(CAView* view, const char* body)
+{
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    if (reply.errorCode != "y")
+    {
+        ZJAccountUI::toast(view, ZJAccountUI::refusalText(reply.errorText));
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -88,6 +103,15 @@ CAButton* ZJAccountUI::actionButton(const DRect& rect, bool centred, const std::
     return button;
 }
 
+CAButton* ZJAccountUI::addTaggedButton(CAView* parent, CAButton* button, int tag, CAObject* target,
+                                      SEL_CAControl selector)
+{
+    button->setTag(tag);
+    button->addTarget(target, selector, CAControlEventTouchUpInside);
+    parent->addSubview(button);
+    return button;
+}
+
 CAScale9ImageView* ZJAccountUI::inputBox(const DRect& rect, bool centred, const char* icon)
 {
     CAScale9ImageView* box =
@@ -115,6 +139,38 @@ CATextField* ZJAccountUI::inputField(const DRect& frame, const std::string& plac
         field->setInputType(KeyBoardInputTypePassword);
     }
     return field;
+}
+
+CATextField* ZJAccountUI::addInputRow(CAView* parent, CAView* box, const DRect& fieldFrame,
+                                      const std::string& placeHolder, int keyboard, bool password,
+                                      CATextFieldDelegate* delegate)
+{
+    parent->addSubview(box);
+    CATextField* field = inputField(fieldFrame, placeHolder, keyboard, password);
+    field->setTextFieldDelegate(delegate);
+    box->addSubview(field);
+    return field;
+}
+
+CATextField* ZJAccountUI::addWideInputRow(CAView* parent, const DPoint& centre, const char* icon,
+                                          const std::string& placeHolder, int keyboard, bool password,
+                                          CATextFieldDelegate* delegate)
+{
+    return addInputRow(parent, inputBox(DRect(centre.x, centre.y, 556, 90), true, icon), DRect(80, 5, 454, 80),
+                       placeHolder, keyboard, password, delegate);
+}
+
+bool ZJAccountUI::passesChecks(CAView* view, std::initializer_list<FormCheck> checks)
+{
+    for (const FormCheck& check : checks)
+    {
+        if (check.fails)
+        {
+            toast(view, unicode_to_utf8(check.text));
+            return false;
+        }
+    }
+    return true;
 }
 
 CAButton* ZJAccountUI::captchaButton(const DRect& frame, CALabel** label)
@@ -164,11 +220,8 @@ bool ZJAccountUI::captchaRequestFailed(ZJProgressHub* hub, CAView* view, const i
     {
         return replyCode(status) != 0;
     }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode != "y")
+    if (!bodyAccepted(view, body))
     {
-        toast(view, refusalText(reply.errorText));
         return true;
     }
     toast(view, unicode_to_utf8(L"短信发送成功"));
@@ -250,6 +303,15 @@ void ZJAccountUI::fitFormContent(CAScrollView* scroll, float width, float conten
     }
 }
 
+void ZJAccountUI::sendRequest(ZJRequestType type, const CommonHttpParams& params, CAObject* target,
+                              CommonHttpDataCallback callback, ZJProgressHub* hub)
+{
+    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(type), params, target, callback, false))
+    {
+        hub->show();
+    }
+}
+
 int ZJAccountUI::replyCode(const int* status)
 {
     return status != nullptr ? *status : ZJReplyStatus::kStatusFailed;
@@ -263,6 +325,11 @@ bool ZJAccountUI::readReply(ZJProgressHub* hub, CAView* view, const int* status,
 std::string ZJAccountUI::refusalText(const std::string& errorText)
 {
     return ZJReplyStatus::refusalText(errorText);
+}
+
+bool ZJAccountUI::replyAccepted(ZJProgressHub* hub, CAView* view, const int* status, const char* body)
+{
+    return readReply(hub, view, status, body) && bodyAccepted(view, body);
 }
 
 void ZJAccountUI::emptyField(CATextField* field)

@@ -7,6 +7,8 @@
 #include "CAKit/basics/CAColor.h"
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/widgets/CAControl.h"
+#include "app/common/ZJRequestType.h"
+#include "app/shell/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAButton;
@@ -24,8 +26,9 @@ class CAViewController;
 class ZJProgressHub;
 
 // What the account screens share: the app's navigation controller, toasts,
-// text widths, the red action buttons, the scrolling form, what every reply
-// goes through, the password digest and the letting go of their controls.
+// text widths, the red action buttons, the rows and checks of their forms,
+// the scrolling form, how requests go and what every reply goes through,
+// the password digest and the letting go of their controls.
 class ZJAccountUI
 {
 public:
@@ -54,6 +57,10 @@ public:
     // while pressed; the rectangle is read as centre and size when
     // centred.
     static CAKit::CAButton* actionButton(const CAKit::DRect& rect, bool centred, const std::string& title);
+    // Adds the button to the parent with the tag, the target's selector
+    // called on a tap. Returns the button.
+    static CAKit::CAButton* addTaggedButton(CAKit::CAView* parent, CAKit::CAButton* button, int tag,
+                                            CAKit::CAObject* target, CAKit::SEL_CAControl selector);
     // An input box of the forms ("zj/signin_bg.png") with its icon at the
     // left (none for a null icon); the rectangle as in actionButton.
     static CAKit::CAScale9ImageView* inputBox(const CAKit::DRect& rect, bool centred, const char* icon);
@@ -61,6 +68,28 @@ public:
     // (0 default, 1 number pad), password input when asked.
     static CAKit::CATextField* inputField(const CAKit::DRect& frame, const std::string& placeHolder, int keyboard,
                                           bool password);
+    // A row of the forms: the box (inputBox) added to the parent, then the
+    // field (inputField, in fieldFrame) with the delegate added to the box.
+    // Returns the field.
+    static CAKit::CATextField* addInputRow(CAKit::CAView* parent, CAKit::CAView* box, const CAKit::DRect& fieldFrame,
+                                           const std::string& placeHolder, int keyboard, bool password,
+                                           CAKit::CATextFieldDelegate* delegate);
+    // The wide row of the forms: a 556 x 90 box centred at the point with
+    // the icon and a 454-wide field, as addInputRow puts them.
+    static CAKit::CATextField* addWideInputRow(CAKit::CAView* parent, const CAKit::DPoint& centre, const char* icon,
+                                               const std::string& placeHolder, int keyboard, bool password,
+                                               CAKit::CATextFieldDelegate* delegate);
+    // One check of a form: when it fails, its text is shown.
+    struct FormCheck
+    {
+        bool fails;
+        const wchar_t* text;
+    };
+    // The checks of a form in order: the first that fails shows its text on
+    // the view and the rest are passed over. True when none fails. The
+    // caller works every condition out beforehand, so none may have an
+    // effect of its own.
+    static bool passesChecks(CAKit::CAView* view, std::initializer_list<FormCheck> checks);
     // The get-code button (tag 0) and its label "获取验证码".
     static CAKit::CAButton* captchaButton(const CAKit::DRect& frame, CAKit::CALabel** label);
     // The get-code button's count: the seconds left and the suffix
@@ -98,6 +127,11 @@ public:
     // the visible height.
     static void fitFormContent(CAKit::CAScrollView* scroll, float width, float contentHeight, float visibleHeight);
 
+    // Posts the parameters to the request's address for the target's
+    // callback (without the manager's own loading indicator); the hub shows
+    // when the request is taken (a duplicate of a pending one is not).
+    static void sendRequest(ZJRequestType type, const CommonHttpParams& params, CAKit::CAObject* target,
+                            CommonHttpDataCallback callback, ZJProgressHub* hub);
     // The status of a reply, a missing one read as a failed transfer (1).
     static int replyCode(const int* status);
     // The start of every reply: the hub (if any) hidden, a cancelled
@@ -107,6 +141,9 @@ public:
     // The text a refused reply shows: its errorText, or the failed-transfer
     // text for a reply that said nothing readable (a blank errorText).
     static std::string refusalText(const std::string& errorText);
+    // A reply read as readReply reads it whose errorCode must be "y"; any
+    // other shows refusalText(errorText). True for a "y".
+    static bool replyAccepted(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body);
 
     // Empties a field (a password leaving the screen), editing ended.
     static void emptyField(CAKit::CATextField* field);

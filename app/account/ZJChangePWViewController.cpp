@@ -1,7 +1,6 @@
 #include "app/account/ZJChangePWViewController.h"
 
 #include "CAKit/drawing/CALabel.h"
-#include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
@@ -10,9 +9,7 @@
 #include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJDataStructure.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -85,19 +82,13 @@ void ZJChangePWViewController::viewDidLoad()
     };
     for (const Row& row : rows)
     {
-        CAScale9ImageView* box = ZJAccountUI::inputBox(DRect(w / 2, row.centreY, 556, 90), true, "zj/signin_pw.png");
-        m_pScrollView->addSubview(box);
-        CATextField* field = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(row.placeHolder), 0, true);
-        field->setTextFieldDelegate(this);
-        box->addSubview(field);
-        *row.field = field;
+        *row.field = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(w / 2, row.centreY), "zj/signin_pw.png",
+                                                  text(row.placeHolder), 0, true, this);
     }
 
-    m_pConfirmButton = ZJAccountUI::actionButton(DRect(w / 2, 495, 556, 90), true, text(L"确定"));
-    m_pConfirmButton->setTag(kConfirmTag);
-    m_pConfirmButton->addTarget(this, control_selector(ZJChangePWViewController::onButtonClicked),
-                                CAControlEventTouchUpInside);
-    m_pScrollView->addSubview(m_pConfirmButton);
+    m_pConfirmButton = ZJAccountUI::addTaggedButton(
+        m_pScrollView, ZJAccountUI::actionButton(DRect(w / 2, 495, 556, 90), true, text(L"确定")), kConfirmTag, this,
+        control_selector(ZJChangePWViewController::onButtonClicked));
 
     ZJAccountUI::addNavigationBar(view, text(L"修改登录密码"));
 
@@ -116,11 +107,6 @@ void ZJChangePWViewController::viewDidDisappear()
     {
         m_pHub->hide();
     }
-}
-
-void ZJChangePWViewController::toast(const std::string& message)
-{
-    ZJAccountUI::toast(getView(), message);
 }
 
 void ZJChangePWViewController::onButtonClicked(CAControl* control, DPoint point)
@@ -160,34 +146,15 @@ void ZJChangePWViewController::requestChangePassword()
     const std::string oldPassword = m_pOldPwdField->getText();
     const std::string newPassword = m_pNewPwdField->getText();
     const std::string confirmation = m_pConfirmPwdField->getText();
-    if (oldPassword.empty())
+    const bool malformed =
+        !isValidPassword(newPassword) || !isValidPassword(confirmation) || !isValidPassword(oldPassword);
+    if (!ZJAccountUI::passesChecks(getView(), {{oldPassword.empty(), L"请输入旧密码"},
+                                               {newPassword.empty(), L"请输入新密码"},
+                                               {confirmation.empty(), L"请确认新密码"},
+                                               {malformed, L"密码格式错误!"},
+                                               {newPassword == oldPassword, L"新密码与旧密码一样"},
+                                               {newPassword != confirmation, L"两次输入密码不同"}}))
     {
-        toast(text(L"请输入旧密码"));
-        return;
-    }
-    if (newPassword.empty())
-    {
-        toast(text(L"请输入新密码"));
-        return;
-    }
-    if (confirmation.empty())
-    {
-        toast(text(L"请确认新密码"));
-        return;
-    }
-    if (!isValidPassword(newPassword) || !isValidPassword(confirmation) || !isValidPassword(oldPassword))
-    {
-        toast(text(L"密码格式错误!"));
-        return;
-    }
-    if (newPassword == oldPassword)
-    {
-        toast(text(L"新密码与旧密码一样"));
-        return;
-    }
-    if (newPassword != confirmation)
-    {
-        toast(text(L"两次输入密码不同"));
         return;
     }
     CommonHttpParams params;
@@ -200,29 +167,18 @@ void ZJChangePWViewController::requestChangePassword()
     ZJAccountUI::emptyField(m_pOldPwdField);
     ZJAccountUI::emptyField(m_pNewPwdField);
     ZJAccountUI::emptyField(m_pConfirmPwdField);
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestChangePwd), params, this,
-            commonhttpdata_selector(ZJChangePWViewController::onChangePasswordResponse), false))
-    {
-        m_pHub->show();
-    }
+    ZJAccountUI::sendRequest(ZJRequestChangePwd, params, this,
+                             commonhttpdata_selector(ZJChangePWViewController::onChangePasswordResponse), m_pHub);
 }
 
 void ZJChangePWViewController::onChangePasswordResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    // A refusal, "NOLOGIN" too, only shows its text: the member stays on
+    // the form.
+    if (ZJAccountUI::replyAccepted(m_pHub, getView(), status, body))
     {
         showSuccessView();
-        return;
     }
-    // "NOLOGIN" too: the member stays on the form.
-    toast(ZJAccountUI::refusalText(reply.errorText));
 }
 
 void ZJChangePWViewController::showSuccessView()
@@ -250,12 +206,10 @@ void ZJChangePWViewController::showSuccessView()
     label->setTextAlignment(CATextAlignmentCenter);
     label->setText(message);
     m_pSuccessView->addSubview(label);
-    m_pLoginNowButton =
-        ZJAccountUI::actionButton(DRect(w / 2, ZJAccountUI::kDoneButtonCentreY, 556, 90), true, text(L"立即登录"));
-    m_pLoginNowButton->setTag(kLoginNowTag);
-    m_pLoginNowButton->addTarget(this, control_selector(ZJChangePWViewController::onButtonClicked),
-                                 CAControlEventTouchUpInside);
-    m_pSuccessView->addSubview(m_pLoginNowButton);
+    m_pLoginNowButton = ZJAccountUI::addTaggedButton(
+        m_pSuccessView,
+        ZJAccountUI::actionButton(DRect(w / 2, ZJAccountUI::kDoneButtonCentreY, 556, 90), true, text(L"立即登录")),
+        kLoginNowTag, this, control_selector(ZJChangePWViewController::onButtonClicked));
 }
 
 bool ZJChangePWViewController::textFieldShouldAttachKeyboard(CATextField* sender)

@@ -51,7 +51,6 @@ private:
     ZJChangePWViewController(const ZJChangePWViewController&) = delete;
     ZJChangePWViewController& operator=(const ZJChangePWViewController&) = delete;
 
-    void toast(const std::string& text);
     void releaseViews();
 
     CAKit::CAScrollView* m_pScrollView;

@@ -2,6 +2,7 @@
 
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/account/ZJCaptchaCountdown.h"
 
 namespace CAKit {
 class CAButton;
@@ -27,7 +28,7 @@ class ZJFindPWViewController : public CAKit::CAViewController, public CAKit::CAT
 public:
     static const int kCaptchaTag = 0;
     static const int kNextTag = 1;
-    static const int kCountdownSeconds = 60;
+    static const int kCountdownSeconds = ZJCaptchaCountdown::kSeconds;
 
     ZJFindPWViewController();
     virtual ~ZJFindPWViewController();
@@ -49,26 +50,22 @@ public:
     CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
     CAKit::CATextField* getMobileField() const { return m_pMobileField; }
     CAKit::CATextField* getCaptchaField() const { return m_pCaptchaField; }
-    CAKit::CALabel* getCaptchaLabel() const { return m_pCaptchaLabel; }
-    CAKit::CAButton* getCaptchaButton() const { return m_pCaptchaButton; }
+    CAKit::CALabel* getCaptchaLabel() const { return m_countdown.getLabel(); }
+    CAKit::CAButton* getCaptchaButton() const { return m_countdown.getButton(); }
     CAKit::CAButton* getNextButton() const { return m_pNextButton; }
     ZJProgressHub* getHub() const { return m_pHub; }
-    int getCountdown() const { return m_nCountdown; }
+    int getCountdown() const { return m_countdown.getSeconds(); }
 
 private:
     ZJFindPWViewController(const ZJFindPWViewController&) = delete;
     ZJFindPWViewController& operator=(const ZJFindPWViewController&) = delete;
 
-    void toast(const std::string& text);
-    void restoreCaptchaButton();
     void releaseViews();
 
     CAKit::CAScrollView* m_pScrollView;
     CAKit::CATextField* m_pMobileField;
     CAKit::CATextField* m_pCaptchaField;
-    CAKit::CALabel* m_pCaptchaLabel;
-    CAKit::CAButton* m_pCaptchaButton;
+    ZJCaptchaCountdown m_countdown;
     ZJProgressHub* m_pHub;
-    int m_nCountdown;
     CAKit::CAButton* m_pNextButton;
 };

@@ -20,7 +20,6 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/SocialShareManager.h"
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJProgressHub.h"
@@ -184,11 +183,9 @@ void ZJLoginViewController::viewDidLoad()
     passwordRow->addSubview(m_pShowPasswordSwitch);
 
     // The buttons.
-    m_pLoginButton = ZJAccountUI::actionButton(DRect(24, 542, W - 48, 92), false, text(L"登录"));
-    m_pLoginButton->setTag(kLoginTag);
-    m_pLoginButton->addTarget(this, control_selector(ZJLoginViewController::onButtonClicked),
-                              CAControlEventTouchUpInside);
-    m_pScrollView->addSubview(m_pLoginButton);
+    m_pLoginButton = ZJAccountUI::addTaggedButton(
+        m_pScrollView, ZJAccountUI::actionButton(DRect(24, 542, W - 48, 92), false, text(L"登录")), kLoginTag, this,
+        control_selector(ZJLoginViewController::onButtonClicked));
 
     const std::string registerTitle = text(L"手机注册");
     const float r = static_cast<float>(ZJAccountUI::textWidth(registerTitle, kLinkFontSize));
@@ -305,19 +302,10 @@ void ZJLoginViewController::requestLogin()
         return;
     }
     const std::string account = m_pAccountField->getText();
-    if (account.empty())
+    if (!ZJAccountUI::passesChecks(getView(), {{account.empty(), L"请输入账号"},
+                                               {m_pPasswordField->getText().empty(), L"请输入密码"},
+                                               {!isValidPassword(m_pPasswordField->getText()), L"密码格式错误!"}}))
     {
-        toast(text(L"请输入账号"));
-        return;
-    }
-    if (m_pPasswordField->getText().empty())
-    {
-        toast(text(L"请输入密码"));
-        return;
-    }
-    if (!isValidPassword(m_pPasswordField->getText()))
-    {
-        toast(text(L"密码格式错误!"));
         return;
     }
 
@@ -326,12 +314,8 @@ void ZJLoginViewController::requestLogin()
     params["password"] = ZJAccountUI::passwordDigest(m_pPasswordField->getText());
     // The password leaves the screen with the request.
     clearPassword();
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestLogin), params, this,
-                                                   commonhttpdata_selector(ZJLoginViewController::onLoginResponse),
-                                                   false))
-    {
-        m_pHub->show();
-    }
+    ZJAccountUI::sendRequest(ZJRequestLogin, params, this,
+                             commonhttpdata_selector(ZJLoginViewController::onLoginResponse), m_pHub);
 }
 
 void ZJLoginViewController::onLoginResponse(int* status, const char* body)

@@ -1,7 +1,6 @@
 #include "app/account/ZJNewPWViewController.h"
 
 #include "CAKit/drawing/CALabel.h"
-#include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
@@ -9,8 +8,6 @@
 #include "app/account/ZJAccountUI.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJDataStructure.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJProgressHub.h"
 
 using namespace CAKit;
@@ -69,23 +66,14 @@ void ZJNewPWViewController::viewDidLoad()
 
     m_pScrollView = ZJAccountUI::formScrollView(view);
 
-    CAScale9ImageView* firstBox = ZJAccountUI::inputBox(DRect(W / 2, 145, 556, 90), true, "zj/signin_pw.png");
-    m_pScrollView->addSubview(firstBox);
-    m_pNewPasswordField = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(L"输入新密码"), 0, true);
-    m_pNewPasswordField->setTextFieldDelegate(this);
-    firstBox->addSubview(m_pNewPasswordField);
+    m_pNewPasswordField = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(W / 2, 145), "zj/signin_pw.png",
+                                                       text(L"输入新密码"), 0, true, this);
+    m_pConfirmPasswordField = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(W / 2, 258), "zj/signin_pw.png",
+                                                           text(L"确认密码"), 0, true, this);
 
-    CAScale9ImageView* secondBox = ZJAccountUI::inputBox(DRect(W / 2, 258, 556, 90), true, "zj/signin_pw.png");
-    m_pScrollView->addSubview(secondBox);
-    m_pConfirmPasswordField = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(L"确认密码"), 0, true);
-    m_pConfirmPasswordField->setTextFieldDelegate(this);
-    secondBox->addSubview(m_pConfirmPasswordField);
-
-    m_pConfirmButton = ZJAccountUI::actionButton(DRect(W / 2, 380, 556, 92), true, text(L"确定"));
-    m_pConfirmButton->setTag(kConfirmTag);
-    m_pConfirmButton->addTarget(this, control_selector(ZJNewPWViewController::onButtonClicked),
-                                CAControlEventTouchUpInside);
-    m_pScrollView->addSubview(m_pConfirmButton);
+    m_pConfirmButton = ZJAccountUI::addTaggedButton(
+        m_pScrollView, ZJAccountUI::actionButton(DRect(W / 2, 380, 556, 92), true, text(L"确定")), kConfirmTag, this,
+        control_selector(ZJNewPWViewController::onButtonClicked));
 
     ZJAccountUI::addNavigationBar(view, text(L"新密码"));
 
@@ -104,11 +92,6 @@ void ZJNewPWViewController::viewDidDisappear()
     {
         m_pHub->hide();
     }
-}
-
-void ZJNewPWViewController::toast(const std::string& message)
-{
-    ZJAccountUI::toast(getView(), message);
 }
 
 void ZJNewPWViewController::onButtonClicked(CAControl* control, DPoint point)
@@ -140,29 +123,12 @@ void ZJNewPWViewController::requestUpdatePassword()
     }
     const std::string first = m_pNewPasswordField->getText();
     const std::string second = m_pConfirmPasswordField->getText();
-    if (first.empty())
+    if (!ZJAccountUI::passesChecks(getView(), {{first.empty(), L"请输入新密码"},
+                                               {!isValidPassword(first), L"密码格式错误!"},
+                                               {second.empty(), L"请确认新密码"},
+                                               {!isValidPassword(second), L"密码格式错误!"},
+                                               {first != second, L"两次输入密码不同"}}))
     {
-        toast(text(L"请输入新密码"));
-        return;
-    }
-    if (!isValidPassword(first))
-    {
-        toast(text(L"密码格式错误!"));
-        return;
-    }
-    if (second.empty())
-    {
-        toast(text(L"请确认新密码"));
-        return;
-    }
-    if (!isValidPassword(second))
-    {
-        toast(text(L"密码格式错误!"));
-        return;
-    }
-    if (first != second)
-    {
-        toast(text(L"两次输入密码不同"));
         return;
     }
     CommonHttpParams params;
@@ -172,28 +138,16 @@ void ZJNewPWViewController::requestUpdatePassword()
     // The passwords leave the screen with the request.
     ZJAccountUI::emptyField(m_pNewPasswordField);
     ZJAccountUI::emptyField(m_pConfirmPasswordField);
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestUpdatePassword), params, this,
-            commonhttpdata_selector(ZJNewPWViewController::onUpdatePasswordResponse), false))
-    {
-        m_pHub->show();
-    }
+    ZJAccountUI::sendRequest(ZJRequestUpdatePassword, params, this,
+                             commonhttpdata_selector(ZJNewPWViewController::onUpdatePasswordResponse), m_pHub);
 }
 
 void ZJNewPWViewController::onUpdatePasswordResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    if (ZJAccountUI::replyAccepted(m_pHub, getView(), status, body))
     {
         showResetSuccessView();
-        return;
     }
-    toast(ZJAccountUI::refusalText(reply.errorText));
 }
 
 void ZJNewPWViewController::showResetSuccessView()
@@ -218,12 +172,10 @@ void ZJNewPWViewController::showResetSuccessView()
     message->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     message->setText(text(L"密码重置成功\n请使用新密码登录"));
     m_pSuccessScrollView->addSubview(message);
-    m_pLoginNowButton =
-        ZJAccountUI::actionButton(DRect(W / 2, ZJAccountUI::kDoneButtonCentreY, 556, 92), true, text(L"立即登录"));
-    m_pLoginNowButton->setTag(kLoginNowTag);
-    m_pLoginNowButton->addTarget(this, control_selector(ZJNewPWViewController::onButtonClicked),
-                                 CAControlEventTouchUpInside);
-    m_pSuccessScrollView->addSubview(m_pLoginNowButton);
+    m_pLoginNowButton = ZJAccountUI::addTaggedButton(
+        m_pSuccessScrollView,
+        ZJAccountUI::actionButton(DRect(W / 2, ZJAccountUI::kDoneButtonCentreY, 556, 92), true, text(L"立即登录")),
+        kLoginNowTag, this, control_selector(ZJNewPWViewController::onButtonClicked));
 }
 
 bool ZJNewPWViewController::textFieldShouldAttachKeyboard(CATextField* sender)

@@ -59,7 +59,6 @@ private:
     ZJNewPWViewController(const ZJNewPWViewController&) = delete;
     ZJNewPWViewController& operator=(const ZJNewPWViewController&) = delete;
 
-    void toast(const std::string& text);
     void releaseViews();
 
     CAKit::CAScrollView* m_pScrollView;

@@ -1,6 +1,5 @@
 #include "app/account/ZJSignInViewController.h"
 
-#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -15,7 +14,6 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "app/shell/ZJToastView.h"
@@ -50,14 +48,12 @@ ZJSignInViewController::ZJSignInViewController(const std::string& refereeNum)
     , m_pMobileField(nullptr)
     , m_pPasswordField(nullptr)
     , m_pCaptchaField(nullptr)
-    , m_pCaptchaLabel(nullptr)
-    , m_pCaptchaButton(nullptr)
+    , m_countdown(this, schedule_selector(ZJSignInViewController::onCountdownTimer), text(L"s后再获取"))
     , m_pHub(nullptr)
     , m_pRegisterButton(nullptr)
     , m_refereeNum(refereeNum)
     , m_pRefereeLabel(nullptr)
     , m_bRefereeEditing(0)
-    , m_nCountdown(0)
     , m_nKeyboardOffset(0)
     , m_pAgreementButton(nullptr)
 {
@@ -76,7 +72,7 @@ std::string ZJSignInViewController::agreementUrl()
 void ZJSignInViewController::releaseViews()
 {
     ZJAccountUI::dropFieldDelegate({m_pRefereeField, m_pMobileField, m_pPasswordField, m_pCaptchaField}, this);
-    ZJAccountUI::dropTarget(m_pCaptchaButton, this);
+    ZJAccountUI::dropTarget(m_countdown.getButton(), this);
     ZJAccountUI::dropTarget(m_pRegisterButton, this);
     ZJAccountUI::dropTarget(m_pAgreementButton, this);
     m_pScrollView = nullptr;
@@ -84,8 +80,7 @@ void ZJSignInViewController::releaseViews()
     m_pMobileField = nullptr;
     m_pPasswordField = nullptr;
     m_pCaptchaField = nullptr;
-    m_pCaptchaLabel = nullptr;
-    m_pCaptchaButton = nullptr;
+    m_countdown.forgetViews();
     m_pHub = nullptr;
     m_pRegisterButton = nullptr;
     m_pRefereeLabel = nullptr;
@@ -98,7 +93,6 @@ void ZJSignInViewController::viewDidLoad()
     const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
     const float W = view->getFrame().size.width;
     const float H = view->getFrame().size.height;
-    const float L = W / 2 - 278;
 
     m_pHub = ZJProgressHub::create(view);
 
@@ -128,29 +122,12 @@ void ZJSignInViewController::viewDidLoad()
     refereeBox->addSubview(m_pRefereeField);
 
     // Mobile number, password, code.
-    CAScale9ImageView* mobileBox = ZJAccountUI::inputBox(DRect(W / 2, 205, 556, 90), true, "zj/signin_phone.png");
-    m_pScrollView->addSubview(mobileBox);
-    m_pMobileField = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(L"手机号码"), 1, false);
-    m_pMobileField->setTextFieldDelegate(this);
-    mobileBox->addSubview(m_pMobileField);
-
-    CAScale9ImageView* passwordBox = ZJAccountUI::inputBox(DRect(W / 2, 315, 556, 90), true, "zj/signin_pw.png");
-    m_pScrollView->addSubview(passwordBox);
-    m_pPasswordField = ZJAccountUI::inputField(DRect(80, 5, 454, 80), text(L"6~16位数字字母密码"), 0, true);
-    m_pPasswordField->setTextFieldDelegate(this);
-    passwordBox->addSubview(m_pPasswordField);
-
-    CAScale9ImageView* codeBox = ZJAccountUI::inputBox(DRect(L, 380, 310, 90), false, "zj/signin_code.png");
-    m_pScrollView->addSubview(codeBox);
-    m_pCaptchaField = ZJAccountUI::inputField(DRect(80, 5, 208, 80), text(L"验证码"), 1, false);
-    m_pCaptchaField->setTextFieldDelegate(this);
-    codeBox->addSubview(m_pCaptchaField);
-
-    m_pCaptchaButton = ZJAccountUI::captchaButton(DRect(W / 2 + 62, 380, 216, 90), &m_pCaptchaLabel);
-    m_pCaptchaButton->setTag(kCaptchaTag);
-    m_pCaptchaButton->addTarget(this, control_selector(ZJSignInViewController::onButtonClicked),
-                                CAControlEventTouchUpInside);
-    m_pScrollView->addSubview(m_pCaptchaButton);
+    m_pMobileField = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(W / 2, 205), "zj/signin_phone.png",
+                                                  text(L"手机号码"), 1, false, this);
+    m_pPasswordField = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(W / 2, 315), "zj/signin_pw.png",
+                                                    text(L"6~16位数字字母密码"), 0, true, this);
+    m_pCaptchaField = m_countdown.addRow(m_pScrollView, W / 2, 380, this, kCaptchaTag,
+                                         control_selector(ZJSignInViewController::onButtonClicked));
 
     // The agreement line: one sentence in two pieces, centred.
     CAView* agreementStrip = CAView::createWithFrame(DRect(0, 480, W, 60));
@@ -175,11 +152,9 @@ void ZJSignInViewController::viewDidLoad()
                                   CAControlEventTouchUpInside);
     agreementStrip->addSubview(m_pAgreementButton);
 
-    m_pRegisterButton = ZJAccountUI::actionButton(DRect(W / 2, 616, 500, 92), true, text(L"绑定手机并登录"));
-    m_pRegisterButton->setTag(kRegisterTag);
-    m_pRegisterButton->addTarget(this, control_selector(ZJSignInViewController::onButtonClicked),
-                                 CAControlEventTouchUpInside);
-    m_pScrollView->addSubview(m_pRegisterButton);
+    m_pRegisterButton = ZJAccountUI::addTaggedButton(
+        m_pScrollView, ZJAccountUI::actionButton(DRect(W / 2, 616, 500, 92), true, text(L"绑定手机并登录")), kRegisterTag,
+        this, control_selector(ZJSignInViewController::onButtonClicked));
 
     ZJAccountUI::addNavigationBar(view, text(L"手机注册"));
 
@@ -197,7 +172,7 @@ void ZJSignInViewController::viewDidLoad()
 
 void ZJSignInViewController::viewDidUnload()
 {
-    CAScheduler::unschedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this);
+    m_countdown.stopTimer();
     // The success message no longer closes anything.
     ZJToastView::removeDelegate(this);
     releaseViews();
@@ -233,22 +208,13 @@ void ZJSignInViewController::onButtonClicked(CAControl* control, DPoint point)
         return;
     }
     const std::string mobile = m_pMobileField->getText();
-    if (mobile.empty())
+    if (!ZJAccountUI::passesChecks(getView(), {{mobile.empty(), L"请输入正确的手机号码"},
+                                               {!isMobileNumber(mobile), L"手机号码格式错误"}}))
     {
-        toast(text(L"请输入正确的手机号码"));
-        return;
-    }
-    if (!isMobileNumber(mobile))
-    {
-        toast(text(L"手机号码格式错误"));
         return;
     }
     requestSendCaptcha();
-    m_nCountdown = kCountdownSeconds;
-    m_pCaptchaButton->setControlState(CAControlStateDisabled);
-    // First a second after the tap (a timer without a delay fires on the
-    // next frame), then every second.
-    CAScheduler::schedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this, 1.0f, kCCRepeatForever, 1.0f, false);
+    m_countdown.start();
 }
 
 void ZJSignInViewController::requestSendCaptcha()
@@ -259,39 +225,19 @@ void ZJSignInViewController::requestSendCaptcha()
     }
     CommonHttpParams params;
     params["mobile"] = m_pMobileField->getText();
-    if (CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestRegisterSendCaptcha), params, this,
-            commonhttpdata_selector(ZJSignInViewController::onSendCaptchaResponse), false))
-    {
-        m_pHub->show();
-    }
+    ZJAccountUI::sendRequest(ZJRequestRegisterSendCaptcha, params, this,
+                             commonhttpdata_selector(ZJSignInViewController::onSendCaptchaResponse), m_pHub);
 }
 
 void ZJSignInViewController::onCountdownTimer(float dt)
 {
     (void)dt;
-    --m_nCountdown;
-    if (m_nCountdown <= 0)
-    {
-        restoreCaptchaButton();
-        return;
-    }
-    ZJAccountUI::showCountdown(m_pCaptchaLabel, m_nCountdown, text(L"s后再获取"));
-}
-
-void ZJSignInViewController::restoreCaptchaButton()
-{
-    ZJAccountUI::resetCaptchaButton(m_pCaptchaButton, m_pCaptchaLabel);
-    CAScheduler::unschedule(schedule_selector(ZJSignInViewController::onCountdownTimer), this);
+    m_countdown.tick();
 }
 
 void ZJSignInViewController::onSendCaptchaResponse(int* status, const char* body)
 {
-    // A cancelled, failed or refused request ends the count.
-    if (ZJAccountUI::captchaRequestFailed(m_pHub, getView(), status, body))
-    {
-        restoreCaptchaButton();
-    }
+    m_countdown.endUnlessCodeComes(m_pHub, getView(), status, body);
 }
 
 void ZJSignInViewController::requestRegister()
@@ -303,29 +249,12 @@ void ZJSignInViewController::requestRegister()
     const std::string mobile = m_pMobileField->getText();
     const std::string password = m_pPasswordField->getText();
     const std::string captcha = m_pCaptchaField->getText();
-    if (mobile.empty())
+    if (!ZJAccountUI::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
+                                               {!isMobileNumber(mobile), L"手机号码格式错误!"},
+                                               {password.empty(), L"请填写正确的密码"},
+                                               {!isValidPassword(password), L"密码格式错误!"},
+                                               {captcha.empty(), L"请填写验证码"}}))
     {
-        toast(text(L"请填写正确的手机号码"));
-        return;
-    }
-    if (!isMobileNumber(mobile))
-    {
-        toast(text(L"手机号码格式错误!"));
-        return;
-    }
-    if (password.empty())
-    {
-        toast(text(L"请填写正确的密码"));
-        return;
-    }
-    if (!isValidPassword(password))
-    {
-        toast(text(L"密码格式错误!"));
-        return;
-    }
-    if (captcha.empty())
-    {
-        toast(text(L"请填写验证码"));
         return;
     }
     CommonHttpParams params;
@@ -335,12 +264,8 @@ void ZJSignInViewController::requestRegister()
     params["refereeNum"] = m_pRefereeField->getText();
     // The password leaves the screen with the request.
     ZJAccountUI::emptyField(m_pPasswordField);
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestMemberRegister), params, this,
-                                                   commonhttpdata_selector(ZJSignInViewController::onRegisterResponse),
-                                                   false))
-    {
-        m_pHub->show();
-    }
+    ZJAccountUI::sendRequest(ZJRequestMemberRegister, params, this,
+                             commonhttpdata_selector(ZJSignInViewController::onRegisterResponse), m_pHub);
 }
 
 void ZJSignInViewController::onRegisterResponse(int* status, const char* body)

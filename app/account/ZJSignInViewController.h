@@ -4,6 +4,7 @@
 
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/account/ZJCaptchaCountdown.h"
 #include "app/shell/ZJToastViewDelegate.h"
 
 namespace CAKit {
@@ -39,7 +40,7 @@ public:
     static const int kCaptchaTag = 0;
     static const int kRegisterTag = 1;
     // Seconds the get-code button waits.
-    static const int kCountdownSeconds = 60;
+    static const int kCountdownSeconds = ZJCaptchaCountdown::kSeconds;
 
     explicit ZJSignInViewController(const std::string& refereeNum);
     virtual ~ZJSignInViewController();
@@ -74,12 +75,12 @@ public:
     CAKit::CATextField* getMobileField() const { return m_pMobileField; }
     CAKit::CATextField* getPasswordField() const { return m_pPasswordField; }
     CAKit::CATextField* getCaptchaField() const { return m_pCaptchaField; }
-    CAKit::CALabel* getCaptchaLabel() const { return m_pCaptchaLabel; }
-    CAKit::CAButton* getCaptchaButton() const { return m_pCaptchaButton; }
+    CAKit::CALabel* getCaptchaLabel() const { return m_countdown.getLabel(); }
+    CAKit::CAButton* getCaptchaButton() const { return m_countdown.getButton(); }
     CAKit::CAButton* getRegisterButton() const { return m_pRegisterButton; }
     CAKit::CAButton* getAgreementButton() const { return m_pAgreementButton; }
     ZJProgressHub* getHub() const { return m_pHub; }
-    int getCountdown() const { return m_nCountdown; }
+    int getCountdown() const { return m_countdown.getSeconds(); }
     int getKeyboardOffset() const { return m_nKeyboardOffset; }
 
 private:
@@ -87,7 +88,6 @@ private:
     ZJSignInViewController& operator=(const ZJSignInViewController&) = delete;
 
     void toast(const std::string& text);
-    void restoreCaptchaButton();
     void releaseViews();
 
     CAKit::CAScrollView* m_pScrollView;
@@ -95,14 +95,12 @@ private:
     CAKit::CATextField* m_pMobileField;
     CAKit::CATextField* m_pPasswordField;
     CAKit::CATextField* m_pCaptchaField;
-    CAKit::CALabel* m_pCaptchaLabel;
-    CAKit::CAButton* m_pCaptchaButton;
+    ZJCaptchaCountdown m_countdown;
     ZJProgressHub* m_pHub;
     CAKit::CAButton* m_pRegisterButton;
     std::string m_refereeNum;
     CAKit::CALabel* m_pRefereeLabel;
     int m_bRefereeEditing;
-    int m_nCountdown;
     int m_nKeyboardOffset;
     CAKit::CAButton* m_pAgreementButton;
 };
