@@ -92,15 +92,10 @@ void ZJEvaluateGoodsViewController::releaseViews()
 void ZJEvaluateGoodsViewController::viewDidLoad()
 {
     CAView* view = getView();
-    const DExtent size = view->getFrame().size;
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    m_pScrollView->setContentOffset(DPoint(0, 0), false);
-    view->addSubview(m_pScrollView);
+    m_pScrollView = ZJOrderActions::addContentScrollView(view);
 
     ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, "评价", ZJOrderActions::rootNavigation());
     bar->setTag(100);

@@ -13,10 +13,8 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/order/ZJOrderActions.h"
 #include "app/order/ZJOrderCell.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
@@ -27,10 +25,8 @@ using namespace CAKit;
 namespace
 {
 
-const char* const kNotSignedIn = "你未登录!!!";
 const char* const kDeletedText = "订单删除成功!";
 
-const float kLoadDelay = 0.3f;
 const float kBarHeight = 128.0f;
 const float kBottomBarHeight = 110.0f;
 const float kGoodsRowHeight = 190.0f;
@@ -164,63 +160,36 @@ void ZJMyOrderDetailViewController::viewDidUnload()
 
 void ZJMyOrderDetailViewController::viewDidAppear()
 {
-    // A reply withheld while the screen was not shown never comes.
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager != nullptr && manager->takeWithheldReply(this))
-    {
-        m_nRequestsOut = 0;
-    }
-    CAScheduler::schedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJOrderActions::scheduleLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
+                                 m_nRequestsOut);
 }
 
 void ZJMyOrderDetailViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJOrderActions::cancelLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), m_pHub);
 }
 
 void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
 {
     (void)dt;
-    CAScheduler::unschedule(schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), this);
-    if (m_pScrollView == nullptr)
+    if (ZJOrderActions::startLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
+                                  m_pScrollView != nullptr))
     {
-        return;
+        ZJOrderActions::sendOrderRequest(ZJRequestGetOrder, m_sOrderId, this,
+                                         commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply),
+                                         m_nRequestsOut, m_pHub);
     }
-    if (g_memberData.memberId.empty())
-    {
-        ZJToastView::show(getView(), kNotSignedIn);
-        return;
-    }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    params["orderId"] = m_sOrderId;
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetOrder), params, this,
-        commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply), false);
-    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJMyOrderDetailViewController::onOrderDetailReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
-    if (!ZJOrderActions::checkTransfer(*status, body, getView(), false))
-    {
-        return;
-    }
     ZJOrderDetailData reply;
-    parseOrderDetailData(body, &reply);
-    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    if (ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderDetailData, &reply, m_nRequestsOut,
+                                      m_pHub))
     {
-        return;
+        m_detailData = reply;
+        buildDetailView();
     }
-    m_detailData = reply;
-    buildDetailView();
 }
 
 void ZJMyOrderDetailViewController::buildDetailView()
@@ -556,18 +525,8 @@ void ZJMyOrderDetailViewController::confirmDeleteOrder(CAControl* sender, DPoint
 
 void ZJMyOrderDetailViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
 {
-    if (index != 1)
-    {
-        return;
-    }
-    if (g_memberData.memberId.empty())
-    {
-        ZJToastView::show(getView(), kNotSignedIn);
-        return;
-    }
-    const bool accepted = ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind),
-                                                     m_detailData.orderBase.orderId, this, reply);
-    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
+    ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_detailData.orderBase.orderId,
+                                  this, reply, m_nRequestsOut, m_pHub);
 }
 
 void ZJMyOrderDetailViewController::requestCancelOrder(int index)

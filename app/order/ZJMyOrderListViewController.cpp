@@ -25,11 +25,9 @@ namespace
 
 const char* const kCellIdentifier = "zjordercellidentifier";
 const char* const kEmptyText = "暂无订单";
-const char* const kNotSignedIn = "你未登录!!!";
 const char* const kLastPageText = "已经是最后一页!";
 const char* const kDeletedText = "订单删除成功!";
 
-const float kLoadDelay = 0.3f;
 const float kBarHeight = 128.0f;
 const unsigned int kSectionGap = 30;
 
@@ -160,40 +158,27 @@ void ZJMyOrderListViewController::viewDidAppear()
 {
     // Every appearance loads afresh. A reply withheld while the screen was
     // not shown never comes: nothing of this screen is out any more.
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager != nullptr && manager->takeWithheldReply(this))
+    if (ZJOrderActions::scheduleLoad(this, schedule_selector(ZJMyOrderListViewController::loadOrderList),
+                                     m_nRequestsOut))
     {
-        m_nRequestsOut = 0;
         m_bFirstPageOut = false;
         m_nPageOut = 0;
     }
-    CAScheduler::schedule(schedule_selector(ZJMyOrderListViewController::loadOrderList), this, 0.0f, 1, kLoadDelay,
-                          false);
 }
 
 void ZJMyOrderListViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMyOrderListViewController::loadOrderList), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJOrderActions::cancelLoad(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), m_pHub);
 }
 
 void ZJMyOrderListViewController::loadOrderList(float dt)
 {
     (void)dt;
-    CAScheduler::unschedule(schedule_selector(ZJMyOrderListViewController::loadOrderList), this);
-    if (m_pTable == nullptr)
+    if (ZJOrderActions::startLoad(this, schedule_selector(ZJMyOrderListViewController::loadOrderList),
+                                  m_pTable != nullptr))
     {
-        return;
+        requestPage(1);
     }
-    if (g_memberData.memberId.empty())
-    {
-        ZJToastView::show(getView(), kNotSignedIn);
-        return;
-    }
-    requestPage(1);
 }
 
 bool ZJMyOrderListViewController::requestPage(int page)
@@ -417,18 +402,8 @@ void ZJMyOrderListViewController::confirmDeleteOrder(CAControl* sender, DPoint p
 
 void ZJMyOrderListViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
 {
-    if (index != 1)
-    {
-        return;
-    }
-    if (g_memberData.memberId.empty())
-    {
-        ZJToastView::show(getView(), kNotSignedIn);
-        return;
-    }
-    const bool accepted =
-        ZJOrderActions::sendAction(static_cast<ZJOrderActions::Kind>(kind), m_nActionOrderId, this, reply);
-    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
+    ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_nActionOrderId, this, reply,
+                                  m_nRequestsOut, m_pHub);
 }
 
 void ZJMyOrderListViewController::requestCancelOrder(int index)

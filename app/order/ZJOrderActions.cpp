@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CAViewController.h"
 #include "app/cart/ZJCashierDeskViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
@@ -20,11 +23,16 @@
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace
 {
+
+const char* const kNotSignedIn = "你未登录!!!";
+const float kLoadDelay = 0.3f;
+const float kBarHeight = 128.0f;
 
 void pushScreen(CAViewController* screen)
 {
@@ -61,6 +69,18 @@ const char* questionOf(ZJOrderActions::Kind kind)
         break;
     }
     return "是否删除此订单?";
+}
+
+// The request for one order: memberId, token, orderId. True when the
+// request manager took it.
+bool postOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,
+                      CommonHttpDataCallback reply)
+{
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    params["orderId"] = orderId;
+    return CommonHttpManager::getInstance()->sendPost(getRequestUrl(request), params, target, reply, false);
 }
 
 // A parameter of the request being answered, or null.
@@ -132,11 +152,7 @@ void ZJOrderActions::showConfirm(Kind kind, CAObject* target, SEL_CAAlertBtnEven
 
 bool ZJOrderActions::sendAction(Kind kind, int orderId, CAObject* target, CommonHttpDataCallback reply)
 {
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    params["orderId"] = intToString(orderId);
-    return CommonHttpManager::getInstance()->sendPost(getRequestUrl(requestOf(kind)), params, target, reply, false);
+    return postOrderRequest(requestOf(kind), intToString(orderId), target, reply);
 }
 
 int ZJOrderActions::answeredOrderId()
@@ -179,6 +195,59 @@ void ZJOrderActions::noteReply(int& requestsOut, ZJProgressHub* hub)
     }
 }
 
+bool ZJOrderActions::checkSignedIn(CAViewController* screen)
+{
+    if (g_memberData.memberId.empty())
+    {
+        ZJToastView::show(screen->getView(), kNotSignedIn);
+        return false;
+    }
+    return true;
+}
+
+void ZJOrderActions::answerConfirm(Kind kind, int answer, int orderId, CAViewController* screen,
+                                   CommonHttpDataCallback reply, int& requestsOut, ZJProgressHub* hub)
+{
+    if (answer != 1 || !checkSignedIn(screen))
+    {
+        return;
+    }
+    noteSend(sendAction(kind, orderId, screen, reply), requestsOut, hub);
+}
+
+bool ZJOrderActions::scheduleLoad(CAObject* screen, SEL_SCHEDULE load, int& requestsOut)
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    const bool withheld = manager != nullptr && manager->takeWithheldReply(screen);
+    if (withheld)
+    {
+        requestsOut = 0;
+    }
+    CAScheduler::schedule(load, screen, 0.0f, 1, kLoadDelay, false);
+    return withheld;
+}
+
+void ZJOrderActions::cancelLoad(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub)
+{
+    CAScheduler::unschedule(load, screen);
+    if (hub != nullptr)
+    {
+        hub->hide();
+    }
+}
+
+bool ZJOrderActions::startLoad(CAViewController* screen, SEL_SCHEDULE load, bool viewsHeld)
+{
+    CAScheduler::unschedule(load, screen);
+    return viewsHeld && checkSignedIn(screen);
+}
+
+void ZJOrderActions::sendOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,
+                                      CommonHttpDataCallback reply, int& requestsOut, ZJProgressHub* hub)
+{
+    noteSend(postOrderRequest(request, orderId, target, reply), requestsOut, hub);
+}
+
 bool ZJOrderActions::checkTransfer(int status, const char* body, CAView* view, bool quietFailure)
 {
     return ZJReplyStatus::hasBody(&status, body, quietFailure ? nullptr : view);
@@ -199,6 +268,18 @@ ZJOrderActions::Outcome ZJOrderActions::readCommandReply(int status, const char*
 ZJOrderActions::Outcome ZJOrderActions::judgeErrorCode(const ZJDataStructure& reply, CAView* view)
 {
     return ZJLoadFailure::acceptRecord(reply, view) ? Succeeded : Failed;
+}
+
+CAScrollView* ZJOrderActions::addContentScrollView(CAView* view)
+{
+    const DExtent size = view->getFrame().size;
+    CAScrollView* scrollView =
+        CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    scrollView->setShowsScrollIndicators(false);
+    scrollView->setBounceHorizontal(false);
+    scrollView->setContentOffset(DPoint(0, 0), false);
+    view->addSubview(scrollView);
+    return scrollView;
 }
 
 long long ZJOrderActions::cents(double amount)

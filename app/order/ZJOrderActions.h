@@ -4,11 +4,14 @@
 
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/widgets/CAAlertView.h"
+#include "app/common/ZJRequestType.h"
 #include "app/model/ZJOrderData.h"
 #include "app/shell/CommonHttpTypes.h"
+#include "app/shell/ZJLoadFailure.h"
 
 namespace CAKit {
 class CANavigationController;
+class CAScrollView;
 class CAView;
 class CAViewController;
 } // namespace CAKit
@@ -18,8 +21,10 @@ class ZJProgressHub;
 // What the order screens share: the hand-offs of an order to the cashier
 // desk, the tracking page and the evaluation page, the confirm alerts and
 // requests of the three actions that change an order on the server, and the
-// reading of their replies. The order list and the order detail each keep
-// their own action operations (the buttons' targets) and call these.
+// reading of their replies; the load a screen runs after each appearance
+// and the scroll view of a screen's content. The order list and the order
+// detail each keep their own action operations (the buttons' targets) and
+// call these.
 class ZJOrderActions
 {
 public:
@@ -78,6 +83,40 @@ public:
     // A reply came: one fewer out; the hub hides when none is left.
     static void noteReply(int& requestsOut, ZJProgressHub* hub);
 
+    // Whether a member is signed in; "你未登录!!!" on screen's view when not.
+    static bool checkSignedIn(CAKit::CAViewController* screen);
+    // The answer to an action's confirm alert: 1 ("确定") sends the
+    // action's request for orderId (only "你未登录!!!" while nobody is signed
+    // in), noted as noteSend does; any other answer does nothing.
+    static void answerConfirm(Kind kind, int answer, int orderId, CAKit::CAViewController* screen,
+                              CommonHttpDataCallback reply, int& requestsOut, ZJProgressHub* hub);
+
+    // The load a screen runs 0.3 s after each appearance. On appearing: a
+    // reply withheld while the screen was not shown never comes, so
+    // requestsOut goes back to 0 (true is answered then); load is scheduled
+    // once on screen.
+    static bool scheduleLoad(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, int& requestsOut);
+    // On disappearing: load is unscheduled and hub (when given) hidden.
+    static void cancelLoad(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub);
+    // The start of a load run: it is unscheduled; true when its request may
+    // go, false when the screen's views are gone (viewsHeld false) or nobody
+    // is signed in (checkSignedIn).
+    static bool startLoad(CAKit::CAViewController* screen, CAKit::SEL_SCHEDULE load, bool viewsHeld);
+    // Sends request for one order (memberId, token, orderId) to target's
+    // reply, noted as noteSend does.
+    static void sendOrderRequest(ZJRequestType request, const std::string& orderId, CAKit::CAObject* target,
+                                 CommonHttpDataCallback reply, int& requestsOut, ZJProgressHub* hub);
+    // A load's reply: noted as noteReply does, then read as
+    // ZJLoadFailure::readReply reads it (true with *record parsed and "y").
+    template <class Record>
+    static bool readLoadReply(int* status, const char* body, CAKit::CAView* view,
+                              void (*parse)(const char*, Record*), Record* record, int& requestsOut,
+                              ZJProgressHub* hub)
+    {
+        noteReply(requestsOut, hub);
+        return ZJLoadFailure::readReply(status, body, view, parse, record);
+    }
+
     // The transfer part of a reply: true for status 0 with a body. Status 4
     // and (with quietFailure) any failed transfer show nothing; another
     // failed transfer shows "网络请求超时!" on view.
@@ -91,6 +130,11 @@ public:
     // "NOLOGIN" goes the shell's way, anything else shows errorText
     // ("网络请求超时!" when it is blank), as ZJLoadFailure::acceptRecord.
     static Outcome judgeErrorCode(const ZJDataStructure& reply, CAKit::CAView* view);
+
+    // The scroll view of a screen's content below its top bar, added to
+    // view: the full width and the rest of the height, no scroll
+    // indicators, no horizontal bounce, at its top.
+    static CAKit::CAScrollView* addContentScrollView(CAKit::CAView* view);
 
     // A money amount in whole cents (half a cent rounds away from zero).
     static long long cents(double amount);

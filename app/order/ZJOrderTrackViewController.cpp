@@ -8,23 +8,16 @@
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJRequestType.h"
-#include "app/model/ZJMemberData.h"
 #include "app/order/ZJOrderActions.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
-#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace
 {
 
-const char* const kNotSignedIn = "你未登录!!!";
 const char* const kLine = "zj/delivery_line_im.png";
-
-const float kLoadDelay = 0.3f;
-const float kBarHeight = 128.0f;
 
 const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const CAColorRGBA8 kText = {90, 88, 88, 255};
@@ -59,15 +52,10 @@ ZJOrderTrackViewController::~ZJOrderTrackViewController()
 void ZJOrderTrackViewController::viewDidLoad()
 {
     CAView* view = getView();
-    const DExtent size = view->getFrame().size;
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
-    m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBounceHorizontal(false);
-    m_pScrollView->setContentOffset(DPoint(0, 0), false);
-    view->addSubview(m_pScrollView);
+    m_pScrollView = ZJOrderActions::addContentScrollView(view);
 
     ZJNavigationBar::addBackBar(view, m_bLogisticsMode ? "物流详情" : "订单跟踪", ZJOrderActions::rootNavigation());
 }
@@ -81,58 +69,32 @@ void ZJOrderTrackViewController::viewDidUnload()
 
 void ZJOrderTrackViewController::viewDidAppear()
 {
-    // A reply withheld while the screen was not shown never comes.
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager != nullptr && manager->takeWithheldReply(this))
-    {
-        m_nRequestsOut = 0;
-    }
-    CAScheduler::schedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJOrderActions::scheduleLoad(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack),
+                                 m_nRequestsOut);
 }
 
 void ZJOrderTrackViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJOrderActions::cancelLoad(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack), m_pHub);
 }
 
 void ZJOrderTrackViewController::requestOrderTrack(float dt)
 {
     (void)dt;
-    CAScheduler::unschedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this);
-    if (m_pScrollView == nullptr)
+    if (ZJOrderActions::startLoad(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack),
+                                  m_pScrollView != nullptr))
     {
-        return;
+        ZJOrderActions::sendOrderRequest(ZJRequestGetOrderTrack, m_sOrderId, this,
+                                         commonhttpdata_selector(ZJOrderTrackViewController::onOrderTrackReply),
+                                         m_nRequestsOut, m_pHub);
     }
-    if (g_memberData.memberId.empty())
-    {
-        ZJToastView::show(getView(), kNotSignedIn);
-        return;
-    }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    params["orderId"] = m_sOrderId;
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetOrderTrack), params, this,
-        commonhttpdata_selector(ZJOrderTrackViewController::onOrderTrackReply), false);
-    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
 }
 
 void ZJOrderTrackViewController::onOrderTrackReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
-    if (!ZJOrderActions::checkTransfer(*status, body, getView(), false))
-    {
-        return;
-    }
     ZJOrderTrackListData reply;
-    parseOrderTrackListData(body, &reply);
-    if (ZJOrderActions::judgeErrorCode(reply, getView()) != ZJOrderActions::Succeeded)
+    if (!ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderTrackListData, &reply, m_nRequestsOut,
+                                       m_pHub))
     {
         return;
     }
