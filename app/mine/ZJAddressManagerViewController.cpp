@@ -73,9 +73,7 @@ void ZJAddressManagerViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
-    m_pTableView->setTableViewDelegate(this);
-    m_pTableView->setTableViewDataSource(this);
+    m_pTableView = Kit::makeListTable(size, this, this);
     m_pTableView->setSectionHeaderPinned(true);
     m_pTableView->setSectionFooterPinned(false);
     m_pTableView->setAllowsSelection(true);
@@ -112,17 +110,12 @@ void ZJAddressManagerViewController::viewDidUnload()
 void ZJAddressManagerViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJAddressManagerViewController::requestAddressList), this, 0.0f, 1, 0.3f,
-                          false);
+    Kit::scheduleLoad(this, schedule_selector(ZJAddressManagerViewController::requestAddressList));
 }
 
 void ZJAddressManagerViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJAddressManagerViewController::requestAddressList), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    Kit::cancelLoad(this, schedule_selector(ZJAddressManagerViewController::requestAddressList), m_pHub);
 }
 
 void ZJAddressManagerViewController::requestAddressList(float dt)
@@ -145,12 +138,8 @@ void ZJAddressManagerViewController::requestAddressList(float dt)
 
 void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
     ZJAddressListData reply;
-    if (!Kit::readReply(status, body, getView(), &parseAddressListData, &reply))
+    if (!Kit::readReply(status, body, getView(), &parseAddressListData, &reply, m_pHub))
     {
         return;
     }
@@ -269,13 +258,9 @@ void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
 
 int ZJAddressManagerViewController::readAddressCommandReply(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
     const int addressId = answeredAddressId();
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
     {
         return -1;
     }
@@ -376,17 +361,10 @@ CATableViewCell* ZJAddressManagerViewController::cellForRow(CATableView* table, 
 {
     (void)row;
     ZJABManagerViewCell* cell =
-        dynamic_cast<ZJABManagerViewCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+        Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJABManagerViewCell::initABManagerCell, true);
     if (cell == nullptr)
     {
-        cell = ZJABManagerViewCell::create(kCellIdentifier);
-        if (cell == nullptr)
-        {
-            return nullptr;
-        }
-        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
-        cell->setBackgroundView(CAView::createWithColor(Kit::kWhite));
-        cell->initABManagerCell();
+        return nullptr;
     }
     if (section >= m_addressListData.addressList.size())
     {

@@ -323,12 +323,8 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
 
 void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pProgressHub))
     {
         return;
     }

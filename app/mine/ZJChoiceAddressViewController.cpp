@@ -73,9 +73,7 @@ void ZJChoiceAddressViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
-    m_pTableView->setTableViewDelegate(this);
-    m_pTableView->setTableViewDataSource(this);
+    m_pTableView = Kit::makeListTable(size, this, this);
     m_pTableView->setScrollViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(true);
     m_pTableView->setSectionFooterPinned(false);
@@ -114,11 +112,7 @@ void ZJChoiceAddressViewController::viewDidAppear()
 
 void ZJChoiceAddressViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJChoiceAddressViewController::loadAreaList), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    Kit::cancelLoad(this, schedule_selector(ZJChoiceAddressViewController::loadAreaList), m_pHub);
 }
 
 CommonHttpParams ZJChoiceAddressViewController::areaParams(int parentId)
@@ -142,12 +136,8 @@ void ZJChoiceAddressViewController::loadAreaList(float dt)
 
 void ZJChoiceAddressViewController::onAreaListReply(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
     ZJAddressQueryListData reply;
-    if (!Kit::readReply(status, body, getView(), &parseAddressQueryListData, &reply))
+    if (!Kit::readReply(status, body, getView(), &parseAddressQueryListData, &reply, m_pHub))
     {
         return;
     }
@@ -283,17 +273,10 @@ CATableViewCell* ZJChoiceAddressViewController::cellForRow(CATableView* table, c
 {
     (void)section;
     ZJChoiceAddressViewCell* cell =
-        dynamic_cast<ZJChoiceAddressViewCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+        Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJChoiceAddressViewCell::initCityViewCell, true);
     if (cell == nullptr)
     {
-        cell = ZJChoiceAddressViewCell::create(kCellIdentifier);
-        if (cell == nullptr)
-        {
-            return nullptr;
-        }
-        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
-        cell->setBackgroundView(CAView::createWithColor(Kit::kWhite));
-        cell->initCityViewCell();
+        return nullptr;
     }
     if (row < m_areaList.deliveryAreaList.size())
     {
@@ -326,13 +309,5 @@ unsigned int ZJChoiceAddressViewController::numberOfSections(CATableView* table)
 
 void ZJChoiceAddressViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0.0f), false);
-    }
+    Kit::holdAtTop(view);
 }

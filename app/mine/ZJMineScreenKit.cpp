@@ -1,5 +1,6 @@
 #include "app/mine/ZJMineScreenKit.h"
 
+#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
@@ -236,6 +237,43 @@ CAView* ZJMineScreenKit::makeLine(const DRect& frame, const CAColorRGBA8& color)
     CAView* line = CAView::createWithFrame(frame);
     line->setColor(color);
     return line;
+}
+
+void ZJMineScreenKit::scheduleLoad(CAObject* screen, SEL_SCHEDULE load)
+{
+    CAScheduler::schedule(load, screen, 0.0f, 1, 0.3f, false);
+}
+
+void ZJMineScreenKit::cancelLoad(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub)
+{
+    CAScheduler::unschedule(load, screen);
+    hideHub(hub);
+}
+
+void ZJMineScreenKit::hideHub(ZJProgressHub* hub)
+{
+    if (hub != nullptr)
+    {
+        hub->hide();
+    }
+}
+
+CATableView* ZJMineScreenKit::makeListTable(const DExtent& size, CATableViewDelegate* delegate,
+                                            CATableViewDataSource* dataSource)
+{
+    CATableView* table = CATableView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    table->setTableViewDelegate(delegate);
+    table->setTableViewDataSource(dataSource);
+    return table;
+}
+
+void ZJMineScreenKit::holdAtTop(CAScrollView* view)
+{
+    const DPoint offset = view != nullptr ? view->getContentOffset() : DPointZero;
+    if (offset.y < 0.0f)
+    {
+        view->setContentOffset(DPoint(offset.x, 0.0f), false);
+    }
 }
 
 void ZJMineScreenKit::endPullRefresh(CAScrollView* scrollView)

@@ -4,6 +4,9 @@
 
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/basics/CAColor.h"
+#include "CAKit/basics/CAObject.h"
+#include "CAKit/drawing/CAView.h"
+#include "CAKit/widgets/CATableView.h"
 #include "app/model/ZJDataStructure.h"
 #include "app/shell/CommonHttpTypes.h"
 
@@ -76,10 +79,12 @@ public:
     //   any other errorCode (or a body that is not JSON, whose errorCode
     //   stays empty)                             errorText on toastParent,
     //                                            "网络请求超时!" when it is blank
+    // A hub given (the one shown for the request) is hidden first.
     template <class Record>
     static bool readReply(int* status, const char* body, CAKit::CAView* toastParent,
-                          void (*parse)(const char*, Record*), Record* record)
+                          void (*parse)(const char*, Record*), Record* record, ZJProgressHub* hub = nullptr)
     {
+        hideHub(hub);
         if (!checkStatus(status, body, toastParent))
         {
             return false;
@@ -87,6 +92,8 @@ public:
         parse(body, record);
         return checkErrorCode(*record, toastParent);
     }
+    // Hides hub; null: nothing.
+    static void hideHub(ZJProgressHub* hub);
     // The transfer part of readReply: true for status 0 with a body.
     static bool checkStatus(int* status, const char* body, CAKit::CAView* toastParent);
     // The errorCode part of readReply.
@@ -114,6 +121,50 @@ public:
     static ZJNavigationBar* addBackBar(CAKit::CAView* parent, const std::string& title);
     // A plain view of one colour at frame.
     static CAKit::CAView* makeLine(const CAKit::DRect& frame, const CAKit::CAColorRGBA8& color);
+
+    // The load a screen runs 0.3 s after it appears: scheduled once on
+    // screen.
+    static void scheduleLoad(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
+    // The screen disappears: its load is unscheduled and hub (when given)
+    // hidden.
+    static void cancelLoad(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub);
+
+    // The table of a list screen whose view has size: below the top bar,
+    // the full width down to the bottom, with the screen's table delegate
+    // and data source. Not added to the view yet.
+    static CAKit::CATableView* makeListTable(const CAKit::DExtent& size, CAKit::CATableViewDelegate* delegate,
+                                             CAKit::CATableViewDataSource* dataSource);
+
+    // The cell a table row is filled in: one table gives back for reuse
+    // under identifier, or a new Cell made under it, framed to cellSize, on
+    // a white background view when whiteBackground, and set up by init.
+    // Null when no new cell could be made.
+    template <class Cell>
+    static Cell* dequeueCell(CAKit::CATableView* table, const char* identifier, const CAKit::DExtent& cellSize,
+                             void (Cell::*init)(), bool whiteBackground = false)
+    {
+        Cell* cell = dynamic_cast<Cell*>(table->dequeueReusableCellWithIdentifier(identifier));
+        if (cell == nullptr)
+        {
+            cell = Cell::create(identifier);
+            if (cell == nullptr)
+            {
+                return nullptr;
+            }
+            cell->setFrame(CAKit::DRect(0, 0, cellSize.width, cellSize.height));
+            if (whiteBackground)
+            {
+                cell->setBackgroundView(CAKit::CAView::createWithColor(kWhite));
+            }
+            (cell->*init)();
+        }
+        return cell;
+    }
+
+    // What a screen's scrollViewDidScroll does when its content is never
+    // pulled down past its top: an offset above the top goes back to it, at
+    // once. Null view: nothing.
+    static void holdAtTop(CAKit::CAScrollView* view);
 
     // Ends a pull refresh of the scroll view without reloading it: its pull
     // views go back to rest and the content settles inside its bounds.

@@ -309,29 +309,17 @@ void ZJMineViewController::viewDidAppear()
     m_pNicknameLabel->setVisible(true);
     m_pNicknameLabel->setText("");
     m_pLevelLabel->setVisible(true);
-    CAScheduler::schedule(schedule_selector(ZJMineViewController::requestMemberInfo), this, 0.0f, 1, 0.3f, false);
+    Kit::scheduleLoad(this, schedule_selector(ZJMineViewController::requestMemberInfo));
 }
 
 void ZJMineViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMineViewController::requestMemberInfo), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    Kit::cancelLoad(this, schedule_selector(ZJMineViewController::requestMemberInfo), m_pHub);
 }
 
 void ZJMineViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0.0f), false);
-    }
+    Kit::holdAtTop(view);
 }
 
 void ZJMineViewController::forgetOtherMember()

@@ -72,9 +72,7 @@ void ZJMoreViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
-    m_pTableView->setTableViewDataSource(this);
-    m_pTableView->setTableViewDelegate(this);
+    m_pTableView = Kit::makeListTable(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setShowsScrollIndicators(false);
     m_pTableView->setAllowsSelection(true);
@@ -165,16 +163,10 @@ CATableViewCell* ZJMoreViewController::cellForRow(CATableView* table, const DExt
                                                   unsigned int row)
 {
     (void)section;
-    ZJMoreCell* cell = dynamic_cast<ZJMoreCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    ZJMoreCell* cell = Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJMoreCell::initCell);
     if (cell == nullptr)
     {
-        cell = ZJMoreCell::create(kCellIdentifier);
-        if (cell == nullptr)
-        {
-            return nullptr;
-        }
-        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
-        cell->initCell();
+        return nullptr;
     }
     std::string value;
     if (row == RowClearCache)
@@ -257,12 +249,8 @@ void ZJMoreViewController::requestLogout(int buttonIndex)
 
 void ZJMoreViewController::onLogoutReply(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
     {
         // "NOLOGIN" has signed the member out through the shell; the button
         // goes with the login.

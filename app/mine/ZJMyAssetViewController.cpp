@@ -44,9 +44,7 @@ void ZJMyAssetViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
-    m_pTableView->setTableViewDataSource(this);
-    m_pTableView->setTableViewDelegate(this);
+    m_pTableView = Kit::makeListTable(size, this, this);
     m_pTableView->setPullHeaderView(CAPullToRefreshView::create(0));
     m_pTableView->setScrollViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(false);
@@ -67,16 +65,12 @@ void ZJMyAssetViewController::viewDidUnload()
 void ZJMyAssetViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJMyAssetViewController::requestAssetInfo), this, 0.0f, 1, 0.3f, false);
+    Kit::scheduleLoad(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo));
 }
 
 void ZJMyAssetViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMyAssetViewController::requestAssetInfo), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
+    Kit::cancelLoad(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo), m_pProgressHub);
     Kit::endPullRefresh(m_pTableView);
 }
 
@@ -168,16 +162,10 @@ CATableViewCell* ZJMyAssetViewController::cellForRow(CATableView* table, const D
                                                      unsigned int section, unsigned int row)
 {
     (void)section;
-    ZJMyAssetCell* cell = dynamic_cast<ZJMyAssetCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    ZJMyAssetCell* cell = Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJMyAssetCell::initCell);
     if (cell == nullptr)
     {
-        cell = ZJMyAssetCell::create(kCellIdentifier);
-        if (cell == nullptr)
-        {
-            return nullptr;
-        }
-        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
-        cell->initCell();
+        return nullptr;
     }
     const int value = row == 0 ? m_assetData.jfcount : m_assetData.redPacket;
     cell->fillCell(intToString(value), static_cast<int>(row));

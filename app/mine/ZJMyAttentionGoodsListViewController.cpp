@@ -57,9 +57,7 @@ void ZJMyAttentionGoodsListViewController::viewDidLoad()
     const DExtent size = getView()->getFrame().size;
     getView()->setColor(Kit::kPageGrey);
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
-    m_pTableView->setTableViewDelegate(this);
-    m_pTableView->setTableViewDataSource(this);
+    m_pTableView = Kit::makeListTable(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSectionFooterPinned(false);
     m_pTableView->setAllowsSelection(true);
@@ -93,17 +91,12 @@ void ZJMyAttentionGoodsListViewController::viewDidUnload()
 void ZJMyAttentionGoodsListViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), this, 0.0f,
-                          1, 0.3f, false);
+    Kit::scheduleLoad(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods));
 }
 
 void ZJMyAttentionGoodsListViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    Kit::cancelLoad(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), m_pHub);
 }
 
 void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
@@ -177,15 +170,7 @@ void ZJMyAttentionGoodsListViewController::onGoodsClicked(CAControl* sender, DPo
 
 void ZJMyAttentionGoodsListViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0.0f), false);
-    }
+    Kit::holdAtTop(view);
 }
 
 unsigned int ZJMyAttentionGoodsListViewController::numberOfSections(CATableView* table)

@@ -64,9 +64,7 @@ void ZJMyPointsViewController::viewDidLoad()
     const DExtent size = getView()->getFrame().size;
     getView()->setColor(Kit::kPageGrey);
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
-    m_pTableView->setTableViewDelegate(this);
-    m_pTableView->setTableViewDataSource(this);
+    m_pTableView = Kit::makeListTable(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSeparatorHeight(1);
     m_pTableView->setScrollViewDelegate(this);
@@ -101,16 +99,12 @@ void ZJMyPointsViewController::viewDidAppear()
         m_bFirstPagePending = false;
         m_lastRequest.clear();
     }
-    CAScheduler::schedule(schedule_selector(ZJMyPointsViewController::loadPointsList), this, 0.0f, 1, 0.3f, false);
+    Kit::scheduleLoad(this, schedule_selector(ZJMyPointsViewController::loadPointsList));
 }
 
 void ZJMyPointsViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMyPointsViewController::loadPointsList), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    Kit::cancelLoad(this, schedule_selector(ZJMyPointsViewController::loadPointsList), m_pHub);
     endRefresh();
 }
 
@@ -263,15 +257,7 @@ void ZJMyPointsViewController::showPointsRules(CAControl* sender, DPoint point)
 
 void ZJMyPointsViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0.0f), false);
-    }
+    Kit::holdAtTop(view);
 }
 
 unsigned int ZJMyPointsViewController::numberOfSections(CATableView* table)

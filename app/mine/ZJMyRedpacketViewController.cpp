@@ -72,9 +72,7 @@ void ZJMyRedpacketViewController::viewDidLoad()
     const DExtent size = getView()->getFrame().size;
     getView()->setColor(Kit::kPageGrey);
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, Kit::kBarHeight, size.width, size.height - Kit::kBarHeight));
-    m_pTableView->setTableViewDataSource(this);
-    m_pTableView->setTableViewDelegate(this);
+    m_pTableView = Kit::makeListTable(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSeparatorHeight(1);
     m_pTableView->setScrollViewDelegate(this);
@@ -121,17 +119,12 @@ void ZJMyRedpacketViewController::viewDidAppear()
         Kit::toast(getView(), Kit::kNotSignedInText);
         return;
     }
-    CAScheduler::schedule(schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), this, 0.0f, 1, 0.3f,
-                          false);
+    Kit::scheduleLoad(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList));
 }
 
 void ZJMyRedpacketViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
+    Kit::cancelLoad(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), m_pProgressHub);
 }
 
 std::string ZJMyRedpacketViewController::listUrl() const
@@ -265,15 +258,7 @@ void ZJMyRedpacketViewController::onHelpClicked(CAControl* sender, DPoint point)
 
 void ZJMyRedpacketViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0.0f), false);
-    }
+    Kit::holdAtTop(view);
 }
 
 unsigned int ZJMyRedpacketViewController::numberOfSections(CATableView* table)
@@ -348,16 +333,10 @@ CATableViewCell* ZJMyRedpacketViewController::cellForRow(CATableView* table, con
                                                          unsigned int section, unsigned int row)
 {
     (void)section;
-    ZJRedpacketCell* cell = dynamic_cast<ZJRedpacketCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    ZJRedpacketCell* cell = Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJRedpacketCell::initCell);
     if (cell == nullptr)
     {
-        cell = ZJRedpacketCell::create(kCellIdentifier);
-        if (cell == nullptr)
-        {
-            return nullptr;
-        }
-        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
-        cell->initCell();
+        return nullptr;
     }
     if (row < m_listData.retList.size())
     {

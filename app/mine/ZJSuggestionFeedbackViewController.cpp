@@ -111,12 +111,8 @@ void ZJSuggestionFeedbackViewController::onSubmitClicked(CAControl* sender, DPoi
 
 void ZJSuggestionFeedbackViewController::onFeedbackReply(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result))
+    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
     {
         return;
     }
