@@ -22,6 +22,7 @@
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -608,13 +609,5 @@ void ZJAccountManagerViewController::onSaveResponse(int* status, const char* bod
 
 void ZJAccountManagerViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }

@@ -21,6 +21,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -204,15 +205,7 @@ CATableViewCell* ZJCashierDeskViewController::cellForRow(CATableView* table, con
 
 void ZJCashierDeskViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }
 
 void ZJCashierDeskViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)

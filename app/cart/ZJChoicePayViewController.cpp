@@ -16,6 +16,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -294,15 +295,7 @@ CATableViewCell* ZJChoicePayViewController::cellForRow(CATableView* table, const
 
 void ZJChoicePayViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }
 
 void ZJChoicePayViewController::onShopSelected(CAControl* control, DPoint point)

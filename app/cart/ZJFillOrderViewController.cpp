@@ -27,6 +27,7 @@
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -755,15 +756,7 @@ void ZJFillOrderViewController::keyboardHeightChanged(int height)
 
 void ZJFillOrderViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }
 
 // ------------------------------------------------- appearing and leaving

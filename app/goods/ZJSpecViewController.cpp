@@ -17,6 +17,7 @@
 #include "app/common/ZJUtils.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -742,13 +743,5 @@ void ZJSpecViewController::keyboardHeightChanged(int height)
 
 void ZJSpecViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }

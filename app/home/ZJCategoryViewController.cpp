@@ -23,6 +23,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -578,11 +579,7 @@ void ZJCategoryViewController::scrollViewDidScroll(CAScrollView* view)
     {
         return;
     }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }
 
 // ---------------------------------------------------------------- top bar

@@ -8,6 +8,7 @@
 #include "app/home/ZJFilterConditionCell.h"
 #include "app/home/ZJFilterConditionDelegate.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -290,18 +291,5 @@ void ZJFilterConditionViewController::didDeselectRow(CATableView* table, unsigne
 
 void ZJFilterConditionViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-        // Whatever motion is left only pushes against the top.
-        if (view->isDecelerating())
-        {
-            view->stopDeceleration();
-        }
-    }
+    ZJScrollHold::holdAtTop(view, true);
 }

@@ -13,6 +13,7 @@
 #include "app/home/ZJFilterConditionViewController.h"
 #include "app/home/ZJSearchFilterDelegate.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -480,20 +481,7 @@ void ZJSearchFilterViewController::didSelectRow(CATableView* table, unsigned int
 
 void ZJSearchFilterViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-        // Whatever motion is left only pushes against the top.
-        if (view->isDecelerating())
-        {
-            view->stopDeceleration();
-        }
-    }
+    ZJScrollHold::holdAtTop(view, true);
 }
 
 void ZJSearchFilterViewController::onFilterConditionConfirm(const ZJSearchFilterData& selection)

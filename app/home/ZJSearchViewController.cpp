@@ -32,6 +32,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -1262,14 +1263,7 @@ void ZJSearchViewController::scrollViewDidScroll(CAScrollView* view)
         }
         return;
     }
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-        if (view->isDecelerating())
-        {
-            view->stopDeceleration();
-        }
-    }
+    ZJScrollHold::holdAtTop(view, true);
     if (view == m_pResultTable && m_pToTopButton != nullptr)
     {
         const bool beyond = m_pResultTable->getContentOffset().y > getView()->getFrame().size.height;

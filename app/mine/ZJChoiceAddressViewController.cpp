@@ -8,6 +8,7 @@
 #include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -309,5 +310,5 @@ unsigned int ZJChoiceAddressViewController::numberOfSections(CATableView* table)
 
 void ZJChoiceAddressViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    Kit::holdAtTop(view);
+    ZJScrollHold::holdAtTop(view);
 }

@@ -20,6 +20,7 @@
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -265,15 +266,6 @@ CATableView* ZJMineScreenKit::makeListTable(const DExtent& size, CATableViewDele
     table->setTableViewDelegate(delegate);
     table->setTableViewDataSource(dataSource);
     return table;
-}
-
-void ZJMineScreenKit::holdAtTop(CAScrollView* view)
-{
-    const DPoint offset = view != nullptr ? view->getContentOffset() : DPointZero;
-    if (offset.y < 0.0f)
-    {
-        view->setContentOffset(DPoint(offset.x, 0.0f), false);
-    }
 }
 
 void ZJMineScreenKit::endPullRefresh(CAScrollView* scrollView)

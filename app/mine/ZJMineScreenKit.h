@@ -161,11 +161,6 @@ public:
         return cell;
     }
 
-    // What a screen's scrollViewDidScroll does when its content is never
-    // pulled down past its top: an offset above the top goes back to it, at
-    // once. Null view: nothing.
-    static void holdAtTop(CAKit::CAScrollView* view);
-
     // Ends a pull refresh of the scroll view without reloading it: its pull
     // views go back to rest and the content settles inside its bounds.
     static void endPullRefresh(CAKit::CAScrollView* scrollView);

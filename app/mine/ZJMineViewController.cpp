@@ -24,6 +24,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -319,7 +320,7 @@ void ZJMineViewController::viewDidDisappear()
 
 void ZJMineViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    Kit::holdAtTop(view);
+    ZJScrollHold::holdAtTop(view);
 }
 
 void ZJMineViewController::forgetOtherMember()

@@ -11,6 +11,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -170,7 +171,7 @@ void ZJMyAttentionGoodsListViewController::onGoodsClicked(CAControl* sender, DPo
 
 void ZJMyAttentionGoodsListViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    Kit::holdAtTop(view);
+    ZJScrollHold::holdAtTop(view);
 }
 
 unsigned int ZJMyAttentionGoodsListViewController::numberOfSections(CATableView* table)

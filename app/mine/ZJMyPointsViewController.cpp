@@ -14,6 +14,7 @@
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJSessionWebViewController.h"
 
 using namespace CAKit;
@@ -257,7 +258,7 @@ void ZJMyPointsViewController::showPointsRules(CAControl* sender, DPoint point)
 
 void ZJMyPointsViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    Kit::holdAtTop(view);
+    ZJScrollHold::holdAtTop(view);
 }
 
 unsigned int ZJMyPointsViewController::numberOfSections(CATableView* table)

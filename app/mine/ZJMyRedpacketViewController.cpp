@@ -11,6 +11,7 @@
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJSessionWebViewController.h"
 
 using namespace CAKit;
@@ -258,7 +259,7 @@ void ZJMyRedpacketViewController::onHelpClicked(CAControl* sender, DPoint point)
 
 void ZJMyRedpacketViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    Kit::holdAtTop(view);
+    ZJScrollHold::holdAtTop(view);
 }
 
 unsigned int ZJMyRedpacketViewController::numberOfSections(CATableView* table)

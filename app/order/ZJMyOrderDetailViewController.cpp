@@ -18,6 +18,7 @@
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -596,13 +597,5 @@ void ZJMyOrderDetailViewController::popSelf()
 
 void ZJMyOrderDetailViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }

@@ -21,6 +21,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
 
@@ -265,15 +266,7 @@ void ZJMyRecommendViewController::onEncodeImage(CAImage* image)
 
 void ZJMyRecommendViewController::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }
 
 void ZJMyRecommendViewController::onShareClicked(CAControl* control, DPoint point)

@@ -12,6 +12,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/shell/ZJDialogTableViewCell.h"
 #include "app/shell/ZJDialogViewDelegate.h"
+#include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -441,15 +442,7 @@ unsigned int ZJDialogView::numberOfRows(CATableView* table, unsigned int section
 
 void ZJDialogView::scrollViewDidScroll(CAScrollView* view)
 {
-    if (view == nullptr)
-    {
-        return;
-    }
-    const DPoint offset = view->getContentOffset();
-    if (offset.y < 0)
-    {
-        view->setContentOffset(DPoint(offset.x, 0), false);
-    }
+    ZJScrollHold::holdAtTop(view);
 }
 
 bool ZJDialogView::textFieldShouldDetachKeyboard(CATextField* sender)

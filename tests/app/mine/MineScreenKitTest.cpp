@@ -1,6 +1,6 @@
 // The pieces of the member centre's screen kit that its list screens share:
-// the cell a row is filled in (made once, then reused), the list table below
-// the top bar, and the scroll hold at the top of the content.
+// the cell a row is filled in (made once, then reused) and the list table
+// below the top bar.
 
 #include <algorithm>
 #include <string>
@@ -209,30 +209,4 @@ TEST_F(MineScreenKitTest, TheListTableFillsTheViewBelowTheBarForItsOwner)
     EXPECT_EQ(frame.size.height, kWindowSize.height - Kit::kBarHeight);
     EXPECT_EQ(table->getTableViewDataSource(), &source);
     EXPECT_EQ(table->getTableViewDelegate(), &source);
-}
-
-TEST_F(MineScreenKitTest, AnOffsetAboveTheTopGoesBackToItAtOnce)
-{
-    struct Case
-    {
-        const char* name;
-        DPoint offset;
-        DPoint held;
-    };
-    const std::vector<Case> cases = {
-        {"pulled past the top", DPoint(30, -45), DPoint(30, 0)},
-        {"at the top", DPoint(30, 0), DPoint(30, 0)},
-        {"scrolled down", DPoint(30, 200), DPoint(30, 200)},
-    };
-    CAScrollView* scroll = keep(CAScrollView::createWithFrame(DRect(0, 0, 640, 400)));
-    scroll->setScrollContentSize(DExtent(1280, 1600));
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        scroll->setContentOffset(c.offset, false);
-        Kit::holdAtTop(scroll);
-        EXPECT_EQ(scroll->getContentOffset().x, c.held.x);
-        EXPECT_EQ(scroll->getContentOffset().y, c.held.y);
-    }
-    Kit::holdAtTop(nullptr);
 }
