@@ -1,5 +1,8 @@
 #include "tests/support/TestKitTables.h"
 
+#include <initializer_list>
+#include <type_traits>
+
 #include "CAKit/basics/CAColor.h"
 
 namespace CAKit {
@@ -14,19 +17,35 @@ const unsigned int kDefaultHeight = 100;
 const unsigned int kDefaultItems = 3;
 const char* const kDefaultIdentifier = "cell";
 
-std::string call(const char* name, unsigned int a)
+// name(a,b,...): a log entry of a call with indices.
+template <typename... Index>
+std::string call(const char* name, unsigned int first, Index... rest)
 {
-    return std::string(name) + "(" + std::to_string(a) + ")";
+    std::string entry = std::string(name) + "(" + std::to_string(first);
+    for (unsigned int index : std::initializer_list<unsigned int>{static_cast<unsigned int>(rest)...})
+    {
+        entry += "," + std::to_string(index);
+    }
+    return entry + ")";
 }
 
-std::string call(const char* name, unsigned int a, unsigned int b)
+// Logs a call in the recorder when there is one; the entry is only built
+// then, so a source without one (benchmarks) spends nothing on it.
+void note(Recorder* recorder, const char* name)
 {
-    return std::string(name) + "(" + std::to_string(a) + "," + std::to_string(b) + ")";
+    if (recorder)
+    {
+        recorder->log(name);
+    }
 }
 
-std::string call(const char* name, unsigned int a, unsigned int b, unsigned int c)
+template <typename... Index>
+void note(Recorder* recorder, const char* name, unsigned int first, Index... rest)
 {
-    return std::string(name) + "(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ")";
+    if (recorder)
+    {
+        recorder->log(call(name, first, rest...));
+    }
 }
 
 unsigned int at(const std::vector<unsigned int>& values, unsigned int index)
@@ -41,24 +60,46 @@ unsigned int nthAnswer(const std::vector<unsigned int>& answers, int n)
     return answers[static_cast<size_t>(n) < answers.size() ? static_cast<size_t>(n) : answers.size() - 1];
 }
 
-CAView* slotView(bool make, const DExtent& size, const CAColorRGBA8& color)
+// The plain view of a header or footer slot, none while making is off or
+// for a slot of no height; a view made is kept in views under its section.
+CAView* slotView(bool make, const DExtent& size, const CAColorRGBA8& color, std::map<unsigned int, CAView*>& views,
+                 unsigned int section)
 {
     if (!make || size.height <= 0.0f)
     {
         return nullptr;
     }
-    return CAView::createWithFrameAndColor(DRect(DPointZero, size), color);
+    CAView* view = CAView::createWithFrameAndColor(DRect(DPointZero, size), color);
+    if (view)
+    {
+        views[section] = view;
+    }
+    return view;
+}
+
+// The cell the view has queued under id, else a new one; counted in reused
+// or made.
+template <typename View>
+auto reuseOrMake(View* view, const std::string& id, int& made, int& reused)
+    -> decltype(view->dequeueReusableCellWithIdentifier(""))
+{
+    auto* cell = view->dequeueReusableCellWithIdentifier(id.c_str());
+    if (cell)
+    {
+        ++reused;
+    }
+    else
+    {
+        cell = std::remove_pointer<decltype(cell)>::type::create(id);
+        ++made;
+    }
+    return cell;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Table
-
-void RecordingTableSource::log(const std::string& entry)
-{
-    m_pRecorder->log(entry);
-}
 
 CATableViewCell* RecordingTableSource::lastCell(unsigned int section, unsigned int row) const
 {
@@ -70,25 +111,13 @@ CATableViewCell* RecordingTableSource::cellForRow(CATableView* table, const DExt
                                                   unsigned int row)
 {
     (void)cellSize;
-    if (m_pRecorder)
-    {
-        log(call("cellForRow", section, row));
-    }
+    note(m_pRecorder, "cellForRow", section, row);
     if (nullRows.count(std::make_pair(section, row)) != 0)
     {
         return nullptr;
     }
     const std::string id = identifier ? identifier(section, row) : kDefaultIdentifier;
-    CATableViewCell* cell = table->dequeueReusableCellWithIdentifier(id.c_str());
-    if (cell)
-    {
-        ++cellsReused;
-    }
-    else
-    {
-        cell = CATableViewCell::create(id);
-        ++cellsMade;
-    }
+    CATableViewCell* cell = reuseOrMake(table, id, cellsMade, cellsReused);
     m_mLastCells[std::make_pair(section, row)] = cell;
     if (onCell)
     {
@@ -100,30 +129,21 @@ CATableViewCell* RecordingTableSource::cellForRow(CATableView* table, const DExt
 unsigned int RecordingTableSource::heightForRow(CATableView* table, unsigned int section, unsigned int row)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("heightForRow", section, row));
-    }
+    note(m_pRecorder, "heightForRow", section, row);
     return rowHeight ? rowHeight(section, row) : kDefaultHeight;
 }
 
 unsigned int RecordingTableSource::numberOfRows(CATableView* table, unsigned int section)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("numberOfRows", section));
-    }
+    note(m_pRecorder, "numberOfRows", section);
     return at(rows, section);
 }
 
 unsigned int RecordingTableSource::numberOfSections(CATableView* table)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log("numberOfSections");
-    }
+    note(m_pRecorder, "numberOfSections");
     const int n = sectionCalls++;
     // A new layout: the views of the last one are no longer ours to name.
     headerViews.clear();
@@ -134,50 +154,28 @@ unsigned int RecordingTableSource::numberOfSections(CATableView* table)
 CAView* RecordingTableSource::headerViewForSection(CATableView* table, const DExtent& viewSize, unsigned int section)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("headerView", section));
-    }
-    CAView* view = slotView(makeHeaderViews, viewSize, kKitHeaderColor);
-    if (view)
-    {
-        headerViews[section] = view;
-    }
-    return view;
+    note(m_pRecorder, "headerView", section);
+    return slotView(makeHeaderViews, viewSize, kKitHeaderColor, headerViews, section);
 }
 
 unsigned int RecordingTableSource::headerHeightForSection(CATableView* table, unsigned int section)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("headerHeight", section));
-    }
+    note(m_pRecorder, "headerHeight", section);
     return at(headerHeights, section);
 }
 
 CAView* RecordingTableSource::footerViewForSection(CATableView* table, const DExtent& viewSize, unsigned int section)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("footerView", section));
-    }
-    CAView* view = slotView(makeFooterViews, viewSize, kKitFooterColor);
-    if (view)
-    {
-        footerViews[section] = view;
-    }
-    return view;
+    note(m_pRecorder, "footerView", section);
+    return slotView(makeFooterViews, viewSize, kKitFooterColor, footerViews, section);
 }
 
 unsigned int RecordingTableSource::footerHeightForSection(CATableView* table, unsigned int section)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("footerHeight", section));
-    }
+    note(m_pRecorder, "footerHeight", section);
     return at(footerHeights, section);
 }
 
@@ -186,19 +184,13 @@ void RecordingTableSource::willDisplayCell(CATableView* table, CATableViewCell* 
 {
     (void)table;
     (void)cell;
-    if (m_pRecorder)
-    {
-        log(call("willDisplay", section, row));
-    }
+    note(m_pRecorder, "willDisplay", section, row);
 }
 
 void RecordingTableSource::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("didSelectRow", section, row));
-    }
+    note(m_pRecorder, "didSelectRow", section, row);
     if (onSelect)
     {
         onSelect(section, row);
@@ -208,10 +200,7 @@ void RecordingTableSource::didSelectRow(CATableView* table, unsigned int section
 void RecordingTableSource::didDeselectRow(CATableView* table, unsigned int section, unsigned int row)
 {
     (void)table;
-    if (m_pRecorder)
-    {
-        log(call("didDeselectRow", section, row));
-    }
+    note(m_pRecorder, "didDeselectRow", section, row);
     if (onDeselect)
     {
         onDeselect(section, row);
@@ -220,11 +209,6 @@ void RecordingTableSource::didDeselectRow(CATableView* table, unsigned int secti
 
 // ---------------------------------------------------------------------------
 // List
-
-void RecordingListSource::log(const std::string& entry)
-{
-    m_pRecorder->log(entry);
-}
 
 CAListViewCell* RecordingListSource::lastCell(unsigned int index) const
 {
@@ -235,10 +219,7 @@ CAListViewCell* RecordingListSource::lastCell(unsigned int index) const
 unsigned int RecordingListSource::numberOfCells(CAListView* listView)
 {
     (void)listView;
-    if (m_pRecorder)
-    {
-        log("numberOfCells");
-    }
+    note(m_pRecorder, "numberOfCells");
     const int n = countCalls++;
     return cellAnswers.empty() ? cells : nthAnswer(cellAnswers, n);
 }
@@ -246,35 +227,20 @@ unsigned int RecordingListSource::numberOfCells(CAListView* listView)
 unsigned int RecordingListSource::extentOfCell(CAListView* listView, unsigned int index)
 {
     (void)listView;
-    if (m_pRecorder)
-    {
-        log(call("extentOfCell", index));
-    }
+    note(m_pRecorder, "extentOfCell", index);
     return extent ? extent(index) : kDefaultHeight;
 }
 
 CAListViewCell* RecordingListSource::cellAtIndex(CAListView* listView, const DExtent& cellSize, unsigned int index)
 {
     (void)cellSize;
-    if (m_pRecorder)
-    {
-        log(call("cellAtIndex", index));
-    }
+    note(m_pRecorder, "cellAtIndex", index);
     if (nullCells.count(index) != 0)
     {
         return nullptr;
     }
     const std::string id = identifier ? identifier(index) : kDefaultIdentifier;
-    CAListViewCell* cell = listView->dequeueReusableCellWithIdentifier(id.c_str());
-    if (cell)
-    {
-        ++cellsReused;
-    }
-    else
-    {
-        cell = CAListViewCell::create(id);
-        ++cellsMade;
-    }
+    CAListViewCell* cell = reuseOrMake(listView, id, cellsMade, cellsReused);
     m_mLastCells[index] = cell;
     if (onCell)
     {
@@ -287,19 +253,13 @@ void RecordingListSource::willDisplayCell(CAListView* listView, CAListViewCell* 
 {
     (void)listView;
     (void)cell;
-    if (m_pRecorder)
-    {
-        log(call("willDisplay", index));
-    }
+    note(m_pRecorder, "willDisplay", index);
 }
 
 void RecordingListSource::didSelectCell(CAListView* listView, unsigned int index)
 {
     (void)listView;
-    if (m_pRecorder)
-    {
-        log(call("didSelectCell", index));
-    }
+    note(m_pRecorder, "didSelectCell", index);
     if (onSelect)
     {
         onSelect(index);
@@ -309,19 +269,11 @@ void RecordingListSource::didSelectCell(CAListView* listView, unsigned int index
 void RecordingListSource::didDeselectCell(CAListView* listView, unsigned int index)
 {
     (void)listView;
-    if (m_pRecorder)
-    {
-        log(call("didDeselectCell", index));
-    }
+    note(m_pRecorder, "didDeselectCell", index);
 }
 
 // ---------------------------------------------------------------------------
 // Collection
-
-void RecordingCollectionSource::log(const std::string& entry)
-{
-    m_pRecorder->log(entry);
-}
 
 CACollectionViewCell* RecordingCollectionSource::lastCell(unsigned int section, unsigned int row,
                                                           unsigned int item) const
@@ -335,24 +287,12 @@ CACollectionViewCell* RecordingCollectionSource::cellForItem(CACollectionView* c
                                                              unsigned int item)
 {
     (void)cellSize;
-    if (m_pRecorder)
-    {
-        log(call("cellForItem", section, row, item));
-    }
+    note(m_pRecorder, "cellForItem", section, row, item);
     if (nullItems.count(std::make_tuple(section, row, item)) != 0)
     {
         return nullptr;
     }
-    CACollectionViewCell* cell = collection->dequeueReusableCellWithIdentifier(kDefaultIdentifier);
-    if (cell)
-    {
-        ++cellsReused;
-    }
-    else
-    {
-        cell = CACollectionViewCell::create(kDefaultIdentifier);
-        ++cellsMade;
-    }
+    CACollectionViewCell* cell = reuseOrMake(collection, kDefaultIdentifier, cellsMade, cellsReused);
     m_mLastCells[std::make_tuple(section, row, item)] = cell;
     return cell;
 }
@@ -361,10 +301,7 @@ unsigned int RecordingCollectionSource::heightForRow(CACollectionView* collectio
                                                      unsigned int row)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("heightForRow", section, row));
-    }
+    note(m_pRecorder, "heightForRow", section, row);
     return rowHeight ? rowHeight(section, row) : kDefaultHeight;
 }
 
@@ -372,30 +309,21 @@ unsigned int RecordingCollectionSource::numberOfItemsInRow(CACollectionView* col
                                                            unsigned int row)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("numberOfItemsInRow", section, row));
-    }
+    note(m_pRecorder, "numberOfItemsInRow", section, row);
     return itemsInRow ? itemsInRow(section, row) : kDefaultItems;
 }
 
 unsigned int RecordingCollectionSource::numberOfRows(CACollectionView* collection, unsigned int section)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("numberOfRows", section));
-    }
+    note(m_pRecorder, "numberOfRows", section);
     return at(rows, section);
 }
 
 unsigned int RecordingCollectionSource::numberOfSections(CACollectionView* collection)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log("numberOfSections");
-    }
+    note(m_pRecorder, "numberOfSections");
     headerViews.clear();
     footerViews.clear();
     return static_cast<unsigned int>(rows.size());
@@ -405,25 +333,14 @@ CAView* RecordingCollectionSource::headerViewForSection(CACollectionView* collec
                                                         unsigned int section)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("headerView", section));
-    }
-    CAView* view = slotView(makeHeaderViews, viewSize, kKitHeaderColor);
-    if (view)
-    {
-        headerViews[section] = view;
-    }
-    return view;
+    note(m_pRecorder, "headerView", section);
+    return slotView(makeHeaderViews, viewSize, kKitHeaderColor, headerViews, section);
 }
 
 unsigned int RecordingCollectionSource::headerHeightForSection(CACollectionView* collection, unsigned int section)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("headerHeight", section));
-    }
+    note(m_pRecorder, "headerHeight", section);
     return at(headerHeights, section);
 }
 
@@ -431,25 +348,14 @@ CAView* RecordingCollectionSource::footerViewForSection(CACollectionView* collec
                                                         unsigned int section)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("footerView", section));
-    }
-    CAView* view = slotView(makeFooterViews, viewSize, kKitFooterColor);
-    if (view)
-    {
-        footerViews[section] = view;
-    }
-    return view;
+    note(m_pRecorder, "footerView", section);
+    return slotView(makeFooterViews, viewSize, kKitFooterColor, footerViews, section);
 }
 
 unsigned int RecordingCollectionSource::footerHeightForSection(CACollectionView* collection, unsigned int section)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("footerHeight", section));
-    }
+    note(m_pRecorder, "footerHeight", section);
     return at(footerHeights, section);
 }
 
@@ -458,20 +364,14 @@ void RecordingCollectionSource::willDisplayCell(CACollectionView* collection, CA
 {
     (void)collection;
     (void)cell;
-    if (m_pRecorder)
-    {
-        log(call("willDisplay", section, row, item));
-    }
+    note(m_pRecorder, "willDisplay", section, row, item);
 }
 
 void RecordingCollectionSource::didSelectItem(CACollectionView* collection, unsigned int section, unsigned int row,
                                               unsigned int item)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("didSelectItem", section, row, item));
-    }
+    note(m_pRecorder, "didSelectItem", section, row, item);
     if (onSelect)
     {
         onSelect(section, row, item);
@@ -482,10 +382,7 @@ void RecordingCollectionSource::didDeselectItem(CACollectionView* collection, un
                                                 unsigned int row, unsigned int item)
 {
     (void)collection;
-    if (m_pRecorder)
-    {
-        log(call("didDeselectItem", section, row, item));
-    }
+    note(m_pRecorder, "didDeselectItem", section, row, item);
 }
 
 } // namespace TestKit

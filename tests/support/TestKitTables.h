@@ -107,8 +107,6 @@ public:
     void didDeselectRow(CATableView* table, unsigned int section, unsigned int row) override;
 
 private:
-    void log(const std::string& entry);
-
     Recorder* m_pRecorder;
     std::map<std::pair<unsigned int, unsigned int>, CATableViewCell*> m_mLastCells;
 };
@@ -142,8 +140,6 @@ public:
     void didDeselectCell(CAListView* listView, unsigned int index) override;
 
 private:
-    void log(const std::string& entry);
-
     Recorder* m_pRecorder;
     std::map<unsigned int, CAListViewCell*> m_mLastCells;
 };
@@ -191,8 +187,6 @@ public:
                          unsigned int item) override;
 
 private:
-    void log(const std::string& entry);
-
     Recorder* m_pRecorder;
     std::map<std::tuple<unsigned int, unsigned int, unsigned int>, CACollectionViewCell*> m_mLastCells;
 };
