@@ -44,11 +44,7 @@ Line line(int productId, const std::string& name, float price, int count, int st
 std::string cartReply(const std::vector<Line>& lines, float totalAmount, float tradeAmount)
 {
     Json::Value root = ReplyJson::envelope();
-    root["cartGoodsList"] = Json::Value(Json::arrayValue);
-    for (const Line& l : lines)
-    {
-        root["cartGoodsList"].append(lineJson(l));
-    }
+    root["cartGoodsList"] = ReplyJson::arrayOf(lines, lineJson);
     root["cart"]["totalAmount"] = totalAmount;
     root["cart"]["tradeAmount"] = tradeAmount;
     return ReplyJson::compact(root);
@@ -71,11 +67,7 @@ std::string fillOrderReply(const FillOrder& order)
     address["mobile"] = order.address.mobile;
     address["address"] = order.address.address;
     address["detailAddress"] = order.address.detailAddress;
-    root["cartGoodsList"] = Json::Value(Json::arrayValue);
-    for (const Line& l : order.lines)
-    {
-        root["cartGoodsList"].append(lineJson(l));
-    }
+    root["cartGoodsList"] = ReplyJson::arrayOf(order.lines, lineJson);
     root["cart"]["totalAmount"] = order.tradeAmount;
     root["cart"]["tradeAmount"] = order.tradeAmount;
     root["fare"] = order.fare;
@@ -88,10 +80,7 @@ std::string fillOrderReply(const FillOrder& order)
 
 std::string shopListReply(const std::vector<Shop>& shops)
 {
-    Json::Value root = ReplyJson::envelope();
-    root["shopList"] = Json::Value(Json::arrayValue);
-    for (const Shop& s : shops)
-    {
+    return ReplyJson::compact(ReplyJson::withList("shopList", ReplyJson::arrayOf(shops, [](const Shop& s) {
         Json::Value v(Json::objectValue);
         v["personh"] = "店长";
         v["distance"] = s.distance;
@@ -99,9 +88,8 @@ std::string shopListReply(const std::vector<Shop>& shops)
         v["address"] = s.address;
         v["shopName"] = s.name;
         v["mobile"] = "010-64001234";
-        root["shopList"].append(v);
-    }
-    return ReplyJson::compact(root);
+        return v;
+    })));
 }
 
 std::string addOrderReply(int orderId, const std::string& orderNum, float finalMoney)

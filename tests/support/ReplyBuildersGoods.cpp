@@ -16,12 +16,7 @@ Json::Value number(float value)
 Json::Value GoodsDetail::toJson() const
 {
     Json::Value root = ReplyJson::envelope(errorCode, errorText);
-    Json::Value imageList(Json::arrayValue);
-    for (const std::string& image : images)
-    {
-        imageList.append(image);
-    }
-    root["imageList"] = imageList;
+    root["imageList"] = ReplyJson::arrayOf(images);
 
     Json::Value goods(Json::objectValue);
     goods["goodsId"] = goodsId;
@@ -36,29 +31,21 @@ Json::Value GoodsDetail::toJson() const
     root["goods"] = goods;
     root["isFocus"] = isFocus;
 
-    Json::Value groups(Json::arrayValue);
-    for (const SpecGroup& group : specs)
-    {
+    root["specBeanList"] = ReplyJson::arrayOf(specs, [](const SpecGroup& group) {
         Json::Value entry(Json::objectValue);
         entry["specId"] = group.specId;
         entry["specName"] = group.specName;
-        Json::Value values(Json::arrayValue);
-        for (const auto& value : group.values)
-        {
+        entry["specValues"] = ReplyJson::arrayOf(group.values, [](const auto& value) {
             Json::Value item(Json::objectValue);
             item["specValueId"] = value.first;
             item["specValue"] = value.second;
             item["specImage"] = "";
-            values.append(item);
-        }
-        entry["specValues"] = values;
-        groups.append(entry);
-    }
-    root["specBeanList"] = groups;
+            return item;
+        });
+        return entry;
+    });
 
-    Json::Value productList(Json::arrayValue);
-    for (const Product& product : products)
-    {
+    root["productBeanList"] = ReplyJson::arrayOf(products, [](const Product& product) {
         Json::Value entry(Json::objectValue);
         entry["productId"] = product.productId;
         entry["price"] = number(product.price);
@@ -66,18 +53,14 @@ Json::Value GoodsDetail::toJson() const
         entry["store"] = product.store;
         entry["bn"] = "P" + std::to_string(product.productId);
         entry["specView"] = product.specView;
-        Json::Value values(Json::arrayValue);
-        for (const auto& spec : product.specs)
-        {
+        entry["specValues"] = ReplyJson::arrayOf(product.specs, [](const auto& spec) {
             Json::Value item(Json::objectValue);
             item["specId"] = spec.first;
             item["specValueId"] = spec.second;
-            values.append(item);
-        }
-        entry["specValues"] = values;
-        productList.append(entry);
-    }
-    root["productBeanList"] = productList;
+            return item;
+        });
+        return entry;
+    });
 
     Json::Value props(Json::arrayValue);
     for (std::size_t i = 0; i < properties.size(); ++i)
@@ -92,9 +75,7 @@ Json::Value GoodsDetail::toJson() const
     }
     root["goodsTypeAndProps"] = props;
 
-    Json::Value recommend(Json::arrayValue);
-    for (const Recommended& item : recommended)
-    {
+    root["recommendGoods"] = ReplyJson::arrayOf(recommended, [](const Recommended& item) {
         Json::Value entry(Json::objectValue);
         entry["goodsId"] = item.goodsId;
         entry["name"] = item.name;
@@ -102,9 +83,8 @@ Json::Value GoodsDetail::toJson() const
         entry["status"] = 1;
         entry["price"] = number(item.price);
         entry["mktprice"] = number(item.mktprice);
-        recommend.append(entry);
-    }
-    root["recommendGoods"] = recommend;
+        return entry;
+    });
 
     root["saleCount"] = saleCount;
     root["goodCount"] = goodCount;
@@ -178,9 +158,7 @@ Json::Value CommentPage::toJson() const
     list["page"] = page;
     list["nextPage"] = nextPage;
     list["hasNextPage"] = hasNextPage;
-    Json::Value rows(Json::arrayValue);
-    for (const Comment& comment : items)
-    {
+    list["items"] = ReplyJson::arrayOf(items, [](const Comment& comment) {
         Json::Value entry(Json::objectValue);
         entry["id"] = comment.id;
         entry["orderItemId"] = 9000 + comment.id;
@@ -196,9 +174,8 @@ Json::Value CommentPage::toJson() const
         entry["nickname"] = comment.nickname;
         entry["isReply"] = comment.isReply;
         entry["replyContent"] = comment.replyContent;
-        rows.append(entry);
-    }
-    list["items"] = rows;
+        return entry;
+    });
     root["evaluateList"] = list;
     return root;
 }

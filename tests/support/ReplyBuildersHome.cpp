@@ -5,25 +5,6 @@
 
 namespace HomeReplies {
 
-namespace {
-
-Json::Value accepted()
-{
-    return ReplyJson::envelope();
-}
-
-Json::Value arrayOf(const std::vector<Json::Value>& list)
-{
-    Json::Value array(Json::arrayValue);
-    for (const Json::Value& entry : list)
-    {
-        array.append(entry);
-    }
-    return array;
-}
-
-} // namespace
-
 Json::Value refusal(const std::string& code, const std::string& text)
 {
     return ReplyJson::envelope(code, text);
@@ -46,9 +27,7 @@ Json::Value advert(int id, int type, const std::string& imgSrc, const std::strin
 
 Json::Value adverts(const std::vector<Json::Value>& list)
 {
-    Json::Value reply = accepted();
-    reply["indexAdvertisingList"] = arrayOf(list);
-    return reply;
+    return ReplyJson::withList("indexAdvertisingList", ReplyJson::arrayOf(list));
 }
 
 std::string advertPicture(int i)
@@ -68,7 +47,7 @@ Json::Value adverts(int count)
 
 Json::Value flashSale(const std::string& secPic)
 {
-    Json::Value reply = accepted();
+    Json::Value reply = ReplyJson::envelope();
     reply["secPic"] = secPic;
     return reply;
 }
@@ -94,9 +73,7 @@ Json::Value meeting(int id, const std::string& name, const std::string& logImg)
 
 Json::Value meetings(const std::vector<Json::Value>& list)
 {
-    Json::Value reply = accepted();
-    reply["meetingList"] = arrayOf(list);
-    return reply;
+    return ReplyJson::withList("meetingList", ReplyJson::arrayOf(list));
 }
 
 Json::Value meetings(int count)
@@ -142,15 +119,13 @@ Json::Value homeFloor(int id, const std::string& image, const std::vector<Json::
     entry["catId"] = 100 + id;
     entry["image"] = image;
     entry["catNameS"] = "";
-    entry["goodsList"] = arrayOf(goods);
+    entry["goodsList"] = ReplyJson::arrayOf(goods);
     return entry;
 }
 
 Json::Value floors(const std::vector<Json::Value>& list)
 {
-    Json::Value reply = accepted();
-    reply["floorList"] = arrayOf(list);
-    return reply;
+    return ReplyJson::withList("floorList", ReplyJson::arrayOf(list));
 }
 
 std::string floorGoodsPicture(int floorIndex, int goodsIndex)
@@ -176,14 +151,7 @@ Json::Value floors(const std::vector<int>& goodsPerFloor)
 
 Json::Value hotWords(const std::vector<std::string>& words)
 {
-    Json::Value reply = accepted();
-    Json::Value list(Json::arrayValue);
-    for (const std::string& word : words)
-    {
-        list.append(word);
-    }
-    reply["brandNameList"] = list;
-    return reply;
+    return ReplyJson::withList("brandNameList", ReplyJson::arrayOf(words));
 }
 
 void useRichHome(DemoShop& shop)
@@ -211,7 +179,7 @@ Json::Value leafCategory(int catId, const std::string& name, const std::string& 
 Json::Value branchCategory(int catId, const std::string& name, const std::vector<Json::Value>& leaves)
 {
     Json::Value branch = leafCategory(catId, name, "/upload/cat/" + std::to_string(catId) + ".png");
-    branch["sonList"] = arrayOf(leaves);
+    branch["sonList"] = ReplyJson::arrayOf(leaves);
     return branch;
 }
 
@@ -219,22 +187,18 @@ Json::Value mainCategory(int catId, const std::string& name, const std::vector<J
 {
     Json::Value main = leafCategory(catId, name, "/upload/cat/" + std::to_string(catId) + ".png");
     main["parentId"] = 0;
-    main["sonList"] = arrayOf(branches);
+    main["sonList"] = ReplyJson::arrayOf(branches);
     return main;
 }
 
 Json::Value mainCategories(const std::vector<Json::Value>& mains)
 {
-    Json::Value reply = accepted();
-    reply["mainGoodsCatList"] = arrayOf(mains);
-    return reply;
+    return ReplyJson::withList("mainGoodsCatList", ReplyJson::arrayOf(mains));
 }
 
 Json::Value branchCategories(const std::vector<Json::Value>& branches)
 {
-    Json::Value reply = accepted();
-    reply["branchCategoryList"] = arrayOf(branches);
-    return reply;
+    return ReplyJson::withList("branchCategoryList", ReplyJson::arrayOf(branches));
 }
 
 std::vector<Json::Value> leaves(int first, int count, const std::string& prefix)
@@ -273,7 +237,7 @@ Json::Value childMeeting(int id, const std::string& name, const std::vector<Json
     child["logImg"] = "/upload/meeting/" + std::to_string(id) + ".jpg";
     Json::Value entry(Json::objectValue);
     entry["childMeeting"] = child;
-    entry["childMeetingGoods"] = arrayOf(goods);
+    entry["childMeetingGoods"] = ReplyJson::arrayOf(goods);
     return entry;
 }
 
@@ -290,9 +254,9 @@ std::vector<Json::Value> activityGoodsList(int first, int count)
 
 Json::Value activityDetail(const std::string& mainTopImg, const std::vector<Json::Value>& children)
 {
-    Json::Value reply = accepted();
+    Json::Value reply = ReplyJson::envelope();
     reply["mainTopImg"] = mainTopImg;
-    reply["resultList"] = arrayOf(children);
+    reply["resultList"] = ReplyJson::arrayOf(children);
     return reply;
 }
 

@@ -52,10 +52,7 @@ ZJAddressData address(int id, const std::string& name, int isDefault)
 
 std::string addressList(const std::vector<ZJAddressData>& addresses)
 {
-    Json::Value value = ReplyJson::envelope();
-    value["addressList"] = Json::Value(Json::arrayValue);
-    for (const ZJAddressData& a : addresses)
-    {
+    Json::Value value = ReplyJson::withList("addressList", ReplyJson::arrayOf(addresses, [](const ZJAddressData& a) {
         Json::Value entry(Json::objectValue);
         entry["id"] = a.id;
         entry["memberId"] = a.memberId;
@@ -72,17 +69,14 @@ std::string addressList(const std::vector<ZJAddressData>& addresses)
         entry["isDefault"] = a.isDefault;
         entry["detailAddress"] = a.detailAddress;
         entry["address"] = a.address;
-        value["addressList"].append(entry);
-    }
+        return entry;
+    }));
     return ReplyJson::compact(value);
 }
 
 std::string deliveryAreas(const std::vector<std::pair<int, std::string>>& areas)
 {
-    Json::Value value = ReplyJson::envelope();
-    value["deliveryAreaList"] = Json::Value(Json::arrayValue);
-    for (const auto& area : areas)
-    {
+    Json::Value value = ReplyJson::withList("deliveryAreaList", ReplyJson::arrayOf(areas, [](const auto& area) {
         Json::Value entry(Json::objectValue);
         entry["id"] = area.first;
         entry["parentId"] = 0;
@@ -90,35 +84,24 @@ std::string deliveryAreas(const std::vector<std::pair<int, std::string>>& areas)
         entry["areaType"] = 1;
         entry["areaCode"] = "";
         entry["deliveryDescription"] = "";
-        value["deliveryAreaList"].append(entry);
-    }
+        return entry;
+    }));
     return ReplyJson::compact(value);
 }
 
 std::string pointsPage(const std::vector<PointsRow>& rows, int pageNo, bool hasNext, int nextPage, int balance)
 {
-    Json::Value value = ReplyJson::envelope();
-    value["jfcount"] = balance;
-    value["jfList"] = Json::Value(Json::arrayValue);
-    for (const PointsRow& row : rows)
-    {
+    Json::Value value = ReplyJson::withList("jfList", ReplyJson::arrayOf(rows, [](const PointsRow& row) {
         Json::Value entry(Json::objectValue);
         entry["count"] = row.count;
         entry["content"] = row.content;
         entry["createTime"] = row.createTime;
-        value["jfList"].append(entry);
-    }
-    Json::Value page(Json::objectValue);
-    page["pageNo"] = pageNo;
-    page["hasNext"] = hasNext;
-    page["nextPage"] = nextPage;
-    page["pageSize"] = 10;
-    page["prePage"] = pageNo > 1 ? pageNo - 1 : 0;
-    page["hasPre"] = pageNo > 1;
-    page["first"] = 1;
-    page["totalCount"] = 0;
-    page["totalPages"] = 0;
-    value["pageInfo"] = page;
+        return entry;
+    }));
+    value["jfcount"] = balance;
+    value["pageInfo"] = ReplyJson::pageInfo(pageNo, hasNext, nextPage);
+    // The points list names page 0 before its first page.
+    value["pageInfo"]["prePage"] = pageNo > 1 ? pageNo - 1 : 0;
     return ReplyJson::compact(value);
 }
 
@@ -137,10 +120,7 @@ std::vector<PointsRow> pointsRows(int first, int n)
 
 std::string redpackets(const std::vector<Redpacket>& packets)
 {
-    Json::Value value = ReplyJson::envelope();
-    value["retList"] = Json::Value(Json::arrayValue);
-    for (const Redpacket& p : packets)
-    {
+    Json::Value value = ReplyJson::withList("retList", ReplyJson::arrayOf(packets, [](const Redpacket& p) {
         Json::Value entry(Json::objectValue);
         entry["id"] = p.id;
         entry["packageName"] = p.name;
@@ -151,8 +131,8 @@ std::string redpackets(const std::vector<Redpacket>& packets)
         entry["content"] = "";
         entry["useStart"] = p.useStart;
         entry["useEnd"] = p.useEnd;
-        value["retList"].append(entry);
-    }
+        return entry;
+    }));
     return ReplyJson::compact(value);
 }
 

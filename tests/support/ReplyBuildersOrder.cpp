@@ -56,35 +56,17 @@ Json::Value orderJson(const Order& order)
     value["tradeAmount"] = order.tradeAmount;
     value["sumNum"] = order.sumNum;
     value["finalMoney"] = order.finalMoney;
-    Json::Value items(Json::arrayValue);
-    for (const Line& line : order.lines)
-    {
-        items.append(lineJson(line));
-    }
-    value["orderItems"] = items;
+    value["orderItems"] = ReplyJson::arrayOf(order.lines, lineJson);
     return value;
 }
 
 Json::Value orderList(const std::vector<Order>& orders, int pageNo, bool hasNext, int nextPage)
 {
-    Json::Value reply = ReplyJson::envelope();
-    Json::Value page(Json::objectValue);
-    page["first"] = 1;
-    page["hasNext"] = hasNext;
-    page["hasPre"] = pageNo > 1;
-    page["nextPage"] = nextPage;
-    page["pageNo"] = pageNo;
-    page["pageSize"] = 10;
-    page["prePage"] = pageNo > 1 ? pageNo - 1 : 1;
+    Json::Value page = ReplyJson::pageInfo(pageNo, hasNext, nextPage);
     page["totalCount"] = static_cast<int>(orders.size());
     page["totalPages"] = hasNext ? pageNo + 1 : pageNo;
+    Json::Value reply = ReplyJson::withList("orderList", ReplyJson::arrayOf(orders, orderJson));
     reply["pageInfo"] = page;
-    Json::Value list(Json::arrayValue);
-    for (const Order& order : orders)
-    {
-        list.append(orderJson(order));
-    }
-    reply["orderList"] = list;
     return reply;
 }
 
@@ -121,31 +103,20 @@ Json::Value orderDetail(const Detail& detail)
     base["paymentType"] = detail.paymentType;
     base["postName"] = detail.postName;
 
-    Json::Value reply = ReplyJson::envelope();
+    Json::Value reply = ReplyJson::withList("orderItems", ReplyJson::arrayOf(order.lines, lineJson));
     reply["orderBase"] = base;
-    Json::Value items(Json::arrayValue);
-    for (const Line& line : order.lines)
-    {
-        items.append(lineJson(line));
-    }
-    reply["orderItems"] = items;
     return reply;
 }
 
 Json::Value orderTrack(const std::vector<Step>& steps)
 {
-    Json::Value reply = ReplyJson::envelope();
-    Json::Value list(Json::arrayValue);
-    for (const Step& step : steps)
-    {
+    return ReplyJson::withList("orderTrackList", ReplyJson::arrayOf(steps, [](const Step& step) {
         Json::Value value(Json::objectValue);
         value["opName"] = step.opName;
         value["createTime"] = step.createTime;
         value["note"] = step.note;
-        list.append(value);
-    }
-    reply["orderTrackList"] = list;
-    return reply;
+        return value;
+    }));
 }
 
 Json::Value command(const std::string& errorCode, const std::string& errorText)

@@ -1,66 +1,30 @@
 #include "tests/support/ReplyBuildersSales.h"
 
-#include <json/value.h>
-#include <json/writer.h>
+#include "tests/support/ReplyJson.h"
 
 namespace SalesReplies {
 
 namespace {
-
-Json::Value envelope(const std::string& code, const std::string& text)
-{
-    Json::Value root(Json::objectValue);
-    root["errorCode"] = code;
-    root["errorText"] = text;
-    return root;
-}
-
-std::string write(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
-Json::Value pageInfo(const Page& page)
-{
-    Json::Value info(Json::objectValue);
-    info["pageNo"] = page.pageNo;
-    info["hasNext"] = page.hasNext;
-    info["nextPage"] = page.nextPage;
-    info["pageSize"] = 10;
-    info["first"] = 1;
-    info["hasPre"] = page.pageNo > 1;
-    info["prePage"] = page.pageNo > 1 ? page.pageNo - 1 : 1;
-    info["totalCount"] = 0;
-    info["totalPages"] = 0;
-    return info;
-}
 
 // A "y" reply of one page: its page info and the rows under listKey, each
 // written by fill.
 template <class Row, class Fill>
 std::string listPage(const Page& page, const char* listKey, const std::vector<Row>& rows, Fill fill)
 {
-    Json::Value root = envelope("y", "");
-    root["pageInfo"] = pageInfo(page);
-    Json::Value list(Json::arrayValue);
-    for (const Row& row : rows)
-    {
+    Json::Value root = ReplyJson::withList(listKey, ReplyJson::arrayOf(rows, [&fill](const Row& row) {
         Json::Value entry(Json::objectValue);
         fill(row, entry);
-        list.append(entry);
-    }
-    root[listKey] = list;
-    return write(root);
+        return entry;
+    }));
+    root["pageInfo"] = ReplyJson::pageInfo(page.pageNo, page.hasNext, page.nextPage);
+    return ReplyJson::compact(root, true);
 }
 
 } // namespace
 
 std::string command(const std::string& code, const std::string& text)
 {
-    return write(envelope(code, text));
+    return ReplyJson::compact(ReplyJson::envelope(code, text), true);
 }
 
 std::string noLogin(const std::string& text)
@@ -70,27 +34,27 @@ std::string noLogin(const std::string& text)
 
 std::string salesInfo(const SalesFigures& figures)
 {
-    Json::Value root = envelope("y", "");
+    Json::Value root = ReplyJson::envelope();
     root["jfCount"] = figures.jfCount;
     root["ljCount"] = figures.ljCount;
     root["oCount"] = figures.oCount;
     root["mCount"] = figures.mCount;
     root["isShop"] = figures.isShop;
-    return write(root);
+    return ReplyJson::compact(root, true);
 }
 
 std::string spread(const std::string& refereeNum, const std::string& refereeUrl, const std::string& logoUrl)
 {
-    Json::Value root = envelope("y", "");
+    Json::Value root = ReplyJson::envelope();
     root["refereeNum"] = refereeNum;
     root["refereeUrl"] = refereeUrl;
     root["logoUrl"] = logoUrl;
-    return write(root);
+    return ReplyJson::compact(root, true);
 }
 
 std::string shopResult(int status, const std::string& note, const std::string& image)
 {
-    Json::Value root = envelope("y", "");
+    Json::Value root = ReplyJson::envelope();
     Json::Value apply(Json::objectValue);
     apply["id"] = 17;
     apply["memberId"] = 315;
@@ -99,21 +63,21 @@ std::string shopResult(int status, const std::string& note, const std::string& i
     apply["note"] = note;
     apply["image"] = image;
     root["shopApply"] = apply;
-    return write(root);
+    return ReplyJson::compact(root, true);
 }
 
 std::string shopResultWithoutApply()
 {
-    return write(envelope("y", ""));
+    return ReplyJson::compact(ReplyJson::envelope(), true);
 }
 
 std::string shopJf(int jfCount, const std::string& ratio, const std::string& quota)
 {
-    Json::Value root = envelope("y", "");
+    Json::Value root = ReplyJson::envelope();
     root["jfCount"] = jfCount;
     root["ratio"] = ratio;
     root["quota"] = quota;
-    return write(root);
+    return ReplyJson::compact(root, true);
 }
 
 std::string historyPage(const Page& page, const std::vector<ZJMySalesHistory>& rows)

@@ -51,52 +51,26 @@ std::string searchPageReply(const SearchPage& page)
     root["data"] = data;
     if (page.withPageInfo)
     {
-        Json::Value info(Json::objectValue);
-        info["first"] = 1;
-        info["hasNext"] = page.hasNext;
-        info["hasPre"] = page.pageNo > 1;
-        info["nextPage"] = page.nextPage;
-        info["pageNo"] = page.pageNo;
-        info["pageSize"] = 10;
-        info["prePage"] = page.pageNo > 1 ? page.pageNo - 1 : 1;
-        info["totalCount"] = 0;
-        info["totalPages"] = 0;
-        root["pageInfo"] = info;
+        root["pageInfo"] = ReplyJson::pageInfo(page.pageNo, page.hasNext, page.nextPage);
     }
     return ReplyJson::compact(root, true);
 }
 
 std::string filterGroupsReply(const std::vector<ZJSearchFilterData>& groups)
 {
-    Json::Value root = ReplyJson::envelope();
-    Json::Value faces(Json::arrayValue);
-    for (const ZJSearchFilterData& group : groups)
-    {
+    const Json::Value faces = ReplyJson::arrayOf(groups, [](const ZJSearchFilterData& group) {
         Json::Value face(Json::objectValue);
         face["type"] = group.type;
         face["typeValue"] = group.typeValue;
-        Json::Value params(Json::arrayValue);
-        for (const std::string& value : group.params)
-        {
-            params.append(value);
-        }
-        face["params"] = params;
-        faces.append(face);
-    }
-    root["faceList"] = faces;
-    return ReplyJson::compact(root, true);
+        face["params"] = ReplyJson::arrayOf(group.params);
+        return face;
+    });
+    return ReplyJson::compact(ReplyJson::withList("faceList", faces), true);
 }
 
 std::string hotWordsReply(const std::vector<std::string>& words)
 {
-    Json::Value root = ReplyJson::envelope();
-    Json::Value list(Json::arrayValue);
-    for (const std::string& word : words)
-    {
-        list.append(word);
-    }
-    root["brandNameList"] = list;
-    return ReplyJson::compact(root, true);
+    return ReplyJson::compact(ReplyJson::withList("brandNameList", ReplyJson::arrayOf(words)), true);
 }
 
 std::string errorReply(const std::string& errorCode, const std::string& errorText)
