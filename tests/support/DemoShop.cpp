@@ -73,26 +73,11 @@ std::string fixtureFileOf(const std::string& name)
     return "replies/" + name + ".json";
 }
 
-std::string collapseSlashes(const std::string& path)
-{
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path)
-    {
-        if (c == '/' && !out.empty() && out.back() == '/')
-        {
-            continue;
-        }
-        out.push_back(c);
-    }
-    return out;
-}
-
 // The path without its query, with doubled slashes collapsed: the form that
 // names a picture.
 std::string canonicalPath(const std::string& path)
 {
-    return collapseSlashes(path.substr(0, path.find('?')));
+    return TestServer::collapseSlashes(path.substr(0, path.find('?')));
 }
 
 bool endsWithNoCase(const std::string& text, const std::string& suffix)
@@ -323,7 +308,7 @@ std::string pathOfWebAddress(const std::string& url)
         return std::string();
     }
     const std::size_t end = url.find_first_of("?#", slash);
-    return collapseSlashes(url.substr(slash, end == std::string::npos ? std::string::npos : end - slash));
+    return TestServer::collapseSlashes(url.substr(slash, end == std::string::npos ? std::string::npos : end - slash));
 }
 
 // Whether a canonical path is the page an advert of the canned advert reply
@@ -488,7 +473,7 @@ std::string DemoShop::pathOf(ZJRequestType kind)
                 }
                 if (full.compare(0, base.size(), base) == 0)
                 {
-                    table[number] = collapseSlashes(full.substr(base.size() - 1));
+                    table[number] = TestServer::collapseSlashes(full.substr(base.size() - 1));
                 }
             }
         }
@@ -751,7 +736,7 @@ std::vector<TestServer::Request> DemoShop::requestsOf(ZJRequestType kind) const
     }
     for (Request& request : requests())
     {
-        if (collapseSlashes(request.path) == path)
+        if (TestServer::collapseSlashes(request.path) == path)
         {
             out.push_back(std::move(request));
         }
@@ -769,7 +754,7 @@ bool DemoShop::waitForRequestsOf(ZJRequestType kind, std::size_t count, std::chr
     return waitUntil(
         [&path, count](const std::vector<Request>& seen) {
             return static_cast<std::size_t>(std::count_if(seen.begin(), seen.end(), [&path](const Request& r) {
-                       return collapseSlashes(r.path) == path;
+                       return TestServer::collapseSlashes(r.path) == path;
                    })) >= count;
         },
         timeout);

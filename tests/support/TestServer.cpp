@@ -79,21 +79,6 @@ std::vector<TestServer::Header> decodeFields(const std::string& text)
     return fields;
 }
 
-std::string collapseSlashes(const std::string& path)
-{
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path)
-    {
-        if (c == '/' && !out.empty() && out.back() == '/')
-        {
-            continue;
-        }
-        out.push_back(c);
-    }
-    return out;
-}
-
 // Finds the server side of the connection a request came on: the socket whose
 // local port is the server's and whose peer port is the client's.
 int findConnectionSocket(int localPort, int remotePort)
@@ -605,7 +590,7 @@ struct TestServer::Impl
         auto it = routes.find(path);
         if (it == routes.end())
         {
-            it = routes.find(collapseSlashes(path));
+            it = routes.find(TestServer::collapseSlashes(path));
         }
         return it == routes.end() ? fallback : it->second;
     }
@@ -1094,6 +1079,21 @@ std::string TestServer::decodeUrl(const std::string& text, bool plusAsSpace)
         {
             out.push_back(c);
         }
+    }
+    return out;
+}
+
+std::string TestServer::collapseSlashes(const std::string& path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path)
+    {
+        if (c == '/' && !out.empty() && out.back() == '/')
+        {
+            continue;
+        }
+        out.push_back(c);
     }
     return out;
 }

@@ -249,6 +249,8 @@ public:
 
     // Percent-decoding of URL text ('+' becomes a space when asked).
     static std::string decodeUrl(const std::string& text, bool plusAsSpace);
+    // The path with every run of slashes made one ("//a///b" is "/a/b").
+    static std::string collapseSlashes(const std::string& path);
 
 private:
     void start(int port);

@@ -547,4 +547,23 @@ TEST(TestServer, Fixtures)
     EXPECT_THROW(TestServer::fixture("/etc/passwd"), std::runtime_error);
 }
 
+TEST(TestServer, CollapseSlashesMakesEveryRunOfSlashesOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"/", "/"},
+        {"//", "/"},
+        {"//app/a.do", "/app/a.do"},
+        {"/upload///goods//1.jpg", "/upload/goods/1.jpg"},
+        {"a/b/", "a/b/"},
+        {"a//", "a/"},
+        {"/x.do?u=http://h//p", "/x.do?u=http:/h/p"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(TestServer::collapseSlashes(c.first), c.second);
+    }
+}
+
 } // namespace
