@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CADrawPrimitives.h"
@@ -320,6 +321,13 @@ void usePixelProjection(int width, int height)
     kmGLMultMatrix(&ortho);
     kmGLMatrixMode(KM_GL_MODELVIEW);
     kmGLLoadIdentity();
+}
+
+std::time_t wallClockSeconds()
+{
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return now.tv_sec;
 }
 
 std::string tempPath(const std::string& name)

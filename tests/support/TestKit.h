@@ -17,6 +17,7 @@
 //   TestKit::captureFramePNG(path)    the same written as PNG
 //   TestKit::tempPath(name)           a path in the binary's scratch folder,
 //                                     removed after the last test
+//   TestKit::wallClockSeconds()       now, read as the widgets read it
 //   TestKit::ManualTickSource         the virtual-clock tick source
 //
 // A tool a test needs is missing (GL, an X server, a GL extension, a font)
@@ -96,6 +97,7 @@
 // reports no notices of its own, only the injected ones.
 // Taps, drags and view lookup on top of this: TestKitViews.h.
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -183,6 +185,13 @@ PixelBox findColor(const CACapturedFrame& frame, const CAColorRGBA8& expected, i
 
 // A path for name inside a scratch folder of this test binary.
 std::string tempPath(const std::string& name);
+
+// The wall clock's second as the framework reads it (gettimeofday), for a
+// test that brackets a widget's reading of today or now. time() reads the
+// kernel's coarse clock, which can still show the last second for some
+// milliseconds after gettimeofday has moved on: across the turn of a minute
+// or a day the two disagree.
+std::time_t wallClockSeconds();
 
 // Runs fn at the start of the n-th scheduler update from now (for tests
 // that run the application's own main loop).

@@ -177,9 +177,9 @@ TEST_F(DatePickerTest, EnteringTurnsTheWheelsToTheStoredValue)
     for (int mode = 0; mode <= 3; ++mode)
     {
         SCOPED_TRACE(mode);
-        const time_t before = time(nullptr);
+        const time_t before = TestKit::wallClockSeconds();
         CADatePickerView* view = make(mode, false);
-        const time_t after = time(nullptr);
+        const time_t after = TestKit::wallClockSeconds();
         const tm date = view->getDate();
         tm first;
         tm last;

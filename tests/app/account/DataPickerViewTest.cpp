@@ -11,7 +11,6 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/account/ZJDataPickerView.h"
 #include "app/account/ZJDataPickerViewDelegate.h"
-#include "app/common/ZJUtils.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitPickers.h"
@@ -28,14 +27,22 @@ struct DateRecorder : public ZJDataPickerViewDelegate
     std::vector<std::string> dates;
 };
 
-// Today's wheels as the picker titles them.
-std::string todayTitles()
+// The local day of a second, as the picker titles its wheels and as its
+// confirmed text.
+std::string dayTitles(std::time_t when)
 {
-    const std::time_t now = std::time(nullptr);
     std::tm local;
-    localtime_r(&now, &local);
+    localtime_r(&when, &local);
     return std::to_string(local.tm_year + 1900) + "年|" + std::to_string(local.tm_mon + 1) + "月|" +
            std::to_string(local.tm_mday) + "日";
+}
+std::string dayText(std::time_t when)
+{
+    std::tm local;
+    localtime_r(&when, &local);
+    char text[16];
+    std::strftime(text, sizeof(text), "%F", &local);
+    return text;
 }
 
 class DataPickerViewTest : public ::testing::Test
@@ -47,7 +54,11 @@ protected:
         screen = CAView::createWithFrame(DRect(0, 0, 640, 1136));
         screen->retain();
         app.window()->addSubview(screen);
+        // A second early: the pop-up's text reads time(), whose coarse clock
+        // may lag the wheels' by some milliseconds.
+        madeBefore = wallClockSeconds() - 1;
         popup = ZJDataPickerView::create(screen);
+        madeAfter = wallClockSeconds();
         ASSERT_NE(popup, nullptr);
         popup->setDelegate(&recorder);
         popup->setVisible(false);
@@ -72,7 +83,16 @@ protected:
 
     std::string wheels() { return shownTitles(popup->getDatePicker()->getPickerView()); }
 
+    // Today is read when the pop-up is made: a run across midnight may see
+    // either day, the wheels and the text even different ones.
+    bool madeOn(const std::string& text, std::string (*format)(std::time_t)) const
+    {
+        return text == format(madeBefore) || text == format(madeAfter);
+    }
+
     HeadlessApp app;
+    std::time_t madeBefore = 0;
+    std::time_t madeAfter = 0;
     CAView* screen = nullptr;
     ZJDataPickerView* popup = nullptr;
     DateRecorder recorder;
@@ -83,7 +103,7 @@ TEST_F(DataPickerViewTest, PresetsTurnTheWheelsAndGoOutAsGiven)
     // Built: over the whole parent, the panel in the middle, today's date.
     EXPECT_EQ(popup->getFrame().size, DExtent(640, 1136));
     EXPECT_EQ(popup->getPanel()->getFrame(), DRect(95, 298, 450, 540));
-    EXPECT_EQ(popup->getDateString(), getCurrentDate());
+    EXPECT_TRUE(madeOn(popup->getDateString(), dayText)) << popup->getDateString();
 
     struct Case {
         const char* name;
@@ -115,10 +135,10 @@ TEST_F(DataPickerViewTest, PresetsTurnTheWheelsAndGoOutAsGiven)
 TEST_F(DataPickerViewTest, TheFirstOpeningWithoutATextGivesToday)
 {
     openWith("");
-    EXPECT_EQ(wheels(), todayTitles());
+    EXPECT_TRUE(madeOn(wheels(), dayTitles)) << wheels();
     tap(app, popup->getOkButton());
     ASSERT_EQ(recorder.dates.size(), 1u);
-    EXPECT_EQ(recorder.dates[0], getCurrentDate());
+    EXPECT_TRUE(madeOn(recorder.dates[0], dayText)) << recorder.dates[0];
 }
 
 TEST_F(DataPickerViewTest, ATurnedWheelGivesTheWheelsDate)
