@@ -26,8 +26,9 @@ public:
     virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) = 0;
     virtual void pageLoadEvent(LoadEvent event) = 0;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) = 0;
-    // The end of a process of the page: which one (CAWebPage::process) and
-    // the newest load asked of the page when it ended (CAWebPage::askedSerial).
+    // The end of a process of the page: which one (CAWebPage::process, the
+    // page's count of the processes that served it) and the newest load
+    // asked of the page when it ended (CAWebPage::askedSerial).
     struct ProcessEnd
     {
         unsigned long process;
@@ -92,6 +93,9 @@ public:
     virtual void goForward() = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
+    // The address a step back or forward goes to ("" when there is none).
+    virtual std::string backUri() const = 0;
+    virtual std::string forwardUri() const = 0;
     // The page itself is loading: a load asked for (also one waiting for
     // its filter) or a navigation of the page, until it ends, or the end of
     // its process is still to be told; what frames inside the page load

@@ -110,10 +110,6 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_bScalesPageToFit(true)
     , m_obFrame(0, 0, 0, 0)
     , m_uPushedFrameCount(0)
-    , m_bPageNavigation(false)
-    , m_nTitlesPending(0)
-    , m_uEndedProcess(0)
-    , m_lastEnd{0, 0}
     , m_nFrameWidth(0)
     , m_nFrameHeight(0)
     , m_bFrameOpaque(false)
@@ -138,10 +134,7 @@ UIWebViewWrapper::~UIWebViewWrapper()
 void UIWebViewWrapper::close()
 {
     m_bClosed = true;
-    if (isLoadUnderWay())
-    {
-        m_load.stage = StageStopped;
-    }
+    m_tracker.on(CAWebLoadTracker::Event::close());
     m_pDelegate = nullptr;
     m_pHostView = nullptr;
     if (m_pPage != nullptr)
@@ -272,34 +265,14 @@ void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, cons
     {
         return;
     }
-    // A navigation the page decided before this one was asked is older.
-    m_bPageNavigation = false;
-    m_sPageNavigation.clear();
     if (!setupWebView() || !loadable)
     {
-        replaceLoad(true, url, StageFailed);
-        tellFailure(url);
+        react(m_tracker.on(CAWebLoadTracker::Event::askFailed(url)));
         return;
     }
-    replaceLoad(true, url, StageAsked);
+    m_tracker.on(CAWebLoadTracker::Event::ask(url));
     start();
-    m_load.serial = m_pPage->askedSerial();
-}
-
-void UIWebViewWrapper::replaceLoad(bool asked, const std::string& url, LoadStage stage)
-{
-    // A handful is plenty: ends are told within a pass of the engine.
-    static const std::size_t kKeptLoads = 8;
-    if (m_replaced.size() >= kKeptLoads)
-    {
-        m_replaced.erase(m_replaced.begin());
-    }
-    m_replaced.push_back(m_load);
-    m_load = PageLoad();
-    m_load.asked = asked;
-    m_load.url = url;
-    m_load.stage = stage;
-    m_load.serial = m_pPage != nullptr ? m_pPage->askedSerial() : 0;
+    m_tracker.on(CAWebLoadTracker::Event::engineTook(m_pPage->askedSerial()));
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
@@ -327,12 +300,7 @@ void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string
 
 void UIWebViewWrapper::stopLoading()
 {
-    if (isLoadUnderWay())
-    {
-        m_load.stage = StageStopped;
-    }
-    m_bPageNavigation = false;
-    m_sPageNavigation.clear();
+    m_tracker.on(CAWebLoadTracker::Event::stop());
     if (m_pPage != nullptr)
     {
         m_pPage->stop();
@@ -341,9 +309,10 @@ void UIWebViewWrapper::stopLoading()
 
 void UIWebViewWrapper::reload()
 {
-    if (m_pPage != nullptr && !m_bClosed && !m_shown.url.empty())
+    const std::string shown = m_tracker.shownUrl();
+    if (m_pPage != nullptr && !m_bClosed && !shown.empty())
     {
-        askLoad(NavigationReload, m_shown.url, std::string(), std::string(), true, [this] { m_pPage->reload(); });
+        askLoad(NavigationReload, shown, std::string(), std::string(), true, [this] { m_pPage->reload(); });
     }
 }
 
@@ -351,7 +320,8 @@ void UIWebViewWrapper::goBack()
 {
     if (canGoBack() && !m_bClosed)
     {
-        askLoad(NavigationHistory, std::string(), std::string(), std::string(), true, [this] { m_pPage->goBack(); });
+        const std::string url = m_pPage->backUri();
+        askLoad(NavigationHistory, url, std::string(), std::string(), true, [this] { m_pPage->goBack(); });
     }
 }
 
@@ -359,8 +329,8 @@ void UIWebViewWrapper::goForward()
 {
     if (canGoForward() && !m_bClosed)
     {
-        askLoad(NavigationHistory, std::string(), std::string(), std::string(), true,
-                [this] { m_pPage->goForward(); });
+        const std::string url = m_pPage->forwardUri();
+        askLoad(NavigationHistory, url, std::string(), std::string(), true, [this] { m_pPage->goForward(); });
     }
 }
 
@@ -390,7 +360,7 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
     const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, kScriptTimeLimit);
     if (!answered)
     {
-        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", m_shown.url.c_str(),
+        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", getCurrentUrl().c_str(),
                    kScriptTimeLimit);
         if (m_pPage != nullptr)
         {
@@ -419,7 +389,7 @@ void UIWebViewWrapper::setScalesPageToFit(bool scales)
     }
     if (scales)
     {
-        fitPage();
+        fitPage(m_tracker.load());
     }
     else
     {
@@ -432,7 +402,7 @@ double UIWebViewWrapper::getZoom() const
     return m_pPage != nullptr ? m_pPage->zoom() : 1.0;
 }
 
-void UIWebViewWrapper::fitPage()
+void UIWebViewWrapper::fitPage(unsigned long load)
 {
     if (m_pPage == nullptr || !m_bScalesPageToFit)
     {
@@ -443,8 +413,10 @@ void UIWebViewWrapper::fitPage()
     m_pPage->setZoom(1.0);
     UIWebViewWrapper* self = this;
     m_pPage->runScript("document.documentElement ? document.documentElement.scrollWidth : 0",
-                       [self](const std::string&, double pageWidth) {
-                           if (self->m_pPage == nullptr || !self->m_bScalesPageToFit)
+                       [self, load](const std::string&, double pageWidth) {
+                           const bool current =
+                               self->m_tracker.on(CAWebLoadTracker::Event::scriptAnswered(load)).current;
+                           if (!current || self->m_pPage == nullptr || !self->m_bScalesPageToFit)
                            {
                                return;
                            }
@@ -547,7 +519,7 @@ bool UIWebViewWrapper::isShownPageFrameWaiting()
 {
     for (UIWebViewWrapper* wrapper : liveWrappers())
     {
-        const bool leaving = wrapper->m_load.asked && isOnItsWay(wrapper->m_load.stage);
+        const bool leaving = wrapper->m_tracker.isLeavingShownPage();
         if (wrapper->m_bFrameDirty && !wrapper->m_bClosed && !leaving)
         {
             return true;
@@ -561,66 +533,27 @@ bool UIWebViewWrapper::isShownPageFrameWaiting()
 bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bool redirect)
 {
     retain();
-    const std::string scheme = schemeOf(url);
-    // The engine decides the load asked for: the first navigation of the
-    // page after the ask. A redirect of the view's load after its start.
-    const bool own = m_load.asked && m_load.stage == StageAsked && !redirect && !newWindow;
-    const bool ownRedirect = redirect && (m_load.stage == StageDecided || m_load.stage == StageStarted);
-    bool allowed = true;
-    bool refusedForSafety = false;
-    if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
-    {
-        allowed = false;
-        if (!m_bClosed && m_pDelegate != nullptr)
+    const auto judge = [this, &url](bool askDelegate) {
+        const std::string scheme = schemeOf(url);
+        if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
         {
-            m_pDelegate->wrapperJsSchemeCalled(this, url);
+            return CAWebLoadTracker::ScriptCall;
         }
-    }
-    else if (!url.empty())
-    {
-        // A load asked again after its process ended was let go the first
-        // time: the delegate is not asked twice. A navigation with no
-        // address goes without asking.
-        const bool ask = !(own && m_load.allowed);
-        allowed = m_bClosed || m_pDelegate == nullptr || !ask || m_pDelegate->wrapperShouldLoadUrl(this, url);
-        if (allowed)
+        if (askDelegate && !m_bClosed && m_pDelegate != nullptr && !m_pDelegate->wrapperShouldLoadUrl(this, url))
         {
-            const bool web = scheme == "http" || scheme == "https";
-            // about:blank and about:srcdoc: empty pages and frames.
-            const bool blank = lowerAscii(url) == "about:blank" || lowerAscii(url) == "about:srcdoc";
-            const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
-            refusedForSafety = !(web || blank || ownFile);
-            allowed = !refusedForSafety;
+            return CAWebLoadTracker::Refuse;
         }
-    }
-    allowed = allowed && !m_bClosed;
-    if (own || ownRedirect)
-    {
-        if (allowed)
-        {
-            m_load.allowed = m_load.allowed || own;
-            m_load.url = url;
-            m_load.stage = own ? StageDecided : m_load.stage;
-            m_load.process = m_pPage->process();
-        }
-        else
-        {
-            m_load.stage = refusedForSafety ? StageFailed : StageRefused;
-        }
-    }
-    else if (allowed && !redirect)
-    {
-        // The page's own navigation (or a frame's, which never starts).
-        m_bPageNavigation = true;
-        m_sPageNavigation = url;
-    }
-    if (refusedForSafety && !m_bClosed && (own || ownRedirect || !redirect))
-    {
-        logMessage("web page: navigation to %s refused", url.c_str());
-        tellFailure(url);
-    }
+        const bool web = scheme == "http" || scheme == "https";
+        // about:blank and about:srcdoc: empty pages and frames.
+        const bool blank = lowerAscii(url) == "about:blank" || lowerAscii(url) == "about:srcdoc";
+        const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
+        return web || blank || ownFile ? CAWebLoadTracker::Allow : CAWebLoadTracker::RefuseUnsafe;
+    };
+    const CAWebLoadTracker::Reaction reaction =
+        m_tracker.on(CAWebLoadTracker::Event::navigation(url, newWindow, redirect, judge));
+    react(reaction);
     release();
-    return allowed;
+    return reaction.allow && !m_bClosed;
 }
 
 void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
@@ -628,113 +561,75 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     switch (event)
     {
     case LoadStarted:
-        if (m_load.asked && m_load.stage == StageDecided)
-        {
-            m_load.stage = StageStarted;
-        }
-        else if (m_bPageNavigation)
-        {
-            // The page went somewhere of its own: whatever the view loaded
-            // is cancelled for it, no failure.
-            replaceLoad(false, m_sPageNavigation, StageStarted);
-            m_load.allowed = true;
-            m_load.process = m_pPage->process();
-        }
-        else
-        {
-            // Told late, after a newer load was asked or a stop.
-            logLoad("a start of an older load dropped", m_pPage->uri());
-        }
-        m_bPageNavigation = false;
-        m_sPageNavigation.clear();
+        react(m_tracker.on(CAWebLoadTracker::Event::started(m_pPage->uri(), m_pPage->askedSerial())));
         break;
     case LoadRedirected:
+        react(m_tracker.on(CAWebLoadTracker::Event::redirected(m_pPage->uri())));
         break;
     case LoadCommitted:
-        if (m_load.stage == StageStarted)
-        {
-            m_load.stage = StageCommitted;
-        }
-        else
-        {
-            logLoad("an older load's page shown", m_pPage->uri());
-        }
-        // Whichever load it was, the page on screen is this one now.
-        m_shown.url = m_pPage->uri();
-        m_shown.process = m_pPage->process();
-        m_shown.endTold = false;
         m_uFramesBeforeCommit = m_uReceivedFrames;
         ++m_uCommits;
         // A new document: the field that had the focus is gone.
         m_pPage->dropFocus();
+        react(m_tracker.on(CAWebLoadTracker::Event::committed(m_pPage->uri(), m_pPage->process())));
         break;
     case LoadFinished:
-    {
-        if (m_load.stage != StageCommitted)
-        {
-            // A load that failed, was stopped or replaced (the engine says
-            // it finished all the same), or an older one.
-            break;
-        }
-        m_load.stage = StageFinished;
-        if (!m_pPage->uri().empty())
-        {
-            m_shown.url = m_pPage->uri();
-        }
-        const std::string url = m_shown.url;
-        retain();
-        ++m_nTitlesPending;
-        if (!m_bClosed && m_pDelegate != nullptr)
-        {
-            m_pDelegate->wrapperDidFinishLoading(this, url);
-        }
-        askTitle();
-        fitPage();
-        release();
+        react(m_tracker.on(CAWebLoadTracker::Event::finished(m_pPage->uri())));
         break;
     }
-    }
 }
 
-void UIWebViewWrapper::askTitle()
+void UIWebViewWrapper::react(const CAWebLoadTracker::Reaction& reaction)
 {
-    UIWebViewWrapper* self = this;
-    m_pPage->runScript("document.title", [self](const std::string& title, double) { self->titleAnswered(title); });
-}
-
-void UIWebViewWrapper::titleAnswered(const std::string& title)
-{
-    if (m_nTitlesPending > 0)
-    {
-        --m_nTitlesPending;
-    }
     retain();
-    if (!m_bClosed && m_pDelegate != nullptr)
+    for (const CAWebLoadTracker::Tell& tell : reaction.tells)
     {
-        m_pDelegate->wrapperTitleLoaded(this, title);
+        // A delegate told may close the view: nothing more is told then.
+        if (m_bClosed || m_pDelegate == nullptr)
+        {
+            break;
+        }
+        switch (tell.kind)
+        {
+        case CAWebLoadTracker::Tell::Script:
+            m_pDelegate->wrapperJsSchemeCalled(this, tell.text);
+            break;
+        case CAWebLoadTracker::Tell::Fail:
+            m_pDelegate->wrapperDidFailLoading(this, tell.text);
+            break;
+        case CAWebLoadTracker::Tell::Finish:
+            m_pDelegate->wrapperDidFinishLoading(this, tell.text);
+            break;
+        case CAWebLoadTracker::Tell::Title:
+            m_pDelegate->wrapperTitleLoaded(this, tell.text);
+            break;
+        }
+    }
+    if (reaction.finished && m_pPage != nullptr)
+    {
+        askTitle(reaction.load);
+        fitPage(reaction.load);
+    }
+    if (reaction.loadAgain && m_pPage != nullptr && !m_bClosed)
+    {
+        if (m_pPage->retryLoad())
+        {
+            m_tracker.on(CAWebLoadTracker::Event::engineTook(m_pPage->askedSerial()));
+        }
+        else
+        {
+            react(m_tracker.on(CAWebLoadTracker::Event::loadAgainFailed()));
+        }
     }
     release();
 }
 
-bool UIWebViewWrapper::isLoadsFailure(const std::string& url, LoadFailure failure) const
+void UIWebViewWrapper::askTitle(unsigned long load)
 {
-    switch (m_load.stage)
-    {
-    case StageAsked:
-        // The load never started: it found no content filter.
-        return failure == FailureNoFilter;
-    case StageDecided:
-        return url == m_load.url;
-    case StageStarted:
-    case StageCommitted:
-        // Whatever fails now is the load under way (the engine cancels it
-        // too when it will not follow a redirect): a load left before it
-        // started was cancelled before its start was told.
-        (void)url;
-        return true;
-    default:
-        return false;
-    }
+    UIWebViewWrapper* self = this;
+    m_pPage->runScript("document.title", [self, load](const std::string& title, double) {
+        self->react(self->m_tracker.on(CAWebLoadTracker::Event::titleAnswered(load, title)));
+    });
 }
 
 void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failure)
@@ -747,123 +642,20 @@ void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failur
     {
         logMessage("web page %s not loaded: no content filter could be made for it", url.c_str());
     }
-    if (!isLoadsFailure(url, failure))
-    {
-        logLoad("a failure of an older or ended load dropped", url);
-        return;
-    }
-    failLoad(url);
-}
-
-void UIWebViewWrapper::failLoad(const std::string& url)
-{
-    m_load.stage = StageFailed;
-    tellFailure(url);
-}
-
-void UIWebViewWrapper::tellFailure(const std::string& url)
-{
-    if (url.empty())
-    {
-        logMessage("web page: a failure with no address is not told");
-        return;
-    }
-    retain();
-    if (!m_bClosed && m_pDelegate != nullptr)
-    {
-        m_pDelegate->wrapperDidFailLoading(this, url);
-    }
-    release();
-}
-
-void UIWebViewWrapper::logLoad(const char* what, const std::string& url) const
-{
-    logMessage("web page %s: %s (the view's load: %s, stage %d)", url.c_str(), what, m_load.url.c_str(),
-               static_cast<int>(m_load.stage));
+    react(m_tracker.on(CAWebLoadTracker::Event::failed(url, failure == FailureNoFilter)));
 }
 
 void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)
 {
-    m_lastEnd = end;
-    if (end.process <= m_uEndedProcess)
-    {
-        logMessage("web page %s: its process ended (told already)", m_shown.url.c_str());
-        return;
-    }
-    m_uEndedProcess = end.process;
+    // Whatever the end, no touch or field of the page is left.
     m_touches.clear();
     m_pPage->dropFocus();
-    if (m_bClosed)
-    {
-        return;
-    }
-    // The load of the end's time: the view's, or one it replaced since.
-    const PageLoad* then = m_load.serial <= end.asked ? &m_load : nullptr;
-    for (auto it = m_replaced.rbegin(); then == nullptr && it != m_replaced.rend(); ++it)
-    {
-        if (it->serial <= end.asked)
-        {
-            then = &*it;
-        }
-    }
-    if (then == &m_load && isOnItsWay(m_load.stage))
-    {
-        loadLostProcess(end.process);
-        return;
-    }
-    if (then != nullptr && then != &m_load && isOnItsWay(then->stage))
-    {
-        logMessage("web page %s: its process ended; a newer load replaced it", then->url.c_str());
-        return;
-    }
-    // Nothing was on its way: the page on screen is gone.
-    if (m_shown.process != end.process || m_shown.endTold || m_shown.url.empty())
-    {
-        logMessage("web page %s: a process it no longer has ended", m_shown.url.c_str());
-        return;
-    }
-    logMessage("web page %s: its process ended", m_shown.url.c_str());
-    m_shown.endTold = true;
-    if (m_load.stage == StageCommitted)
-    {
-        m_load.stage = StageFailed;
-    }
-    tellFailure(m_shown.url);
-}
-
-void UIWebViewWrapper::loadLostProcess(unsigned long process)
-{
-    // Started again when the process ended before taking it (it died as
-    // the load was started); a few times at most.
-    static const int kMaxRestarts = 3;
-    const bool taken = m_load.stage != StageAsked;
-    const bool again = m_load.asked && (taken ? m_load.attempt == 0 : m_load.restarts < kMaxRestarts);
-    if (again)
-    {
-        logMessage("web page %s: its process ended before it was shown; loading it again", m_load.url.c_str());
-        if (taken)
-        {
-            ++m_load.attempt;
-        }
-        else
-        {
-            ++m_load.restarts;
-        }
-        m_load.stage = StageAsked;
-        m_load.process = 0;
-        if (m_pPage->retryLoad())
-        {
-            m_load.serial = m_pPage->askedSerial();
-            return;
-        }
-    }
-    logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), process);
-    failLoad(m_load.url);
+    react(m_tracker.on(CAWebLoadTracker::Event::processEnded(end.process, end.asked)));
 }
 
 bool UIWebViewWrapper::isLoading() const
 {
-    return m_nTitlesPending > 0 || (m_pPage != nullptr && m_pPage->isLoading());
+    return m_tracker.isTitleDue() || (m_pPage != nullptr && m_pPage->isLoading());
 }
 
 std::string UIWebViewWrapper::getTitle() const

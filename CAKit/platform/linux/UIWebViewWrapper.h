@@ -9,6 +9,7 @@
 
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/basics/CAObject.h"
+#include "CAKit/platform/linux/CAWebLoadTracker.h"
 #include "CAKit/platform/linux/CAWebPage.h"
 
 namespace CAKit {
@@ -108,24 +109,11 @@ public:
 // loop) for its answer, at most kScriptTimeLimit seconds; a page that does
 // not answer in that time is taken as hung: its process is ended.
 //
-// The view follows one load at a time (PageLoad: its address, whether the
-// delegate let it go, its attempt, its stage and the page's process that
-// took it) and the page on screen (ShownPage). What the engine tells is
-// judged against them: an event of an older load (a start, a commit, a
-// finish or a failure told late, or the cancelling of a load replaced or
-// stopped) is logged and dropped, never told. A process's end is judged
-// against the load of its time (the page tells which load was the newest
-// then, and which process ended):
-//   - the page on screen (nothing on its way): didFailLoading for it, once,
-//     however often the engine tells that end, also when a load asked for
-//     since is on its way (that one goes on in a new process);
-//   - a load on its way, its navigation decided: asked again once in a new
-//     process (the delegate is not asked about it twice); a second end fails
-//     it, once; a navigation the page started itself just fails;
-//   - a load on its way whose process ended before taking it (a process
-//     that was dying as it was started): started again, not counted;
-//   - a load replaced or stopped since, or a process the view no longer
-//     has: nothing.
+// Which load the engine's events belong to, what the delegate hears of
+// them, and when a load whose process ended is asked again, is judged by a
+// CAWebLoadTracker (see there); the wrapper feeds it what is asked and what
+// the engine tells, with the addresses the engine gives, and carries out its
+// reactions.
 //
 // For tests and tools, the wrapper records every load asked of it and every
 // frame (rectangle) pushed to it.
@@ -146,7 +134,8 @@ public:
     struct LoadRecord
     {
         NavigationKind kind;
-        std::string url;  // the URL (a file's "file://" URL; HTML: its base)
+        std::string url;  // the URL (a file's "file://" URL; HTML: its base; a
+                          // step back or forward: where it goes)
         std::string path; // a file's path
         std::string html; // the HTML text of loadHTMLString
     };
@@ -229,7 +218,7 @@ public:
     // title not all told), or the end of the page's process is still to be
     // told.
     bool isLoading() const;
-    const std::string& getCurrentUrl() const { return m_shown.url; }
+    const std::string& getCurrentUrl() const { return m_tracker.shownUrl(); }
     std::string getTitle() const;
     const std::vector<LoadRecord>& getLoadRecords() const { return m_loadRecords; }
     // Frames pushed (x, y, width, height in points), the latest last, and
@@ -253,84 +242,25 @@ public:
     virtual void pageLoadEvent(LoadEvent event) override;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) override;
     virtual void pageProcessTerminated(const ProcessEnd& end) override;
-    // The last process end the page told (told again, it is dropped).
-    const ProcessEnd& getLastProcessEnd() const { return m_lastEnd; }
     virtual void pageFrame(const unsigned char* bgra, int width, int height, int stride, bool opaque) override;
     virtual void pageFocusChanged(bool focused) override;
 
 private:
-    // How far the view's load got. On its way: asked, decided or started
-    // (its page not shown yet).
-    enum LoadStage
-    {
-        StageAsked,     // asked of the page; its navigation not decided yet
-        StageDecided,   // its navigation let go; not started yet
-        StageStarted,   // started; its page not committed yet
-        StageCommitted, // its page shown, still loading
-        StageFinished,  // finished (told)
-        StageFailed,    // failed (told when it had an address)
-        StageRefused,   // its navigation, or a redirect of it, refused
-        StageStopped,   // stopped (stopLoading, close)
-        StageReplaced   // a newer load took its place
-    };
-    // The view's load: the newest one asked of the wrapper, or a navigation
-    // the page started itself once it starts.
-    struct PageLoad
-    {
-        // Asked of the wrapper (loadUrl, loadFile, loadHTMLString, reload,
-        // goBack, goForward), or a navigation of the page's own.
-        bool asked = false;
-        // Its address: as asked, then as its navigation and redirects went.
-        std::string url;
-        // The delegate let its navigation go: asked again, it is not asked
-        // about again.
-        bool allowed = false;
-        // Loaded again after its process ended (once at most), and started
-        // again after a process ended before taking it.
-        int attempt = 0;
-        int restarts = 0;
-        LoadStage stage = StageFinished;
-        // The page's askedSerial when it was asked (or, for the page's own,
-        // when it started), and the page's process that took it (0 until
-        // its navigation was decided).
-        unsigned long serial = 0;
-        unsigned long process = 0;
-    };
-    // The page on screen: the last one committed, the process that shows it,
-    // and whether that process's end was told.
-    struct ShownPage
-    {
-        std::string url;
-        unsigned long process = 0;
-        bool endTold = false;
-    };
-
     void record(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html);
-    // A load asked for: recorded, then start (the page's call) when it may
-    // go (the page made, the wrapper open, the address loadable); otherwise
-    // its failure is told.
+    // A load asked for, at url (the address the engine goes to): recorded,
+    // then start (the page's call) when it may go (the page made, the
+    // wrapper open, the address loadable); otherwise its failure is told.
     void askLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
                  bool loadable, const std::function<void()>& start);
-    // A newer load takes the view's place: the one before is kept (as it was
-    // then) for an end told late.
-    void replaceLoad(bool asked, const std::string& url, LoadStage stage);
-    static bool isOnItsWay(LoadStage stage) { return stage <= StageStarted; }
-    bool isLoadUnderWay() const { return m_load.stage <= StageCommitted; }
-    // Whether a failure the engine tells is the view's load's.
-    bool isLoadsFailure(const std::string& url, LoadFailure failure) const;
-    // The view's load failed; told when it has an address.
-    void failLoad(const std::string& url);
-    // The view's load lost its process before its page was shown.
-    void loadLostProcess(unsigned long process);
-    // The page's end told to the delegate (when it has an address).
-    void tellFailure(const std::string& url);
-    void logLoad(const char* what, const std::string& url) const;
-    // The title after a finished load, read by a script as the phone does.
-    void askTitle();
-    void titleAnswered(const std::string& title);
+    // Carries out what the tracker answered: the delegate told, the title
+    // asked, the load asked again.
+    void react(const CAWebLoadTracker::Reaction& reaction);
+    // The title after a finished load, read by a script as the phone does,
+    // and the page fitted to the view, for that load.
+    void askTitle(unsigned long load);
     void applySize();
     void applyActivity();
-    void fitPage();
+    void fitPage(unsigned long load);
     static std::string fileUrl(const std::string& path);
 
     UIWebViewWrapperDelegate* m_pDelegate;
@@ -345,20 +275,8 @@ private:
     unsigned long m_uPushedFrameCount;
     std::vector<LoadRecord> m_loadRecords;
 
-    // The view's load, and the few it replaced (as they were then, newest
-    // last): an end is judged against the load of its time.
-    PageLoad m_load;
-    std::vector<PageLoad> m_replaced;
-    // A navigation of the page's own let go, not started yet: its address.
-    // Its start begins the view's load.
-    std::string m_sPageNavigation;
-    bool m_bPageNavigation;
-    // Titles asked after a finished load and not yet answered.
-    int m_nTitlesPending;
-    ShownPage m_shown;
-    // The newest process whose end was judged, and that end.
-    unsigned long m_uEndedProcess;
-    ProcessEnd m_lastEnd;
+    // The view's load and the page on screen.
+    CAWebLoadTracker m_tracker;
     // The file pages loadFile asked for: the only files ever navigated to.
     std::set<std::string> m_ownFileUrls;
 

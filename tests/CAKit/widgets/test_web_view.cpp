@@ -6,11 +6,13 @@
 // links asked about and refused, links meant for a new window (loaded here
 // when tapped, no window ever), frames inside a page (asked about, never
 // holding it loading), the script scheme, history, bad pages (huge, deep,
-// not UTF-8), what has no address, a page process that ends (case by case:
-// told once as the phone would, loads lost with it loaded again, the next
-// load clean), a view freed mid-load, helper processes that end with the
-// app, and the files a page may load (a file page its own folder's, no other
-// page any; none without the filter).
+// not UTF-8), a page process that ends (case by case: told once as the
+// phone would, loads lost with it loaded again, a refused load never loaded
+// whatever its page's frames navigate, the next load clean), a view freed
+// mid-load, helper processes that end with the app, and the files a page may
+// load (a file page its own folder's, no other page any; none without the
+// filter). Which event belongs to which load, in orders the engine gives
+// only now and then, is the load tracker's table (CAWebLoadTrackerTest).
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,6 +26,7 @@
 #include <iostream>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,15 @@ const char kPlainPage[] = "<html><body><p>没有标题</p><a id=\"next\" href=\"
 // in the page again.
 const char kLoopPage[] = "<title>loop</title><script>var x = new XMLHttpRequest();"
                          "x.open('GET', '/looping', false); x.send(); for(;;){}</script>";
+// Once loaded, its frames are sent somewhere new every millisecond: their
+// navigations keep coming while the view asks for a load and after.
+const char kTickingPage[] = "<html><head><title>跳动</title></head><body>"
+                            "<iframe src=\"/tick-frame.html?0\"></iframe><iframe src=\"/tick-frame.html?1\"></iframe>"
+                            "<iframe src=\"/tick-frame.html?2\"></iframe><iframe src=\"/tick-frame.html?3\"></iframe>"
+                            "<script>window.onload = function() { var n = 0; setInterval(function() {"
+                            " var frames = document.getElementsByTagName('iframe');"
+                            " for (var i = 0; i < frames.length; ++i) { frames[i].src = '/tick-frame.html?' + (++n); }"
+                            " }, 1); };</script></body></html>";
 // A link to a refused address, big enough to tap.
 const char kLinksPage[] = "<html><head><title>链接</title></head><body style=\"margin:0\">"
                           "<a id=\"refused\" href=\"/script.html?blocked=link\" style=\"display:block;height:200px\">不许</a>"
@@ -599,13 +611,15 @@ TEST_F(WebViewTest, BadPagesLoadOrFailWithoutHurtingTheApp)
 
 // What the delegate hears when a page's process ends, case by case: the
 // page on screen killed, a hung page ended just before the next load, a
-// refused load or link and then the page's end, a load whose process dies
-// before its page comes (loaded again once, then failed), a stop and then
-// the end. Each case runs with the page's own process killed and with every
-// web process of the engine killed at once (a process that was dying as the
-// next load took it is taken as no process at all), and once more with its
-// view freed at the point where the case is under way (nothing told then,
-// nothing left running). After each, the next plain load is clean.
+// refused load or link and then the page's end, the same while the page's
+// frames keep navigating, a load whose process dies before its page comes
+// (loaded again once, then failed; also while frames navigate), a stop and
+// then the end. Each case runs with the page's own process killed and with
+// every web process of the engine killed at once (a process that was dying
+// as the next load took it is taken as no process at all), and once more
+// with its view freed at the point where the case is under way (nothing
+// told then, nothing left running). After each, the next plain load is
+// clean.
 class WebProcessEndTest : public WebViewTest
 {
 protected:
@@ -627,12 +641,29 @@ protected:
         std::string log() const { return delegate->rec.joined(); }
     };
 
+    // A log without what the ticking page's frames were asked about.
+    static std::string withoutFrames(const std::string& log)
+    {
+        std::string kept;
+        std::stringstream entries(log);
+        for (std::string entry; std::getline(entries, entry, ',');)
+        {
+            if (entry.find("/tick-frame.html") == std::string::npos)
+            {
+                kept += (kept.empty() ? "" : ",") + entry;
+            }
+        }
+        return kept;
+    }
+
     void SetUp() override
     {
         WebViewTest::SetUp();
         server.on("/loop.html", TestServer::Reply::text(kLoopPage, 200, "text/html; charset=UTF-8"));
         server.on("/looping", TestServer::Reply::text("ok", 200, "text/plain"));
         server.on("/links.html", TestServer::Reply::text(kLinksPage, 200, "text/html; charset=UTF-8"));
+        server.on("/ticking.html", TestServer::Reply::text(kTickingPage, 200, "text/html; charset=UTF-8"));
+        server.on("/tick-frame.html", TestServer::Reply::text("<p>框</p>", 200, "text/html; charset=UTF-8"));
         // The next holdNext requests of the page wait for releaseHeld.
         server.on("/held.html", [this](const TestServer::Request&) {
             TestServer::Reply reply = TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8");
@@ -716,7 +747,42 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
     const std::string links = server.url("/links.html");
     const std::string refused = server.url("/script.html?blocked=1");
     const std::string refusedLink = server.url("/script.html?blocked=link");
+    const std::string ticking = server.url("/ticking.html");
     const auto heldNow = [&] { return server.heldCount() == 1; };
+    // A load refused, then the page's process killed; false when the view
+    // was freed there.
+    const auto refuseThenKill = [&](Rig& r, Killing k) {
+        r.view->loadURL(refused);
+        EXPECT_TRUE(heard(r, "should:" + refused));
+        EXPECT_GT(kill(r, k), 0);
+        if (freeHere(r))
+        {
+            return false;
+        }
+        EXPECT_TRUE(heard(r, "fail:"));
+        return true;
+    };
+    // A load whose process is killed while the server holds its page, then
+    // let go: loaded again; false when the view was freed there.
+    const auto killBeforeItsPage = [&](Rig& r, Killing k) {
+        holdNext = 1;
+        r.view->loadURL(held);
+        EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+        EXPECT_GT(kill(r, k), 0);
+        server.releaseHeld();
+        if (freeHere(r))
+        {
+            return false;
+        }
+        EXPECT_TRUE(heard(r, ",title:"));
+        return true;
+    };
+    // The page whose frames keep navigating, shown, its frames under way.
+    const auto showFramesNavigating = [&](Rig& r) {
+        EXPECT_TRUE(show(r, ticking));
+        EXPECT_TRUE(heard(r, "/tick-frame.html?"));
+        r.delegate->rec.clear();
+    };
     struct Case
     {
         const char* name;
@@ -732,8 +798,6 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
                  return std::string();
              }
              EXPECT_TRUE(heard(r, "fail:"));
-             // Told again by the engine: dropped.
-             r.probe.wrapper()->pageProcessTerminated(r.probe.wrapper()->getLastProcessEnd());
              return "fail:" + plain;
          }},
         {"a hung page ended, then the next load at once",
@@ -762,14 +826,10 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
          }},
         {"a load refused, then the page's process killed twice",
          [&](Rig& r, Killing k) {
-             r.view->loadURL(refused);
-             EXPECT_TRUE(heard(r, "should:" + refused));
-             EXPECT_GT(kill(r, k), 0);
-             if (freeHere(r))
+             if (!refuseThenKill(r, k))
              {
                  return std::string();
              }
-             EXPECT_TRUE(heard(r, "fail:"));
              // Nothing left to kill but what the engine keeps ready.
              killWebProcesses();
              EXPECT_TRUE(r.probe.waitForLoad(app));
@@ -790,18 +850,24 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
              EXPECT_TRUE(heard(r, "fail:"));
              return "should:" + refusedLink + ",fail:" + links;
          }},
+        // The frames' navigations come between the ask and the load's own
+        // decision: none of them is taken for the load.
+        {"a frame navigating, a load refused, then the page's process killed",
+         [&](Rig& r, Killing k) {
+             showFramesNavigating(r);
+             return refuseThenKill(r, k) ? "should:" + refused + ",fail:" + ticking : std::string();
+         }},
+        {"a frame navigating, a load whose process dies before its page comes",
+         [&](Rig& r, Killing k) {
+             showFramesNavigating(r);
+             return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
+         }},
         {"a load whose process dies before its page comes",
          [&](Rig& r, Killing k) {
-             holdNext = 1;
-             r.view->loadURL(held);
-             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             if (freeHere(r))
+             if (!killBeforeItsPage(r, k))
              {
                  return std::string();
              }
-             EXPECT_TRUE(heard(r, ",title:"));
              EXPECT_EQ(r.view->evaluateJS("document.getElementById('next').textContent"), "next");
              return "should:" + held + ",finish:" + held + ",title:";
          }},
@@ -884,7 +950,7 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             else
             {
                 ASSERT_TRUE(rig.probe.waitForLoad(app));
-                EXPECT_EQ(rig.log(), expected);
+                EXPECT_EQ(withoutFrames(rig.log()), expected);
             }
             // The next plain load of the fixture's view: clean, and by then
             // whatever the engine still had to tell was told.
@@ -896,7 +962,11 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
                 // serving its page (the engine ends it).
                 EXPECT_EQ(local.rec.joined(), rig.heardAtFree);
                 EXPECT_EQ(UIWebViewWrapper::getLiveWrappers().size(), 1u);
-                EXPECT_EQ(server.requestCount() - rig.requestsAtFree, requestsFor("/plain.html", rig.requestsAtFree));
+                // (A frame's request sent as its page was killed may still
+                // come.)
+                const std::size_t frames = requestsFor("/tick-frame.html", rig.requestsAtFree);
+                EXPECT_EQ(server.requestCount() - rig.requestsAtFree - frames,
+                          requestsFor("/plain.html", rig.requestsAtFree));
                 EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return pageProcesses().size() == 1; }));
             }
             // Refused: never fetched.
@@ -905,28 +975,6 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             server.releaseHeld();
         }
     }
-}
-
-// What has no address is neither asked about nor told: a navigation the
-// engine tells without one goes, and a failure without one fails the load
-// silently (its page, coming later, is not told either).
-TEST_F(WebViewTest, ANavigationOrFailureWithNoAddressIsNeitherAskedNorTold)
-{
-    server.on("/held.html", TestServer::Reply::text(kPlainPage, 200, "text/html; charset=UTF-8").hold());
-    loadAndLog([&] { web->loadURL(server.url("/script.html")); });
-    delegate.rec.clear();
-    EXPECT_TRUE(probe.wrapper()->pageNavigation("", false, false));
-    EXPECT_EQ(delegate.rec.joined(), "");
-
-    const std::string held = server.url("/held.html");
-    web->loadURL(held);
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
-    probe.wrapper()->pageLoadFailed("", CAWebPageClient::FailureOther);
-    server.releaseHeld();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(delegate.rec.joined(), "should:" + held);
-    EXPECT_EQ(loadAndLog([&] { web->loadURL(server.url("/plain.html")); }),
-              "should:" + server.url("/plain.html") + ",finish:" + server.url("/plain.html") + ",title:");
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)

@@ -104,6 +104,13 @@ std::string requestUri(WebKitNavigationAction* action)
     return uri != nullptr ? uri : "";
 }
 
+// The address of a history item ("" for none).
+std::string itemUri(WebKitBackForwardListItem* item)
+{
+    const char* uri = item != nullptr ? webkit_back_forward_list_item_get_uri(item) : nullptr;
+    return uri != nullptr ? uri : "";
+}
+
 // Whether the engine can show an answer as a page: a type it has a view
 // for, not sent to be saved as a file.
 bool isShowable(WebKitResponsePolicyDecision* decision)
@@ -657,9 +664,8 @@ void CAWebKitPage::goTo(WebKitBackForwardListItem* item)
         static_cast<WebKitBackForwardListItem*>(g_object_ref(item)), [](WebKitBackForwardListItem* kept) {
             g_object_unref(kept);
         });
-    const char* url = webkit_back_forward_list_item_get_uri(item);
     WebKitWebView* view = m_pView;
-    startAsked(url != nullptr ? url : "", std::string(),
+    startAsked(itemUri(item), std::string(),
                [view, target] { webkit_web_view_go_to_back_forward_list_item(view, target.get()); });
 }
 
@@ -671,6 +677,16 @@ bool CAWebKitPage::canGoBack() const
 bool CAWebKitPage::canGoForward() const
 {
     return webkit_web_view_can_go_forward(m_pView);
+}
+
+std::string CAWebKitPage::backUri() const
+{
+    return itemUri(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_pView)));
+}
+
+std::string CAWebKitPage::forwardUri() const
+{
+    return itemUri(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_pView)));
 }
 
 bool CAWebKitPage::isLoading() const

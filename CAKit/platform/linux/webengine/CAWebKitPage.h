@@ -46,6 +46,8 @@ public:
     virtual void goForward() override;
     virtual bool canGoBack() const override;
     virtual bool canGoForward() const override;
+    virtual std::string backUri() const override;
+    virtual std::string forwardUri() const override;
     virtual bool isLoading() const override;
     virtual std::string uri() const override;
     virtual std::string title() const override;

@@ -1,0 +1,587 @@
+#include "CAKit/platform/linux/CAWebLoadTracker.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "CAKit/basics/CALog.h"
+
+namespace CAKit {
+
+const unsigned long CAWebLoadTracker::kNotTaken = std::numeric_limits<unsigned long>::max();
+
+namespace {
+
+// Loads replaced that are kept for an end told late: ends are told within a
+// pass of the engine, so a handful is plenty.
+const std::size_t kKeptLoads = 8;
+// Navigations of frames and of the page kept since the last ask: a page's
+// own starts within a few decisions of its own, however busy its frames.
+const std::size_t kKeptNavigations = 64;
+// Loads asked again after a process ended before deciding them.
+const int kMaxRestarts = 3;
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    c = lower(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::string::size_type i = 0; i < text.size(); ++i)
+    {
+        const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low >= 0)
+        {
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        else
+        {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// An address as the engine would write it, for comparing: the scheme and
+// the host in lower case, no default port, "/" for an empty path, every
+// percent-encoded byte decoded.
+std::string comparable(const std::string& url)
+{
+    const std::string::size_type colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+    {
+        return percentDecoded(url);
+    }
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), lower);
+    std::string rest = url.substr(colon + 1);
+    if (rest.compare(0, 2, "//") != 0)
+    {
+        return scheme + ":" + percentDecoded(rest);
+    }
+    const std::string::size_type end = rest.find_first_of("/?#", 2);
+    std::string authority = rest.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+    std::string tail = end == std::string::npos ? std::string() : rest.substr(end);
+    // The host is what follows the user's part.
+    const std::string::size_type at = authority.rfind('@');
+    const std::string::size_type hostStart = at == std::string::npos ? 0 : at + 1;
+    std::transform(authority.begin() + static_cast<std::ptrdiff_t>(hostStart), authority.end(),
+                   authority.begin() + static_cast<std::ptrdiff_t>(hostStart), lower);
+    const std::string defaultPort = scheme == "http" ? ":80" : scheme == "https" ? ":443" : "";
+    if (!defaultPort.empty() && authority.size() > defaultPort.size() &&
+        authority.compare(authority.size() - defaultPort.size(), defaultPort.size(), defaultPort) == 0)
+    {
+        authority.erase(authority.size() - defaultPort.size());
+    }
+    if ((scheme == "http" || scheme == "https") && (tail.empty() || tail[0] != '/'))
+    {
+        tail = "/" + tail;
+    }
+    return scheme + "://" + authority + percentDecoded(tail);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- events
+
+CAWebLoadTracker::Event::Event(Kind kind, const std::string& url, unsigned long serial, unsigned long process)
+    : kind(kind)
+    , url(url)
+    , serial(serial)
+    , process(process)
+{
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::ask(const std::string& url) { return Event(Ask, url); }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::askFailed(const std::string& url) { return Event(AskFailed, url); }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::engineTook(unsigned long askedSerial)
+{
+    return Event(EngineTook, std::string(), askedSerial);
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::stop() { return Event(Stop); }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::close() { return Event(Close); }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::navigation(const std::string& url, bool newWindow, bool redirect,
+                                                            const Judge& judge)
+{
+    Event event(Navigation, url);
+    event.newWindow = newWindow;
+    event.redirect = redirect;
+    event.judge = judge;
+    return event;
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::started(const std::string& url, unsigned long askedSerial)
+{
+    return Event(Started, url, askedSerial);
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::redirected(const std::string& url) { return Event(Redirected, url); }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::committed(const std::string& url, unsigned long process)
+{
+    return Event(Committed, url, 0, process);
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::finished(const std::string& url) { return Event(Finished, url); }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::failed(const std::string& url, bool noFilter)
+{
+    Event event(Failed, url);
+    event.noFilter = noFilter;
+    return event;
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::processEnded(unsigned long process, unsigned long askedSerial)
+{
+    return Event(ProcessEnded, std::string(), askedSerial, process);
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::loadAgainFailed() { return Event(LoadAgainFailed); }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::titleAnswered(unsigned long load, const std::string& title)
+{
+    Event event(TitleAnswered, std::string(), load);
+    event.title = title;
+    return event;
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::scriptAnswered(unsigned long load)
+{
+    return Event(ScriptAnswered, std::string(), load);
+}
+
+// ---------------------------------------------------------------- tracker
+
+CAWebLoadTracker::CAWebLoadTracker()
+    : m_nextSerial(0)
+    , m_titleDue(0)
+    , m_endedProcess(0)
+    , m_bClosed(false)
+{
+}
+
+bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
+{
+    return a == b || comparable(a) == comparable(b);
+}
+
+bool CAWebLoadTracker::isKnownAt(const Load& load, const std::string& url) const
+{
+    for (const std::string* known : {&load.address, &load.url, &load.refusedRedirect})
+    {
+        if (!known->empty() && sameAddress(*known, url))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAWebLoadTracker::replace(Load load)
+{
+    if (m_replaced.size() >= kKeptLoads)
+    {
+        m_replaced.erase(m_replaced.begin());
+    }
+    m_replaced.push_back(m_load);
+    load.serial = ++m_nextSerial;
+    m_load = std::move(load);
+    m_titleDue = 0;
+}
+
+void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url) const
+{
+    if (url.empty())
+    {
+        logMessage("web page: a failure with no address is not told");
+        return;
+    }
+    reaction.tells.push_back({Tell::Fail, url});
+}
+
+void CAWebLoadTracker::logDropped(const char* what, const std::string& url) const
+{
+    logMessage("web page %s: %s (the view's load: %s, stage %d)", url.c_str(), what, m_load.url.c_str(),
+               static_cast<int>(m_load.stage));
+}
+
+CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
+{
+    Reaction reaction;
+    switch (event.kind)
+    {
+    case Event::Ask:
+    case Event::AskFailed:
+    {
+        if (m_bClosed)
+        {
+            break;
+        }
+        Load load;
+        load.asked = true;
+        load.address = event.url;
+        load.url = event.url;
+        load.stage = event.kind == Event::Ask ? StageAsked : StageFailed;
+        replace(load);
+        // What the page decided before this ask is older.
+        m_pageNavigations.clear();
+        if (event.kind == Event::AskFailed)
+        {
+            tellFailure(reaction, event.url);
+        }
+        break;
+    }
+    case Event::EngineTook:
+        m_load.engineSerial = event.serial;
+        break;
+    case Event::Stop:
+    case Event::Close:
+        if (isUnderWay(m_load.stage))
+        {
+            m_load.stage = StageStopped;
+        }
+        m_pageNavigations.clear();
+        if (event.kind == Event::Close)
+        {
+            m_bClosed = true;
+            m_titleDue = 0;
+        }
+        break;
+    case Event::Navigation:
+        navigate(event, reaction);
+        break;
+    case Event::Started:
+        start(event);
+        break;
+    case Event::Redirected:
+        if (m_load.stage == StageStarted && !event.url.empty())
+        {
+            m_load.url = event.url;
+            m_load.refusedRedirect.clear();
+        }
+        break;
+    case Event::Committed:
+        // Whichever load it was, the page on screen is this one now.
+        m_shown.url = event.url;
+        m_shown.process = event.process;
+        if (m_load.stage == StageStarted)
+        {
+            m_load.stage = StageCommitted;
+            if (!event.url.empty())
+            {
+                m_load.url = event.url;
+            }
+        }
+        else
+        {
+            logDropped("an older load's page shown", event.url);
+        }
+        break;
+    case Event::Finished:
+        if (m_load.stage != StageCommitted || m_bClosed)
+        {
+            // Failed, stopped or replaced (the engine says it finished all
+            // the same), or an older load.
+            logDropped("a finish of an older or ended load dropped", event.url);
+            break;
+        }
+        m_load.stage = StageFinished;
+        if (!event.url.empty())
+        {
+            m_shown.url = event.url;
+        }
+        reaction.tells.push_back({Tell::Finish, m_shown.url});
+        reaction.finished = true;
+        reaction.load = m_load.serial;
+        m_titleDue = m_load.serial;
+        break;
+    case Event::Failed:
+        fail(event, reaction);
+        break;
+    case Event::ProcessEnded:
+        endProcess(event, reaction);
+        break;
+    case Event::LoadAgainFailed:
+        if (m_load.stage == StageAsked && !m_bClosed)
+        {
+            m_load.stage = StageFailed;
+            tellFailure(reaction, m_load.url);
+        }
+        break;
+    case Event::TitleAnswered:
+        if (m_bClosed || event.serial != m_titleDue || m_titleDue == 0)
+        {
+            logDropped("a title of an older load dropped", m_shown.url);
+            break;
+        }
+        m_titleDue = 0;
+        reaction.tells.push_back({Tell::Title, event.title});
+        break;
+    case Event::ScriptAnswered:
+        reaction.current = !m_bClosed && event.serial == m_load.serial;
+        break;
+    }
+    return reaction;
+}
+
+void CAWebLoadTracker::navigate(const Event& event, Reaction& reaction)
+{
+    const std::string& url = event.url;
+    if (m_bClosed)
+    {
+        return;
+    }
+    if (url.empty())
+    {
+        // Nothing to ask about: it goes, and is no load of the view's.
+        reaction.allow = true;
+        return;
+    }
+    const bool plain = !event.redirect && !event.newWindow;
+    const bool own = plain && m_load.asked && m_load.stage == StageAsked &&
+                     (m_load.address.empty() || sameAddress(m_load.address, url));
+    const bool ownRedirect = event.redirect && (m_load.stage == StageDecided || m_load.stage == StageStarted);
+    // An older asked load's decision, told late.
+    const bool older = plain && !own && std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
+                           return load.asked && load.stage == StageAsked && sameAddress(load.address, url);
+                       });
+    const bool askDelegate = !(own && !m_load.allowedUrl.empty() && sameAddress(m_load.allowedUrl, url));
+    const unsigned long judged = m_load.serial;
+    const Verdict verdict = event.judge ? event.judge(askDelegate) : Allow;
+    if (m_bClosed)
+    {
+        return;
+    }
+    if (verdict == ScriptCall)
+    {
+        reaction.tells.push_back({Tell::Script, url});
+    }
+    reaction.allow = verdict == Allow;
+    const bool unsafe = verdict == RefuseUnsafe;
+    if (unsafe)
+    {
+        logMessage("web page: navigation to %s refused", url.c_str());
+    }
+    // The delegate may have asked for a newer load meanwhile.
+    const bool same = judged == m_load.serial;
+    if (same && own)
+    {
+        if (reaction.allow)
+        {
+            m_load.stage = StageDecided;
+            m_load.url = url;
+            m_load.allowedUrl = url;
+        }
+        else
+        {
+            m_load.stage = unsafe ? StageFailed : StageRefused;
+        }
+    }
+    else if (same && ownRedirect)
+    {
+        // It may be a frame's: the load goes on, and only a failure at the
+        // refused address ends it.
+        if (!reaction.allow)
+        {
+            m_load.refusedRedirect = url;
+        }
+    }
+    else if (reaction.allow && plain && !older)
+    {
+        m_pageNavigations.erase(std::remove(m_pageNavigations.begin(), m_pageNavigations.end(), url),
+                                m_pageNavigations.end());
+        if (m_pageNavigations.size() >= kKeptNavigations)
+        {
+            m_pageNavigations.pop_front();
+        }
+        m_pageNavigations.push_back(url);
+    }
+    else if (reaction.allow && event.newWindow)
+    {
+        // Let go, it loads in this page: the page's own.
+        m_pageNavigations.push_back(url);
+    }
+    if (unsafe && (own || ownRedirect || !event.redirect))
+    {
+        tellFailure(reaction, url);
+    }
+}
+
+void CAWebLoadTracker::start(const Event& event)
+{
+    if (m_bClosed)
+    {
+        return;
+    }
+    // The engine starts navigations in the order it decides them, ending
+    // the one before: once the view's load is decided, the next start is its
+    // own. The address a start tells says little: the newest load asked of
+    // the engine, or the page being left (a navigation of the page's own, or
+    // any while frames navigate).
+    const std::string& url = event.url;
+    if (m_load.asked && m_load.stage == StageDecided)
+    {
+        m_load.stage = StageStarted;
+        return;
+    }
+    const auto decided = std::find_if(m_pageNavigations.begin(), m_pageNavigations.end(),
+                                      [&url](const std::string& navigation) { return sameAddress(navigation, url); });
+    if (m_load.asked && m_load.stage == StageAsked)
+    {
+        // Not decided: a start of an older navigation, unless the load's
+        // decision came at an address written in a form not recognised as
+        // its own, and the start tells that address: the load's all the
+        // same.
+        if (url.empty() || decided == m_pageNavigations.end() || sameAddress(url, m_shown.url))
+        {
+            logDropped("a start of an older load dropped", url);
+            return;
+        }
+        m_load.stage = StageStarted;
+        m_load.url = url;
+        m_load.allowedUrl = url;
+        return;
+    }
+    if (m_pageNavigations.empty())
+    {
+        logDropped("a start of an older load dropped", url);
+        return;
+    }
+    // The page went somewhere of its own: whatever the view loaded is
+    // cancelled for it. Where to is known for sure at its commit; until then
+    // it is the navigation let go last.
+    Load load;
+    load.address = decided != m_pageNavigations.end() ? *decided : m_pageNavigations.back();
+    load.url = load.address;
+    load.allowedUrl = load.address;
+    load.stage = StageStarted;
+    load.engineSerial = event.serial;
+    replace(load);
+    m_pageNavigations.clear();
+}
+
+bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url) const
+{
+    // Only one that had not ended may still tell something.
+    return std::any_of(m_replaced.begin(), m_replaced.end(), [this, &url](const Load& load) {
+        const bool mayTell = isUnderWay(load.stage) || load.stage == StageStopped;
+        return load.serial != 0 && mayTell && isKnownAt(load, url);
+    });
+}
+
+void CAWebLoadTracker::fail(const Event& event, Reaction& reaction)
+{
+    const std::string& url = event.url;
+    bool belongs = false;
+    switch (m_load.stage)
+    {
+    case StageAsked:
+        // Only a load that never started fails before its decision.
+        belongs = event.noFilter && (url.empty() || isKnownAt(m_load, url));
+        break;
+    case StageDecided:
+        belongs = url.empty() || isKnownAt(m_load, url);
+        break;
+    case StageStarted:
+    case StageCommitted:
+        // Also at an address it was never known at: a redirect the engine
+        // refused by itself (to a file, say). Not at an older load's.
+        belongs = url.empty() || isKnownAt(m_load, url) || !isOlderLoadsAddress(url);
+        break;
+    default:
+        break;
+    }
+    if (m_bClosed || !belongs)
+    {
+        logDropped("a failure of an older or ended load dropped", url);
+        return;
+    }
+    if (!m_load.refusedRedirect.empty() && sameAddress(m_load.refusedRedirect, url))
+    {
+        // The refusal said all there is to say.
+        m_load.stage = StageRefused;
+        return;
+    }
+    m_load.stage = StageFailed;
+    tellFailure(reaction, url);
+}
+
+void CAWebLoadTracker::endProcess(const Event& event, Reaction& reaction)
+{
+    if (event.process <= m_endedProcess)
+    {
+        logMessage("web page %s: its process ended (told already)", m_shown.url.c_str());
+        return;
+    }
+    m_endedProcess = event.process;
+    if (m_bClosed)
+    {
+        return;
+    }
+    // The load of the end's time: the view's, or one it replaced since.
+    const Load* then = m_load.engineSerial <= event.serial ? &m_load : nullptr;
+    for (auto it = m_replaced.rbegin(); then == nullptr && it != m_replaced.rend(); ++it)
+    {
+        if (it->engineSerial <= event.serial)
+        {
+            then = &*it;
+        }
+    }
+    if (then == &m_load && isOnItsWay(m_load.stage))
+    {
+        const bool decided = m_load.stage != StageAsked;
+        if (m_load.asked && (decided ? m_load.attempt == 0 : m_load.restarts < kMaxRestarts))
+        {
+            logMessage("web page %s: its process ended before it was shown; loading it again", m_load.url.c_str());
+            ++(decided ? m_load.attempt : m_load.restarts);
+            m_load.stage = StageAsked;
+            m_load.engineSerial = kNotTaken;
+            m_load.refusedRedirect.clear();
+            reaction.loadAgain = true;
+            return;
+        }
+        logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), event.process);
+        m_load.stage = StageFailed;
+        tellFailure(reaction, m_load.url);
+        return;
+    }
+    if (then != nullptr && then != &m_load && isOnItsWay(then->stage))
+    {
+        logMessage("web page %s: its process ended; a newer load replaced it", then->url.c_str());
+        return;
+    }
+    // Nothing was on its way: the page on screen is gone.
+    if (m_shown.process != event.process || m_shown.url.empty())
+    {
+        logMessage("web page %s: a process it no longer has ended", m_shown.url.c_str());
+        return;
+    }
+    logMessage("web page %s: its process ended", m_shown.url.c_str());
+    if (m_load.stage == StageCommitted)
+    {
+        m_load.stage = StageFailed;
+    }
+    tellFailure(reaction, m_shown.url);
+}
+
+} // namespace CAKit

@@ -1,0 +1,413 @@
+// The web view's load judged without an engine: each row is an order of
+// what the view asks and what the engine tells, and the exact delegate calls
+// and engine answers that must come of it. The order is the row's to
+// choose, including orders a real engine gives only now and then (a frame's
+// decision between a load's ask and its own decision, a failure with no
+// address, an end told twice).
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/platform/linux/CAWebLoadTracker.h"
+
+using namespace CAKit;
+
+namespace {
+
+typedef CAWebLoadTracker Tracker;
+
+// Plays a row on a tracker as the view and the engine would, and logs what
+// comes of it. Steps are separated by ";", each a word and an argument:
+//   ask A, askfail A   a load asked of the view (A an address; "-" none)
+//   stop, close        the view stops its load, or goes
+//   nav A              the engine asks about a navigation (of the page, a
+//   newwin A           frame inside it, a load); a new window's (a tap's);
+//   redirect A         a server's redirect of a load under way
+//   start A            the page's navigation started at A ("-": no address)
+//   redirected A       the page's load went on at A
+//   commit A, finish A the page at A shown, finished
+//   fail A, nofilter A a failure at A ("-": none); a load with no filter
+//   end                the page's process ends (told now)
+//   die, told          the page's process ends; that end told
+//   endagain           the same end told again
+//   noagain            the engine has no load to ask again from now on
+//   title T            the answer to the last title asked ("-": empty)
+//   fit                the answer to the last fitting script asked
+// A word with no scheme is a page of the shop ("a" is http://shop/a); the
+// log shows such addresses as written. The delegate refuses addresses
+// holding "blocked"; the safety rules refuse any scheme but http, https and
+// about; "js:" is the script scheme.
+// Logged: the delegate's calls (should:A, fail:A, finish:A, title:T,
+// script:A) and the engine's answers: a navigation let go or not ("go",
+// "no"), a load asked again ("again"), a fitting answer applied ("fitted")
+// or not ("stale").
+class Player
+{
+public:
+    std::string play(const std::string& row)
+    {
+        std::stringstream steps(row);
+        std::string step;
+        while (std::getline(steps, step, ';'))
+        {
+            std::stringstream words(step);
+            std::string word;
+            std::string argument;
+            words >> word >> argument;
+            if (!word.empty())
+            {
+                run(word, argument == "-" ? std::string() : argument);
+            }
+        }
+        std::string joined;
+        for (const std::string& entry : m_log)
+        {
+            joined += (joined.empty() ? "" : ",") + entry;
+        }
+        return joined;
+    }
+
+    Tracker tracker;
+
+private:
+    static std::string full(const std::string& word)
+    {
+        return word.empty() || word.find(':') != std::string::npos ? word : "http://shop/" + word;
+    }
+
+    static std::string shown(const std::string& url)
+    {
+        const std::string shop = "http://shop/";
+        return url.compare(0, shop.size(), shop) == 0 ? url.substr(shop.size()) : url;
+    }
+
+    void run(const std::string& word, const std::string& argument)
+    {
+        const std::string url = full(argument);
+        if (word == "ask" || word == "askfail")
+        {
+            if (word == "askfail")
+            {
+                react(tracker.on(Tracker::Event::askFailed(url)));
+                return;
+            }
+            tracker.on(Tracker::Event::ask(url));
+            took();
+        }
+        else if (word == "stop")
+        {
+            tracker.on(Tracker::Event::stop());
+        }
+        else if (word == "close")
+        {
+            tracker.on(Tracker::Event::close());
+        }
+        else if (word == "nav" || word == "newwin" || word == "redirect")
+        {
+            const Tracker::Judge judge = [this, url](bool askDelegate) {
+                const std::string scheme = url.substr(0, url.find(':'));
+                if (scheme == "js")
+                {
+                    return Tracker::ScriptCall;
+                }
+                if (askDelegate)
+                {
+                    m_log.push_back("should:" + shown(url));
+                    if (url.find("blocked") != std::string::npos)
+                    {
+                        return Tracker::Refuse;
+                    }
+                }
+                return scheme == "http" || scheme == "https" || scheme == "about" ? Tracker::Allow
+                                                                                  : Tracker::RefuseUnsafe;
+            };
+            const Tracker::Reaction reaction =
+                tracker.on(Tracker::Event::navigation(url, word == "newwin", word == "redirect", judge));
+            react(reaction);
+            m_log.push_back(reaction.allow ? "go" : "no");
+        }
+        else if (word == "start")
+        {
+            react(tracker.on(Tracker::Event::started(url, m_asked)));
+        }
+        else if (word == "redirected")
+        {
+            react(tracker.on(Tracker::Event::redirected(url)));
+        }
+        else if (word == "commit")
+        {
+            react(tracker.on(Tracker::Event::committed(url, m_process)));
+        }
+        else if (word == "finish")
+        {
+            react(tracker.on(Tracker::Event::finished(url)));
+        }
+        else if (word == "fail" || word == "nofilter")
+        {
+            react(tracker.on(Tracker::Event::failed(url, word == "nofilter")));
+        }
+        else if (word == "end" || word == "die" || word == "told" || word == "endagain")
+        {
+            if (word == "end" || word == "die")
+            {
+                m_end = {m_process, m_asked};
+                m_processGone = true;
+            }
+            if (word != "die")
+            {
+                react(tracker.on(Tracker::Event::processEnded(m_end.first, m_end.second)));
+            }
+        }
+        else if (word == "noagain")
+        {
+            m_noAgain = true;
+        }
+        else if (word == "title")
+        {
+            react(tracker.on(Tracker::Event::titleAnswered(m_titleFor, argument)));
+        }
+        else if (word == "fit")
+        {
+            m_log.push_back(tracker.on(Tracker::Event::scriptAnswered(m_titleFor)).current ? "fitted" : "stale");
+        }
+        else
+        {
+            ADD_FAILURE() << "no such step: " << word;
+        }
+    }
+
+    // The engine takes a load asked (or asked again): one more asked, and a
+    // new process when the one before ended.
+    void took()
+    {
+        ++m_asked;
+        if (m_processGone)
+        {
+            ++m_process;
+            m_processGone = false;
+        }
+        tracker.on(Tracker::Event::engineTook(m_asked));
+    }
+
+    void react(const Tracker::Reaction& reaction)
+    {
+        static const char* const kinds[] = {"script:", "fail:", "finish:", "title:"};
+        for (const Tracker::Tell& tell : reaction.tells)
+        {
+            m_log.push_back(kinds[tell.kind] + (tell.kind == Tracker::Tell::Title ? tell.text : shown(tell.text)));
+        }
+        if (reaction.finished)
+        {
+            m_titleFor = reaction.load;
+        }
+        if (reaction.loadAgain)
+        {
+            m_log.push_back("again");
+            if (m_noAgain)
+            {
+                react(tracker.on(Tracker::Event::loadAgainFailed()));
+            }
+            else
+            {
+                took();
+            }
+        }
+    }
+
+    std::vector<std::string> m_log;
+    unsigned long m_asked = 0;
+    unsigned long m_process = 1;
+    bool m_processGone = false;
+    bool m_noAgain = false;
+    std::pair<unsigned long, unsigned long> m_end{0, 0};
+    unsigned long m_titleFor = 0;
+};
+
+struct Row
+{
+    const char* name;
+    const char* steps;
+    const char* heard;
+};
+
+// Page a is shown (finished and titled) before each row's steps.
+const char kShown[] = "ask a; nav a; start a; commit a; finish a; title A;";
+
+void playRows(const std::vector<Row>& rows)
+{
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Player player;
+        const std::string before = player.play(kShown);
+        ASSERT_EQ(before, "should:a,go,finish:a,title:A");
+        std::string heard = player.play(row.steps);
+        heard.erase(0, before.size() + (heard.size() > before.size() ? 1 : 0));
+        EXPECT_EQ(heard, row.heard);
+    }
+}
+
+TEST(WebLoadTrackerTest, AFramesNavigationIsNeverTakenForTheViewsLoad)
+{
+    playRows({
+        {"a frame's decision between the ask and the load's own, allowed, then the process ends",
+         "nav f1; ask r; nav f2; nav r; nav f3; start r; end; nav f4; nav r; start r; commit r; finish r; title R",
+         "should:f1,go,should:f2,go,should:r,go,should:f3,go,again,should:f4,go,go,finish:r,title:R"},
+        {"the same with the load refused: it never loads again, the page shown is told gone",
+         "nav f1; ask r-blocked; nav f2; nav r-blocked; nav f3; end; nav r-blocked; start r-blocked",
+         "should:f1,go,should:f2,go,should:r-blocked,no,should:f3,go,fail:a,should:r-blocked,no"},
+        {"a refused load, then ends told twice",
+         "ask r-blocked; nav f1; nav r-blocked; end; endagain", "should:f1,go,should:r-blocked,no,fail:a"},
+        {"the load's address as the engine writes it",
+         "ask HTTP://Other.Example:80; nav f1; nav http://other.example/; start http://other.example/; "
+         "commit http://other.example/; finish http://other.example/",
+         "should:f1,go,should:http://other.example/,go,finish:http://other.example/"},
+        {"a load asked again goes without asking only where it was let go",
+         "ask r; nav r; start r; redirect r2; redirected r2; end; nav r; redirect r2; start r",
+         "should:r,go,should:r2,go,again,go,should:r2,go"},
+    });
+}
+
+TEST(WebLoadTrackerTest, RedirectsAndFailuresAreJudgedByAddress)
+{
+    playRows({
+        {"a redirect let go", "ask r; nav r; start r; redirect r2; redirected r2; commit r2; finish r2",
+         "should:r,go,should:r2,go,finish:r2"},
+        {"a redirect refused: its failure is silent", "ask r; nav r; start r; redirect r2-blocked; fail r2-blocked",
+         "should:r,go,should:r2-blocked,no"},
+        {"a redirect to a file: told as it is refused, once",
+         "ask r; nav r; start r; redirect file:///etc/hostname; fail file:///etc/hostname",
+         "should:r,go,should:file:///etc/hostname,fail:file:///etc/hostname,no"},
+        {"a redirect the engine refuses by itself", "ask r; nav r; start r; fail file:///etc/hostname",
+         "should:r,go,fail:file:///etc/hostname"},
+        {"a frame's redirect refused while the load goes on",
+         "ask r; nav r; start r; redirect f2-blocked; commit r; finish r",
+         "should:r,go,should:f2-blocked,no,finish:r"},
+        {"a failure at an older load's address is that load's", "ask q; ask r; nav r; start r; fail q; commit r; "
+                                                                "finish r",
+         "should:r,go,finish:r"},
+        {"a failure at another address before the start is another load's", "ask r; nav r; fail q; start r; "
+                                                                             "commit r; finish r",
+         "should:r,go,finish:r"},
+        {"a failure with no address fails the started load silently",
+         "ask r; nav r; start r; fail -; commit r; finish r", "should:r,go"},
+        {"a failure with no address before the decision is an older load's",
+         "ask r; fail -; nav r; start r; commit r; finish r", "should:r,go,finish:r"},
+        {"a navigation with no address goes without asking and is no load", "nav -; ask r; nav -; nav r; start r",
+         "go,go,should:r,go"},
+        {"a load with no content filter fails at once", "ask r; nofilter r", "fail:r"},
+        {"an address that may not be loaded fails as it is refused", "ask ftp://x; nav ftp://x; fail ftp://x",
+         "should:ftp://x,fail:ftp://x,no"},
+        {"a load that cannot be asked fails, one with no address silently", "askfail r; askfail -", "fail:r"},
+        {"the script scheme is told, never loaded", "ask js:share; nav js:share; nav js:call",
+         "script:js:share,no,script:js:call,no"},
+        {"a failure after the commit", "ask r; nav r; start r; commit r; fail r; finish r", "should:r,go,fail:r"},
+    });
+}
+
+TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
+{
+    playRows({
+        {"a second ask before the first's decision",
+         "ask r; ask q; nav r; nav q; start r; fail r; start q; commit q; finish q; title Q",
+         "should:r,go,should:q,go,finish:q,title:Q"},
+        {"a stop: its cancelling and finish are not told", "ask r; nav r; start r; stop; fail r; commit r; finish r",
+         "should:r,go"},
+        {"a late title: told for its own load only", "ask r; nav r; start r; commit r; finish r; ask q; title R; fit",
+         "should:r,go,finish:r,stale"},
+        {"a title and a fitting answer in time", "ask r; nav r; start r; commit r; finish r; fit; title R",
+         "should:r,go,finish:r,fitted,title:R"},
+        // The engine tells a start of the page's own with the page it leaves.
+        {"a tapped link while nothing is asked", "nav l; start a; commit l; finish l; title L",
+         "should:l,go,finish:l,title:L"},
+        {"a tapped link, then a frame's navigation, then the link's failure",
+         "nav l; nav f1; start a; fail l", "should:l,go,should:f1,go,fail:l"},
+        {"a tapped link while a load is asked: the load starts",
+         "ask r; nav l; nav r; start r; commit r; finish r", "should:l,go,should:r,go,finish:r"},
+        // A start tells the newest load asked of the engine: the view's.
+        {"a link decided before the ask starts late: dropped, its cancelling too",
+         "nav l; ask r; start r; fail l; nav r; start r; commit r; finish r", "should:l,go,should:r,go,finish:r"},
+        {"a load at an address not recognised as the one asked",
+         "ask http://shop/x/../b; nav b; start b; commit b; finish b", "should:b,go,finish:b"},
+        {"a new window's link tapped loads here", "newwin w; start w; commit w; finish w",
+         "should:w,go,finish:w"},
+        {"the page's own navigation replaced by an ask", "nav l; start a; ask r; fail l; nav r; start r; commit r; "
+                                                         "finish r",
+         "should:l,go,should:r,go,finish:r"},
+        {"a page's own navigation whose process ends fails", "nav l; start a; end", "should:l,go,fail:l"},
+    });
+}
+
+TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
+{
+    playRows({
+        {"the page shown", "end; endagain", "fail:a"},
+        {"a load not yet decided: asked again, not counted, three times", "ask r; end; end; end; end",
+         "again,again,again,fail:r"},
+        {"a load decided: asked again once", "ask r; nav r; end; nav r; end", "should:r,go,again,go,fail:r"},
+        {"a load started: asked again once, then shown", "ask r; nav r; start r; end; nav r; start r; commit r; "
+                                                         "finish r",
+         "should:r,go,again,go,finish:r"},
+        {"a load committed: its page is the one gone", "ask r; nav r; start r; commit r; end; finish r",
+         "should:r,go,fail:r"},
+        {"a load stopped: the page shown is gone", "ask r; nav r; start r; stop; end", "should:r,go,fail:a"},
+        {"an end of a load replaced since: the newer goes on",
+         "ask r; nav r; start r; die; ask q; told; nav q; start q; commit q; finish q",
+         "should:r,go,should:q,go,finish:q"},
+        {"the engine has no load to ask again", "ask r; nav r; start r; noagain; end", "should:r,go,again,fail:r"},
+    });
+}
+
+TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
+{
+    const char* const stages[] = {
+        "", "ask r;", "ask r; nav r;", "ask r; nav r; start r;", "ask r; nav r; start r; commit r;",
+        "ask r; nav r; start r; commit r; finish r;",
+    };
+    for (const char* stage : stages)
+    {
+        SCOPED_TRACE(stage);
+        Player player;
+        const std::string before = player.play(std::string(kShown) + stage);
+        const std::string heard = player.play(
+            "close; nav q; start r; commit r; finish r; fail r; end; title R; ask s; nav s");
+        EXPECT_EQ(heard, before + ",no,no");
+        EXPECT_FALSE(player.tracker.isTitleDue());
+    }
+}
+
+TEST(WebLoadTrackerTest, AddressesAreTheSameAsTheEngineWritesThem)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"http://shop/a", "http://shop/a", true},
+        {"HTTP://Shop.Example.com", "http://shop.example.com/", true},
+        {"http://shop:80/a", "http://shop/a", true},
+        {"https://shop:443/", "https://shop", true},
+        {"http://shop/a?q=奶 粉", "http://shop/a?q=%E5%A5%B6%20%E7%B2%89", true},
+        {"file:///tmp/页 a.html", "file:///tmp/%E9%A1%B5%20a.html", true},
+        {"about:blank", "about:blank", true},
+        {"http://shop/A", "http://shop/a", false},
+        {"http://shop:8080/a", "http://shop/a", false},
+        {"http://shop/a?x", "http://shop/a", false},
+        {"http://shop/a#b", "http://shop/a", false},
+        {"https://shop/a", "http://shop/a", false},
+        {"", "http://shop/", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(Tracker::sameAddress(c.a, c.b), c.same);
+        EXPECT_EQ(Tracker::sameAddress(c.b, c.a), c.same);
+    }
+}
+
+} // namespace
