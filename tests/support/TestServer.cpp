@@ -295,7 +295,8 @@ private:
         TapStream stream(connection, readMs, writeMs);
         t_connection = &connection;
         bool ok = false;
-        for (std::size_t count = keep_alive_max_count_; count > 0 && waitForNextRequest(stream); --count)
+        for (std::size_t count = keep_alive_max_count_;
+             count > 0 && waitForNextRequest(stream, count == keep_alive_max_count_); --count)
         {
             connection.wire.clear();
             bool closed = false;
@@ -312,10 +313,17 @@ private:
     }
 
     // Idle between requests: waits up to the keep-alive time-out for the next
-    // one, giving up early when the server stops.
-    bool waitForNextRequest(const TapStream& stream) const
+    // one, giving up early when the server stops. A connection that has
+    // carried nothing yet waits longer: a client may open one ahead of its
+    // first request (the page engine does as a load is asked) and, on a busy
+    // machine, send that request seconds later; closed by then, the request
+    // fails ("connection terminated"), where one on a connection used before
+    // would have been sent again.
+    bool waitForNextRequest(const TapStream& stream, bool first) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        static const int kFirstRequestSeconds = 60;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::seconds(first ? kFirstRequestSeconds : keep_alive_timeout_sec_);
         for (;;)
         {
             if (svr_sock_ == INVALID_SOCKET)
