@@ -855,7 +855,7 @@ std::vector<const DemoCatalogue::Goods*> DemoCatalogue::searchBase(const Request
         }
         return found;
     }
-    // Every word in the goods' name, brand or categories below the main one.
+    // Every word in the goods' name, brand or categories.
     const std::vector<std::string> words = wordsOf(request.field("goodsName"));
     if (words.empty())
     {
@@ -863,10 +863,12 @@ std::vector<const DemoCatalogue::Goods*> DemoCatalogue::searchBase(const Request
     }
     for (const Goods& goods : m_goods)
     {
-        const Category* leaf = findCategory(goods.leaf);
-        const Category* branch = findCategory(goods.branch);
-        const std::string text = goods.name + " " + goods.brand + " " + (leaf != nullptr ? leaf->name : "") + " " +
-                                 (branch != nullptr ? branch->name : "");
+        std::string text = goods.name + " " + goods.brand;
+        for (int id : {goods.leaf, goods.branch, goods.main})
+        {
+            const Category* category = findCategory(id);
+            text += " " + (category != nullptr ? category->name : std::string());
+        }
         if (std::all_of(words.begin(), words.end(),
                         [&text](const std::string& word) { return text.find(word) != std::string::npos; }))
         {

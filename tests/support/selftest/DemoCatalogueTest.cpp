@@ -681,7 +681,8 @@ TEST(DemoCatalogue, SearchesCategoriesAndAreasNarrowToTheirOwn)
         const char* word;
         std::size_t atLeast;
     };
-    for (const WordCase& w : {WordCase{"奶粉", 11}, WordCase{"纸尿裤", 11}, WordCase{"湿巾", 2}, WordCase{"贝贝乐 2段", 1}})
+    for (const WordCase& w : {WordCase{"奶粉", 11}, WordCase{"纸尿裤", 11}, WordCase{"湿巾", 2}, WordCase{"贝贝乐 2段", 1},
+                              WordCase{"洗护", 5}, WordCase{"喂养用品", 12}})
     {
         SCOPED_TRACE(w.word);
         const std::vector<Json::Value> found = allFound(c, {{"goodsName", w.word}});
@@ -734,6 +735,24 @@ TEST(DemoCatalogue, SearchesCategoriesAndAreasNarrowToTheirOwn)
         EXPECT_LE(allFound(c, {{"goodsName", w.word}, {"filters", "sameDay:1|haveStore:1"}}).size(), found.size());
     }
     EXPECT_TRUE(allFound(c, {{"goodsName", "没有这种东西"}}).empty());
+
+    // A category's name finds every goods under it, a main category's too.
+    for (const DemoCatalogue::Category& category : catalogue.categories())
+    {
+        SCOPED_TRACE(category.name);
+        std::set<int> found;
+        for (const Json::Value& goods : allFound(c, {{"goodsName", category.name}}))
+        {
+            found.insert(goods["goodsId"].asInt());
+        }
+        for (const DemoCatalogue::Goods& goods : catalogue.goods())
+        {
+            if (goods.leaf == category.id || goods.branch == category.id || goods.main == category.id)
+            {
+                EXPECT_EQ(found.count(goods.id), 1u) << goods.name;
+            }
+        }
+    }
 
     // Each main category answers its own branches; each leaf finds its own goods.
     const Json::Value mains = c.askJson(ZJRequestGetMainCategory);
