@@ -144,20 +144,6 @@ std::string initialOf(const std::string& name)
     return name.substr(0, length);
 }
 
-// The date of a time, "2024-05-11".
-std::string dateOf(long long seconds)
-{
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
-// 2024-05-11 10:00 UTC: the demo shop's today.
-const long long kToday = 1715421600;
-
 Json::StreamWriterBuilder writerBuilder()
 {
     Json::StreamWriterBuilder builder;
@@ -174,7 +160,8 @@ bool DemoCatalogue::Goods::inStock() const
     return std::any_of(products.begin(), products.end(), [](const Product& p) { return p.store > 0; });
 }
 
-DemoCatalogue::DemoCatalogue(const std::string& origin) : m_origin(origin)
+DemoCatalogue::DemoCatalogue(const std::string& origin, DemoCalendar calendar)
+    : m_origin(origin), m_calendar(std::move(calendar))
 {
     buildCategories();
     buildGoods();
@@ -674,11 +661,12 @@ Reply DemoCatalogue::meetings() const
         entry["name"] = meeting.name;
         entry["descript"] = meeting.text;
         entry["status"] = 1;
-        entry["createTime"] = static_cast<int>(kToday - 10 * 86400);
+        const long long start = m_calendar.start();
+        entry["createTime"] = static_cast<int>(start - 10 * 86400);
         entry["opName"] = "运营部";
         entry["logImg"] = m_meetingPictures.at(meeting.id);
-        entry["startTime"] = static_cast<int>(kToday - 2 * 86400);
-        entry["endTime"] = static_cast<int>(kToday + 5 * 86400);
+        entry["startTime"] = static_cast<int>(start - 2 * 86400);
+        entry["endTime"] = static_cast<int>(start + 5 * 86400);
         entry["leftTimeStr"] = meeting.timeLeft;
         entry["lowdiscount"] = meeting.lowestDiscount;
         list.append(entry);
@@ -1186,7 +1174,7 @@ Reply DemoCatalogue::comments(const Request& request) const
     {
         const std::size_t i = shown[static_cast<std::size_t>(n)];
         const std::size_t who = (static_cast<std::size_t>(goods->id) + i * 5) % (sizeof kReviewers / sizeof *kReviewers);
-        const long long when = kToday - static_cast<long long>(i) * 97200 - 3600;
+        const long long when = m_calendar.start() - static_cast<long long>(i) * 97200 - 3600;
         Json::Value item(Json::objectValue);
         item["id"] = goods->id * 1000 + static_cast<int>(i);
         item["orderItemId"] = 900000 + goods->id * 100 + static_cast<int>(i);
@@ -1200,7 +1188,7 @@ Reply DemoCatalogue::comments(const Request& request) const
         item["content"] = content;
         item["evaluateDate"] = static_cast<int>(when);
         item["status"] = 1;
-        item["evaDate"] = dateOf(when);
+        item["evaDate"] = DemoCalendar::dateText(static_cast<std::time_t>(when));
         const std::string head = reviewerPicture(who);
         item["headImg"] = head.empty() ? head : m_origin + head;
         item["nickname"] = kReviewers[who];
