@@ -2,6 +2,7 @@
 
 #include "tests/support/DemoCatalogue.h"
 #include "tests/support/DemoCatalogueTable.h"
+#include "tests/support/ReplyJson.h"
 
 #include <algorithm>
 #include <chrono>
@@ -346,9 +347,7 @@ Json::Value DemoMember::addressValue(const Address& address) const
 
 Json::Value DemoMember::orderLines(const Order& order) const
 {
-    Json::Value lines(Json::arrayValue);
-    for (const OrderLine& line : order.lines)
-    {
+    return ReplyJson::arrayOf(order.lines, [this](const OrderLine& line) {
         const DemoCatalogue::Product* product = m_catalogue.findProduct(line.product);
         const DemoCatalogue::Goods* goods = m_catalogue.findGoods(product->goods);
         Json::Value value(Json::objectValue);
@@ -359,9 +358,8 @@ Json::Value DemoMember::orderLines(const Order& order) const
         value["nums"] = line.count;
         value["price"] = DemoCatalogue::money(line.price);
         value["productId"] = product->id;
-        lines.append(value);
-    }
-    return lines;
+        return value;
+    });
 }
 
 Json::Value DemoMember::shopValue(int shopId) const
@@ -494,12 +492,8 @@ Reply DemoMember::signIn(const Request& request)
 
 Reply DemoMember::cart()
 {
-    Json::Value value(Json::objectValue);
-    value["cartGoodsList"] = Json::Value(Json::arrayValue);
-    for (const CartLine& line : m_cart)
-    {
-        value["cartGoodsList"].append(cartLine(line, true));
-    }
+    Json::Value value = ReplyJson::withList(
+        "cartGoodsList", ReplyJson::arrayOf(m_cart, [this](const CartLine& line) { return cartLine(line, true); }));
     value["cart"] = cartTotals(m_cart);
     return DemoCatalogue::reply(value);
 }
@@ -597,14 +591,12 @@ Reply DemoMember::orderForm(const Request& request)
     Json::Value value(Json::objectValue);
     const Address* address = defaultAddress();
     value["address"] = address != nullptr ? addressValue(*address) : Json::Value(Json::objectValue);
-    value["cartGoodsList"] = Json::Value(Json::arrayValue);
-    for (const CartLine& line : lines)
-    {
+    value["cartGoodsList"] = ReplyJson::arrayOf(lines, [this](const CartLine& line) {
         // The form's lines can all be bought: no reason why not.
         Json::Value entry = cartLine(line, true);
         entry.removeMember("noValReason");
-        value["cartGoodsList"].append(entry);
-    }
+        return entry;
+    });
     long long trade = 0;
     value["cart"] = cartTotals(lines, &trade);
     value["fare"] = DemoCatalogue::money(freightOf(trade));
@@ -920,13 +912,9 @@ Reply DemoMember::evaluate(const Request& request)
 
 Reply DemoMember::addresses()
 {
-    Json::Value value(Json::objectValue);
-    value["addressList"] = Json::Value(Json::arrayValue);
-    for (const Address& address : m_addresses)
-    {
-        value["addressList"].append(addressValue(address));
-    }
-    return DemoCatalogue::reply(value);
+    const Json::Value list =
+        ReplyJson::arrayOf(m_addresses, [this](const Address& address) { return addressValue(address); });
+    return DemoCatalogue::reply(ReplyJson::withList("addressList", list));
 }
 
 Reply DemoMember::saveAddress(ZJRequestType kind, const Request& request)
@@ -1153,10 +1141,7 @@ Reply DemoMember::follow(ZJRequestType kind, const Request& request)
 
 Reply DemoMember::nearShops()
 {
-    Json::Value value(Json::objectValue);
-    value["shopList"] = Json::Value(Json::arrayValue);
-    for (const Table::Shop& shop : Table::get().shops)
-    {
+    const Json::Value list = ReplyJson::arrayOf(Table::get().shops, [](const Table::Shop& shop) {
         Json::Value entry(Json::objectValue);
         entry["personh"] = shop.keeper;
         entry["distance"] = shop.distance;
@@ -1164,9 +1149,9 @@ Reply DemoMember::nearShops()
         entry["address"] = shop.address;
         entry["mobile"] = shop.phone;
         entry["shopName"] = shop.name;
-        value["shopList"].append(entry);
-    }
-    return DemoCatalogue::reply(value);
+        return entry;
+    });
+    return DemoCatalogue::reply(ReplyJson::withList("shopList", list));
 }
 
 // ------------------------------------------------------------ promotion
