@@ -85,6 +85,21 @@ protected:
                settle(app, category()->getSubCategoryView());
     }
 
+    // Shows the tab again with this main reply and waits until its one GET
+    // is answered.
+    bool reloadTree(const TestServer::Reply& reply)
+    {
+        app.shop().on(ZJRequestGetMainCategory, reply);
+        const std::size_t before = app.requestsOf(ZJRequestGetMainCategory).size();
+        selectTab(0);
+        selectTab(1);
+        ZJCategoryViewController* tab = category();
+        return app.runUntil([&] {
+            return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1 &&
+                   !tab->getProgressHub()->isVisible();
+        });
+    }
+
     ZJCateTableViewCell* row(unsigned int index)
     {
         return dynamic_cast<ZJCateTableViewCell*>(category()->getCategoryTable()->cellForRowAtIndexPath(0, index));
@@ -359,18 +374,9 @@ TEST_F(CategoryTabTest, AFailedLoadOverAnEmptyGridSaysSoAndATapAsksAgain)
     {
         SCOPED_TRACE(failure.name);
         ASSERT_TRUE(waitForNoToast(app));
-        app.shop().on(ZJRequestGetMainCategory, failure.reply);
         const std::size_t before = app.requestsOf(ZJRequestGetMainCategory).size();
-        if (!first)
-        {
-            selectTab(0);
-        }
-        selectTab(1);
+        ASSERT_TRUE(reloadTree(failure.reply));
         ZJCategoryViewController* tab = category();
-        ASSERT_TRUE(app.runUntil([&] {
-            return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1 &&
-                   !tab->getProgressHub()->isVisible();
-        }));
         app.settle(2);
         if (failure.toast != nullptr)
         {
@@ -453,15 +459,8 @@ TEST_F(CategoryTabTest, TheTreeShowsTheBranchesNestedUnderTheFirstMainCategory)
                 }
             }
         }
-        app.shop().on(ZJRequestGetMainCategory, TestServer::Reply::json(tree));
-        const std::size_t before = app.requestsOf(ZJRequestGetMainCategory).size();
-        selectTab(0);
-        selectTab(1);
+        ASSERT_TRUE(reloadTree(TestServer::Reply::json(tree)));
         ZJCategoryViewController* tab = category();
-        ASSERT_TRUE(app.runUntil([&] {
-            return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1 &&
-                   !tab->getProgressHub()->isVisible();
-        }));
         ASSERT_TRUE(settle(app, tab->getSubCategoryView()));
         EXPECT_EQ(tab->getCategoryData().mainGoodsCatList.size(), 3u);
         EXPECT_EQ(shownSectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食"}));
