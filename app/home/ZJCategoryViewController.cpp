@@ -329,16 +329,12 @@ void ZJCategoryViewController::onBranchCategoryReply(int* status, const char* bo
 
 void ZJCategoryViewController::keepBranchesOfSelected()
 {
-    const std::vector<ZJCateBasicData>& mains = m_categoryData.mainGoodsCatList;
+    // Where the tree nested a branch says whose it is: its parentId may be
+    // missing (read as 0). No branch is nested under a choice past the list.
     std::vector<ZJLeafCategoryList>& branches = m_categoryData.sonList.branchCategoryList;
-    if (m_nSelectedIndex < 0 || m_nSelectedIndex >= static_cast<int>(mains.size()))
-    {
-        branches.clear();
-        return;
-    }
-    const int parentId = mains[static_cast<std::size_t>(m_nSelectedIndex)].catId;
+    const int chosen = m_nSelectedIndex;
     branches.erase(std::remove_if(branches.begin(), branches.end(),
-                                  [parentId](const ZJLeafCategoryList& branch) { return branch.parentId != parentId; }),
+                                  [chosen](const ZJLeafCategoryList& branch) { return branch.mainIndex != chosen; }),
                    branches.end());
 }
 

@@ -28,18 +28,18 @@ class ZJProgressHub;
 //
 // Loading: 0.3 s after each appearance (nothing when the tab is left
 // sooner), the whole tree (a GET) while the first main category is chosen,
-// of which the grid shows the branches whose parent is that category,
-// otherwise the branches of the chosen one (a POST of "catId"); a send
-// refused as a copy of a pending one is tried again 0.3 s later while the
-// tab shows. Choosing another main category marks it at once, puts the grid
-// back to its top and asks for its branches. What a reply answers is
-// checked against the choice of the moment: a whole tree taken while
-// another main category is chosen renews only the list (a choice past the
-// end of the new list goes back to the first), and branches asked for a
-// category no longer chosen are dropped. Failures keep the lists as they
-// were ("网络请求超时!", the server's text; nothing for an empty body); when
-// the grid is empty then, "加载失败，点击重试" shows over it and a tap asks
-// again.
+// of which the grid shows the branches the tree nests under that category
+// (with or without a parentId), otherwise the branches of the chosen one (a
+// POST of "catId"); a send refused as a copy of a pending one is tried again
+// 0.3 s later while the tab shows. Choosing another main category marks it
+// at once, puts the grid back to its top and asks for its branches. What a
+// reply answers is checked against the choice of the moment: a whole tree
+// taken while another main category is chosen renews only the list (a
+// choice past the end of the new list goes back to the first), and
+// branches asked for a category no longer chosen are dropped. Failures keep
+// the lists as they were ("网络请求超时!", the server's text; nothing for an
+// empty body); when the grid is empty then, "加载失败，点击重试" shows over
+// it and a tap asks again.
 class ZJCategoryViewController : public CAKit::CAViewController,
                                  public CAKit::CATableViewDataSource,
                                  public CAKit::CATableViewDelegate,
@@ -122,8 +122,9 @@ private:
     // Sends the branch request for the main category at index; false when
     // it was refused or there is no such category.
     bool sendBranchRequest(int index);
-    // Of the branches in the category data, keeps those whose parent is the
-    // chosen main category (none when there is no such category).
+    // Of the whole tree's branches in the category data, keeps those it
+    // nested under the chosen main category (none when there is no such
+    // category).
     void keepBranchesOfSelected();
     // The leaves of branch section, or null.
     const ZJLeafCategoryList* branchAt(unsigned int section) const;

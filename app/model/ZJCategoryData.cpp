@@ -41,8 +41,11 @@ void parseAllCategoryData(const char* json, ZJAllCategoryData* out)
             ZJCateBasicData main;
             readCategory(mainEntry, &main);
             data.mainGoodsCatList.push_back(std::move(main));
-            mainEntry.forEach("sonList", [&data](const ZJJsonReader& branchEntry) {
-                data.sonList.branchCategoryList.push_back(readBranch(branchEntry));
+            const int mainIndex = static_cast<int>(data.mainGoodsCatList.size()) - 1;
+            mainEntry.forEach("sonList", [&data, mainIndex](const ZJJsonReader& branchEntry) {
+                ZJLeafCategoryList branch = readBranch(branchEntry);
+                branch.mainIndex = mainIndex;
+                data.sonList.branchCategoryList.push_back(std::move(branch));
             });
         });
     });

@@ -19,7 +19,10 @@ struct ZJCateBasicData
     std::string image;
 };
 
-// One sub-category with its leaf categories.
+// One sub-category with its leaf categories. mainIndex tells where the
+// whole tree's reply nested it, whatever its parentId says: the place of
+// its main category in ZJAllCategoryData::mainGoodsCatList; -1 for an
+// entry of the branch reply.
 struct ZJLeafCategoryList
 {
     int catId = 0;
@@ -29,6 +32,7 @@ struct ZJLeafCategoryList
     std::string alias;
     std::string image;
     std::vector<ZJCateBasicData> sonList;
+    int mainIndex = -1;
 };
 
 // The branch list of one main category.
@@ -40,8 +44,10 @@ struct ZJCategoryListData : public ZJDataStructure
 // The main category list with its whole tree, flattened: mainGoodsCatList
 // holds the main categories without children; sonList.branchCategoryList
 // holds the sub-categories of all main categories one after another, in the
-// order of the main categories, each with its own leaves. sonList's own
-// envelope stays empty.
+// order of the main categories, each with its own leaves and the place of
+// the main category it came under (mainIndex). Each category keeps the
+// parentId the reply gives it (0 when absent). sonList's own envelope stays
+// empty.
 struct ZJAllCategoryData : public ZJDataStructure
 {
     std::vector<ZJCateBasicData> mainGoodsCatList;

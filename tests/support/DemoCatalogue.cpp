@@ -2,6 +2,7 @@
 
 #include "tests/support/DemoCatalogueTable.h"
 #include "tests/support/DemoMember.h"
+#include "tests/support/ReplyJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,20 +145,6 @@ std::string initialOf(const std::string& name)
     return name.substr(0, length);
 }
 
-// The date of a time, "2024-05-11".
-std::string dateOf(long long seconds)
-{
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
-// 2024-05-11 10:00 UTC: the demo shop's today.
-const long long kToday = 1715421600;
-
 Json::StreamWriterBuilder writerBuilder()
 {
     Json::StreamWriterBuilder builder;
@@ -174,7 +161,8 @@ bool DemoCatalogue::Goods::inStock() const
     return std::any_of(products.begin(), products.end(), [](const Product& p) { return p.store > 0; });
 }
 
-DemoCatalogue::DemoCatalogue(const std::string& origin) : m_origin(origin)
+DemoCatalogue::DemoCatalogue(const std::string& origin, DemoCalendar calendar)
+    : m_origin(origin), m_calendar(std::move(calendar))
 {
     buildCategories();
     buildGoods();
@@ -189,13 +177,13 @@ DemoCatalogue::~DemoCatalogue() = default;
 
 Reply DemoCatalogue::reply(Json::Value value)
 {
-    if (!value.isMember("errorCode"))
+    const Json::Value accepted = ReplyJson::envelope();
+    for (const std::string& key : accepted.getMemberNames())
     {
-        value["errorCode"] = "y";
-    }
-    if (!value.isMember("errorText"))
-    {
-        value["errorText"] = "";
+        if (!value.isMember(key))
+        {
+            value[key] = accepted[key];
+        }
     }
     static const Json::StreamWriterBuilder builder = writerBuilder();
     return Reply::json(Json::writeString(builder, value));
@@ -203,10 +191,7 @@ Reply DemoCatalogue::reply(Json::Value value)
 
 Reply DemoCatalogue::envelope(const std::string& errorCode, const std::string& text)
 {
-    Json::Value value(Json::objectValue);
-    value["errorCode"] = errorCode;
-    value["errorText"] = text;
-    return reply(value);
+    return reply(ReplyJson::envelope(errorCode, text));
 }
 
 Json::Value DemoCatalogue::money(long long fen)
@@ -238,14 +223,9 @@ DemoCatalogue::Page DemoCatalogue::page(const Request& request, std::size_t tota
     const int pages = (count + page.size - 1) / page.size;
     page.begin = std::min(count, (page.number - 1) * page.size);
     page.end = std::min(count, page.number * page.size);
-    page.info = Json::Value(Json::objectValue);
-    page.info["first"] = 1;
-    page.info["hasNext"] = page.number < pages;
-    page.info["hasPre"] = page.number > 1;
-    page.info["nextPage"] = page.number < pages ? page.number + 1 : page.number;
-    page.info["pageNo"] = page.number;
+    const bool hasNext = page.number < pages;
+    page.info = ReplyJson::pageInfo(page.number, hasNext, hasNext ? page.number + 1 : page.number);
     page.info["pageSize"] = page.size;
-    page.info["prePage"] = page.number > 1 ? page.number - 1 : 1;
     page.info["totalCount"] = count;
     page.info["totalPages"] = pages;
     return page;
@@ -621,9 +601,7 @@ Reply DemoCatalogue::answer(ZJRequestType kind, const Request& request)
 
 Reply DemoCatalogue::adverts() const
 {
-    Json::Value list(Json::arrayValue);
-    for (const Table::Advert& advert : Table::get().adverts)
-    {
+    const Json::Value list = ReplyJson::arrayOf(Table::get().adverts, [this](const Table::Advert& advert) {
         Json::Value entry(Json::objectValue);
         entry["id"] = advert.id;
         entry["imgSrc"] = "/upload/ad/" + std::to_string(advert.id) + "_640x350.jpg";
@@ -648,11 +626,9 @@ Reply DemoCatalogue::adverts() const
                                    : m_origin + advert.page;
             entry["linkId"] = advert.target;
         }
-        list.append(entry);
-    }
-    Json::Value value(Json::objectValue);
-    value["indexAdvertisingList"] = list;
-    return reply(value);
+        return entry;
+    });
+    return reply(ReplyJson::withList("indexAdvertisingList", list));
 }
 
 Reply DemoCatalogue::flashSale() const
@@ -664,9 +640,7 @@ Reply DemoCatalogue::flashSale() const
 
 Reply DemoCatalogue::meetings() const
 {
-    Json::Value list(Json::arrayValue);
-    for (const Table::Meeting& meeting : Table::get().meetings)
-    {
+    const Json::Value list = ReplyJson::arrayOf(Table::get().meetings, [this](const Table::Meeting& meeting) {
         Json::Value entry(Json::objectValue);
         entry["id"] = meeting.id;
         entry["usePlace"] = 1;
@@ -674,18 +648,17 @@ Reply DemoCatalogue::meetings() const
         entry["name"] = meeting.name;
         entry["descript"] = meeting.text;
         entry["status"] = 1;
-        entry["createTime"] = static_cast<int>(kToday - 10 * 86400);
+        const long long start = m_calendar.start();
+        entry["createTime"] = static_cast<int>(start - 10 * 86400);
         entry["opName"] = "运营部";
         entry["logImg"] = m_meetingPictures.at(meeting.id);
-        entry["startTime"] = static_cast<int>(kToday - 2 * 86400);
-        entry["endTime"] = static_cast<int>(kToday + 5 * 86400);
+        entry["startTime"] = static_cast<int>(start - 2 * 86400);
+        entry["endTime"] = static_cast<int>(start + 5 * 86400);
         entry["leftTimeStr"] = meeting.timeLeft;
         entry["lowdiscount"] = meeting.lowestDiscount;
-        list.append(entry);
-    }
-    Json::Value value(Json::objectValue);
-    value["meetingList"] = list;
-    return reply(value);
+        return entry;
+    });
+    return reply(ReplyJson::withList("meetingList", list));
 }
 
 Reply DemoCatalogue::floors() const
@@ -732,9 +705,7 @@ Reply DemoCatalogue::floors() const
         }
         list.append(entry);
     }
-    Json::Value value(Json::objectValue);
-    value["floorList"] = list;
-    return reply(value);
+    return reply(ReplyJson::withList("floorList", list));
 }
 
 Reply DemoCatalogue::meetingPage(const Request& request) const
@@ -803,9 +774,7 @@ Reply DemoCatalogue::mainCategories() const
         }
         list.append(entry);
     }
-    Json::Value value(Json::objectValue);
-    value["mainGoodsCatList"] = list;
-    return reply(value);
+    return reply(ReplyJson::withList("mainGoodsCatList", list));
 }
 
 Reply DemoCatalogue::branches(const Request& request) const
@@ -823,20 +792,12 @@ Reply DemoCatalogue::branches(const Request& request) const
             }
         }
     }
-    Json::Value value(Json::objectValue);
-    value["branchCategoryList"] = list;
-    return reply(value);
+    return reply(ReplyJson::withList("branchCategoryList", list));
 }
 
 Reply DemoCatalogue::hotWords() const
 {
-    Json::Value value(Json::objectValue);
-    value["brandNameList"] = Json::Value(Json::arrayValue);
-    for (const char* word : Table::get().hotWords)
-    {
-        value["brandNameList"].append(word);
-    }
-    return reply(value);
+    return reply(ReplyJson::withList("brandNameList", ReplyJson::arrayOf(Table::get().hotWords)));
 }
 
 std::vector<const DemoCatalogue::Goods*> DemoCatalogue::searchBase(const Request& request) const
@@ -855,7 +816,7 @@ std::vector<const DemoCatalogue::Goods*> DemoCatalogue::searchBase(const Request
         }
         return found;
     }
-    // Every word in the goods' name, brand or categories below the main one.
+    // Every word in the goods' name, brand or categories.
     const std::vector<std::string> words = wordsOf(request.field("goodsName"));
     if (words.empty())
     {
@@ -863,10 +824,12 @@ std::vector<const DemoCatalogue::Goods*> DemoCatalogue::searchBase(const Request
     }
     for (const Goods& goods : m_goods)
     {
-        const Category* leaf = findCategory(goods.leaf);
-        const Category* branch = findCategory(goods.branch);
-        const std::string text = goods.name + " " + goods.brand + " " + (leaf != nullptr ? leaf->name : "") + " " +
-                                 (branch != nullptr ? branch->name : "");
+        std::string text = goods.name + " " + goods.brand;
+        for (int id : {goods.leaf, goods.branch, goods.main})
+        {
+            const Category* category = findCategory(id);
+            text += " " + (category != nullptr ? category->name : std::string());
+        }
         if (std::all_of(words.begin(), words.end(),
                         [&text](const std::string& word) { return text.find(word) != std::string::npos; }))
         {
@@ -988,11 +951,7 @@ Reply DemoCatalogue::searchFilters(const Request& request) const
         Json::Value group(Json::objectValue);
         group["type"] = groups[g].first;
         group["typeValue"] = groups[g].second;
-        group["params"] = Json::Value(Json::arrayValue);
-        for (const std::string& param : *lists[g])
-        {
-            group["params"].append(param);
-        }
+        group["params"] = ReplyJson::arrayOf(*lists[g]);
         value["faceList"].append(group);
     }
     return reply(value);
@@ -1007,11 +966,7 @@ Reply DemoCatalogue::goodsPage(const Request& request) const
     }
     const Product& first = goods->first();
     Json::Value value(Json::objectValue);
-    value["imageList"] = Json::Value(Json::arrayValue);
-    for (const std::string& photo : goods->photos)
-    {
-        value["imageList"].append(photo);
-    }
+    value["imageList"] = ReplyJson::arrayOf(goods->photos);
 
     std::string intro = "<div style=\"padding:12px 16px;font-size:14px;line-height:1.6;color:#333\"><b>" +
                         goods->name + "</b><br>" + goods->superior + "。" + goods->brand + "出品，产地" +
@@ -1042,26 +997,20 @@ Reply DemoCatalogue::goodsPage(const Request& request) const
     const std::string memberId = request.field("memberId");
     value["isFocus"] = !memberId.empty() && m_member->follows(goods->id) ? 1 : 0;
 
-    value["specBeanList"] = Json::Value(Json::arrayValue);
-    for (const OptionGroup& group : goods->options)
-    {
+    value["specBeanList"] = ReplyJson::arrayOf(goods->options, [](const OptionGroup& group) {
         Json::Value entry(Json::objectValue);
         entry["specId"] = std::to_string(group.id);
         entry["specName"] = group.name;
-        entry["specValues"] = Json::Value(Json::arrayValue);
-        for (const auto& option : group.values)
-        {
+        entry["specValues"] = ReplyJson::arrayOf(group.values, [](const std::pair<int, std::string>& option) {
             Json::Value spec(Json::objectValue);
             spec["specValueId"] = std::to_string(option.first);
             spec["specValue"] = option.second;
             spec["specImage"] = "";
-            entry["specValues"].append(spec);
-        }
-        value["specBeanList"].append(entry);
-    }
-    value["productBeanList"] = Json::Value(Json::arrayValue);
-    for (const Product& product : goods->products)
-    {
+            return spec;
+        });
+        return entry;
+    });
+    value["productBeanList"] = ReplyJson::arrayOf(goods->products, [](const Product& product) {
         Json::Value entry(Json::objectValue);
         entry["productId"] = product.id;
         entry["price"] = money(product.price);
@@ -1069,16 +1018,14 @@ Reply DemoCatalogue::goodsPage(const Request& request) const
         entry["store"] = product.store;
         entry["bn"] = "P" + std::to_string(product.id);
         entry["specView"] = product.specView;
-        entry["specValues"] = Json::Value(Json::arrayValue);
-        for (const OptionValue& option : product.values)
-        {
+        entry["specValues"] = ReplyJson::arrayOf(product.values, [](const OptionValue& option) {
             Json::Value spec(Json::objectValue);
             spec["specId"] = option.group;
             spec["specValueId"] = option.value;
-            entry["specValues"].append(spec);
-        }
-        value["productBeanList"].append(entry);
-    }
+            return spec;
+        });
+        return entry;
+    });
 
     std::vector<std::pair<std::string, std::string>> params = {
         {"品牌", goods->brand}, {"产地", goods->origin}, {"商品编号", "G" + std::to_string(goods->id)},
@@ -1184,7 +1131,7 @@ Reply DemoCatalogue::comments(const Request& request) const
     {
         const std::size_t i = shown[static_cast<std::size_t>(n)];
         const std::size_t who = (static_cast<std::size_t>(goods->id) + i * 5) % (sizeof kReviewers / sizeof *kReviewers);
-        const long long when = kToday - static_cast<long long>(i) * 97200 - 3600;
+        const long long when = m_calendar.start() - static_cast<long long>(i) * 97200 - 3600;
         Json::Value item(Json::objectValue);
         item["id"] = goods->id * 1000 + static_cast<int>(i);
         item["orderItemId"] = 900000 + goods->id * 100 + static_cast<int>(i);
@@ -1198,7 +1145,7 @@ Reply DemoCatalogue::comments(const Request& request) const
         item["content"] = content;
         item["evaluateDate"] = static_cast<int>(when);
         item["status"] = 1;
-        item["evaDate"] = dateOf(when);
+        item["evaDate"] = DemoCalendar::dateText(static_cast<std::time_t>(when));
         const std::string head = reviewerPicture(who);
         item["headImg"] = head.empty() ? head : m_origin + head;
         item["nickname"] = kReviewers[who];
@@ -1241,7 +1188,5 @@ Reply DemoCatalogue::areas(const Request& request) const
         entry["deliveryDescription"] = area.deliveryText;
         list.append(entry);
     }
-    Json::Value value(Json::objectValue);
-    value["deliveryAreaList"] = list;
-    return reply(value);
+    return reply(ReplyJson::withList("deliveryAreaList", list));
 }

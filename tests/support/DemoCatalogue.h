@@ -22,7 +22,8 @@
 // Pictures are named by their path, "/upload/<area>/<key>_<w>x<h>.jpg", so
 // the shop draws each at the size its place on the screen needs; absolute
 // addresses (the flash sale picture, head pictures, links) start with the
-// origin given. All member functions may be called from any thread.
+// origin given. The shop's dates follow the day it runs (DemoCalendar). All
+// member functions may be called from any thread.
 
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@
 #include <json/json.h>
 
 #include "app/common/ZJRequestType.h"
+#include "tests/support/DemoCalendar.h"
 #include "tests/support/DemoPicture.h"
 #include "tests/support/TestServer.h"
 
@@ -118,7 +120,8 @@ public:
         std::string deliveryText;
     };
 
-    explicit DemoCatalogue(const std::string& origin);
+    // calendar: the days the shop's dates follow (the system clock's).
+    explicit DemoCatalogue(const std::string& origin, DemoCalendar calendar = DemoCalendar());
     ~DemoCatalogue();
 
     DemoCatalogue(const DemoCatalogue&) = delete;
@@ -135,6 +138,7 @@ public:
     std::vector<std::string> picturePaths() const;
 
     const std::string& origin() const { return m_origin; }
+    const DemoCalendar& calendar() const { return m_calendar; }
     const std::vector<Goods>& goods() const { return m_goods; }
     const Goods* findGoods(int id) const;
     const Product* findProduct(int id) const;
@@ -204,6 +208,7 @@ private:
     std::vector<const Goods*> searchBase(const TestServer::Request& request) const;
 
     std::string m_origin;
+    DemoCalendar m_calendar;
     std::vector<Category> m_categories;
     std::vector<Goods> m_goods;
     std::vector<Area> m_areas;

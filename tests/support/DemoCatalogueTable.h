@@ -7,6 +7,10 @@
 // fact is written once here and every reply agrees with every other.
 //
 // Money is in yuan as written on a price tag; DemoCatalogue counts in fen.
+// Dates and times are written as seen on the table's day, 2024-05-12 at
+// 10:00; the shop moves them to the day and time it starts (DemoCalendar):
+// an order of half an hour before is half an hour old, a red packet valid
+// for seven more weeks still is.
 
 #include <vector>
 

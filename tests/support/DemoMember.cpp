@@ -2,6 +2,7 @@
 
 #include "tests/support/DemoCatalogue.h"
 #include "tests/support/DemoCatalogueTable.h"
+#include "tests/support/ReplyJson.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,7 +26,6 @@ const long long kFreeFreightFrom = 2800;   // fen: the goods page's "28免运费
 const long long kFreight = 600;
 const int kExchangeQuota = 100;
 const int kCommissionPercent = 10;
-const char* const kToday = "2024-05-12";
 
 long long fenOf(double yuan)
 {
@@ -47,6 +47,13 @@ std::string amountText(long long fen)
 std::string signedText(int count)
 {
     return (count > 0 ? "+" : "") + std::to_string(count);
+}
+
+// An order's number: the day of its time ("2024-05-12 09:30:12") and its
+// serial, "202405125008".
+std::string orderNumber(const std::string& time, int serial)
+{
+    return time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2) + std::to_string(serial);
 }
 
 // Red packets and points work as the order form shows them, in yuan as
@@ -78,6 +85,7 @@ long long DemoMember::Order::finalMoney() const
 DemoMember::DemoMember(DemoCatalogue& catalogue) : m_catalogue(catalogue)
 {
     const Table& table = Table::get();
+    const DemoCalendar& calendar = catalogue.calendar();
     m_headPicture = catalogue.headPicture("member", 160, m_nickname);
     for (std::size_t i = 0; i < table.referrals.size(); ++i)
     {
@@ -116,8 +124,8 @@ DemoMember::DemoMember(DemoCatalogue& catalogue) : m_catalogue(catalogue)
         packet.text = row.text;
         packet.value = fenOf(row.value);
         packet.used = fenOf(row.used);
-        packet.from = row.from;
-        packet.until = row.until;
+        packet.from = calendar.moved(row.from);
+        packet.until = calendar.moved(row.until);
         packet.share = row.share;
         packet.kind = row.kind;
         packet.state = row.state;
@@ -125,7 +133,7 @@ DemoMember::DemoMember(DemoCatalogue& catalogue) : m_catalogue(catalogue)
     }
     for (const Table::PointsEntry& row : table.points)
     {
-        m_points.push_back(Entry{row.count, row.text, row.time, 1});
+        m_points.push_back(Entry{row.count, row.text, calendar.moved(row.time), 1});
     }
     const Address* home = defaultAddress();
     for (const Table::Order& row : table.orders)
@@ -133,7 +141,7 @@ DemoMember::DemoMember(DemoCatalogue& catalogue) : m_catalogue(catalogue)
         Order order;
         order.id = row.id;
         order.status = row.status;
-        order.createTime = row.createTime;
+        order.createTime = calendar.moved(row.createTime);
         for (const Table::Line& line : row.lines)
         {
             const DemoCatalogue::Product& product =
@@ -164,13 +172,13 @@ DemoMember::DemoMember(DemoCatalogue& catalogue) : m_catalogue(catalogue)
         if (row.settled)
         {
             const int commission = static_cast<int>(fenOf(row.amount) * kCommissionPercent / 100 / 100);
-            m_earnings.push_back(
-                Entry{commission, std::string("推广订单收益 ") + table.referrals[row.referral].nickname, row.time, 1});
+            m_earnings.push_back(Entry{commission, std::string("推广订单收益 ") + table.referrals[row.referral].nickname,
+                                       calendar.moved(row.time), 1});
         }
     }
     for (const Table::Earning& row : table.earnings)
     {
-        m_earnings.push_back(Entry{row.count, row.text, row.time, row.type});
+        m_earnings.push_back(Entry{row.count, row.text, calendar.moved(row.time), row.type});
     }
     std::stable_sort(m_earnings.begin(), m_earnings.end(),
                      [](const Entry& a, const Entry& b) { return a.time > b.time; });
@@ -217,13 +225,7 @@ int DemoMember::unusedRedPackets() const
 
 std::string DemoMember::now() const
 {
-    // The demo's day, at the time of day it is.
-    const std::time_t t = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&t, &parts);
-    char time[16];
-    std::strftime(time, sizeof time, "%H:%M:%S", &parts);
-    return std::string(kToday) + " " + time;
+    return DemoCalendar::timeText(m_catalogue.calendar().now());
 }
 
 void DemoMember::addPoints(int count, const std::string& text)
@@ -345,9 +347,7 @@ Json::Value DemoMember::addressValue(const Address& address) const
 
 Json::Value DemoMember::orderLines(const Order& order) const
 {
-    Json::Value lines(Json::arrayValue);
-    for (const OrderLine& line : order.lines)
-    {
+    return ReplyJson::arrayOf(order.lines, [this](const OrderLine& line) {
         const DemoCatalogue::Product* product = m_catalogue.findProduct(line.product);
         const DemoCatalogue::Goods* goods = m_catalogue.findGoods(product->goods);
         Json::Value value(Json::objectValue);
@@ -358,9 +358,8 @@ Json::Value DemoMember::orderLines(const Order& order) const
         value["nums"] = line.count;
         value["price"] = DemoCatalogue::money(line.price);
         value["productId"] = product->id;
-        lines.append(value);
-    }
-    return lines;
+        return value;
+    });
 }
 
 Json::Value DemoMember::shopValue(int shopId) const
@@ -493,12 +492,8 @@ Reply DemoMember::signIn(const Request& request)
 
 Reply DemoMember::cart()
 {
-    Json::Value value(Json::objectValue);
-    value["cartGoodsList"] = Json::Value(Json::arrayValue);
-    for (const CartLine& line : m_cart)
-    {
-        value["cartGoodsList"].append(cartLine(line, true));
-    }
+    Json::Value value = ReplyJson::withList(
+        "cartGoodsList", ReplyJson::arrayOf(m_cart, [this](const CartLine& line) { return cartLine(line, true); }));
     value["cart"] = cartTotals(m_cart);
     return DemoCatalogue::reply(value);
 }
@@ -596,14 +591,12 @@ Reply DemoMember::orderForm(const Request& request)
     Json::Value value(Json::objectValue);
     const Address* address = defaultAddress();
     value["address"] = address != nullptr ? addressValue(*address) : Json::Value(Json::objectValue);
-    value["cartGoodsList"] = Json::Value(Json::arrayValue);
-    for (const CartLine& line : lines)
-    {
+    value["cartGoodsList"] = ReplyJson::arrayOf(lines, [this](const CartLine& line) {
         // The form's lines can all be bought: no reason why not.
         Json::Value entry = cartLine(line, true);
         entry.removeMember("noValReason");
-        value["cartGoodsList"].append(entry);
-    }
+        return entry;
+    });
     long long trade = 0;
     value["cart"] = cartTotals(lines, &trade);
     value["fare"] = DemoCatalogue::money(freightOf(trade));
@@ -701,7 +694,7 @@ Reply DemoMember::placeOrder(const Request& request)
 
     Json::Value value(Json::objectValue);
     value["orderId"] = order.id;
-    value["orderNum"] = "20240512" + std::to_string(order.id);
+    value["orderNum"] = orderNumber(order.createTime, order.id);
     value["finalMoney"] = DemoCatalogue::money(order.finalMoney());
     return DemoCatalogue::reply(value);
 }
@@ -730,8 +723,7 @@ Reply DemoMember::orders(const Request& request)
         Json::Value entry(Json::objectValue);
         entry["orderId"] = order.id;
         entry["createTime"] = order.createTime;
-        entry["orderNum"] = order.createTime.substr(0, 4) + order.createTime.substr(5, 2) +
-                            order.createTime.substr(8, 2) + std::to_string(order.id);
+        entry["orderNum"] = orderNumber(order.createTime, order.id);
         entry["status"] = order.status;
         entry["tradeAmount"] = DemoCatalogue::money(order.goodsAmount());
         int count = 0;
@@ -763,8 +755,7 @@ Reply DemoMember::orderDetail(const Request& request)
     Json::Value& base = value["orderBase"];
     base["createTime"] = order->createTime;
     base["orderId"] = order->id;
-    base["orderNum"] = order->createTime.substr(0, 4) + order->createTime.substr(5, 2) +
-                       order->createTime.substr(8, 2) + std::to_string(order->id);
+    base["orderNum"] = orderNumber(order->createTime, order->id);
     base["status"] = order->status;
     base["tradeAmount"] = DemoCatalogue::money(order->goodsAmount());
     base["finalMoney"] = DemoCatalogue::money(order->finalMoney());
@@ -921,13 +912,9 @@ Reply DemoMember::evaluate(const Request& request)
 
 Reply DemoMember::addresses()
 {
-    Json::Value value(Json::objectValue);
-    value["addressList"] = Json::Value(Json::arrayValue);
-    for (const Address& address : m_addresses)
-    {
-        value["addressList"].append(addressValue(address));
-    }
-    return DemoCatalogue::reply(value);
+    const Json::Value list =
+        ReplyJson::arrayOf(m_addresses, [this](const Address& address) { return addressValue(address); });
+    return DemoCatalogue::reply(ReplyJson::withList("addressList", list));
 }
 
 Reply DemoMember::saveAddress(ZJRequestType kind, const Request& request)
@@ -1154,10 +1141,7 @@ Reply DemoMember::follow(ZJRequestType kind, const Request& request)
 
 Reply DemoMember::nearShops()
 {
-    Json::Value value(Json::objectValue);
-    value["shopList"] = Json::Value(Json::arrayValue);
-    for (const Table::Shop& shop : Table::get().shops)
-    {
+    const Json::Value list = ReplyJson::arrayOf(Table::get().shops, [](const Table::Shop& shop) {
         Json::Value entry(Json::objectValue);
         entry["personh"] = shop.keeper;
         entry["distance"] = shop.distance;
@@ -1165,9 +1149,9 @@ Reply DemoMember::nearShops()
         entry["address"] = shop.address;
         entry["mobile"] = shop.phone;
         entry["shopName"] = shop.name;
-        value["shopList"].append(entry);
-    }
-    return DemoCatalogue::reply(value);
+        return entry;
+    });
+    return DemoCatalogue::reply(ReplyJson::withList("shopList", list));
 }
 
 // ------------------------------------------------------------ promotion
@@ -1219,13 +1203,13 @@ Reply DemoMember::promotionOrders(const Request& request)
     {
         const std::size_t i = shown[static_cast<std::size_t>(n)];
         const Table::PromotionOrder& order = table.promotionOrders[i];
-        const std::string time = order.time;
+        const std::string time = m_catalogue.calendar().moved(order.time);
         Json::Value entry(Json::objectValue);
         entry["amount"] = amountText(fenOf(order.amount));
         entry["nickname"] = table.referrals[static_cast<std::size_t>(order.referral)].nickname;
-        entry["orderNum"] = time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2) + std::to_string(7000 + i);
+        entry["orderNum"] = orderNumber(time, 7000 + static_cast<int>(i));
         entry["status"] = order.settled ? "已结算" : "未结算";
-        entry["time"] = order.time;
+        entry["time"] = time;
         value["reeOrderList"].append(entry);
     }
     return DemoCatalogue::reply(value);
@@ -1269,7 +1253,7 @@ Reply DemoMember::referrals(const Request& request)
         Json::Value entry(Json::objectValue);
         entry["memberLv"] = row.amount >= 100000 ? "金卡会员" : row.amount >= 30000 ? "银卡会员" : "普通会员";
         entry["nickname"] = referral.nickname;
-        entry["time"] = referral.since;
+        entry["time"] = m_catalogue.calendar().moved(referral.since);
         entry["amount"] = amountText(row.amount);
         const std::string& picture = m_referralPictures[row.index];
         entry["headImg"] = picture.empty() ? std::string() : m_catalogue.origin() + picture;

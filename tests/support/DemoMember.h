@@ -4,7 +4,8 @@
 // The demo shop's member: the one account that any name and password sign
 // in to, with its cart, orders, addresses, followed goods, points, red
 // packets and promotion figures, as DemoCatalogue's member requests see and
-// change them. It starts from the table of DemoCatalogueTable; figures are
+// change them. It starts from the table of DemoCatalogueTable, its dates
+// moved to the day the shop runs (the catalogue's calendar); figures are
 // worked out as a shop's server would (the cart's and orders' amounts, the
 // counts of orders by state, the points and earnings balances).
 //

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "CAKit/drawing/CAImage.h"
 #include "CAKit/widgets/CAIndicator.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "tests/support/TestKitApp.h"
@@ -115,13 +114,6 @@ inline void fingerUp(HeadlessApp& app, const DPoint& at, std::intptr_t id = 1)
 inline bool isFinite(const DPoint& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-// The framework's built-in images are drawn at build time; tests that look
-// at their pixels skip while an image is not there.
-inline bool builtInImageExists(const std::string& path)
-{
-    return CAImage::create(path) != nullptr;
 }
 
 // A window test with a probe scroll view at a frame of the window, its

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/widgets/CAActivityIndicatorView.h"
 #include "tests/CAKit/widgets/scroll_test_support.h"
@@ -276,10 +277,7 @@ TEST_F(ActivityIndicatorTest, AHiddenSpinnerTurnsNothingAndAsksForNoRedraw)
 
 TEST_F(ActivityIndicatorTest, TheSpinnerImageIsDrawnAndTurns)
 {
-    if (!builtInImageExists("source_material/loading_black.png"))
-    {
-        ZJ_SKIP_MISSING_TOOL("source_material/loading_black.png is not drawn yet");
-    }
+    ASSERT_NE(CAImage::create("source_material/loading_black.png"), nullptr);
     CAActivityIndicatorView* spinner = spinnerAt(DRect(100, 100, 100, 100));
     spinner->setCycleSteps(4); // quarter turns, easy to compare
     app.tick(1);

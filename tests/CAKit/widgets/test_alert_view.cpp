@@ -612,10 +612,7 @@ TEST_F(AlertViewTest, ATargetThatGoesIsForgotten)
 
 TEST_F(AlertViewTest, DrawsATwoButtonAlert)
 {
-    if (!TestKit::hasBuiltInImage("source_material/alert_back.png"))
-    {
-        ZJ_SKIP_MISSING_TOOL("the built-in images are not generated");
-    }
+    ASSERT_NE(CAImage::create("source_material/alert_back.png"), nullptr);
     app.window()->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, 640, 1136), kBlue));
     CAAlertView* alert = make(2);
     alert->retain();

@@ -244,11 +244,6 @@ TEST_F(ButtonTest, BackgroundViewsSizeTheButtonAndFollowTheState)
 
 TEST_F(ButtonTest, BuiltInTypesDrawTheFrameworkImages)
 {
-    if (!TestKit::hasBuiltInImage("source_material/btn_square_normal.png") ||
-        !TestKit::hasBuiltInImage("source_material/btn_rounded_normal.png"))
-    {
-        ZJ_SKIP_MISSING_TOOL("built-in button images are not drawn yet");
-    }
     struct Case {
         CAButtonType type;
         const char* images[4];
@@ -273,6 +268,7 @@ TEST_F(ButtonTest, BuiltInTypesDrawTheFrameworkImages)
             CAScale9ImageView* bg = dynamic_cast<CAScale9ImageView*>(
                 button->getBackgroundViewForState(static_cast<CAControlState>(s)));
             ASSERT_NE(bg, nullptr);
+            ASSERT_NE(CAImage::create(c.images[s]), nullptr) << c.images[s];
             EXPECT_EQ(bg->getImage(), CAImage::create(c.images[s]));
             EXPECT_EQ(bg->getFrame(), DRect(0, 0, 200, 80));
         }

@@ -42,13 +42,6 @@ inline CAImage* solidImage(unsigned int w, unsigned int h, const CAColorRGBA8& c
     return CAImage::createWithRawData(pixels.data(), CAImagePixelFormat_RGBA8888, w, h);
 }
 
-// Whether a built-in image of the bundle can be loaded (the generated
-// images may not be there yet).
-inline bool hasBuiltInImage(const char* name)
-{
-    return CAImage::create(name) != nullptr;
-}
-
 // Logs "Event(x,y)" with the point rounded to whole units, and can register
 // itself for every event of a control.
 class ControlEventLog : public CAObject

@@ -220,10 +220,17 @@ TEST_F(PageControlTest, DotsAreDrawnInTheirTints)
 
 TEST_F(PageControlTest, StylesBringTheirImagesAtTheNextUpdate)
 {
-    if (!TestKit::hasBuiltInImage("source_material/page_n.png") ||
-        !TestKit::hasBuiltInImage("source_material/page_round_n.png"))
+    const char* const names[3][2] = {
+        {"source_material/page_n.png", "source_material/page_h.png"},
+        {"source_material/page_round_n.png", "source_material/page_round_h.png"},
+        {"source_material/page_rect_n.png", "source_material/page_rect_h.png"},
+    };
+    for (const auto& style : names)
     {
-        ZJ_SKIP_MISSING_TOOL("built-in page dot images are not drawn yet");
+        for (const char* name : style)
+        {
+            ASSERT_NE(CAImage::create(name), nullptr) << name;
+        }
     }
     CAPageControl* control = CAPageControl::createWithCenter(DRect(320, 568, 300, 40));
     EXPECT_EQ(control->getStyle(), 0);
@@ -233,11 +240,6 @@ TEST_F(PageControlTest, StylesBringTheirImagesAtTheNextUpdate)
     app.window()->addSubview(control);
     EXPECT_EQ(control->getDots().at(0)->getImage(), CAImage::create("source_material/page_h.png"));
 
-    const char* const names[3][2] = {
-        {"source_material/page_n.png", "source_material/page_h.png"},
-        {"source_material/page_round_n.png", "source_material/page_round_h.png"},
-        {"source_material/page_rect_n.png", "source_material/page_rect_h.png"},
-    };
     int previous = 0;
     for (int style : {1, 2, 0})
     {

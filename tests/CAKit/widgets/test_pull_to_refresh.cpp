@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
@@ -450,11 +451,8 @@ TEST_F(PullToRefreshTest, EachStateDrawsItsOwnText)
 
 TEST_F(PullToRefreshTest, TheArrowTurnsOverAndTheSpinnerShowsWhileRefreshing)
 {
-    if (!builtInImageExists("source_material/grayArrow_header.png") ||
-        !builtInImageExists("source_material/loading_black.png"))
-    {
-        ZJ_SKIP_MISSING_TOOL("the arrow and spinner images are not drawn yet");
-    }
+    ASSERT_NE(CAImage::create("source_material/grayArrow_header.png"), nullptr);
+    ASSERT_NE(CAImage::create("source_material/loading_black.png"), nullptr);
     CAPullToRefreshView* view = keep(CAPullToRefreshView::create(CAPullToRefreshView::Header));
     view->setFrame(DRect(0, 300, 640, 128));
     view->layoutViews();

@@ -13,6 +13,7 @@
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAEvent.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/drawing/CAViewAnimation.h"
@@ -665,10 +666,7 @@ TEST_F(ScrollViewTest, ContentMovesUnderTheClipOverTheBackgroundColour)
 
 TEST_F(ScrollViewTest, TheIndicatorBarIsDrawnWhileMoving)
 {
-    if (!builtInImageExists("source_material/indicator.png"))
-    {
-        ZJ_SKIP_MISSING_TOOL("source_material/indicator.png is not drawn yet");
-    }
+    ASSERT_NE(CAImage::create("source_material/indicator.png"), nullptr);
     const CAColorRGBA8 green{0, 200, 0, 255};
     scroll->setBackgroundColor(green);
     fingerDown(app, kInside);

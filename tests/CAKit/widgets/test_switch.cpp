@@ -239,10 +239,8 @@ TEST_F(SwitchTest, DrawsTheBackgroundOfItsStateAndTheThumb)
 
 TEST_F(SwitchTest, UsesTheBuiltInImagesUnlessGivenOthers)
 {
-    if (!TestKit::hasBuiltInImage("source_material/switch_on.png"))
-    {
-        ZJ_SKIP_MISSING_TOOL("built-in switch images are not drawn yet");
-    }
+    ASSERT_NE(CAImage::create("source_material/switch_on.png"), nullptr);
+    ASSERT_NE(CAImage::create("source_material/switch_off.png"), nullptr);
     CASwitch* view = make();
     CAImage* mine = solidImage(56, 56, kWhite);
     view->setThumbTintImage(mine);

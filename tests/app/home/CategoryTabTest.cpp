@@ -85,6 +85,21 @@ protected:
                settle(app, category()->getSubCategoryView());
     }
 
+    // Shows the tab again with this main reply and waits until its one GET
+    // is answered.
+    bool reloadTree(const TestServer::Reply& reply)
+    {
+        app.shop().on(ZJRequestGetMainCategory, reply);
+        const std::size_t before = app.requestsOf(ZJRequestGetMainCategory).size();
+        selectTab(0);
+        selectTab(1);
+        ZJCategoryViewController* tab = category();
+        return app.runUntil([&] {
+            return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1 &&
+                   !tab->getProgressHub()->isVisible();
+        });
+    }
+
     ZJCateTableViewCell* row(unsigned int index)
     {
         return dynamic_cast<ZJCateTableViewCell*>(category()->getCategoryTable()->cellForRowAtIndexPath(0, index));
@@ -359,18 +374,9 @@ TEST_F(CategoryTabTest, AFailedLoadOverAnEmptyGridSaysSoAndATapAsksAgain)
     {
         SCOPED_TRACE(failure.name);
         ASSERT_TRUE(waitForNoToast(app));
-        app.shop().on(ZJRequestGetMainCategory, failure.reply);
         const std::size_t before = app.requestsOf(ZJRequestGetMainCategory).size();
-        if (!first)
-        {
-            selectTab(0);
-        }
-        selectTab(1);
+        ASSERT_TRUE(reloadTree(failure.reply));
         ZJCategoryViewController* tab = category();
-        ASSERT_TRUE(app.runUntil([&] {
-            return app.requestsOf(ZJRequestGetMainCategory).size() == before + 1 &&
-                   !tab->getProgressHub()->isVisible();
-        }));
         app.settle(2);
         if (failure.toast != nullptr)
         {
@@ -414,6 +420,55 @@ TEST_F(CategoryTabTest, AFailedLoadOverAnEmptyGridSaysSoAndATapAsksAgain)
     ASSERT_TRUE(waitForToast(app, "网络请求超时!", 120));
     EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食"}));
     EXPECT_FALSE(category()->getFailedNote()->isVisible());
+}
+
+// The whole tree gives the branches of every main category, nested under
+// each in its "sonList", with or without a "parentId": the grid shows those
+// nested under the first main category. Every row shows the same grid,
+// that of the reference screenshot.
+TEST_F(CategoryTabTest, TheTreeShowsTheBranchesNestedUnderTheFirstMainCategory)
+{
+    struct Row
+    {
+        const char* name;
+        bool underBoth;   // the second main category's branch nested too
+        bool parentIds;
+    };
+    const Row rows[] = {
+        {"under the first, without parentId", false, false},
+        {"under the first, with parentId", false, true},
+        {"under two, with parentId", true, true},
+        {"under two, without parentId", true, false},
+    };
+    ASSERT_TRUE(bootHome());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Json::Value tree = mainTree();
+        for (Json::Value& main : tree["mainGoodsCatList"])
+        {
+            if (!row.underBoth && main["catId"].asInt() != 1)
+            {
+                main["sonList"] = Json::Value(Json::arrayValue);
+            }
+            for (Json::Value& branch : main["sonList"])
+            {
+                if (!row.parentIds)
+                {
+                    branch.removeMember("parentId");
+                }
+            }
+        }
+        ASSERT_TRUE(reloadTree(TestServer::Reply::json(tree)));
+        ZJCategoryViewController* tab = category();
+        ASSERT_TRUE(settle(app, tab->getSubCategoryView()));
+        EXPECT_EQ(tab->getCategoryData().mainGoodsCatList.size(), 3u);
+        EXPECT_EQ(shownSectionTitles(), (std::vector<std::string>{"婴幼儿奶粉", "辅食"}));
+        EXPECT_FALSE(tab->getFailedNote()->isVisible());
+        ASSERT_TRUE(waitForPictures(tab->getView()));
+        ASSERT_TRUE(waitForNoToast(app));
+        app.expectScreen("category_tab");
+    }
 }
 
 TEST_F(CategoryTabTest, ALeafOpensTheSearchByItsIdAndEmptySlotsTakeNoTap)

@@ -202,17 +202,23 @@ TEST(CategoryParsers, MainListFlattensTheTree)
     EXPECT_TRUE(branches[1].sonList.empty()); // "sonList": null
     ASSERT_EQ(branches[2].sonList.size(), 1u);
     EXPECT_EQ(all.sonList.errorCode, "");
+    // Each branch knows the main category it was nested under.
+    EXPECT_EQ(branches[0].mainIndex, 0);
+    EXPECT_EQ(branches[1].mainIndex, 0);
+    EXPECT_EQ(branches[2].mainIndex, 1);
 
-    // A third-level "sonList" is not read; a missing "parentId" reads 0.
+    // A third-level "sonList" is not read; a missing "parentId" reads 0,
+    // and the branch still knows where it was nested.
     const auto deep = parsed<ZJAllCategoryData>(
-        "{\"errorCode\":\"y\",\"mainGoodsCatList\":[{\"catId\":1,\"sonList\":[{\"catId\":2,"
-        "\"sonList\":[{\"catId\":3,\"sonList\":[{\"catId\":4}]}]}]},{\"catId\":5,\"sonList\":[]}]}",
+        "{\"errorCode\":\"y\",\"mainGoodsCatList\":[{\"catId\":5,\"sonList\":[]},"
+        "{\"catId\":1,\"sonList\":[{\"catId\":2,\"sonList\":[{\"catId\":3,\"sonList\":[{\"catId\":4}]}]}]}]}",
         parseAllCategoryData);
     ASSERT_EQ(deep.mainGoodsCatList.size(), 2u);
     ASSERT_EQ(deep.sonList.branchCategoryList.size(), 1u);
     ASSERT_EQ(deep.sonList.branchCategoryList[0].sonList.size(), 1u);
     EXPECT_EQ(deep.sonList.branchCategoryList[0].sonList[0].catId, 3);
     EXPECT_EQ(deep.sonList.branchCategoryList[0].parentId, 0);
+    EXPECT_EQ(deep.sonList.branchCategoryList[0].mainIndex, 1);
 }
 
 TEST(CategoryParsers, BranchList)
@@ -224,6 +230,8 @@ TEST(CategoryParsers, BranchList)
     ASSERT_EQ(branch.branchCategoryList[0].sonList.size(), 2u);
     EXPECT_EQ(branch.branchCategoryList[0].sonList[0].catName, "1段");
     EXPECT_TRUE(branch.branchCategoryList[1].sonList.empty());
+    // Not nested under any main category of a tree.
+    EXPECT_EQ(branch.branchCategoryList[0].mainIndex, -1);
 
     const auto none = parsed<ZJCategoryListData>(
         "{\"errorCode\":\"n\",\"errorText\":\"无分类\",\"branchCategoryList\":null}", parseCategoryListData);

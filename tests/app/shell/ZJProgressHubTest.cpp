@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -212,16 +213,32 @@ TEST_F(ProgressHubTest, HubDrawsItsCardOverTheScreen)
     EXPECT_TRUE(isRed(frame.pixelAt(x, y))) << "the hidden hub still shows";
 }
 
+// A screen that goes while its hub turns takes the hub and its spinner with
+// it: both are freed and leave no timer behind.
 TEST_F(ProgressHubTest, ScreenMayGoWhileItsHubTurns)
 {
+    const unsigned long targetsBefore = CAScheduler::getScheduler()->getTargetCount();
     HubScreen* s = showScreen();
     s->hub->show();
     app.tick(10);
+    CAActivityIndicatorView* spinner = s->hub->getIndicator();
+    ASSERT_TRUE(spinner->isAnimating());
+    // Each one frees the object it is given to when that object is freed.
+    CAObject* hubWitness = new CAObject();
+    CAObject* spinnerWitness = new CAObject();
+    s->hub->setUserObject(hubWitness);
+    spinner->setUserObject(spinnerWitness);
+    EXPECT_EQ(hubWitness->retainCount(), 2u);
+
     app.window()->setRootViewController(nullptr);
     s->release();
     screen = nullptr;
     app.tick(10);
-    SUCCEED();
+    EXPECT_EQ(hubWitness->retainCount(), 1u) << "the hub outlives its screen";
+    EXPECT_EQ(spinnerWitness->retainCount(), 1u) << "the spinner outlives its screen";
+    EXPECT_EQ(CAScheduler::getScheduler()->getTargetCount(), targetsBefore) << "a timer is left";
+    hubWitness->release();
+    spinnerWitness->release();
 }
 
 } // namespace

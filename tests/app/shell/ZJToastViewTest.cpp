@@ -236,28 +236,39 @@ TEST_F(ToastTest, AddToCartCardHoldsTextOfMoreThanTwoLines)
     CALabel* label = TestKit::findViewByLabelText(toast, text);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getFrame(), DRect(41, 106, 188, th));
-    // Below the text the same room as under two lines.
-    EXPECT_FLOAT_EQ(height - (106 + th), 220 - (106 + twoLines));
 
     app.tick(2);
     CACapturedFrame frame;
     ASSERT_TRUE(app.capture(frame));
     const DRect r = TestKit::rectInWindow(label);
     const float bottom = r.origin.y + r.size.height;
-    // The card (black at alpha 190 over white) goes on under the last line.
-    const CAColorRGBA8 under = frame.pixelAt(app.toPixelX(320), app.toPixelY(bottom + 10));
-    EXPECT_LT(under.r, 100) << "no card under the last line";
-    // The last line's white glyph on the card.
-    int bright = 0;
+    // The card (black at alpha 190 over white) goes on under the last line
+    // and ends, where the screen's white shows again, as far below it as a
+    // card ends below two lines.
+    const int middle = app.toPixelX(320);
+    int end = app.toPixelY(bottom);
+    while (end < frame.height && frame.pixelAt(middle, end).r < 200)
+    {
+        ++end;
+    }
+    EXPECT_GT(end, app.toPixelY(bottom + 10)) << "no card under the last line";
+    EXPECT_NEAR(end, app.toPixelY(bottom + 220 - (106 + twoLines)), 2) << "the card's bottom edge";
+    // The last line: white glyphs on the dark card.
+    int glyph = 0;
+    int cardPixels = 0;
+    int all = 0;
     for (int y = app.toPixelY(bottom - (th - 1) / 3); y < app.toPixelY(bottom); ++y)
     {
         for (int x = app.toPixelX(r.origin.x); x < app.toPixelX(r.origin.x + r.size.width); ++x)
         {
             const CAColorRGBA8 p = frame.pixelAt(x, y);
-            bright += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            glyph += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            cardPixels += p.r < 100 && p.g < 100 && p.b < 100 ? 1 : 0;
+            ++all;
         }
     }
-    EXPECT_GT(bright, 20) << "the last line is not drawn";
+    EXPECT_GT(glyph, 20) << "the last line is not drawn";
+    EXPECT_GT(cardPixels, all / 2) << "the last line is not on the card";
 }
 
 TEST_F(ToastTest, PlainBubbleDrawsWhiteTextOnADarkBubble)

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -681,7 +682,8 @@ TEST(DemoCatalogue, SearchesCategoriesAndAreasNarrowToTheirOwn)
         const char* word;
         std::size_t atLeast;
     };
-    for (const WordCase& w : {WordCase{"奶粉", 11}, WordCase{"纸尿裤", 11}, WordCase{"湿巾", 2}, WordCase{"贝贝乐 2段", 1}})
+    for (const WordCase& w : {WordCase{"奶粉", 11}, WordCase{"纸尿裤", 11}, WordCase{"湿巾", 2}, WordCase{"贝贝乐 2段", 1},
+                              WordCase{"洗护", 5}, WordCase{"喂养用品", 12}})
     {
         SCOPED_TRACE(w.word);
         const std::vector<Json::Value> found = allFound(c, {{"goodsName", w.word}});
@@ -734,6 +736,24 @@ TEST(DemoCatalogue, SearchesCategoriesAndAreasNarrowToTheirOwn)
         EXPECT_LE(allFound(c, {{"goodsName", w.word}, {"filters", "sameDay:1|haveStore:1"}}).size(), found.size());
     }
     EXPECT_TRUE(allFound(c, {{"goodsName", "没有这种东西"}}).empty());
+
+    // A category's name finds every goods under it, a main category's too.
+    for (const DemoCatalogue::Category& category : catalogue.categories())
+    {
+        SCOPED_TRACE(category.name);
+        std::set<int> found;
+        for (const Json::Value& goods : allFound(c, {{"goodsName", category.name}}))
+        {
+            found.insert(goods["goodsId"].asInt());
+        }
+        for (const DemoCatalogue::Goods& goods : catalogue.goods())
+        {
+            if (goods.leaf == category.id || goods.branch == category.id || goods.main == category.id)
+            {
+                EXPECT_EQ(found.count(goods.id), 1u) << goods.name;
+            }
+        }
+    }
 
     // Each main category answers its own branches; each leaf finds its own goods.
     const Json::Value mains = c.askJson(ZJRequestGetMainCategory);
@@ -819,6 +839,156 @@ TEST(DemoCatalogue, SearchesCategoriesAndAreasNarrowToTheirOwn)
                   reply["allNum"].asInt());
         EXPECT_EQ(std::to_string(reply["allNum"].asInt()), page["evaCount"].asString());
         EXPECT_EQ(std::to_string(reply["goodNum"].asInt()), page["goodCount"].asString());
+    }
+}
+
+// A moment as local time text in a strftime form.
+std::string localText(std::time_t moment, const char* format = "%Y-%m-%d %H:%M:%S")
+{
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
+// The catalogue's answer to a member's request, read as JSON.
+Json::Value answerOf(DemoCatalogue& catalogue, ZJRequestType kind, const Fields& fields)
+{
+    TestServer::Request request;
+    request.method = "POST";
+    request.form = member(fields);
+    Json::Value value;
+    EXPECT_TRUE(parseJson(catalogue.answer(kind, request).body, value)) << kind;
+    return value;
+}
+
+// The demo's dates follow the day it runs: red packets usable from some
+// days ago to weeks ahead, expired ones not, orders, tracking and histories
+// in the recent past in their order, new orders numbered by their day.
+TEST(DemoCatalogue, DatesFollowTheDayTheShopRuns)
+{
+    const long long kDay = 86400;
+    // Days far from the table's own; one a few minutes into its day.
+    for (const char* startText : {"2031-02-03 00:05:00", "2027-07-19 15:40:00"})
+    {
+        SCOPED_TRACE(startText);
+        std::tm parts{};
+        ASSERT_NE(strptime(startText, "%Y-%m-%d %H:%M:%S", &parts), nullptr);
+        parts.tm_isdst = -1;
+        const std::time_t start = std::mktime(&parts);
+        std::time_t clock = start;
+        DemoCatalogue catalogue("http://127.0.0.1:1", DemoCalendar([&clock] { return clock; }));
+        const std::string now = localText(start);
+        const std::string today = localText(start, "%Y-%m-%d");
+        auto daysFrom = [&](long long days) { return localText(start + days * kDay, "%Y-%m-%d"); };
+        auto recent = [&](const std::string& text, long long days) {
+            return text <= now && text >= localText(start - days * kDay);
+        };
+
+        // Red packets: the usable ones valid today, one of them from days ago
+        // to weeks ahead; expired ones among those that cannot be used.
+        const Json::Value usable = answerOf(catalogue, ZJRequestGetRedPacketListCount, {{"type", "1"}})["retList"];
+        ASSERT_GE(usable.size(), 1u);
+        bool roomy = false;
+        for (const Json::Value& packet : usable)
+        {
+            SCOPED_TRACE(packet["packageName"].asString());
+            EXPECT_LE(packet["useStart"].asString(), today);
+            EXPECT_GE(packet["useEnd"].asString(), today);
+            roomy = roomy || (packet["useStart"].asString() <= daysFrom(-2) && packet["useEnd"].asString() >= daysFrom(14));
+        }
+        EXPECT_TRUE(roomy);
+        const Json::Value expired = answerOf(catalogue, ZJRequestGetRedPacketList, {{"type", "3"}})["retList"];
+        ASSERT_GE(expired.size(), 1u);
+        for (const Json::Value& packet : expired)
+        {
+            EXPECT_LT(packet["useEnd"].asString(), today) << packet["packageName"];
+        }
+        const Json::Value unusable = answerOf(catalogue, ZJRequestGetRedPacketListCount, {{"type", "2"}})["retList"];
+        EXPECT_TRUE(std::any_of(unusable.begin(), unusable.end(),
+                                [&](const Json::Value& packet) { return packet["useEnd"].asString() < today; }));
+
+        // Orders: newest first, the newest of the last day, numbered by their
+        // day; each one's tracking in order, none of it ahead.
+        const Json::Value orders =
+            answerOf(catalogue, ZJRequestGetOrderList, {{"type", "0"}, {"page", "1"}, {"pageSize", "50"}})["orderList"];
+        ASSERT_GE(orders.size(), 8u);
+        EXPECT_TRUE(recent(orders[0]["createTime"].asString(), 1));
+        std::string later = now;
+        for (const Json::Value& order : orders)
+        {
+            const std::string time = order["createTime"].asString();
+            SCOPED_TRACE(time);
+            EXPECT_TRUE(recent(time, 60));
+            EXPECT_LE(time, later);
+            later = time;
+            const std::string day = time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2);
+            EXPECT_EQ(order["orderNum"].asString(), day + order["orderId"].asString());
+            std::string step = time;
+            for (const Json::Value& track :
+                 answerOf(catalogue, ZJRequestGetOrderTrack, {{"orderId", order["orderId"].asString()}})["orderTrackList"])
+            {
+                const std::string at = track["createTime"].asString();
+                EXPECT_LE(at, now) << track["note"];
+                EXPECT_GE(at, order["status"].asInt() == 6 ? time : step) << track["note"];
+                step = at;
+            }
+        }
+
+        // The histories: in the recent past, newest first.
+        struct History
+        {
+            ZJRequestType kind;
+            const char* list;
+            const char* time;
+        };
+        for (const History& h : {History{ZJRequestGetJfList, "jfList", "createTime"},
+                                 History{ZJRequestGetShopJfList, "shopJfList", "time"},
+                                 History{ZJRequestGetReeOrderList, "reeOrderList", "time"},
+                                 History{ZJRequestGetReeMemberList, "reeMemberList", "time"}})
+        {
+            SCOPED_TRACE(h.list);
+            const Json::Value list = answerOf(catalogue, h.kind, {{"page", "1"}, {"pageSize", "100"}})[h.list];
+            ASSERT_GE(list.size(), 3u);
+            EXPECT_TRUE(recent(list[0][h.time].asString(), 30));
+            std::string newer = now;
+            for (const Json::Value& entry : list)
+            {
+                EXPECT_TRUE(recent(entry[h.time].asString(), 200)) << entry[h.time];
+                EXPECT_LE(entry[h.time].asString(), newer);
+                newer = entry[h.time].asString();
+            }
+        }
+        // Comments of the past days; meetings on now.
+        TestServer::Request comments;
+        comments.form = {{"goodsId", "1001"}, {"page", "1"}, {"pageSize", "10"}};
+        Json::Value reply;
+        ASSERT_TRUE(parseJson(catalogue.answer(ZJRequestGetEvaluateList, comments).body, reply));
+        for (const Json::Value& item : reply["evaluateList"]["items"])
+        {
+            EXPECT_TRUE(recent(item["evaDate"].asString(), 30)) << item["evaDate"];
+        }
+        ASSERT_TRUE(parseJson(catalogue.answer(ZJRequestGetMeetingInfo, TestServer::Request()).body, reply));
+        for (const Json::Value& meeting : reply["meetingList"])
+        {
+            EXPECT_LE(meeting["startTime"].asInt64(), static_cast<long long>(start));
+            EXPECT_GT(meeting["endTime"].asInt64(), static_cast<long long>(start));
+        }
+
+        // An order placed a day later: of that day, numbered by it, first.
+        clock = start + kDay;
+        const Json::Value placed = answerOf(
+            catalogue, ZJRequestAddOrder,
+            {{"receiceId", "7"}, {"productIdAndCount", "100101-1"}, {"isBuyAtOnce", "1"}, {"paymentType", "0"}});
+        ASSERT_EQ(placed["errorCode"], "y");
+        const std::string tomorrow = localText(clock, "%Y%m%d");
+        EXPECT_EQ(placed["orderNum"].asString(), tomorrow + placed["orderId"].asString());
+        const Json::Value first =
+            answerOf(catalogue, ZJRequestGetOrderList, {{"type", "0"}, {"page", "1"}, {"pageSize", "10"}})["orderList"][0];
+        EXPECT_EQ(first["orderId"], placed["orderId"]);
+        EXPECT_EQ(first["createTime"].asString(), localText(clock));
+        EXPECT_EQ(first["orderNum"], placed["orderNum"]);
     }
 }
 
