@@ -37,6 +37,9 @@ class CAScrollView;
 class ZJNavigationBar : public CAKit::CAView
 {
 public:
+    // The bar's height: a pushed screen's content starts this far down.
+    static constexpr float kHeight = 128.0f;
+
     // The bar of a pushed screen, the steps above in one: with its bottom
     // line, title, and a back button that pops navigation; added to parent,
     // which holds the only reference.
