@@ -21,11 +21,15 @@
 #include "app/sales/ZJMySalesRecMemberListViewController.h"
 #include "app/sales/ZJSalesExchangeCashViewController.h"
 #include "app/sales/ZJSalesExchangeJFViewController.h"
-#include "app/sales/ZJSalesUtils.h"
 #include "app/sales/ZJTransformIdViewController.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJPullRefresh.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 
 using namespace CAKit;
 
@@ -66,15 +70,6 @@ CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& colour,
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     label->setText(text);
     return label;
-}
-
-void pushScreen(CAViewController* screen)
-{
-    if (CANavigationController* navigation = ZJSalesUtils::rootNavigationController())
-    {
-        navigation->pushViewController(screen, true);
-    }
-    screen->release();
 }
 
 } // namespace
@@ -122,7 +117,7 @@ void ZJMySalesViewController::viewDidLoad()
 
     buildContent();
 
-    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"我的推荐"));
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), unicode_to_utf8(L"我的推荐"));
 
     m_pHistoryButton = CAButton::createWithFrame(DRect(w - 88, 40, 88, 88), CAButtonTypeCustom);
     m_pHistoryButton->setBackgroundViewForState(
@@ -256,12 +251,12 @@ void ZJMySalesViewController::viewDidAppear()
     // load below.
     CommonHttpManager::getInstance()->takeWithheldReply(this);
     endRefresh();
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesViewController::requestSalesInfo));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMySalesViewController::requestSalesInfo));
 }
 
 void ZJMySalesViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub);
 }
 
 void ZJMySalesViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -272,11 +267,7 @@ void ZJMySalesViewController::scrollViewHeaderRefreshTriggered(CAScrollView* vie
 
 void ZJMySalesViewController::endRefresh()
 {
-    if (m_pScrollView != nullptr)
-    {
-        m_pScrollView->layoutPullViews();
-        m_pScrollView->startDeceleration();
-    }
+    ZJPullRefresh::end(m_pScrollView);
 }
 
 void ZJMySalesViewController::requestSalesInfo(float dt)
@@ -287,20 +278,13 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
     {
         return;
     }
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::isSignedIn())
     {
         endRefresh();
         return;
     }
-    CommonHttpParams params = ZJSalesUtils::memberParams();
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetShopJfInfo), params, this,
-        commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply), false);
-    if (accepted)
-    {
-        m_pProgressHub->show();
-    }
-    else
+    if (!ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams(),
+                               this, commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply)))
     {
         // The same request is out already; its reply will do.
         m_pProgressHub->hide();
@@ -316,7 +300,8 @@ void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
     }
     endRefresh();
     ZJMySalesData reply;
-    if (ZJSalesUtils::readRecord(m_pProgressHub, getView(), status, body, parseMySalesData, &reply))
+    if (m_pProgressHub != nullptr &&
+        ZJLoadFailure::readReply(status, body, getView(), parseMySalesData, &reply, m_pProgressHub))
     {
         m_salesData = reply;
         m_bMemberKindKnown = true;
@@ -376,14 +361,14 @@ void ZJMySalesViewController::onHistoryClicked(CAControl* control, DPoint point)
 {
     (void)control;
     (void)point;
-    pushScreen(new ZJMySalesHistoryListViewController());
+    ZJScreenNavigation::pushScreen(new ZJMySalesHistoryListViewController());
 }
 
 void ZJMySalesViewController::openApplication(int applyType)
 {
     ZJTransformIdViewController* screen = new ZJTransformIdViewController();
     screen->setApplyType(applyType);
-    pushScreen(screen);
+    ZJScreenNavigation::pushScreen(screen);
 }
 
 void ZJMySalesViewController::onExchangeClicked(CAControl* control, DPoint point)
@@ -397,7 +382,7 @@ void ZJMySalesViewController::onExchangeClicked(CAControl* control, DPoint point
     }
     if (m_salesData.isShop != 0)
     {
-        pushScreen(new ZJSalesExchangeJFViewController());
+        ZJScreenNavigation::pushScreen(new ZJSalesExchangeJFViewController());
     }
     else
     {
@@ -415,7 +400,7 @@ void ZJMySalesViewController::onCashClicked(CAControl* control, DPoint point)
     }
     if (m_salesData.isShop != 0)
     {
-        pushScreen(new ZJSalesExchangeCashViewController());
+        ZJScreenNavigation::pushScreen(new ZJSalesExchangeCashViewController());
     }
     else
     {
@@ -433,13 +418,13 @@ void ZJMySalesViewController::onEntryClicked(CAControl* control, DPoint point)
     switch (control->getTag())
     {
     case 0:
-        pushScreen(new ZJMySalesOrderListViewController());
+        ZJScreenNavigation::pushScreen(new ZJMySalesOrderListViewController());
         break;
     case 1:
-        pushScreen(new ZJMySalesRecMemberListViewController());
+        ZJScreenNavigation::pushScreen(new ZJMySalesRecMemberListViewController());
         break;
     case 2:
-        pushScreen(new ZJMyRecommendViewController());
+        ZJScreenNavigation::pushScreen(new ZJMyRecommendViewController());
         break;
     default:
         break;

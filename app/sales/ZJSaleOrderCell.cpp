@@ -2,7 +2,7 @@
 
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
-#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/ZJLabelFactory.h"
 
 using namespace CAKit;
 
@@ -59,7 +59,7 @@ void ZJSaleOrderCell::initCell()
     }
     for (const LabelSpec& spec : kLabels)
     {
-        addSubview(ZJSalesUtils::makeCellLabel(spec.tag, spec.fontSize, spec.colour, spec.alignment));
+        addSubview(ZJLabelFactory::makeTagged(spec.tag, spec.fontSize, spec.colour, spec.alignment));
     }
 }
 
