@@ -112,7 +112,6 @@ private:
     ZJAccountManagerViewController(const ZJAccountManagerViewController&) = delete;
     ZJAccountManagerViewController& operator=(const ZJAccountManagerViewController&) = delete;
 
-    void toast(const std::string& text);
     // A save (nickname, sex, birth) with the member's id and token.
     void sendSave(int requestType, const std::string& key, const std::string& value);
     // The server took a save: the record takes its value.

@@ -12,8 +12,8 @@
 #include "app/common/ZJRequestType.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJLoadFailure.h"
-#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScreenRequest.h"
@@ -34,7 +34,7 @@ const float kArrowRoom = 64.0f;
 
 CAScrollView* ZJEarningsForm::addPage(CAView* view)
 {
-    return ZJNavigationBar::addFormPageBelow(view, ZJPalette::kPageGrey);
+    return ZJFormPage::addBelowBar(view, ZJPalette::kPageGrey);
 }
 
 CAScale9ImageView* ZJEarningsForm::addRow(CAView* page, float top, const std::string& title, int* titleWidth)
@@ -107,19 +107,6 @@ CAButton* ZJEarningsForm::addSendButton(CAView* page, float top, const std::stri
     button->addTarget(target, onTap, CAControlEventTouchUpInside);
     page->addSubview(button);
     return button;
-}
-
-void ZJEarningsForm::fitContent(CAScrollView* page, float contentHeight, float visibleHeight)
-{
-    if (contentHeight - visibleHeight > 0.01f)
-    {
-        page->setScrollContentSize(DExtent(page->getFrame().size.width, contentHeight));
-        page->setBounceVertical(true);
-    }
-    else
-    {
-        page->setBounceVertical(false);
-    }
 }
 
 ZJDialogView* ZJEarningsForm::addDialog(CAView* view, ZJDialogViewDelegate* delegate)

@@ -40,7 +40,7 @@ public:
     static constexpr float kRowStep = 99.0f;
 
     // The scroll view of the form below the top bar, on the page colour;
-    // added to view.
+    // added to view (ZJFormPage, which also fits it to the rows).
     static CAKit::CAScrollView* addPage(CAKit::CAView* view);
     // A row of the form, as wide as the page, kRowHeight high at top, with
     // its title at the left; titleWidth (if given) gets the title's width.
@@ -62,9 +62,6 @@ public:
     // onTap on target; added to page.
     static CAKit::CAButton* addSendButton(CAKit::CAView* page, float top, const std::string& title,
                                           CAKit::CAObject* target, CAKit::SEL_CAControl onTap);
-    // The page scrolls (and bounces) only when its content is taller than
-    // the visible height.
-    static void fitContent(CAKit::CAScrollView* page, float contentHeight, float visibleHeight);
 
     // The input dialog over view, hidden, answering delegate; and its
     // letting go of delegate when the screen's views go.

@@ -14,6 +14,7 @@
 #include "app/sales/ZJEarningsForm.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
@@ -160,7 +161,7 @@ void ZJSalesExchangeCashViewController::buildRows()
     m_pSubmitButton = ZJEarningsForm::addSendButton(
         m_pScrollView, y + 40, text(L"提现"), this, control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked));
 
-    ZJEarningsForm::fitContent(m_pScrollView, y + 140, h - ZJNavigationBar::kHeight);
+    ZJFormPage::fitContent(m_pScrollView, y + 140, h - ZJNavigationBar::kHeight);
 }
 
 CAButton* ZJSalesExchangeCashViewController::getRowButton(int row) const

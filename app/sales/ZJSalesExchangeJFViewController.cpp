@@ -13,6 +13,7 @@
 #include "app/sales/ZJEarningsAmount.h"
 #include "app/sales/ZJEarningsForm.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
@@ -106,7 +107,7 @@ void ZJSalesExchangeJFViewController::buildRows()
     m_pExchangeButton = ZJEarningsForm::addSendButton(
         m_pScrollView, y + 40, text(L"兑换"), this, control_selector(ZJSalesExchangeJFViewController::onExchangeClicked));
 
-    ZJEarningsForm::fitContent(m_pScrollView, y + 140, h - ZJNavigationBar::kHeight);
+    ZJFormPage::fitContent(m_pScrollView, y + 140, h - ZJNavigationBar::kHeight);
 }
 
 void ZJSalesExchangeJFViewController::viewDidUnload()

@@ -10,7 +10,6 @@
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
-#include "CAKit/widgets/CAScrollView.h"
 
 using namespace CAKit;
 
@@ -44,17 +43,6 @@ ZJNavigationBar* ZJNavigationBar::addBackBar(CAView* parent, const std::string& 
     parent->addSubview(bar);
     bar->release();
     return bar;
-}
-
-CAScrollView* ZJNavigationBar::addFormPageBelow(CAView* parent, const CAColorRGBA8& color)
-{
-    const DExtent size = parent->getFrame().size;
-    CAScrollView* scroll = CAScrollView::createWithFrame(DRect(0, kHeight, size.width, size.height - kHeight));
-    scroll->setBackgroundColor(color);
-    scroll->setShowsScrollIndicators(false);
-    scroll->setBounceHorizontal(false);
-    parent->addSubview(scroll);
-    return scroll;
 }
 
 ZJNavigationBar::ZJNavigationBar(bool showBottomLine)

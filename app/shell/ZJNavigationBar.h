@@ -10,7 +10,6 @@ class CAControl;
 class CALabel;
 class CANavigationController;
 class CAScale9ImageView;
-class CAScrollView;
 } // namespace CAKit
 
 // The top bar of an app screen: 128 points high across the window, a light
@@ -45,12 +44,6 @@ public:
     // which holds the only reference.
     static ZJNavigationBar* addBackBar(CAKit::CAView* parent, const std::string& title,
                                        CAKit::CANavigationController* navigation);
-
-    // The page of a form screen under its bar: a scroll view from the bar's
-    // foot to parent's bottom, of the given colour, moving only up and down
-    // and without indicators; added to parent, which holds the only
-    // reference.
-    static CAKit::CAScrollView* addFormPageBelow(CAKit::CAView* parent, const CAKit::CAColorRGBA8& color);
 
     explicit ZJNavigationBar(bool showBottomLine);
     virtual ~ZJNavigationBar();
