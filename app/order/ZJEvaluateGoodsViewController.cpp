@@ -13,11 +13,17 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
+#include "app/model/ZJMoney.h"
 #include "app/order/ZJOrderActions.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -59,9 +65,7 @@ ZJEvaluateGoodsViewController::ZJEvaluateGoodsViewController()
     : m_fKeyboardShift(0.0f)
     , m_pEditingTextView(nullptr)
     , m_pScrollView(nullptr)
-    , m_pHub(nullptr)
     , m_pSubmitButton(nullptr)
-    , m_nRequestsOut(0)
 {
 }
 
@@ -85,7 +89,7 @@ void ZJEvaluateGoodsViewController::releaseViews()
     m_vScoreButtons.clear();
     m_pEditingTextView = nullptr;
     m_pScrollView = nullptr;
-    m_pHub = nullptr;
+    m_requests.setHub(nullptr);
     m_pSubmitButton = nullptr;
 }
 
@@ -93,11 +97,11 @@ void ZJEvaluateGoodsViewController::viewDidLoad()
 {
     CAView* view = getView();
 
-    m_pHub = ZJProgressHub::create(view);
+    m_requests.setHub(ZJProgressHub::create(view));
 
-    m_pScrollView = ZJOrderActions::addContentScrollView(view);
+    m_pScrollView = ZJFormPage::addBelowBar(view, ZJPalette::kWhite);
 
-    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, "评价", ZJOrderActions::rootNavigation());
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(view, "评价");
     bar->setTag(100);
 
     const float barWidth = bar->getFrame().size.width;
@@ -141,7 +145,7 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
         CALabel* name = addLabel(top, DRect(194, 20, nameWidth, 80), "");
         name->setTextAlignment(CATextAlignmentLeft);
         name->setWordWrap(true);
-        if (ZJOrderActions::textWidth(line.goodsName, 28) - nameWidth > 0.01f)
+        if (ZJTextMetrics::width(line.goodsName, 28) - nameWidth > 0.01f)
         {
             name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
             name->setNumberOfLine(2);
@@ -152,11 +156,11 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
         }
         name->setText(line.goodsName);
 
-        const std::string price = ZJOrderActions::moneyText(line.price);
-        CALabel* priceLabel = addLabel(top, DRect(194, 110, ZJOrderActions::textWidth(price, 28), 60), price);
+        const std::string price = ZJMoney::text(line.price);
+        CALabel* priceLabel = addLabel(top, DRect(194, 110, ZJTextMetrics::width(price, 28), 60), price);
         priceLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         const std::string count = "x " + intToString(line.nums);
-        const float countWidth = ZJOrderActions::textWidth(count, 28);
+        const float countWidth = ZJTextMetrics::width(count, 28);
         CALabel* countLabel = addLabel(top, DRect(width - 24 - countWidth, 110, countWidth, 60), count);
         countLabel->setTextAlignment(CATextAlignmentRight);
         countLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -323,38 +327,36 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
 {
     (void)sender;
     (void)point;
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["evaluateString"] = buildEvaluateString();
-    params["token"] = g_memberData.token;
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestSaveEvaluates), params, this,
         commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply), false);
-    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
+    m_requests.sent(accepted);
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
     {
         return;
     }
     // On the navigation controller's view the text outlives the screen;
     // its end takes the screen away.
-    CANavigationController* navigation = ZJOrderActions::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), kSavedText, 0, 1.0f, this);
 }
 
 void ZJEvaluateGoodsViewController::onToastViewFinish()
 {
     // Left meanwhile (the back button or key): nothing more to close.
-    if (!ZJOrderActions::isTopScreen(this))
+    if (!ZJScreenNavigation::isTopScreen(this))
     {
         return;
     }
     CAKeepAlive keep(this);
-    ZJOrderActions::rootNavigation()->popViewControllerAnimated(false);
+    ZJScreenNavigation::rootNavigation()->popViewControllerAnimated(false);
 }
 
 bool ZJEvaluateGoodsViewController::textViewShouldAttachKeyboard(CATextView* sender)

@@ -9,8 +9,9 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/order/ZJOrderActions.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -99,7 +100,7 @@ CAButton* makeButton(int tag, const char* background, const CAColorRGBA8& titleC
 float placeLabel(CALabel* label, const std::string& text, int fontSize, float right, float y, float height,
                  bool alignRight)
 {
-    const float width = ZJOrderActions::textWidth(text, fontSize);
+    const float width = ZJTextMetrics::width(text, fontSize);
     label->setText(text);
     label->setFrame(frameOf(alignRight ? right - width : right, y, width, height));
     return width;
@@ -121,7 +122,7 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
     name->setFontSize(28);
     name->setTextAlignment(CATextAlignmentLeft);
     name->setWordWrap(true);
-    if (ZJOrderActions::textWidth(line.goodsName, 28) - nameWidth > 0.01f)
+    if (ZJTextMetrics::width(line.goodsName, 28) - nameWidth > 0.01f)
     {
         name->setNumberOfLine(2);
         name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -133,8 +134,8 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
     name->setText(line.goodsName);
     block->addSubview(name);
 
-    const std::string priceText = ZJOrderActions::moneyText(line.price);
-    CALabel* price = CALabel::createWithFrame(frameOf(194, 110, ZJOrderActions::textWidth(priceText, 28), 60));
+    const std::string priceText = ZJMoney::text(line.price);
+    CALabel* price = CALabel::createWithFrame(frameOf(194, 110, ZJTextMetrics::width(priceText, 28), 60));
     price->setColor(kText);
     price->setFontSize(28);
     price->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -142,7 +143,7 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
     block->addSubview(price);
 
     const std::string countText = "x " + intToString(line.nums);
-    const float countWidth = ZJOrderActions::textWidth(countText, 28);
+    const float countWidth = ZJTextMetrics::width(countText, 28);
     CALabel* count = CALabel::createWithFrame(frameOf(width - 24 - countWidth, 110, countWidth, 60));
     count->setColor(kText);
     count->setFontSize(28);
@@ -238,7 +239,7 @@ void ZJOrderCell::fillCell(const ZJOrderData& order)
 
     const float totalsTop = kHeadHeight + y;
     const float paidWidth =
-        placeLabel(getLabel(kTagPaid), ZJOrderActions::moneyText(order.finalMoney), 32, width - 24, totalsTop,
+        placeLabel(getLabel(kTagPaid), ZJMoney::text(order.finalMoney), 32, width - 24, totalsTop,
                    kTotalsHeight, true);
     const float captionWidth =
         placeLabel(getLabel(kTagPaidCaption), "实付：", 28, width - 24 - paidWidth, totalsTop, kTotalsHeight, true);

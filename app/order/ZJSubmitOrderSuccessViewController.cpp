@@ -8,9 +8,11 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "app/cart/ZJCashierDeskViewController.h"
+#include "app/model/ZJMoney.h"
 #include "app/order/ZJMyOrderListViewController.h"
-#include "app/order/ZJOrderActions.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -29,7 +31,7 @@ const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 // One-line width plus one, as a whole number.
 float wholeWidth(const std::string& text, int fontSize)
 {
-    return static_cast<float>(static_cast<int>(ZJOrderActions::textWidth(text, fontSize)));
+    return static_cast<float>(static_cast<int>(ZJTextMetrics::width(text, fontSize)));
 }
 
 CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text, int fontSize,
@@ -94,7 +96,7 @@ void ZJSubmitOrderSuccessViewController::viewDidLoad()
 
     const std::string notice = "请于2小时内完成支付, 否则订单将被取消。";
     const float noticeTop = kTop + 80 + 40;
-    const float noticeHeight = ZJOrderActions::textHeight(notice, 28, width - 48);
+    const float noticeHeight = ZJTextMetrics::height(notice, 28, width - 48);
     addLabel(view, DRect(24, noticeTop, width - 48, noticeHeight), notice, 28, kRed);
 
     const float numberTop = noticeTop + noticeHeight + 40;
@@ -106,7 +108,7 @@ void ZJSubmitOrderSuccessViewController::viewDidLoad()
     addLabel(view, DRect(numberLeft, numberTop + 60, wholeWidth(amount, 30), 60), amount, 30, kText);
 
     // Something to pay online, from one cent on.
-    if (m_nPaymentType == 1 && ZJOrderActions::centsOfText(m_sPayAmount) >= 1)
+    if (m_nPaymentType == 1 && ZJMoney::centsOfText(m_sPayAmount) >= 1)
     {
         float buttonWidth = numberWidth - kMinPayButtonWidth > 0.001f ? numberWidth : kMinPayButtonWidth;
         if (buttonWidth - (width - 48) > 0.001f)
@@ -132,7 +134,7 @@ void ZJSubmitOrderSuccessViewController::viewDidLoad()
         back->addTarget(this, control_selector(ZJSubmitOrderSuccessViewController::onViewOrdersClicked),
                         CAControlEventTouchUpInside);
     }
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
+    bar->setNavigationController(ZJScreenNavigation::rootNavigation());
     bar->setTitle("订单已提交");
     view->addSubview(bar);
     bar->release();
@@ -164,7 +166,7 @@ void ZJSubmitOrderSuccessViewController::onPayNowClicked(CAControl* control, DPo
     desk->setPayAmount(m_sPayAmount);
     desk->setOrderNum(m_sOrderNum);
     desk->setOrderId(m_sOrderId);
-    if (CANavigationController* navigation = ZJOrderActions::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->pushViewController(desk, true);
     }
@@ -182,7 +184,7 @@ void ZJSubmitOrderSuccessViewController::onViewOrdersClicked(CAControl* control,
 
 void ZJSubmitOrderSuccessViewController::showAllOrdersOnMineTab()
 {
-    CANavigationController* navigation = ZJOrderActions::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
