@@ -9,7 +9,6 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJPayTypeCell.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJDataStructure.h"
@@ -21,7 +20,11 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -103,7 +106,7 @@ void ZJCashierDeskViewController::viewDidLoad()
     view->addSubview(m_pTableView);
 
     ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"收银台"),
-                                                       ZJCartUtils::rootNavigation());
+                                                       ZJScreenNavigation::rootNavigation());
 
     CAButton* info = CAButton::createWithFrame(DRect(w - 98, 40, 88, 88), CAButtonTypeCustom);
     info->setBackgroundViewForState(CAControlStateAll,
@@ -167,7 +170,7 @@ CAView* ZJCashierDeskViewController::headerViewForSection(CATableView* table, co
     CAView* header = CAView::createWithFrame(DRect(0, 0, W, H));
 
     const std::string prompt = unicode_to_utf8(L"请选择支付方式");
-    const float t1 = ZJCartUtils::textWidth(prompt, 30);
+    const float t1 = ZJTextMetrics::width(prompt, 30);
     CALabel* label = CALabel::createWithFrame(DRect(24, 0, t1, H));
     label->setText(prompt);
     label->setFontSize(30);
@@ -176,7 +179,7 @@ CAView* ZJCashierDeskViewController::headerViewForSection(CATableView* table, co
     header->addSubview(label);
 
     const std::string amount = unicode_to_utf8(L"\u00a5") + m_sPayAmount;
-    const float t2 = ZJCartUtils::textWidth(amount, 30);
+    const float t2 = ZJTextMetrics::width(amount, 30);
     CALabel* amountLabel = CALabel::createWithFrame(DRect(W - 24 - t2, 0, t2, H));
     amountLabel->setText(amount);
     amountLabel->setFontSize(30);
@@ -217,10 +220,8 @@ void ZJCashierDeskViewController::didSelectRow(CATableView* table, unsigned int 
 
 void ZJCashierDeskViewController::requestCheckOrder()
 {
-    CommonHttpParams params;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["orderId"] = m_sOrderId;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
     if (const char* payType = payTypeParameter(m_nSelectedPayType))
     {
         params["payType"] = payType;
@@ -240,7 +241,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     {
         m_pHub->hide();
     }
-    if (!ZJCartUtils::checkTransfer(status, body, getView()))
+    if (!ZJReplyStatus::hasBody(status, body, getView()))
     {
         return;
     }
@@ -249,7 +250,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     if (record.errorCode != "y")
     {
         // "NOLOGIN" too: its text, like any other refusal.
-        ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
+        ZJToastView::show(getView(), ZJReplyStatus::refusalText(record.errorText));
         return;
     }
     // The pay way of the request this reply answers, not of the last tap.
@@ -273,7 +274,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
         }
         else
         {
-            ZJCartUtils::toast(getView(), unicode_to_utf8(L"你未安装微信客户端"), 1);
+            ZJToastView::show(getView(), unicode_to_utf8(L"你未安装微信客户端"), 1);
         }
     }
 }
@@ -333,10 +334,10 @@ void ZJCashierDeskViewController::handlePayResult(float dt)
     std::string failure;
     if (!isPaid(m_nResultPayType, m_nResultCode, m_sResultMessage, &failure))
     {
-        ZJCartUtils::toast(getView(), failure);
+        ZJToastView::show(getView(), failure);
         return;
     }
-    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
@@ -355,7 +356,7 @@ void ZJCashierDeskViewController::handlePayResult(float dt)
     ZJMyOrderListViewController* orders = new ZJMyOrderListViewController();
     orders->setOrderType(0);
     navigation->pushViewController(orders, false);
-    ZJCartUtils::toast(orders->getView(), unicode_to_utf8(L"支付成功!"));
+    ZJToastView::show(orders->getView(), unicode_to_utf8(L"支付成功!"));
     orders->release();
 }
 

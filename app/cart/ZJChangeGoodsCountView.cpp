@@ -11,8 +11,8 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/common/ZJUtils.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -119,8 +119,8 @@ void ZJChangeGoodsCountView::initCountView()
     m_pOverlay->addSubview(m_pBox);
 
     const std::string title = unicode_to_utf8(L"修改购买数量");
-    const float w = ZJCartUtils::textWidth(title, 34);
-    const float h = ZJCartUtils::textHeight(title, 34, w);
+    const float w = ZJTextMetrics::width(title, 34);
+    const float h = ZJTextMetrics::height(title, 34, w);
     CALabel* titleLabel = CALabel::createWithFrame(DRect(kBoxWidth / 2 - w / 2, 50, w, h));
     titleLabel->setText(title);
     titleLabel->setFontSize(34);

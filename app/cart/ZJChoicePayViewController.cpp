@@ -8,15 +8,20 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJChooseShopCell.h"
+#include "app/cart/ZJRowTag.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -89,7 +94,7 @@ void ZJChoicePayViewController::viewDidLoad()
 
     const std::string payTitle = unicode_to_utf8(L"支付方式");
     const std::string deliveryTitle = unicode_to_utf8(L"配送方式");
-    const float t = ZJCartUtils::textHeight(payTitle, 30, w - 48);
+    const float t = ZJTextMetrics::height(payTitle, 30, w - 48);
 
     CAScale9ImageView* payPanel = CAScale9ImageView::createWithFrame(DRect(0, 148, w, 170));
     payPanel->setImage(CAImage::create("zj/frame_im_w.png"));
@@ -136,10 +141,10 @@ void ZJChoicePayViewController::viewDidLoad()
     view->addSubview(m_pTableView);
 
     ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"支付配送"),
-                                                       ZJCartUtils::rootNavigation());
+                                                       ZJScreenNavigation::rootNavigation());
 
     const std::string confirm = unicode_to_utf8(L"确定");
-    const float c = ZJCartUtils::textWidth(confirm, 30);
+    const float c = ZJTextMetrics::width(confirm, 30);
     m_pConfirmButton = CAButton::createWithFrame(DRect(w - c - 40, 40, c + 40, 88), CAButtonTypeCustom);
     m_pConfirmButton->setTitleForState(CAControlStateAll, confirm);
     m_pConfirmButton->setTitleFontSize(30);
@@ -179,9 +184,7 @@ void ZJChoicePayViewController::requestNearShops(float dt)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["receiveId"] = intToString(m_nReceiveId);
     if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGetNearShop), params, this,
                                                    commonhttpdata_selector(ZJChoicePayViewController::onNearShopsResponse),
@@ -199,7 +202,7 @@ void ZJChoicePayViewController::onNearShopsResponse(int* status, const char* bod
         m_pHub->hide();
     }
     ZJShopDeliveryListData record;
-    if (!ZJCartUtils::readReply(status, body, getView(), &parseShopDeliveryListData, &record))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseShopDeliveryListData, &record))
     {
         return;
     }
@@ -248,8 +251,8 @@ unsigned int ZJChoicePayViewController::heightForRow(CATableView* table, unsigne
     const ZJShopDelivery& shop = m_shopListData.shopList[row];
     const float W = getView()->getFrame().size.width;
     const std::string text = ZJChooseShopCell::shopText(shop);
-    const float th = ZJCartUtils::textHeight(text, 30, W - 85);
-    const float tw = ZJCartUtils::textWidth(text, 30);
+    const float th = ZJTextMetrics::height(text, 30, W - 85);
+    const float tw = ZJTextMetrics::width(text, 30);
     float height = th + 30;
     if (shop.distance > 0)
     {
@@ -301,7 +304,7 @@ void ZJChoicePayViewController::scrollViewDidScroll(CAScrollView* view)
 void ZJChoicePayViewController::onShopSelected(CAControl* control, DPoint point)
 {
     (void)point;
-    const int index = ZJCartUtils::rowOf(control, m_shopListData.shopList.size());
+    const int index = ZJRowTag::rowOf(control, m_shopListData.shopList.size());
     m_nSelectedIndex = index;
     if (index < 0)
     {
@@ -337,12 +340,12 @@ void ZJChoicePayViewController::onConfirmClicked(CAControl* control, DPoint poin
     }
     if (chosen == nullptr)
     {
-        ZJCartUtils::toast(getView(), unicode_to_utf8(L"请选择配送门店"));
+        ZJToastView::show(getView(), unicode_to_utf8(L"请选择配送门店"));
         return;
     }
     const ZJShopDelivery shop = *chosen;
     m_pDelegate->onChoicePayFinish(m_nPayType, m_nDeliveryType, shop);
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->popViewControllerAnimated(false);
     }

@@ -16,21 +16,26 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "app/account/ZJLoginViewController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJChangeGoodsCountView.h"
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/cart/ZJGoodsInShopCartCell.h"
+#include "app/cart/ZJRowTag.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJPullRefresh.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -201,8 +206,8 @@ void ZJShoppingCartViewController::viewDidLoad()
                      CAControlEventTouchUpInside);
     m_pNotLoginView->addSubview(login);
     {
-        const float w = ZJCartUtils::textWidth(kLogin(), 30);
-        const float h = ZJCartUtils::textHeight(kLogin(), 30, w);
+        const float w = ZJTextMetrics::width(kLogin(), 30);
+        const float h = ZJTextMetrics::height(kLogin(), 30, w);
         CALabel* label = CALabel::createWithCenter(DRect(66, 26.5f, w, h));
         label->setText(kLogin());
         label->setFontSize(30);
@@ -212,7 +217,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     }
     {
         const float w = W - 222;
-        const float h = ZJCartUtils::textHeight(kNotLogin(), 28, w);
+        const float h = ZJTextMetrics::height(kNotLogin(), 28, w);
         CALabel* label = CALabel::createWithCenter(DRect(w / 2 + 222, 60, w, h));
         label->setText(kNotLogin());
         label->setColor(kBodyText);
@@ -241,8 +246,8 @@ void ZJShoppingCartViewController::viewDidLoad()
         picture->setCenter(DRect(sw / 2, 46, 128, 92));
         m_pEmptyView->addSubview(picture);
 
-        const float tw = ZJCartUtils::textWidth(kEmptyCart(), 26);
-        const float th = ZJCartUtils::textHeight(kEmptyCart(), 26, tw);
+        const float tw = ZJTextMetrics::width(kEmptyCart(), 26);
+        const float th = ZJTextMetrics::height(kEmptyCart(), 26, tw);
         CALabel* label = CALabel::createWithCenter(DRect(sw / 2, 92 + 10 + th / 2, tw, th));
         label->setText(kEmptyCart());
         label->setFontSize(26);
@@ -302,7 +307,7 @@ void ZJShoppingCartViewController::viewDidLoad()
                                       CAControlEventTouchUpInside);
         m_pBottomView->addSubview(m_pSelectAllButton);
 
-        const float w = ZJCartUtils::textWidth(kSelectAll(), 28);
+        const float w = ZJTextMetrics::width(kSelectAll(), 28);
         CALabel* all = CALabel::createWithCenter(DRect(66 + w / 2, 48.5f, w, 97));
         all->setText(kSelectAll());
         all->setFontSize(28);
@@ -437,12 +442,12 @@ void ZJShoppingCartViewController::updateTotalLabels()
     {
         return;
     }
-    const std::string total = kTotalPrefix() + ZJCartUtils::money(m_shopCartData.cart.tradeAmount);
+    const std::string total = kTotalPrefix() + ZJMoney::text(m_shopCartData.cart.tradeAmount);
     const DPoint origin = m_pTotalLabel->getFrameOrigin();
-    m_pTotalLabel->setFrame(DRect(origin.x, origin.y, ZJCartUtils::textWidth(total, 30), 50));
+    m_pTotalLabel->setFrame(DRect(origin.x, origin.y, ZJTextMetrics::width(total, 30), 50));
     m_pTotalLabel->setText(total);
     const float x = m_pFreightLabel->getFrameOrigin().x;
-    m_pFreightLabel->setFrame(DRect(x, 50, ZJCartUtils::textWidth(kFreight(), 20), 40));
+    m_pFreightLabel->setFrame(DRect(x, 50, ZJTextMetrics::width(kFreight(), 20), 40));
     m_pFreightLabel->setText(kFreight());
 }
 
@@ -558,7 +563,7 @@ unsigned int ZJShoppingCartViewController::footerHeightForSection(CATableView* t
 void ZJShoppingCartViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
 {
     (void)table, (void)section;
-    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr || row >= m_shopCartData.cartGoodsList.size())
     {
         return;
@@ -574,7 +579,7 @@ void ZJShoppingCartViewController::didSelectRow(CATableView* table, unsigned int
 void ZJShoppingCartViewController::onLoginButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         ZJLoginViewController* login = new ZJLoginViewController();
         navigation->pushViewController(login, true);
@@ -585,7 +590,7 @@ void ZJShoppingCartViewController::onLoginButtonClicked(CAControl* control, DPoi
 void ZJShoppingCartViewController::onGoShoppingButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
@@ -634,8 +639,7 @@ void ZJShoppingCartViewController::endLoading()
         {
             // The pull view goes back to rest and the list springs back out
             // of its place, also when it already rests there.
-            m_pTableView->layoutPullViews();
-            m_pTableView->startDeceleration();
+            ZJPullRefresh::end(m_pTableView);
         }
     }
 }
@@ -645,7 +649,7 @@ bool ZJShoppingCartViewController::readReply(int* status, const char* body, Reco
                                              void (*parse)(const char*, Record*))
 {
     endLoading();
-    return ZJCartUtils::readReply(status, body, getView(), parse, record);
+    return ZJLoadFailure::readReply(status, body, getView(), parse, record);
 }
 
 void ZJShoppingCartViewController::viewDidAppear()
@@ -762,7 +766,7 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
 {
     (void)point;
     std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    const int row = ZJCartUtils::rowOf(control, lines.size());
+    const int row = ZJRowTag::rowOf(control, lines.size());
     if (row < 0)
     {
         return;
@@ -886,7 +890,7 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
 {
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    const int row = ZJCartUtils::rowOf(control, lines.size());
+    const int row = ZJRowTag::rowOf(control, lines.size());
     if (row < 0 || !isBuyable(lines[row]))
     {
         return;
@@ -908,7 +912,7 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
     }
     if (count > std::min(lines[row].store, kMaxCount))
     {
-        ZJCartUtils::toast(getView(), kNoStock());
+        ZJToastView::show(getView(), kNoStock());
         return;
     }
     m_nNewCount = count;
@@ -922,7 +926,7 @@ void ZJShoppingCartViewController::onCountButtonClicked(CAControl* control, DPoi
 {
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    const int row = ZJCartUtils::rowOf(control, lines.size());
+    const int row = ZJRowTag::rowOf(control, lines.size());
     if (row < 0 || !isBuyable(lines[row]) || m_pCountDialog != nullptr)
     {
         return;
@@ -992,7 +996,7 @@ void ZJShoppingCartViewController::onDeleteButtonClicked(CAControl* control, DPo
     }
     if (m_sDeleteProductIds.empty())
     {
-        ZJCartUtils::toast(getView(), kNothingMarked());
+        ZJToastView::show(getView(), kNothingMarked());
         return;
     }
     // The question follows the marks as they are now.
@@ -1087,14 +1091,14 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
         }
         if (!isBuyable(line))
         {
-            ZJCartUtils::toast(getView(), kInvalidMarked());
+            ZJToastView::show(getView(), kInvalidMarked());
             return;
         }
         entries.push_back(std::make_pair(line.productId, line.productNum));
     }
     if (entries.empty())
     {
-        ZJCartUtils::toast(getView(), kNothingMarked());
+        ZJToastView::show(getView(), kNothingMarked());
         return;
     }
     CommonHttpParams params;
@@ -1106,7 +1110,7 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
 void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* body)
 {
     endLoading();
-    if (!ZJCartUtils::checkTransfer(status, body, getView()))
+    if (!ZJReplyStatus::hasBody(status, body, getView()))
     {
         return;
     }
@@ -1114,7 +1118,7 @@ void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* b
     parseFillOrderData(body, &record);
     if (record.errorCode == "y")
     {
-        if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+        if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
         {
             ZJFillOrderViewController* form = new ZJFillOrderViewController();
             form->setFillOrderData(record);
@@ -1131,5 +1135,5 @@ void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* b
     }
     // Stock or prices changed: the server's cart shows, with its reason.
     loadCart(0);
-    ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
+    ZJToastView::show(getView(), ZJReplyStatus::refusalText(record.errorText));
 }
