@@ -3,11 +3,9 @@
 #include <cctype>
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/CAPercentCoding.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/widgets/CAButton.h"
@@ -16,6 +14,7 @@
 #include "app/common/ZJFileUtils.h"
 #include "app/common/ZJUtils.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScreenNavigation.h"
 
 using namespace CAKit;
 
@@ -40,13 +39,6 @@ const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const float kBarHeight = 128.0f;
 const float kTabHeight = 84.0f;
 const float kPageTop = kBarHeight + kTabHeight;
-
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
 
 bool startsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -184,7 +176,7 @@ void ZJGoodsDesAndSkuViewController::viewDidLoad()
     m_pParamsLabel->setWordWrap(true);
     m_pParamsScrollView->addSubview(m_pParamsLabel);
 
-    ZJNavigationBar::addBackBar(view, "图文详情", rootNavigationController());
+    ZJScreenNavigation::addBackBar(view, "图文详情");
 }
 
 void ZJGoodsDesAndSkuViewController::viewDidUnload()

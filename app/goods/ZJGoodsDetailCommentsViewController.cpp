@@ -1,10 +1,8 @@
 #include "app/goods/ZJGoodsDetailCommentsViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
@@ -16,6 +14,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -39,13 +38,6 @@ const float kBarHeight = 128.0f;
 const float kTabBarHeight = 110.0f;
 const int kTitleTagBase = 100;
 const int kCountTagBase = 1000;
-
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
 
 } // namespace
 
@@ -138,7 +130,7 @@ void ZJGoodsDetailCommentsViewController::viewDidLoad()
     }
     colourTabs(m_nScoreTab);
 
-    ZJNavigationBar::addBackBar(view, "商品评价", rootNavigationController());
+    ZJScreenNavigation::addBackBar(view, "商品评价");
 }
 
 void ZJGoodsDetailCommentsViewController::viewDidUnload()

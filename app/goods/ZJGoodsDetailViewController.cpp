@@ -33,6 +33,8 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJShareClient.h"
 #include "app/shell/ZJToastView.h"
 
@@ -165,21 +167,6 @@ CAWindow* rootWindow()
 {
     CAApplication* application = CAApplication::getApplication();
     return application != nullptr ? application->getRootWindow() : nullptr;
-}
-
-CANavigationController* rootNavigationController()
-{
-    CAWindow* window = rootWindow();
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
-
-void pushScreen(CAViewController* screen)
-{
-    if (CANavigationController* navigation = rootNavigationController())
-    {
-        navigation->pushViewController(screen, true);
-    }
-    screen->release();
 }
 
 // The good rate of the comments row: goodCount / evaCount in whole
@@ -397,7 +384,7 @@ void ZJGoodsDetailViewController::viewDidLoad()
 void ZJGoodsDetailViewController::buildNavigationBar()
 {
     const float width = getView()->getFrame().size.width;
-    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(getView(), "商品详情", rootNavigationController());
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), "商品详情");
 
     m_pShareButton = CAButton::createWithFrame(DRect(width - 98, 40, 88, 88), CAButtonTypeCustom);
     m_pShareButton->setBackgroundViewForState(CAControlStateAll,
@@ -1129,7 +1116,7 @@ void ZJGoodsDetailViewController::onPageButtonClicked(CAControl* control, DPoint
     {
         ZJGoodsDetailCommentsViewController* comments = new ZJGoodsDetailCommentsViewController();
         comments->setGoodsId(intToString(m_goodsDetail.goods.goodsId));
-        pushScreen(comments);
+        ZJScreenNavigation::pushScreen(comments);
         break;
     }
     case kTagPrevImage:
@@ -1179,7 +1166,7 @@ void ZJGoodsDetailViewController::openDescription()
     description->setGoodsId(intToString(m_goodsDetail.goods.goodsId));
     description->setGoodsDescription(m_goodsDetail.goods.intro);
     description->setGoodsProperties(m_goodsDetail.goodsTypeAndProps);
-    pushScreen(description);
+    ZJScreenNavigation::pushScreen(description);
 }
 
 void ZJGoodsDetailViewController::onCartButtonClicked(CAControl* control, DPoint point)
@@ -1189,7 +1176,7 @@ void ZJGoodsDetailViewController::onCartButtonClicked(CAControl* control, DPoint
     {
         return;
     }
-    CANavigationController* navigation = rootNavigationController();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     CATabBarController* tabs =
         navigation != nullptr ? dynamic_cast<CATabBarController*>(navigation->getViewControllerAtIndex(0)) : nullptr;
     if (tabs == nullptr)
@@ -1216,7 +1203,7 @@ void ZJGoodsDetailViewController::onRecommendGoodsClicked(CAControl* control, DP
     }
     ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
     page->setGoodsId(intToString(goodsId));
-    pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 // ---------------------------------------------------------------- actions
@@ -1257,12 +1244,10 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
     if (g_memberData.memberId.empty())
     {
         ZJLoginViewController* login = new ZJLoginViewController();
-        pushScreen(login);
+        ZJScreenNavigation::pushScreen(login);
         return;
     }
-    std::map<std::string, std::string> params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     switch (control->getTag())
     {
     case kTagBuyNow:
@@ -1329,9 +1314,7 @@ void ZJGoodsDetailViewController::onSpecViewConfirm(const std::string& countText
 
 void ZJGoodsDetailViewController::requestBuyRightNow()
 {
-    std::map<std::string, std::string> params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["productIdAndCount"] = intToString(m_selectedProduct.productId) + "-" + m_sCountText;
     send(ZJRequestBuyRightNow, params, &ZJGoodsDetailViewController::onBuyRightNowReply);
 }
@@ -1409,7 +1392,7 @@ void ZJGoodsDetailViewController::onBuyRightNowReply(int* status, const char* bo
     ZJFillOrderViewController* fillOrder = new ZJFillOrderViewController();
     fillOrder->setFillOrderData(reply);
     fillOrder->setBuyAtOnce(true);
-    pushScreen(fillOrder);
+    ZJScreenNavigation::pushScreen(fillOrder);
 }
 
 // ---------------------------------------------------------------- sharing

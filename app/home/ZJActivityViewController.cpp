@@ -13,13 +13,15 @@
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/goods/ZJGoodsListCell.h"
-#include "app/home/ZJHomeLinks.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
@@ -92,7 +94,7 @@ void ZJActivityViewController::viewDidLoad()
     m_pNavigationBar->init();
     m_pNavigationBar->setTitle(m_sMeetingName);
     m_pNavigationBar->setLeftButtonVisible(true, true);
-    m_pNavigationBar->setNavigationController(ZJHomeLinks::rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     getView()->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
 
@@ -112,7 +114,7 @@ void ZJActivityViewController::releaseViews()
         // Rows still on their way out of the table must not reach this page.
         m_pActivityTable->setTableViewDataSource(nullptr);
         m_pActivityTable->setTableViewDelegate(nullptr);
-        ZJHomeLinks::dropTargets(getView(), this);
+        ZJViewDetach::dropTargets(getView(), this);
     }
     m_pActivityTable = nullptr;
     m_pNavigationBar = nullptr;
@@ -178,7 +180,7 @@ void ZJActivityViewController::onActivityDetailReply(int* status, const char* bo
     parseActivityDetailData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         return;
     }
     m_activityDetail = reply;
@@ -392,5 +394,5 @@ void ZJActivityViewController::onGoodsClicked(CAControl* control, DPoint point)
     }
     ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
     page->setGoodsId(intToString(children[child].childMeetingGoods[index].goodsId));
-    ZJHomeLinks::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }

@@ -14,6 +14,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CAPageControl.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
+#include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJScanUrl.h"
 #include "app/common/ZJSearchHistory.h"
@@ -22,7 +23,6 @@
 #include "app/home/ZJActivityViewController.h"
 #include "app/home/ZJHomeLinks.h"
 #include "app/home/ZJSearchViewController.h"
-#include "app/account/ZJLoginViewController.h"
 #include "app/mine/ZJMyAttentionGoodsListViewController.h"
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/model/ZJDataStructure.h"
@@ -35,8 +35,10 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
@@ -114,7 +116,7 @@ void pushGoodsPage(int goodsId)
 {
     ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
     goods->setGoodsId(intToString(goodsId));
-    ZJHomeLinks::pushScreen(goods);
+    ZJScreenNavigation::pushScreen(goods);
 }
 
 void pushActivityPage(int meetingId, const std::string* name)
@@ -125,14 +127,14 @@ void pushActivityPage(int meetingId, const std::string* name)
         activity->setMeetingName(*name);
     }
     activity->setMeetingId(intToString(meetingId));
-    ZJHomeLinks::pushScreen(activity);
+    ZJScreenNavigation::pushScreen(activity);
 }
 
 void pushWebPage(const std::string& url)
 {
     ZJSessionWebViewController* page = new ZJSessionWebViewController();
     page->setUrl(url);
-    ZJHomeLinks::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 } // namespace
@@ -297,7 +299,7 @@ void ZJHomeViewController::buildTopBar()
     m_pNavigationBar->init();
     m_pNavigationBar->setLeftButtonVisible(false, true);
     m_pNavigationBar->setColor(kClear);
-    m_pNavigationBar->setNavigationController(ZJHomeLinks::rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     getView()->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
 
@@ -366,7 +368,7 @@ void ZJHomeViewController::releaseViews()
     }
     if (m_pScrollView != nullptr || m_pNavigationBar != nullptr)
     {
-        ZJHomeLinks::dropTargets(getView(), this);
+        ZJViewDetach::dropTargets(getView(), this);
     }
     m_pProgressHub = nullptr;
     m_pScrollView = nullptr;
@@ -531,7 +533,7 @@ bool ZJHomeViewController::blockReplyAccepted(const ZJDataStructure& reply, bool
         {
             *changed = false;
         }
-        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         return false;
     }
     if (changed != nullptr)
@@ -971,21 +973,21 @@ void ZJHomeViewController::onQuickEntryClicked(CAControl* control, DPoint point)
     case QuickEntryPoints:
         if (isSignedIn())
         {
-            ZJHomeLinks::pushScreen(new ZJMyPointsViewController());
+            ZJScreenNavigation::pushScreen(new ZJMyPointsViewController());
         }
         else
         {
-            ZJHomeLinks::pushScreen(new ZJLoginViewController());
+            ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         }
         break;
     case QuickEntryFollowed:
         if (isSignedIn())
         {
-            ZJHomeLinks::pushScreen(new ZJMyAttentionGoodsListViewController());
+            ZJScreenNavigation::pushScreen(new ZJMyAttentionGoodsListViewController());
         }
         else
         {
-            ZJHomeLinks::pushScreen(new ZJLoginViewController());
+            ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         }
         break;
     case QuickEntryCart:
@@ -1009,7 +1011,7 @@ void ZJHomeViewController::onSearchClicked(CAControl* control, DPoint point)
 {
     (void)control;
     (void)point;
-    ZJHomeLinks::pushScreen(new ZJSearchViewController());
+    ZJScreenNavigation::pushScreen(new ZJSearchViewController());
 }
 
 void ZJHomeViewController::onFlashSaleClicked(CAControl* control, DPoint point)
@@ -1042,7 +1044,7 @@ void ZJHomeViewController::onCarouselClicked(CAControl* control, DPoint point)
         {
             ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
             goods->setGoodsId(link.second);
-            ZJHomeLinks::pushScreen(goods);
+            ZJScreenNavigation::pushScreen(goods);
         }
         else if (ZJHomeLinks::isWebAddress(ad.linkSrc))
         {

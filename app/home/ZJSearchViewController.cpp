@@ -32,6 +32,8 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
@@ -84,22 +86,6 @@ float hotWordWidth(const std::string& word)
 {
     const float v = static_cast<float>(textWidth(word, 28) + 1);
     return v - 80.0f < 0.01f ? 80.0f : v;
-}
-
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::peekApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
-
-void pushScreen(CAViewController* screen)
-{
-    if (CANavigationController* navigation = rootNavigationController())
-    {
-        navigation->pushViewController(screen, true);
-    }
-    screen->release();
 }
 
 void setVisible(CAView* view, bool visible)
@@ -343,7 +329,7 @@ void ZJSearchViewController::viewDidLoad()
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
     bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(rootNavigationController());
+    bar->setNavigationController(ZJScreenNavigation::rootNavigation());
     view->addSubview(bar);
     bar->release();
 
@@ -886,7 +872,7 @@ void ZJSearchViewController::onGoodsClicked(CAControl* control, DPoint point)
     ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
     page->setGoodsId(intToString(goods->goodsId));
     page->setProductId(goods->productId);
-    pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point)
@@ -894,7 +880,7 @@ void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point
     (void)point;
     if (g_memberData.memberId.empty())
     {
-        pushScreen(new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         return;
     }
     const ZJGoodsInSearchResult* goods = rowOfButton(control);
@@ -902,9 +888,7 @@ void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["goodsId"] = intToString(goods->goodsId);
     params["productId"] = intToString(goods->productId);
     params["pcount"] = "1";
