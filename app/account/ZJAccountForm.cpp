@@ -46,7 +46,7 @@ CAButton* ZJAccountForm::actionButton(const DRect& rect, bool centred, const std
 }
 
 CAButton* ZJAccountForm::addTaggedButton(CAView* parent, CAButton* button, int tag, CAObject* target,
-                                        SEL_CAControl selector)
+                                         SEL_CAControl selector)
 {
     button->setTag(tag);
     button->addTarget(target, selector, CAControlEventTouchUpInside);

@@ -87,7 +87,7 @@ void ZJChangePWViewController::viewDidLoad()
     for (const Row& row : rows)
     {
         *row.field = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(w / 2, row.centreY), "zj/signin_pw.png",
-                                                  text(row.placeHolder), 0, true, this);
+                                                    text(row.placeHolder), 0, true, this);
     }
 
     m_pConfirmButton = ZJAccountForm::addTaggedButton(
@@ -153,11 +153,11 @@ void ZJChangePWViewController::requestChangePassword()
     const bool malformed =
         !isValidPassword(newPassword) || !isValidPassword(confirmation) || !isValidPassword(oldPassword);
     if (!ZJAccountForm::passesChecks(getView(), {{oldPassword.empty(), L"请输入旧密码"},
-                                               {newPassword.empty(), L"请输入新密码"},
-                                               {confirmation.empty(), L"请确认新密码"},
-                                               {malformed, L"密码格式错误!"},
-                                               {newPassword == oldPassword, L"新密码与旧密码一样"},
-                                               {newPassword != confirmation, L"两次输入密码不同"}}))
+                                                 {newPassword.empty(), L"请输入新密码"},
+                                                 {confirmation.empty(), L"请确认新密码"},
+                                                 {malformed, L"密码格式错误!"},
+                                                 {newPassword == oldPassword, L"新密码与旧密码一样"},
+                                                 {newPassword != confirmation, L"两次输入密码不同"}}))
     {
         return;
     }

@@ -67,7 +67,7 @@ void ZJFindPWViewController::viewDidLoad()
     m_pScrollView = ZJAccountForm::formScrollView(view);
 
     m_pMobileField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 145), "zj/signin_phone.png",
-                                                  text(L"绑定的手机号码"), 1, false, this);
+                                                    text(L"绑定的手机号码"), 1, false, this);
     m_pCaptchaField = m_countdown.addRow(m_pScrollView, W / 2, 210, this, kCaptchaTag,
                                          control_selector(ZJFindPWViewController::onButtonClicked));
 
@@ -122,7 +122,7 @@ void ZJFindPWViewController::requestSendCaptcha()
     }
     const std::string mobile = m_pMobileField->getText();
     if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误"}}))
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误"}}))
     {
         return;
     }
@@ -153,8 +153,8 @@ void ZJFindPWViewController::requestCaptchaValidate()
     }
     const std::string mobile = m_pMobileField->getText();
     if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误"},
-                                               {m_pCaptchaField->getText().empty(), L"请填写验证码"}}))
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误"},
+                                                 {m_pCaptchaField->getText().empty(), L"请填写验证码"}}))
     {
         return;
     }

@@ -222,7 +222,7 @@ void ZJLoginViewController::viewDidLoad()
     const DRect& findFrame = m_pFindPasswordButton->getFrame();
     const int contentHeight = static_cast<int>(findFrame.origin.y + findFrame.size.height + 10);
     ZJFormPage::fitContent(m_pScrollView, static_cast<float>(contentHeight),
-                                H - ZJNavigationBar::kHeight - kWechatBarHeight);
+                           H - ZJNavigationBar::kHeight - kWechatBarHeight);
 
     ZJScreenNavigation::addBackBar(view, text(L"登录"));
 
@@ -307,8 +307,8 @@ void ZJLoginViewController::requestLogin()
     }
     const std::string account = m_pAccountField->getText();
     if (!ZJAccountForm::passesChecks(getView(), {{account.empty(), L"请输入账号"},
-                                               {m_pPasswordField->getText().empty(), L"请输入密码"},
-                                               {!isValidPassword(m_pPasswordField->getText()), L"密码格式错误!"}}))
+                                                 {m_pPasswordField->getText().empty(), L"请输入密码"},
+                                                 {!isValidPassword(m_pPasswordField->getText()), L"密码格式错误!"}}))
     {
         return;
     }

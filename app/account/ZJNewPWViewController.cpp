@@ -71,9 +71,9 @@ void ZJNewPWViewController::viewDidLoad()
     m_pScrollView = ZJAccountForm::formScrollView(view);
 
     m_pNewPasswordField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 145), "zj/signin_pw.png",
-                                                       text(L"输入新密码"), 0, true, this);
+                                                         text(L"输入新密码"), 0, true, this);
     m_pConfirmPasswordField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 258), "zj/signin_pw.png",
-                                                           text(L"确认密码"), 0, true, this);
+                                                             text(L"确认密码"), 0, true, this);
 
     m_pConfirmButton = ZJAccountForm::addTaggedButton(
         m_pScrollView, ZJAccountForm::actionButton(DRect(W / 2, 380, 556, 92), true, text(L"确定")), kConfirmTag, this,
@@ -128,10 +128,10 @@ void ZJNewPWViewController::requestUpdatePassword()
     const std::string first = m_pNewPasswordField->getText();
     const std::string second = m_pConfirmPasswordField->getText();
     if (!ZJAccountForm::passesChecks(getView(), {{first.empty(), L"请输入新密码"},
-                                               {!isValidPassword(first), L"密码格式错误!"},
-                                               {second.empty(), L"请确认新密码"},
-                                               {!isValidPassword(second), L"密码格式错误!"},
-                                               {first != second, L"两次输入密码不同"}}))
+                                                 {!isValidPassword(first), L"密码格式错误!"},
+                                                 {second.empty(), L"请确认新密码"},
+                                                 {!isValidPassword(second), L"密码格式错误!"},
+                                                 {first != second, L"两次输入密码不同"}}))
     {
         return;
     }

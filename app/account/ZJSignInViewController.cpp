@@ -130,9 +130,9 @@ void ZJSignInViewController::viewDidLoad()
 
     // Mobile number, password, code.
     m_pMobileField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 205), "zj/signin_phone.png",
-                                                  text(L"手机号码"), 1, false, this);
+                                                    text(L"手机号码"), 1, false, this);
     m_pPasswordField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 315), "zj/signin_pw.png",
-                                                    text(L"6~16位数字字母密码"), 0, true, this);
+                                                      text(L"6~16位数字字母密码"), 0, true, this);
     m_pCaptchaField = m_countdown.addRow(m_pScrollView, W / 2, 380, this, kCaptchaTag,
                                          control_selector(ZJSignInViewController::onButtonClicked));
 
@@ -211,7 +211,7 @@ void ZJSignInViewController::onButtonClicked(CAControl* control, DPoint point)
     }
     const std::string mobile = m_pMobileField->getText();
     if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请输入正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误"}}))
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误"}}))
     {
         return;
     }
@@ -252,10 +252,10 @@ void ZJSignInViewController::requestRegister()
     const std::string password = m_pPasswordField->getText();
     const std::string captcha = m_pCaptchaField->getText();
     if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误!"},
-                                               {password.empty(), L"请填写正确的密码"},
-                                               {!isValidPassword(password), L"密码格式错误!"},
-                                               {captcha.empty(), L"请填写验证码"}}))
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误!"},
+                                                 {password.empty(), L"请填写正确的密码"},
+                                                 {!isValidPassword(password), L"密码格式错误!"},
+                                                 {captcha.empty(), L"请填写验证码"}}))
     {
         return;
     }

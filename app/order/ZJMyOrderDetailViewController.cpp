@@ -179,7 +179,8 @@ void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
                                   m_pScrollView != nullptr))
     {
         ZJOrderActions::sendOrderRequest(ZJRequestGetOrder, m_sOrderId, this,
-                                         commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply), m_requests);
+                                         commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply),
+                                         m_requests);
     }
 }
 

@@ -402,7 +402,8 @@ void ZJMyOrderListViewController::confirmDeleteOrder(CAControl* sender, DPoint p
 
 void ZJMyOrderListViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
 {
-    ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_nActionOrderId, this, reply, m_requests);
+    ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_nActionOrderId, this, reply,
+                                  m_requests);
 }
 
 void ZJMyOrderListViewController::requestCancelOrder(int index)

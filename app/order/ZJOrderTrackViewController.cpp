@@ -88,7 +88,8 @@ void ZJOrderTrackViewController::requestOrderTrack(float dt)
                                   m_pScrollView != nullptr))
     {
         ZJOrderActions::sendOrderRequest(ZJRequestGetOrderTrack, m_sOrderId, this,
-                                         commonhttpdata_selector(ZJOrderTrackViewController::onOrderTrackReply), m_requests);
+                                         commonhttpdata_selector(ZJOrderTrackViewController::onOrderTrackReply),
+                                         m_requests);
     }
 }
 

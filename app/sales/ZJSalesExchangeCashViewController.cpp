@@ -158,8 +158,8 @@ void ZJSalesExchangeCashViewController::buildRows()
         y += ZJEarningsForm::kRowStep;
     }
 
-    m_pSubmitButton = ZJEarningsForm::addSendButton(
-        m_pScrollView, y + 40, text(L"提现"), this, control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked));
+    m_pSubmitButton = ZJEarningsForm::addSendButton(m_pScrollView, y + 40, text(L"提现"), this,
+                                                    control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked));
 
     ZJFormPage::fitContent(m_pScrollView, y + 140, h - ZJNavigationBar::kHeight);
 }

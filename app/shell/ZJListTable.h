@@ -17,7 +17,7 @@ public:
     // down to the bottom, full width, with the screen's delegate and data
     // source. Autoreleased, not added to the view yet.
     static CAKit::CATableView* makeBelowBar(const CAKit::DExtent& size, CAKit::CATableViewDelegate* delegate,
-                                           CAKit::CATableViewDataSource* dataSource);
+                                            CAKit::CATableViewDataSource* dataSource);
 
 private:
     ZJListTable() = delete;
