@@ -36,7 +36,6 @@ namespace
 
 const CAColorRGBA8 kRefereeColor = {205, 20, 28, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const int kFontSize = 30;
 const int kAgreementFontSize = 26;
 // The bottom of the form in the scroll view.
@@ -153,7 +152,7 @@ void ZJSignInViewController::viewDidLoad()
     agreementStrip->addSubview(agreementLabel);
     m_pAgreementButton = CAButton::createWithFrame(DRect(W / 2 - (w1 + w2) / 2 + w1, 0, w2, 60), CAButtonTypeCustom);
     m_pAgreementButton->setTitleForState(CAControlStateAll, agreementLink);
-    m_pAgreementButton->setTitleColorForState(CAControlStateAll, kRed);
+    m_pAgreementButton->setTitleColorForState(CAControlStateAll, ZJPalette::kRed);
     m_pAgreementButton->setTitleFontSize(kAgreementFontSize);
     m_pAgreementButton->addTarget(this, control_selector(ZJSignInViewController::onAgreementClicked),
                                   CAControlEventTouchUpInside);

@@ -18,6 +18,7 @@
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -31,9 +32,6 @@ using namespace CAKit;
 namespace {
 
 const char* const kCellIdentifier = "zjpaycellidentify";
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 
 // The request's "payType" for a pay way, and back.
 const char* payTypeParameter(int payType)
@@ -99,7 +97,7 @@ void ZJCashierDeskViewController::viewDidLoad()
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setShowsScrollIndicators(false);
     m_pTableView->setAllowsSelection(true);
-    m_pTableView->setSeparatorColor(kSeparator);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSeparatorHeight(1);
     // Two rows never scroll.
     m_pTableView->setBounces(false);
@@ -174,7 +172,7 @@ CAView* ZJCashierDeskViewController::headerViewForSection(CATableView* table, co
     CALabel* label = CALabel::createWithFrame(DRect(24, 0, t1, H));
     label->setText(prompt);
     label->setFontSize(30);
-    label->setColor(kBodyText);
+    label->setColor(ZJPalette::kMainText);
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     header->addSubview(label);
 
@@ -183,11 +181,11 @@ CAView* ZJCashierDeskViewController::headerViewForSection(CATableView* table, co
     CALabel* amountLabel = CALabel::createWithFrame(DRect(W - 24 - t2, 0, t2, H));
     amountLabel->setText(amount);
     amountLabel->setFontSize(30);
-    amountLabel->setColor(kRed);
+    amountLabel->setColor(ZJPalette::kRed);
     amountLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     header->addSubview(amountLabel);
 
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, H - 1, W, 1), kSeparator));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, H - 1, W, 1), ZJPalette::kLineGrey));
     return header;
 }
 
@@ -364,12 +362,12 @@ void ZJCashierDeskViewController::onInfoButtonClicked(CAControl* control, DPoint
 {
     (void)control, (void)point;
     CAAlertView* alert = CAAlertView::create();
-    alert->addButton(unicode_to_utf8(L"知道了"), kRed, nullptr, nullptr);
-    alert->setTitle(unicode_to_utf8(L"说明"), kRed);
+    alert->addButton(unicode_to_utf8(L"知道了"), ZJPalette::kRed, nullptr, nullptr);
+    alert->setTitle(unicode_to_utf8(L"说明"), ZJPalette::kRed);
     alert->setMessage(unicode_to_utf8(L"1、支付宝支付出现等待确认支付提示时，可能是网络响应慢的问题\n"
                                       L"2、微信支付出现未知错误提示时，可能是网络响应慢的问题\n"
                                       L"3、支付宝和微信支付支付结果以订单状态为准"),
-                      kBodyText);
+                      ZJPalette::kMainText);
     alert->setTextTag(kAlertPopupTextTag);
     alert->show();
 }

@@ -16,6 +16,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScreenRequest.h"
@@ -29,12 +30,8 @@ namespace {
 
 const char* const kCellIdentifier = "zjchooseshopcell_identity";
 const float kLoadDelay = 0.3f;
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
 const CAColorRGBA8 kLabel = {68, 68, 68, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kConfirmTitle = {154, 154, 154, 255};
 
 CALabel* sectionLabel(const std::string& text, float w, float t)
@@ -89,7 +86,7 @@ void ZJChoicePayViewController::viewDidLoad()
     const DExtent size = view->getFrame().size;
     const float w = size.width;
     const float h = size.height;
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
     m_pHub = ZJProgressHub::create(view);
 
     const std::string payTitle = unicode_to_utf8(L"支付方式");
@@ -103,7 +100,7 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pPayButton = CAButton::createWithFrame(DRect(24, 40 + t, 150, 60), CAButtonTypeCustom);
     m_pPayButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"在线支付"));
     m_pPayButton->setTitleFontSize(28);
-    m_pPayButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pPayButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     m_pPayButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kRed));
     m_pPayButton->setTag(1);
     m_pPayButton->addTarget(this, control_selector(ZJChoicePayViewController::onPayButtonClicked),
@@ -120,7 +117,7 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pDeliveryButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"门店配送"));
     m_pDeliveryButton->setTitleFontSize(28);
     m_pDeliveryButton->setTitleColorForState(CAControlStateNormal, kLabel);
-    m_pDeliveryButton->setTitleColorForState(CAControlStateSelected, kWhite);
+    m_pDeliveryButton->setTitleColorForState(CAControlStateSelected, ZJPalette::kWhite);
     CAScale9ImageView* normal = CAScale9ImageView::createWithImage(CAImage::create("zj/payanddel_normal.png"));
     m_pDeliveryButton->setBackgroundViewForState(CAControlStateNormal, normal);
     m_pDeliveryButton->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(kRed));
@@ -135,9 +132,9 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pTableView->setTableViewDataSource(this);
     m_pTableView->setScrollViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(false);
-    m_pTableView->setSeparatorColor(kSeparator);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSeparatorHeight(1);
-    m_pTableView->setBackgroundColor(kBackground);
+    m_pTableView->setBackgroundColor(ZJPalette::kPageGrey);
     view->addSubview(m_pTableView);
 
     ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"支付配送"),
@@ -233,11 +230,12 @@ CAView* ZJChoicePayViewController::headerViewForSection(CATableView* table, cons
     CALabel* label = CALabel::createWithFrame(DRect(0, 0, viewSize.width, viewSize.height));
     label->setText(unicode_to_utf8(L"请选择配送门店"));
     label->setFontSize(30);
-    label->setColor(kBodyText);
+    label->setColor(ZJPalette::kMainText);
     label->setTextAlignment(CATextAlignmentCenter);
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     header->addSubview(label);
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, viewSize.height - 1, viewSize.width, 1), kSeparator));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, viewSize.height - 1, viewSize.width, 1),
+                                                       ZJPalette::kLineGrey));
     return header;
 }
 

@@ -6,13 +6,13 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJUtils.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
 namespace {
 
-const CAColorRGBA8 kText = {90, 88, 88, 255};
 const CAColorRGBA8 kDistance = {154, 154, 154, 255};
 
 } // namespace
@@ -44,7 +44,7 @@ void ZJChooseShopCell::initCell()
     CALabel* text = CALabel::createWithFrame(empty);
     text->setTag(kTextTag);
     text->setFontSize(30);
-    text->setColor(kText);
+    text->setColor(ZJPalette::kMainText);
     text->setTextAlignment(CATextAlignmentLeft);
     text->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     addSubview(text);

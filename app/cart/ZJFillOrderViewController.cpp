@@ -27,6 +27,7 @@
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScreenRequest.h"
@@ -38,14 +39,11 @@ using namespace CAKit;
 
 namespace {
 
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
 const CAColorRGBA8 kGreyText = {90, 88, 88, 255};
 const CAColorRGBA8 kRedText = {255, 0, 0, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kBar = {0, 0, 0, 210};
 const CAColorRGBA8 kAction = {205, 20, 28, 255};
 const CAColorRGBA8 kPressed = {173, 173, 173, 255};
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
 const CAColorRGBA8 kGoodsSeparator = {229, 229, 229, 255};
 const CAColorRGBA8 kShopPanel = {242, 242, 242, 255};
 const CAColorRGBA8 kShopText = {154, 154, 154, 255};
@@ -77,12 +75,12 @@ CAButton* makeRowButton(const DRect& frame, bool highlight)
     CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
     if (highlight)
     {
-        button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kWhite));
+        button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kWhite));
         button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
     }
     else
     {
-        button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kWhite));
+        button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kWhite));
     }
     return button;
 }
@@ -230,11 +228,11 @@ void ZJFillOrderViewController::viewDidLoad()
     const float W = size.width;
     const float H = size.height;
 
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
     m_pHub = ZJProgressHub::create(view);
 
     m_pScrollView = CAScrollView::createWithFrame(DRect(0, 128, W, H - 128 - 98));
-    m_pScrollView->setBackgroundColor(kBackground);
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -249,18 +247,18 @@ void ZJFillOrderViewController::viewDidLoad()
         const std::string pay = u8(L"实付：");
         const float w = ZJTextMetrics::width(pay, 26);
         const float h = ZJTextMetrics::height(pay, 26, w);
-        bar->addSubview(makeLabel(DRect(24, 49 - h / 2, w, h), pay, 26, kWhite));
+        bar->addSubview(makeLabel(DRect(24, 49 - h / 2, w, h), pay, 26, ZJPalette::kWhite));
 
         m_pPayAmountLabel = makeLabel(DRect(24 + w, 0, W - 24 - w - 220, 98),
                                       ZJMoney::text(m_fillOrderData.cart.tradeAmount + m_fillOrderData.fare),
-                                      34, kWhite);
+                                      34, ZJPalette::kWhite);
         m_pPayAmountLabel->setBold(true);
         m_pPayAmountLabel->setTextAlignment(CATextAlignmentLeft);
         bar->addSubview(m_pPayAmountLabel);
 
         m_pSubmitButton = CAButton::create(CAButtonTypeCustom);
         m_pSubmitButton->setFrame(DRect(W - 220, 0, 220, 98));
-        m_pSubmitButton->setTitleColorForState(CAControlStateAll, kWhite);
+        m_pSubmitButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         m_pSubmitButton->addTarget(this, control_selector(ZJFillOrderViewController::onButtonClicked),
                                    CAControlEventTouchUpInside);
         m_pSubmitButton->setTag(kSubmitTag);
@@ -449,7 +447,8 @@ void ZJFillOrderViewController::initFillOrderView()
         m_pRedpacketAmountLabel->setVisible(false);
         m_pRedpacketButton->addSubview(m_pRedpacketAmountLabel);
         m_pRedpacketButton->addSubview(arrow(DRect(W - 38, 47, 14, 26)));
-        m_pRedpacketButton->addSubview(CAView::createWithFrameAndColor(DRect(24, 119, W - 24, 1), kSeparator));
+        m_pRedpacketButton->addSubview(CAView::createWithFrameAndColor(DRect(24, 119, W - 24, 1),
+                                                                       ZJPalette::kLineGrey));
         Y += 140;
     }
 
@@ -471,8 +470,8 @@ void ZJFillOrderViewController::initFillOrderView()
         m_pPointsDetailView = CAView::createWithFrameAndColor(DRect(0, 120, W, 100), kPointsPanel);
         m_pPointsDetailView->setVisible(false);
         m_pPointsView->addSubview(m_pPointsDetailView);
-        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), kSeparator));
-        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 99, W, 1), kSeparator));
+        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), ZJPalette::kLineGrey));
+        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 99, W, 1), ZJPalette::kLineGrey));
         CAButton* rules = rulesButton(DRect(W - 98, 6, 88, 88));
         rules->addTarget(this, control_selector(ZJFillOrderViewController::onPointsRuleClicked),
                          CAControlEventTouchUpInside);

@@ -9,6 +9,7 @@
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
@@ -16,7 +17,6 @@ using namespace CAKit;
 namespace {
 
 const CAColorRGBA8 kNameColor = {90, 88, 88, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 
 CAImageView* imageView(const char* path)
 {
@@ -123,7 +123,7 @@ void ZJGoodsInShopCartCell::fillCell(const ZJProductInShopCartData& line)
     {
         price->setFrame(DRect(300, H / 2 - h / 2 + 15, w, h));
         price->setFontSize(28);
-        price->setColor(kRed);
+        price->setColor(ZJPalette::kRed);
         price->setTextAlignment(CATextAlignmentCenter);
         price->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         price->setText(priceText);
@@ -139,7 +139,7 @@ void ZJGoodsInShopCartCell::fillCell(const ZJProductInShopCartData& line)
             const float h2 = ZJTextMetrics::height(text, 28, w2);
             reason->setFrame(DRect(300 + w + 10, H / 2 - h2 / 2 + 15, w2, h2));
             reason->setFontSize(28);
-            reason->setColor(kRed);
+            reason->setColor(ZJPalette::kRed);
             reason->setTextAlignment(CATextAlignmentCenter);
             reason->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
             reason->setText(text);

@@ -30,6 +30,7 @@
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJPullRefresh.h"
 #include "app/shell/ZJReplyStatus.h"
@@ -48,15 +49,10 @@ const char* const kCellIdentifier = "goodscellincart";
 const unsigned int kRowHeight = 250;
 // The top bar covers this much of the screen; the login prompt below it is
 // this high.
-const float kBarHeight = 128.0f;
 const float kNotLoginHeight = 120.0f;
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
 const CAColorRGBA8 kPressed = {173, 173, 173, 255};
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kEmptyText = {125, 125, 125, 255};
 const CAColorRGBA8 kBar = {0, 0, 0, 210};
 const CAColorRGBA8 kDeleteTitle = {154, 154, 154, 255};
@@ -197,7 +193,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pHub = ZJProgressHub::create(view);
 
     // The login prompt.
-    m_pNotLoginView = CAView::createWithFrame(DRect(0, kBarHeight, W, kNotLoginHeight));
+    m_pNotLoginView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W, kNotLoginHeight));
     view->addSubview(m_pNotLoginView);
     CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
     login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
@@ -211,7 +207,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         CALabel* label = CALabel::createWithCenter(DRect(66, 26.5f, w, h));
         label->setText(kLogin());
         label->setFontSize(30);
-        label->setColor(kWhite);
+        label->setColor(ZJPalette::kWhite);
         label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         login->addSubview(label);
     }
@@ -220,7 +216,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         const float h = ZJTextMetrics::height(kNotLogin(), 28, w);
         CALabel* label = CALabel::createWithCenter(DRect(w / 2 + 222, 60, w, h));
         label->setText(kNotLogin());
-        label->setColor(kBodyText);
+        label->setColor(ZJPalette::kMainText);
         label->setFontSize(28);
         label->setTextAlignment(CATextAlignmentLeft);
         label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -232,7 +228,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pEmptyScrollView->setBounceHorizontal(false);
     m_pEmptyScrollView->setBounceVertical(false);
     m_pEmptyScrollView->setShowsScrollIndicators(false);
-    m_pEmptyScrollView->setBackgroundColor(kBackground);
+    m_pEmptyScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pEmptyScrollView->setVisible(false);
     view->addSubview(m_pEmptyScrollView);
     {
@@ -259,7 +255,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         shopping->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
         shopping->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
         shopping->setTitleForState(CAControlStateAll, kGoShopping());
-        shopping->setTitleColorForState(CAControlStateAll, kWhite);
+        shopping->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         shopping->addTarget(this, control_selector(ZJShoppingCartViewController::onGoShoppingButtonClicked),
                             CAControlEventTouchUpInside);
         m_pEmptyView->addSubview(shopping);
@@ -274,10 +270,10 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pTableView->setAllowsSelection(true);
     m_pTableView->setShowsScrollIndicators(false);
     m_pTableView->setSeparatorHeight(1);
-    m_pTableView->setSeparatorColor(kSeparator);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSectionFooterPinned(false);
-    m_pTableView->setBackgroundColor(kBackground);
+    m_pTableView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pTableView->setVisible(false);
     view->addSubview(m_pTableView);
     m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, 128 + (H - 128) / 2), this,
@@ -293,7 +289,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         checkout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
         checkout->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
         checkout->setTitleForState(CAControlStateAll, kCheckout());
-        checkout->setTitleColorForState(CAControlStateAll, kWhite);
+        checkout->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         checkout->setTitleFontSize(34);
         checkout->addTarget(this, control_selector(ZJShoppingCartViewController::onCheckoutButtonClicked),
                             CAControlEventTouchUpInside);
@@ -311,23 +307,23 @@ void ZJShoppingCartViewController::viewDidLoad()
         CALabel* all = CALabel::createWithCenter(DRect(66 + w / 2, 48.5f, w, 97));
         all->setText(kSelectAll());
         all->setFontSize(28);
-        all->setColor(kWhite);
+        all->setColor(ZJPalette::kWhite);
         all->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         m_pBottomView->addSubview(all);
 
         m_pTotalLabel = CALabel::createWithFrame(DRect(86 + w, 5, 0, 0));
         m_pTotalLabel->setFontSize(30);
-        m_pTotalLabel->setColor(kWhite);
+        m_pTotalLabel->setColor(ZJPalette::kWhite);
         m_pTotalLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         m_pBottomView->addSubview(m_pTotalLabel);
 
         m_pFreightLabel = CALabel::createWithFrame(DRect(86 + w, 0, 0, 0));
         m_pFreightLabel->setFontSize(20);
-        m_pFreightLabel->setColor(kWhite);
+        m_pFreightLabel->setColor(ZJPalette::kWhite);
         m_pFreightLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         m_pBottomView->addSubview(m_pFreightLabel);
 
-        m_pBottomView->addSubview(CAView::createWithFrameAndColor(DRect(0, 97, W, 1), kWhite));
+        m_pBottomView->addSubview(CAView::createWithFrameAndColor(DRect(0, 97, W, 1), ZJPalette::kWhite));
     }
 
     // The top bar, last: it covers the top 128 units.
@@ -384,7 +380,7 @@ void ZJShoppingCartViewController::showEmptyView()
 {
     CAView* view = getView();
     const DExtent size = view->getFrame().size;
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
     const bool signedIn = !g_memberData.memberId.empty() || !g_memberData.token.empty();
     if (signedIn)
     {
@@ -396,9 +392,9 @@ void ZJShoppingCartViewController::showEmptyView()
     else
     {
         // The prompt lies whole below the top bar, the empty look below it.
-        const float top = kBarHeight + kNotLoginHeight;
+        const float top = ZJNavigationBar::kHeight + kNotLoginHeight;
         m_pNotLoginView->setVisible(true);
-        m_pNotLoginView->setFrameOrigin(DPoint(0, kBarHeight));
+        m_pNotLoginView->setFrameOrigin(DPoint(0, ZJNavigationBar::kHeight));
         m_pEmptyScrollView->setFrame(DRect(0, top, size.width, size.height - top));
         m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - top));
     }
@@ -414,7 +410,7 @@ void ZJShoppingCartViewController::showEmptyView()
 
 void ZJShoppingCartViewController::showUnreadCart()
 {
-    getView()->setColor(kBackground);
+    getView()->setColor(ZJPalette::kPageGrey);
     m_pNotLoginView->setVisible(false);
     m_pEmptyScrollView->setVisible(false);
     m_pBottomView->setVisible(false);
@@ -426,7 +422,7 @@ void ZJShoppingCartViewController::showUnreadCart()
 
 void ZJShoppingCartViewController::showCartList()
 {
-    getView()->setColor(kWhite);
+    getView()->setColor(ZJPalette::kWhite);
     m_pNotLoginView->setVisible(false);
     m_pEmptyScrollView->setVisible(false);
     m_pTableView->setVisible(true);
@@ -535,9 +531,9 @@ CAView* ZJShoppingCartViewController::headerViewForSection(CATableView* table, c
                                                           unsigned int section)
 {
     (void)table, (void)section;
-    CAView* header = CAView::createWithColor(kBackground);
+    CAView* header = CAView::createWithColor(ZJPalette::kPageGrey);
     header->setFrame(DRect(0, 0, viewSize.width, viewSize.height));
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, 29, viewSize.width, 1), kSeparator));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, 29, viewSize.width, 1), ZJPalette::kLineGrey));
     return header;
 }
 

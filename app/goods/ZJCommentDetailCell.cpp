@@ -5,6 +5,7 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -20,10 +21,7 @@ const int kHeadLineTag = 106;
 const int kBottomLineTag = 107;
 const int kReplyTag = 108;
 
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kDateColour = {154, 154, 154, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kLineGrey = {208, 208, 208, 255};
 
 const char* const kAvatarPicture = "zj/avatar_imv.png";
 const std::size_t kDateLength = 10;
@@ -147,7 +145,7 @@ void ZJCommentDetailCell::initCell()
     avatar->setImage(CAImage::create(kAvatarPicture));
     content->addSubview(avatar);
 
-    CALabel* nickname = makeLabel(kNicknameTag, 30, kBodyText);
+    CALabel* nickname = makeLabel(kNicknameTag, 30, ZJPalette::kMainText);
     nickname->setTextAlignment(CATextAlignmentLeft);
     nickname->setNumberOfLine(1);
     nickname->setWordWrap(true);
@@ -158,22 +156,22 @@ void ZJCommentDetailCell::initCell()
     date->setWordWrap(true);
     content->addSubview(date);
 
-    content->addSubview(makeLabel(kScoreTag, 30, kRed));
+    content->addSubview(makeLabel(kScoreTag, 30, ZJPalette::kRed));
 
-    CALabel* text = makeLabel(kTextTag, 30, kBodyText);
+    CALabel* text = makeLabel(kTextTag, 30, ZJPalette::kMainText);
     text->setTextAlignment(CATextAlignmentLeft);
     text->setWordWrap(true);
     content->addSubview(text);
 
     // The reply's height is measured wrapped at the row's width: it wraps.
-    CALabel* reply = makeLabel(kReplyTag, 28, kRed);
+    CALabel* reply = makeLabel(kReplyTag, 28, ZJPalette::kRed);
     reply->setWordWrap(true);
     content->addSubview(reply);
 
-    CAView* headLine = CAView::createWithColor(kLineGrey);
+    CAView* headLine = CAView::createWithColor(ZJPalette::kLineGrey);
     headLine->setTag(kHeadLineTag);
     content->addSubview(headLine);
-    CAView* bottomLine = CAView::createWithColor(kLineGrey);
+    CAView* bottomLine = CAView::createWithColor(ZJPalette::kLineGrey);
     bottomLine->setTag(kBottomLineTag);
     content->addSubview(bottomLine);
 }

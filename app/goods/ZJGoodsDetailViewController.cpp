@@ -31,6 +31,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -52,21 +53,14 @@ const float ZJGoodsDetailViewController::kLoadDelay = 0.3f;
 namespace
 {
 
-const CAColorRGBA8 kPageGrey = {242, 242, 242, 255};
-const CAColorRGBA8 kLineGrey = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kSecondaryText = {102, 102, 102, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kBottomBar = {0, 0, 0, 210};
 const CAColorRGBA8 kAddToCart = {254, 129, 0, 255};
 const CAColorRGBA8 kBuyNow = {205, 20, 28, 255};
-const CAColorRGBA8 kPressedGrey = {173, 173, 173, 255};
 const CAColorRGBA8 kServiceTag = {106, 119, 182, 255};
 const CAColorRGBA8 kRecommendName = {71, 71, 71, 255};
 
-const float kBarHeight = 128.0f;
 const float kBottomHeight = 98.0f;
 const float kRowHeight = 90.0f;
 const float kSpecRowTall = 130.0f;
@@ -369,8 +363,9 @@ void ZJGoodsDetailViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
-    m_pScrollView->setBackgroundColor(kPageGrey);
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, size.width,
+                                                        size.height - ZJNavigationBar::kHeight));
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -406,7 +401,7 @@ void ZJGoodsDetailViewController::buildBottomBar()
 
     CAView* bar = CAView::createWithFrameAndColor(DRect(0, size.height - kBottomHeight, W, kBottomHeight), kBottomBar);
     getView()->addSubview(bar);
-    bar->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), kLineGrey));
+    bar->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), ZJPalette::kLineGrey));
 
     m_pFollowButton = CAButton::createWithFrame(DRect(0, 0, F, kBottomHeight), CAButtonTypeCustom);
     m_pFollowButton->setTag(kTagFollow);
@@ -418,7 +413,8 @@ void ZJGoodsDetailViewController::buildBottomBar()
     m_pFollowMarkView->setImage(CAImage::create(kNoMarkPicture));
     m_pFollowMarkView->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
     m_pFollowButton->addSubview(m_pFollowMarkView);
-    m_pFollowLabel = makeCentredLabel(DRect(F / 2 + followShift, 76, F, 44), 22, kWhite, CATextAlignmentCenter);
+    m_pFollowLabel = makeCentredLabel(DRect(F / 2 + followShift, 76, F, 44), 22, ZJPalette::kWhite,
+                                      CATextAlignmentCenter);
     m_pFollowLabel->setText("关注");
     m_pFollowButton->addSubview(m_pFollowLabel);
 
@@ -432,7 +428,8 @@ void ZJGoodsDetailViewController::buildBottomBar()
     cartPicture->setImage(CAImage::create("zj/shopcart_imv.png"));
     cartPicture->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
     m_pCartButton->addSubview(cartPicture);
-    CALabel* cartText = makeCentredLabel(DRect(F / 2 - cartShift, 76, F, 44), 22, kWhite, CATextAlignmentCenter);
+    CALabel* cartText = makeCentredLabel(DRect(F / 2 - cartShift, 76, F, 44), 22, ZJPalette::kWhite,
+                                         CATextAlignmentCenter);
     cartText->setText("购物车");
     m_pCartButton->addSubview(cartText);
 
@@ -452,10 +449,12 @@ void ZJGoodsDetailViewController::buildBottomBar()
     {
         action.button = CAButton::createWithFrame(DRect(action.x, 0, G, kBottomHeight), CAButtonTypeCustom);
         action.button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(action.colour));
-        action.button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressedGrey));
-        action.button->setBackgroundViewForState(CAControlStateDisabled, CAView::createWithColor(kPressedGrey));
+        action.button->setBackgroundViewForState(CAControlStateHighlighted,
+                                                 CAView::createWithColor(ZJPalette::kPressedGrey));
+        action.button->setBackgroundViewForState(CAControlStateDisabled,
+                                                 CAView::createWithColor(ZJPalette::kPressedGrey));
         action.button->setTitleForState(CAControlStateAll, action.title);
-        action.button->setTitleColorForState(CAControlStateAll, kWhite);
+        action.button->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         action.button->setTitleFontSize(30);
         action.button->setTag(action.tag);
         action.button->addTarget(this, control_selector(ZJGoodsDetailViewController::onBottomButtonClicked),
@@ -468,7 +467,7 @@ void ZJGoodsDetailViewController::buildDetailPage()
 {
     const DExtent size = getView()->getFrame().size;
     const float W = size.width;
-    const float P = (size.height - kBarHeight) * 0.67f;
+    const float P = (size.height - ZJNavigationBar::kHeight) * 0.67f;
 
     m_pImagePageView = CAPageView::createWithFrame(DRect(0, 0, W, P), CAPageView::Horizontal);
     m_pImagePageView->setPageViewDelegate(this);
@@ -498,7 +497,7 @@ void ZJGoodsDetailViewController::buildDetailPage()
 
     loadImagesAround(0);
 
-    m_pScrollView->addSubview(CAView::createWithFrameAndColor(DRect(0, P, W, 1), kLineGrey));
+    m_pScrollView->addSubview(CAView::createWithFrameAndColor(DRect(0, P, W, 1), ZJPalette::kLineGrey));
 
     buildInfoView(W, P);
     buildSpecButton(W, P);
@@ -507,7 +506,7 @@ void ZJGoodsDetailViewController::buildDetailPage()
     buildRecommendView(W, P);
 
     m_pPullUpView = CAView::createWithFrame(DRect(0, P + 725, W, 90));
-    CALabel* hint = makeLabel(DRect(0, 0, W, 90), 32, kBodyText, CATextAlignmentCenter);
+    CALabel* hint = makeLabel(DRect(0, 0, W, 90), 32, ZJPalette::kMainText, CATextAlignmentCenter);
     hint->setText("上拉查看图文详情");
     m_pPullUpView->addSubview(hint);
     m_pScrollView->addSubview(m_pPullUpView);
@@ -520,15 +519,15 @@ void ZJGoodsDetailViewController::buildInfoView(float W, float P)
     m_pInfoView = CAView::createWithFrame(DRect(0, P + 1, W, 104));
     m_pScrollView->addSubview(m_pInfoView);
 
-    m_pNameLabel = makeLabel(DRect(24, 15, W - 48, 104), 32, kBodyText, CATextAlignmentLeft);
+    m_pNameLabel = makeLabel(DRect(24, 15, W - 48, 104), 32, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pNameLabel->setWordWrap(true);
     m_pInfoView->addSubview(m_pNameLabel);
 
-    m_pSuperiorLabel = makeLabel(DRect(24, 119, W - 48, 0), 26, kRed, CATextAlignmentLeft);
+    m_pSuperiorLabel = makeLabel(DRect(24, 119, W - 48, 0), 26, ZJPalette::kRed, CATextAlignmentLeft);
     m_pSuperiorLabel->setWordWrap(true);
     m_pInfoView->addSubview(m_pSuperiorLabel);
 
-    m_pPriceLabel = makeLabel(DRect(24, 209, 0, 0), 38, kRed, CATextAlignmentLeft);
+    m_pPriceLabel = makeLabel(DRect(24, 209, 0, 0), 38, ZJPalette::kRed, CATextAlignmentLeft);
     m_pPriceLabel->setBold(true);
     m_pInfoView->addSubview(m_pPriceLabel);
 
@@ -538,7 +537,7 @@ void ZJGoodsDetailViewController::buildInfoView(float W, float P)
     m_pMarketPriceLine->setColor(kSecondaryText);
     m_pMarketPriceLabel->addSubview(m_pMarketPriceLine);
 
-    m_pSoldLabel = makeLabel(DRect(W - 20, 209, 0, 0), 26, kRed, CATextAlignmentLeft);
+    m_pSoldLabel = makeLabel(DRect(W - 20, 209, 0, 0), 26, ZJPalette::kRed, CATextAlignmentLeft);
     m_pInfoView->addSubview(m_pSoldLabel);
 }
 
@@ -558,10 +557,10 @@ void ZJGoodsDetailViewController::buildSpecButton(float W, float P)
     m_pSpecButton->addSubview(titleLabel);
     m_pSpecButton->addSubview(arrowAt(W));
 
-    m_pCountLabel = makeLabel(DRect(24 + S, 15, W - 58 - S, 60), 28, kBodyText, CATextAlignmentLeft);
+    m_pCountLabel = makeLabel(DRect(24 + S, 15, W - 58 - S, 60), 28, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pSpecButton->addSubview(m_pCountLabel);
 
-    m_pSpecTextLabel = makeLabel(DRect(24 + S, 60, W - 34 - S, 60), 28, kBodyText, CATextAlignmentLeft);
+    m_pSpecTextLabel = makeLabel(DRect(24 + S, 60, W - 34 - S, 60), 28, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pSpecTextLabel->setWordWrap(true);
     m_pSpecTextLabel->setNumberOfLine(1);
     m_pSpecButton->addSubview(m_pSpecTextLabel);
@@ -589,7 +588,7 @@ void ZJGoodsDetailViewController::buildServiceView(float W, float P)
     const int sellerWidth = measuredWidth(28, seller);
     m_pSellerLabel = makeLabel(DRect(24 + V, 20, static_cast<float>(sellerWidth),
                                      static_cast<float>(measuredHeight(28, seller, sellerWidth))),
-                               28, kBodyText, CATextAlignmentLeft);
+                               28, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pSellerLabel->setText(seller);
     m_pSellerLabel->setVisible(false);
     m_pServiceView->addSubview(m_pSellerLabel);
@@ -654,7 +653,8 @@ void ZJGoodsDetailViewController::buildLinkRows(float W, float P)
         row.button->addSubview(arrowAt(W));
         if (row.tag == kTagComments)
         {
-            m_pCommentSummaryLabel = makeLabel(DRect(24 + D, 0, 0, kRowHeight), 26, kRed, CATextAlignmentLeft);
+            m_pCommentSummaryLabel = makeLabel(DRect(24 + D, 0, 0, kRowHeight), 26, ZJPalette::kRed,
+                                               CATextAlignmentLeft);
             row.button->addSubview(m_pCommentSummaryLabel);
         }
     }
@@ -662,10 +662,10 @@ void ZJGoodsDetailViewController::buildLinkRows(float W, float P)
 
 void ZJGoodsDetailViewController::buildRecommendView(float W, float P)
 {
-    m_pRecommendView = CAView::createWithFrameAndColor(DRect(0, P + 645, W, 80), kPageGrey);
+    m_pRecommendView = CAView::createWithFrameAndColor(DRect(0, P + 645, W, 80), ZJPalette::kPageGrey);
     m_pScrollView->addSubview(m_pRecommendView);
 
-    CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, W, 80), kPageGrey);
+    CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, W, 80), ZJPalette::kPageGrey);
     m_pRecommendView->addSubview(header);
     const std::string title = "推荐商品";
     const float R = static_cast<float>(measuredWidth(30, title));
@@ -847,7 +847,7 @@ void ZJGoodsDetailViewController::fillDetailPage()
     }
     const DExtent size = getView()->getFrame().size;
     const float W = size.width;
-    const float P = (size.height - kBarHeight) * 0.67f;
+    const float P = (size.height - ZJNavigationBar::kHeight) * 0.67f;
     const ZJGoodsData& goods = m_goodsDetail.goods;
 
     fillPictures(W, P);
@@ -1023,7 +1023,7 @@ void ZJGoodsDetailViewController::fillRecommendGoods(float W, float top)
 
         const std::string price = priceText(goods.price);
         const float E = static_cast<float>(measuredWidth(30, price));
-        CALabel* priceLabel = makeLabel(DRect(10, C + 92, E, 52), 30, kRed, CATextAlignmentCenter);
+        CALabel* priceLabel = makeLabel(DRect(10, C + 92, E, 52), 30, ZJPalette::kRed, CATextAlignmentCenter);
         priceLabel->setBold(true);
         priceLabel->setText(price);
         cell->addSubview(priceLabel);

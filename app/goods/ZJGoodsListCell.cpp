@@ -12,6 +12,7 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -20,11 +21,8 @@ namespace
 
 const CAColorRGBA8 kLeftNameColor = {90, 88, 88, 255};
 const CAColorRGBA8 kRightNameColor = {103, 103, 103, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const CAColorRGBA8 kGrey = {102, 102, 102, 255};
-const CAColorRGBA8 kSeparatorColor = {208, 208, 208, 255};
 const CAColorRGBA8 kCardsBackground = {242, 242, 242, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kBuyHighlighted = {173, 173, 173, 255};
 
 const int kNameFontSize = 28;
@@ -124,7 +122,7 @@ void placeMarketLine(CAView* line, float width)
 
 void setWhiteBackground(CAButton* button)
 {
-    button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kWhite));
+    button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kWhite));
 }
 
 } // namespace
@@ -224,7 +222,7 @@ void ZJGoodsListCell::buildHalf(const Half& half, const CAColorRGBA8& nameColor)
     half.nameLabel->setTextAlignment(CATextAlignmentLeft);
     half.nameLabel->setWordWrap(true);
 
-    half.priceLabel = makeLabel(half.button, kPriceFontSize, kRed);
+    half.priceLabel = makeLabel(half.button, kPriceFontSize, ZJPalette::kRed);
 
     half.infoLabel = makeLabel(half.button, kInfoFontSize, kGrey);
     half.marketLine = CAView::createWithColor(kGrey);
@@ -282,7 +280,7 @@ void ZJGoodsListCell::initCell()
         buildHalf(rightHalf(), kRightNameColor);
         // The right goods shows its discount only in show type 4.
         m_pRightExtraLabel->setVisible(false);
-        m_pSeparatorView = CAView::createWithColor(kSeparatorColor);
+        m_pSeparatorView = CAView::createWithColor(ZJPalette::kLineGrey);
         getContentView()->addSubview(m_pSeparatorView);
     }
 
@@ -341,7 +339,7 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
         const float discountWidth = textWidth(discount, kInfoFontSize);
         half.infoLabel->setFrame(frameOf(width - discountWidth - margin, lineTop, discountWidth, kLineHeight));
         half.infoLabel->setText(discount);
-        half.infoLabel->setColor(kRed);
+        half.infoLabel->setColor(ZJPalette::kRed);
         break;
     }
     case 2:
@@ -357,9 +355,9 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
         CAButton* buy = half.actionButton;
         buy->setFrame(frameOf(width - margin - kBuyButtonWidth, lineTop, kBuyButtonWidth, kLineHeight));
         buy->setTitleForState(CAControlStateAll, kBuyTitle);
-        buy->setTitleColorForState(CAControlStateAll, kWhite);
+        buy->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         buy->setTitleFontSize(kBuyTitleFontSize);
-        buy->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
+        buy->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kRed));
         buy->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kBuyHighlighted));
         break;
     }

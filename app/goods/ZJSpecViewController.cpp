@@ -17,6 +17,7 @@
 #include "app/common/ZJUtils.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
@@ -33,14 +34,10 @@ const char* const kTextTag = "goodsspecviewshowtexttag";
 const CAColorRGBA8 kDimmed = {0, 0, 0, 150};
 const CAColorRGBA8 kPanelGrey = {242, 242, 242, 255};
 const CAColorRGBA8 kConfirmRed = {205, 20, 28, 255};
-const CAColorRGBA8 kPressedGrey = {173, 173, 173, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kPriceText = {255, 71, 68, 255};
 const CAColorRGBA8 kCountText = {127, 127, 127, 255};
 const CAColorRGBA8 kQuantityText = {78, 77, 77, 255};
 
-const float kBarHeight = 128.0f;
 const float kConfirmHeight = 98.0f;
 
 // Value buttons: rows 76 apart (56 of button, 20 of gap), 10 between the
@@ -219,7 +216,8 @@ void ZJSpecViewController::viewDidLoad()
     m_pPanelView = CAView::createWithFrameAndColor(DRect(kStripWidth, 0, w, h), kPanelGrey);
     view->addSubview(m_pPanelView);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight - kConfirmHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w,
+                                                        h - ZJNavigationBar::kHeight - kConfirmHeight));
     m_pScrollView->setBackgroundColor(kPanelGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
@@ -229,17 +227,18 @@ void ZJSpecViewController::viewDidLoad()
     m_pConfirmButton = CAButton::createWithFrame(DRect(0, 0, 0, 0), CAButtonTypeCustom);
     m_pConfirmButton->setFrame(DRect(0, h - kConfirmHeight, w, kConfirmHeight));
     m_pConfirmButton->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kConfirmRed));
-    m_pConfirmButton->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressedGrey));
+    m_pConfirmButton->setBackgroundViewForState(CAControlStateHighlighted,
+                                                CAView::createWithColor(ZJPalette::kPressedGrey));
     m_pConfirmButton->setTag(2);
     m_pConfirmButton->setTitleForState(CAControlStateAll, "确认");
-    m_pConfirmButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pConfirmButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     m_pConfirmButton->addTarget(this, control_selector(ZJSpecViewController::onButtonClicked),
                                 CAControlEventTouchUpInside);
     m_pPanelView->addSubview(m_pConfirmButton);
 
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
-    bar->setFrame(DRect(0, 0, w, kBarHeight));
+    bar->setFrame(DRect(0, 0, w, ZJNavigationBar::kHeight));
     bar->setLeftButtonVisible(true, false);
     bar->setTitle("选择规格");
     if (CAButton* back = bar->getLeftButton())
@@ -267,7 +266,7 @@ void ZJSpecViewController::buildSpecContent()
     m_pScrollView->addSubview(picture);
 
     CALabel* name = CALabel::createWithFrame(DRect(206, 24, w - 230, 90));
-    name->setColor(kBodyText);
+    name->setColor(ZJPalette::kMainText);
     name->setFontSize(30);
     name->setText(m_goodsDetail.goods.name);
     name->setTextAlignment(CATextAlignmentLeft);
@@ -288,7 +287,7 @@ void ZJSpecViewController::buildSpecContent()
         m_pScrollView->addSubview(block);
 
         CALabel* title = CALabel::createWithFrame(DRect(24, 22, w - 48, 60));
-        title->setColor(kBodyText);
+        title->setColor(ZJPalette::kMainText);
         title->setFontSize(26);
         title->setText(group.specName);
         block->addSubview(title);
@@ -307,7 +306,7 @@ void ZJSpecViewController::buildSpecContent()
             button->setBackgroundViewForState(CAControlStateSelected, ninePatch("zj/spec_selected.png"));
             button->setBackgroundViewForState(CAControlStateDisabled, ninePatch("zj/spec_disable.png"));
             button->setTitleForState(CAControlStateAll, value.specValue);
-            button->setTitleColorForState(CAControlStateAll, kBodyText);
+            button->setTitleColorForState(CAControlStateAll, ZJPalette::kMainText);
             const int width = valueButtonWidth(measuredWidth(kValueFontSize, value.specValue), w);
             button->setFrame(placeValueButton(width, w, x, rowY));
             block->addSubview(button);

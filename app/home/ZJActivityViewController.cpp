@@ -17,6 +17,7 @@
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -30,7 +31,6 @@ const float ZJActivityViewController::kLoadDelay = 0.3f;
 namespace
 {
 
-const float kBarHeight = 128.0f;
 const float kDesignWidth = 640.0f;
 const float kHeadDesignHeight = 290.0f;
 const float kGoodsTextHeight = 144.0f;
@@ -39,8 +39,6 @@ const unsigned int kTitleRowHeight = 100;
 const unsigned int kGapHeight = 20;
 const int kTitleFontSize = 34;
 
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kTitleColor = {90, 88, 88, 255};
 
 const char* const kHeadCellId = "activityadtablecell";
@@ -81,12 +79,13 @@ void ZJActivityViewController::viewDidLoad()
     m_pProgressHub = ZJProgressHub::create(getView());
 
     m_pActivityTable =
-        CATableView::createWithFrame(DRect(0, kBarHeight, m_viewSize.width, m_viewSize.height - kBarHeight));
-    m_pActivityTable->setBackgroundColor(kPageColor);
+        CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, m_viewSize.width,
+                                           m_viewSize.height - ZJNavigationBar::kHeight));
+    m_pActivityTable->setBackgroundColor(ZJPalette::kPageGrey);
     m_pActivityTable->setSectionHeaderPinned(false);
     m_pActivityTable->setTableViewDelegate(this);
     m_pActivityTable->setTableViewDataSource(this);
-    m_pActivityTable->setSeparatorColor(kLineColor);
+    m_pActivityTable->setSeparatorColor(ZJPalette::kLineGrey);
     m_pActivityTable->setSeparatorHeight(1);
     getView()->addSubview(m_pActivityTable);
 
@@ -266,7 +265,7 @@ CAView* ZJActivityViewController::headerViewForSection(CATableView* table, const
     CAView* header = CAView::createWithFrame(DRect(0, 0, w, h));
 
     CAView* topLine = CAView::createWithFrame(DRect(0, 0, w, 1));
-    topLine->setColor(kLineColor);
+    topLine->setColor(ZJPalette::kLineGrey);
     header->addSubview(topLine);
 
     CALabel* title = CALabel::createWithFrame(DRect(0, 0, w, h));
@@ -278,7 +277,7 @@ CAView* ZJActivityViewController::headerViewForSection(CATableView* table, const
     header->addSubview(title);
 
     CAView* bottomLine = CAView::createWithFrame(DRect(0, h - 1, w, 1));
-    bottomLine->setColor(kLineColor);
+    bottomLine->setColor(ZJPalette::kLineGrey);
     header->addSubview(bottomLine);
     return header;
 }
@@ -292,7 +291,7 @@ CAView* ZJActivityViewController::footerViewForSection(CATableView* table, const
         return nullptr;
     }
     CAView* gap = CAView::createWithFrame(DRect(0, 0, viewSize.width, viewSize.height));
-    gap->setColor(kPageColor);
+    gap->setColor(ZJPalette::kPageGrey);
     return gap;
 }
 

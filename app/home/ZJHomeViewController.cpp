@@ -33,6 +33,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -90,10 +91,8 @@ const float kEpsilon = 0.0000001f;
 // Pulled down this far or more, the bar hides.
 const float kBarHidePull = 4.0f;
 
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kClear = {0, 0, 0, 0};
 const CAColorRGBA8 kWhiteClear = {255, 255, 255, 0};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kEntryTitleColor = {102, 102, 102, 255};
 const CAColorRGBA8 kHintColor = {208, 208, 208, 255};
 const CAColorRGBA8 kBarRed = {221, 39, 39, 0};
@@ -235,7 +234,7 @@ void ZJHomeViewController::buildPage()
     const float hB = blockHeight();
 
     m_pScrollView = CAScrollView::createWithFrame(DRect(0, 0, w, h));
-    m_pScrollView->setBackgroundColor(kPageColor);
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -315,7 +314,7 @@ void ZJHomeViewController::buildTopBar()
     content->addSubview(m_pScanButton);
 
     m_pSearchBox = customButton(DRect(88, 14, w - 173, 60));
-    m_pSearchBox->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kWhite));
+    m_pSearchBox->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kWhite));
     m_pSearchBox->addTarget(this, control_selector(ZJHomeViewController::onSearchClicked),
                             CAControlEventTouchUpInside);
     content->addSubview(m_pSearchBox);
@@ -838,7 +837,7 @@ void ZJHomeViewController::rebuildFloors()
     {
         const ZJHomeFloorData& data = floors[f];
         CAView* floorView = CAView::createWithFrame(DRect(0, m.height * static_cast<float>(f), w, m.height));
-        floorView->setColor(kPageColor);
+        floorView->setColor(ZJPalette::kPageGrey);
         m_pFloorsView->addSubview(floorView);
 
         CommonUrlImageView* title = CommonUrlImageView::createWithFrame(DRect(0, 0, w, m.titleHeight));

@@ -30,6 +30,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -54,7 +55,6 @@ const char* const kGoodsCellIdentifier = "zjgoodstableviewcell";
 // The three quick options, in the order the popup shows them.
 const char* const kQuickOptionKeys[] = {"sameDay", "morrow", "haveStore"};
 
-const float kBarHeight = 128.0f;
 const float kStripHeight = 116.0f;
 const float kHistoryTop = 264.0f;
 const float kSortBarHeight = 80.0f;
@@ -64,8 +64,6 @@ const int kWordLabelTag = 100;
 const int kWordButtonTag = 101;
 const int kHotWordButtonTag = 100;
 
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kBodyColor = {90, 88, 88, 255};
 const CAColorRGBA8 kWordColor = {117, 117, 117, 255};
@@ -217,12 +215,12 @@ void ZJSearchViewController::viewDidLoad()
     m_pProgressHub = ZJProgressHub::create(view);
 
     // The history view: the hot-word strip over the earlier searches.
-    m_pHotWordsView = CAView::createWithFrame(DRect(0, kBarHeight, w, kStripHeight));
-    m_pHotWordsView->setColor(kPageColor);
+    m_pHotWordsView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, kStripHeight));
+    m_pHotWordsView->setColor(ZJPalette::kPageGrey);
     view->addSubview(m_pHotWordsView);
 
     m_pHotWordsList = CAListView::createWithFrame(DRect(0, 0, w, kStripHeight));
-    m_pHotWordsList->setBackgroundColor(kPageColor);
+    m_pHotWordsList->setBackgroundColor(ZJPalette::kPageGrey);
     m_pHotWordsList->setListViewOrientation(CAListView::kOrientationHorizontal);
     m_pHotWordsList->setListViewDataSource(this);
     m_pHotWordsList->setListViewDelegate(this);
@@ -233,12 +231,12 @@ void ZJSearchViewController::viewDidLoad()
     m_pHotWordsList->setScrollViewDelegate(this);
     m_pHotWordsView->addSubview(m_pHotWordsList);
 
-    CAView* stripLine = CAView::createWithColor(kLineColor);
+    CAView* stripLine = CAView::createWithColor(ZJPalette::kLineGrey);
     stripLine->setFrame(DRect(0, kStripHeight - 1, w, 1));
     m_pHotWordsView->addSubview(stripLine);
 
     m_pHistoryTable = CATableView::createWithFrame(DRect(0, kHistoryTop, w, h - kHistoryTop));
-    m_pHistoryTable->setBackgroundColor(kPageColor);
+    m_pHistoryTable->setBackgroundColor(ZJPalette::kPageGrey);
     m_pHistoryTable->setTableViewDelegate(this);
     m_pHistoryTable->setTableViewDataSource(this);
     m_pHistoryTable->setAllowsSelection(false);
@@ -250,7 +248,7 @@ void ZJSearchViewController::viewDidLoad()
     view->addSubview(m_pHistoryTable);
 
     // The result view: the sort bar over the goods found.
-    m_pSortBarView = CAView::createWithFrame(DRect(0, kBarHeight, w, kSortBarHeight));
+    m_pSortBarView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, kSortBarHeight));
     view->addSubview(m_pSortBarView);
 
     CAScale9ImageView* barBackground = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
@@ -300,13 +298,14 @@ void ZJSearchViewController::viewDidLoad()
     m_pFilterButton->addTarget(this, control_selector(ZJSearchViewController::onFilterButtonClicked),
                                CAControlEventTouchUpInside);
 
-    m_pResultTable = CATableView::createWithFrame(DRect(0, kBarHeight + kSortBarHeight, w, h - kBarHeight - kSortBarHeight));
+    m_pResultTable = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight + kSortBarHeight, w,
+                                                        h - ZJNavigationBar::kHeight - kSortBarHeight));
     m_pResultTable->setTableViewDelegate(this);
     m_pResultTable->setTableViewDataSource(this);
     m_pResultTable->setAllowsSelection(true);
     m_pResultTable->setScrollViewDelegate(this);
     m_pResultTable->setTextTag(kResultTableTag);
-    m_pResultTable->setSeparatorColor(kLineColor);
+    m_pResultTable->setSeparatorColor(ZJPalette::kLineGrey);
     m_pResultTable->setSeparatorHeight(1);
     m_pResultTable->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
     view->addSubview(m_pResultTable);
@@ -1006,7 +1005,7 @@ CAView* ZJSearchViewController::headerViewForSection(CATableView* table, const D
     const float w = viewSize.width;
     const float h = viewSize.height;
     CAView* header = CAView::createWithFrame(DRect(0, 0, w, h));
-    header->setColor(kPageColor);
+    header->setColor(ZJPalette::kPageGrey);
 
     const std::string title = unicode_to_utf8(L"历史搜索");
     CALabel* label =
@@ -1024,10 +1023,10 @@ CAView* ZJSearchViewController::headerViewForSection(CATableView* table, const D
                      CAControlEventTouchUpInside);
     header->addSubview(clear);
 
-    CAView* top = CAView::createWithColor(kLineColor);
+    CAView* top = CAView::createWithColor(ZJPalette::kLineGrey);
     top->setFrame(DRect(0, 1, w, 1));
     header->addSubview(top);
-    CAView* bottom = CAView::createWithColor(kLineColor);
+    CAView* bottom = CAView::createWithColor(ZJPalette::kLineGrey);
     bottom->setFrame(DRect(0, h - 1, w, 1));
     header->addSubview(bottom);
     return header;
@@ -1081,7 +1080,7 @@ CATableViewCell* ZJSearchViewController::historyCell(CATableView* table, const D
         cell->addSubview(button);
     }
     const std::string& word = g_searchHistoryWords[row];
-    cell->setBackgroundView(CAView::createWithColor(kPageColor));
+    cell->setBackgroundView(CAView::createWithColor(ZJPalette::kPageGrey));
     if (CALabel* label = dynamic_cast<CALabel*>(cell->getSubviewByTag(kWordLabelTag)))
     {
         label->setFrame(DRect(20, 0, static_cast<float>(textWidth(word, 28) + 1), kWordRowHeight));
@@ -1186,7 +1185,7 @@ CAListViewCell* ZJSearchViewController::cellAtIndex(CAListView* listView, const 
         button->setTag(kHotWordButtonTag);
         cell->addSubview(button);
     }
-    cell->setBackgroundView(CAView::createWithColor(kPageColor));
+    cell->setBackgroundView(CAView::createWithColor(ZJPalette::kPageGrey));
     CAButton* button = dynamic_cast<CAButton*>(cell->getSubviewByTag(kHotWordButtonTag));
     if (button == nullptr)
     {

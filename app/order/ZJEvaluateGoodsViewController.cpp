@@ -38,22 +38,17 @@ const char* const kScores[] = {"1", "2", "3"};
 const int kScoreCount = 3;
 const int kScoreTagBase = 120;
 
-const float kBarHeight = 128.0f;
 const float kBlockStep = 520.0f;
 const float kBlockHeight = 500.0f;
 
-const CAColorRGBA8 kText = {90, 88, 88, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 const CAColorRGBA8 kSubmitTitle = {154, 154, 154, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kCommentBackground = {242, 242, 242, 255};
 
 CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text)
 {
     CALabel* label = CALabel::createWithFrame(frame);
     label->setFontSize(28);
-    label->setColor(kText);
+    label->setColor(ZJPalette::kMainText);
     label->setText(text);
     parent->addSubview(label);
     return label;
@@ -164,7 +159,7 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
         CALabel* countLabel = addLabel(top, DRect(width - 24 - countWidth, 110, countWidth, 60), count);
         countLabel->setTextAlignment(CATextAlignmentRight);
         countLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        top->addSubview(CAView::createWithFrameAndColor(DRect(24, 189, width - 24, 1), kLine));
+        top->addSubview(CAView::createWithFrameAndColor(DRect(24, 189, width - 24, 1), ZJPalette::kLineGrey));
 
         CAView* choice = CAView::createWithFrame(DRect(0, 220, width, 270));
         block->addSubview(choice);
@@ -176,9 +171,9 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
             button->setTitleFontSize(28);
             button->setBackgroundViewForState(
                 CAControlStateNormal, CAScale9ImageView::createWithImage(CAImage::create("zj/spec_normal.png")));
-            button->setTitleColorForState(CAControlStateNormal, kText);
-            button->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(kRed));
-            button->setTitleColorForState(CAControlStateSelected, kWhite);
+            button->setTitleColorForState(CAControlStateNormal, ZJPalette::kMainText);
+            button->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(ZJPalette::kRed));
+            button->setTitleColorForState(CAControlStateSelected, ZJPalette::kWhite);
             button->setTextTag(kScores[j]);
             button->setTag(kScoreTagBase + static_cast<int>(i));
             button->addTarget(this, control_selector(ZJEvaluateGoodsViewController::onScoreButtonClicked),
@@ -193,14 +188,14 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
 
         CATextView* comment = CATextView::createWithFrame(DRect(24, 70, width - 40, 200));
         comment->setPlaceHolder(kPlaceholder);
-        comment->setTextColor(kText);
+        comment->setTextColor(ZJPalette::kMainText);
         comment->setFontSize(28);
         comment->setBackgroundColor(kCommentBackground);
         comment->setVerticalMargins(20);
         comment->setTextViewDelegate(this);
         choice->addSubview(comment);
 
-        block->addSubview(CAView::createWithFrameAndColor(DRect(0, kBlockHeight - 1, width, 1), kLine));
+        block->addSubview(CAView::createWithFrameAndColor(DRect(0, kBlockHeight - 1, width, 1), ZJPalette::kLineGrey));
         block->setFrame(DRect(0, 20 + kBlockStep * i, width, kBlockHeight));
 
         m_vScoreButtons.push_back(buttons);
@@ -212,7 +207,7 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
     }
 
     const float contentHeight = 20 + kBlockStep * lines.size();
-    if (contentHeight - (size.height - kBarHeight) > 0.01f)
+    if (contentHeight - (size.height - ZJNavigationBar::kHeight) > 0.01f)
     {
         m_pScrollView->setScrollContentSize(DExtent(width, contentHeight));
         m_pScrollView->setBounceVertical(true);

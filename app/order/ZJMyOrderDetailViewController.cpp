@@ -18,6 +18,7 @@
 #include "app/order/ZJOrderCell.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -32,17 +33,12 @@ namespace
 
 const char* const kDeletedText = "订单删除成功!";
 
-const float kBarHeight = 128.0f;
 const float kBottomBarHeight = 110.0f;
 const float kGoodsRowHeight = 190.0f;
 
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
 const CAColorRGBA8 kBottomBar = {250, 250, 250, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kText = {90, 88, 88, 255};
 const CAColorRGBA8 kStoreText = {154, 154, 154, 255};
 const CAColorRGBA8 kGoodsLine = {229, 229, 229, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 
 DRect frameOf(float x, float y, float width, float height)
 {
@@ -51,7 +47,7 @@ DRect frameOf(float x, float y, float width, float height)
 
 CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text, int fontSize,
                   CATextAlignment alignment, CAVerticalTextAlignment verticalAlignment,
-                  const CAColorRGBA8& color = kText)
+                  const CAColorRGBA8& color = ZJPalette::kMainText)
 {
     CALabel* label = CALabel::createWithFrame(frame);
     label->setColor(color);
@@ -132,8 +128,9 @@ void ZJMyOrderDetailViewController::viewDidLoad()
     m_requests.setHub(ZJProgressHub::create(view));
 
     m_pScrollView =
-        CAScrollView::createWithFrame(frameOf(0, kBarHeight, size.width, size.height - kBarHeight - kBottomBarHeight));
-    m_pScrollView->setBackgroundColor(kBackground);
+        CAScrollView::createWithFrame(frameOf(0, ZJNavigationBar::kHeight, size.width,
+                                              size.height - ZJNavigationBar::kHeight - kBottomBarHeight));
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -146,10 +143,10 @@ void ZJMyOrderDetailViewController::viewDidLoad()
     view->addSubview(bottomBar);
 
     m_pFirstActionButton =
-        makeActionButton(DRect(size.width - 24 - 150, 20, 150, 70), "zj/order_select_bt_im.png", kRed);
+        makeActionButton(DRect(size.width - 24 - 150, 20, 150, 70), "zj/order_select_bt_im.png", ZJPalette::kRed);
     bottomBar->addSubview(m_pFirstActionButton);
     m_pSecondActionButton =
-        makeActionButton(DRect(size.width - 24 - 150 - 170, 20, 150, 70), "zj/spec_normal.png", kText);
+        makeActionButton(DRect(size.width - 24 - 150 - 170, 20, 150, 70), "zj/spec_normal.png", ZJPalette::kMainText);
     bottomBar->addSubview(m_pSecondActionButton);
     m_pFirstActionButton->setVisible(false);
     m_pSecondActionButton->setVisible(false);
@@ -216,7 +213,7 @@ void ZJMyOrderDetailViewController::buildDetailView()
 
     // A shorter order than the last one leaves no room to scroll either.
     m_pScrollView->setScrollContentSize(DExtent(width, y));
-    m_pScrollView->setBounceVertical(y - (size.height - kBarHeight - 98.0f) > 0.01f);
+    m_pScrollView->setBounceVertical(y - (size.height - ZJNavigationBar::kHeight - 98.0f) > 0.01f);
 
     updateActionButtons();
 }
@@ -234,7 +231,7 @@ float ZJMyOrderDetailViewController::addHeadBlock(float width)
     const std::string state = orderStatusName(order.status);
     const float stateWidth = ZJTextMetrics::width(state, 30);
     addLabel(head, frameOf(width - stateWidth - 24, 0, stateWidth, 100), state, 30, CATextAlignmentCenter,
-             CAVerticalTextAlignmentCenter, kRed);
+             CAVerticalTextAlignmentCenter, ZJPalette::kRed);
     const std::string number = "订单号：" + order.orderNum;
     addLabel(head, frameOf(24, 0, ZJTextMetrics::width(number, 30), 100), number, 30, CATextAlignmentCenter,
              CAVerticalTextAlignmentCenter);
@@ -339,7 +336,7 @@ float ZJMyOrderDetailViewController::addPaymentBlock(float width, float y)
     addLabel(block, frameOf(width / 2, 85, width / 2 - 24, 60), "门店配送", 30, CATextAlignmentRight,
              CAVerticalTextAlignmentTop);
 
-    CAView* panel = CAView::createWithFrameAndColor(frameOf(24, 140, width - 48, 0), kBackground);
+    CAView* panel = CAView::createWithFrameAndColor(frameOf(24, 140, width - 48, 0), ZJPalette::kPageGrey);
     block->addSubview(panel);
     CALabel* store = addLabel(panel, DRect(0, 0, 0, 0), "", 26, CATextAlignmentLeft, CAVerticalTextAlignmentCenter,
                               kStoreText);
@@ -403,20 +400,20 @@ float ZJMyOrderDetailViewController::addAmountsBlock(float width, float y)
         a = top + valueHeight;
     }
 
-    block->addSubview(CAView::createWithFrameAndColor(frameOf(24, a + 30, width - 24, 1), kLine));
+    block->addSubview(CAView::createWithFrameAndColor(frameOf(24, a + 30, width - 24, 1), ZJPalette::kLineGrey));
     a += 30.0f;
 
     const std::string paid = ZJMoney::text(data.orderBase.finalMoney);
     const float paidWidth = ZJTextMetrics::width(paid, 34);
     const float paidHeight = ZJTextMetrics::height(paid, 34, paidWidth);
     addLabel(block, frameOf(width - 24 - paidWidth, a + 20, paidWidth, paidHeight), paid, 34, CATextAlignmentLeft,
-             CAVerticalTextAlignmentCenter, kRed);
+             CAVerticalTextAlignmentCenter, ZJPalette::kRed);
     const std::string caption = "实付：";
     const float captionWidth = ZJTextMetrics::width(caption, 34);
     addLabel(block,
              frameOf(width - 24 - paidWidth - captionWidth, a + 20, captionWidth,
                      ZJTextMetrics::height(caption, 34, captionWidth)),
-             caption, 34, CATextAlignmentLeft, CAVerticalTextAlignmentCenter, kRed);
+             caption, 34, CATextAlignmentLeft, CAVerticalTextAlignmentCenter, ZJPalette::kRed);
     a += 20.0f + paidHeight;
 
     const std::string time = "下单时间 ：" + data.orderBase.createTime;

@@ -15,6 +15,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -32,11 +33,8 @@ const char* const kEmptyText = "暂无订单";
 const char* const kLastPageText = "已经是最后一页!";
 const char* const kDeletedText = "订单删除成功!";
 
-const float kBarHeight = 128.0f;
 const unsigned int kSectionGap = 30;
 
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 const CAColorRGBA8 kEmptyColor = {166, 166, 166, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 
@@ -117,17 +115,18 @@ void ZJMyOrderListViewController::viewDidLoad()
 {
     CAView* view = getView();
     const DExtent size = view->getFrame().size;
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
 
     m_requests.setHub(ZJProgressHub::create(view));
 
-    m_pTable = CATableView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    m_pTable = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, size.width,
+                                                  size.height - ZJNavigationBar::kHeight));
     m_pTable->setTableViewDelegate(this);
     m_pTable->setTableViewDataSource(this);
     m_pTable->setScrollViewDelegate(this);
     m_pTable->setAllowsSelection(true);
-    m_pTable->setSeparatorColor(kLine);
-    m_pTable->setBackgroundColor(kBackground);
+    m_pTable->setSeparatorColor(ZJPalette::kLineGrey);
+    m_pTable->setBackgroundColor(ZJPalette::kPageGrey);
     m_pTable->setSeparatorHeight(1);
     m_pTable->setSectionHeaderPinned(false);
     m_pTable->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
@@ -565,7 +564,8 @@ CAView* ZJMyOrderListViewController::headerViewForSection(CATableView* table, co
     (void)table;
     (void)section;
     CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, viewSize.width, viewSize.height), kClear);
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, kSectionGap - 1, viewSize.width, 1), kLine));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, kSectionGap - 1, viewSize.width, 1),
+                                                       ZJPalette::kLineGrey));
     return header;
 }
 

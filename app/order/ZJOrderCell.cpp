@@ -11,6 +11,7 @@
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
@@ -29,9 +30,6 @@ std::string orderStatusName(int status)
 namespace
 {
 
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kText = {90, 88, 88, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 const CAColorRGBA8 kGoodsLine = {229, 229, 229, 255};
 
 const float kHeadHeight = 100.0f;
@@ -118,7 +116,7 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
 
     const float nameWidth = width - 218.0f;
     CALabel* name = CALabel::createWithFrame(frameOf(194, 20, nameWidth, 80));
-    name->setColor(kText);
+    name->setColor(ZJPalette::kMainText);
     name->setFontSize(28);
     name->setTextAlignment(CATextAlignmentLeft);
     name->setWordWrap(true);
@@ -136,7 +134,7 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
 
     const std::string priceText = ZJMoney::text(line.price);
     CALabel* price = CALabel::createWithFrame(frameOf(194, 110, ZJTextMetrics::width(priceText, 28), 60));
-    price->setColor(kText);
+    price->setColor(ZJPalette::kMainText);
     price->setFontSize(28);
     price->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     price->setText(priceText);
@@ -145,7 +143,7 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
     const std::string countText = "x " + intToString(line.nums);
     const float countWidth = ZJTextMetrics::width(countText, 28);
     CALabel* count = CALabel::createWithFrame(frameOf(width - 24 - countWidth, 110, countWidth, 60));
-    count->setColor(kText);
+    count->setColor(ZJPalette::kMainText);
     count->setFontSize(28);
     count->setTextAlignment(CATextAlignmentRight);
     count->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -193,22 +191,22 @@ void ZJOrderCell::initCell()
     {
         return;
     }
-    content->addSubview(makeLabel(kTagStatus, 30, kRed));
-    content->addSubview(makeLabel(kTagOrderNum, 30, kText));
-    CAView* headLine = CAView::createWithColor(kLine);
+    content->addSubview(makeLabel(kTagStatus, 30, ZJPalette::kRed));
+    content->addSubview(makeLabel(kTagOrderNum, 30, ZJPalette::kMainText));
+    CAView* headLine = CAView::createWithColor(ZJPalette::kLineGrey);
     headLine->setTag(kTagHeadLine);
     content->addSubview(headLine);
-    CAView* buttonLine = CAView::createWithColor(kLine);
+    CAView* buttonLine = CAView::createWithColor(ZJPalette::kLineGrey);
     buttonLine->setTag(kTagButtonLine);
     content->addSubview(buttonLine);
     CAView* goods = CAView::createWithFrame(DRect(0, 0, 0, 0));
     goods->setTag(kTagGoods);
     content->addSubview(goods);
-    content->addSubview(makeLabel(kTagCount, 28, kText));
-    content->addSubview(makeLabel(kTagPaidCaption, 28, kText));
-    content->addSubview(makeLabel(kTagPaid, 32, kRed));
-    content->addSubview(makeButton(kTagRightButton, "zj/order_select_bt_im.png", kRed));
-    content->addSubview(makeButton(kTagLeftButton, "zj/spec_normal.png", kText));
+    content->addSubview(makeLabel(kTagCount, 28, ZJPalette::kMainText));
+    content->addSubview(makeLabel(kTagPaidCaption, 28, ZJPalette::kMainText));
+    content->addSubview(makeLabel(kTagPaid, 32, ZJPalette::kRed));
+    content->addSubview(makeButton(kTagRightButton, "zj/order_select_bt_im.png", ZJPalette::kRed));
+    content->addSubview(makeButton(kTagLeftButton, "zj/spec_normal.png", ZJPalette::kMainText));
 }
 
 void ZJOrderCell::fillCell(const ZJOrderData& order)
@@ -234,7 +232,7 @@ void ZJOrderCell::fillCell(const ZJOrderData& order)
         y += kGoodsHeight;
     }
     y += 10.0f;
-    goods->addSubview(CAView::createWithFrameAndColor(DRect(0, y - 1, width, 1), kLine));
+    goods->addSubview(CAView::createWithFrameAndColor(DRect(0, y - 1, width, 1), ZJPalette::kLineGrey));
     goods->setFrame(DRect(0, kHeadHeight, width, y));
 
     const float totalsTop = kHeadHeight + y;

@@ -24,8 +24,6 @@ namespace
 
 const char* const kLine = "zj/delivery_line_im.png";
 
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kText = {90, 88, 88, 255};
 const CAColorRGBA8 kTimeText = {102, 102, 102, 255};
 const CAColorRGBA8 kSeparator = {184, 183, 183, 255};
 
@@ -133,7 +131,7 @@ void ZJOrderTrackViewController::buildTrackList()
         CALabel* note = CALabel::createWithFrame(DRect(94, noteTop, noteWidth, noteHeight));
         note->setFontSize(30);
         note->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        note->setColor(first ? kRed : kText);
+        note->setColor(first ? ZJPalette::kRed : ZJPalette::kMainText);
         note->setText(step.note);
         row->addSubview(note);
 

@@ -20,6 +20,7 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -39,7 +40,6 @@ const char* const ZJMyRecommendViewController::kShareTitle = "注册芮澜会员
 namespace
 {
 
-const float kBarHeight = 128.0f;
 const float kQRDelay = 0.2f;
 const float kShareMessageDelay = 0.1f;
 const int kQRSide = 350;
@@ -48,7 +48,6 @@ const std::size_t kMaxFileNameLength = 64;
 const char* const kLinkSuffix = ".url";
 const CAColorRGBA8 kBlack = {0, 0, 0, 255};
 const CAColorRGBA8 kGreen = {0, 255, 0, 255};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 
 CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& colour)
 {
@@ -128,7 +127,7 @@ void ZJMyRecommendViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, h - ZJNavigationBar::kHeight));
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -142,7 +141,7 @@ void ZJMyRecommendViewController::viewDidLoad()
     m_pRefereeNumLabel->setEnableCopy(true);
     m_pScrollView->addSubview(m_pRefereeNumLabel);
 
-    CALabel* hint = makeLabel(DRect(0, 350, w, 60), 28, kMainText);
+    CALabel* hint = makeLabel(DRect(0, 350, w, 60), 28, ZJPalette::kMainText);
     hint->setText(unicode_to_utf8(L"扫描二维码推荐注册"));
     m_pScrollView->addSubview(hint);
 

@@ -25,6 +25,7 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJPullRefresh.h"
 #include "app/shell/ZJScreenLoad.h"
@@ -41,14 +42,9 @@ const std::string kSalesEntryIcons[3] = {"zj/sale_order.png", "zj/sale_member.pn
 const std::string kSalesEntryTitles[3] = {unicode_to_utf8(L"推广订单"), unicode_to_utf8(L"我的会员"),
                                           unicode_to_utf8(L"开始推广")};
 
-const float kBarHeight = 128.0f;
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kHeaderColor = {237, 83, 83, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kBottomButtonColor = {255, 255, 255, 200};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
-const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
 
 // Header and first row without and with the total earnings.
 const float kShortHeader = 360.0f;
@@ -107,9 +103,9 @@ void ZJMySalesViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, h - ZJNavigationBar::kHeight));
     m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBackgroundColor(kPageColor);
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setScrollViewDelegate(this);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
@@ -161,19 +157,19 @@ void ZJMySalesViewController::buildContent()
     m_pHeaderView->setColor(kHeaderColor);
     m_pScrollView->addSubview(m_pHeaderView);
 
-    m_pHeaderView->addSubview(makeLabel(DRect(0, 40, w, 60), 28, kWhite, unicode_to_utf8(L"现有收益(个)")));
+    m_pHeaderView->addSubview(makeLabel(DRect(0, 40, w, 60), 28, ZJPalette::kWhite, unicode_to_utf8(L"现有收益(个)")));
 
     m_pCurrentEarningsButton = CAButton::createWithFrame(DRect(0, 80, w, 280), CAButtonTypeCustom);
     m_pCurrentEarningsButton->setTitleFontSize(140);
-    m_pCurrentEarningsButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pCurrentEarningsButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     m_pCurrentEarningsButton->setTitleForState(CAControlStateAll, "0");
     m_pCurrentEarningsButton->addTarget(this, control_selector(ZJMySalesViewController::onHistoryClicked),
                                         CAControlEventTouchUpInside);
     m_pHeaderView->addSubview(m_pCurrentEarningsButton);
 
-    m_pTotalEarningsTitleLabel = makeLabel(DRect(0, 350, w, 50), 22, kWhite, unicode_to_utf8(L"累计收益(个)"));
+    m_pTotalEarningsTitleLabel = makeLabel(DRect(0, 350, w, 50), 22, ZJPalette::kWhite, unicode_to_utf8(L"累计收益(个)"));
     m_pHeaderView->addSubview(m_pTotalEarningsTitleLabel);
-    m_pTotalEarningsLabel = makeLabel(DRect(0, 400, w, 70), 28, kWhite, "0");
+    m_pTotalEarningsLabel = makeLabel(DRect(0, 400, w, 70), 28, ZJPalette::kWhite, "0");
     m_pHeaderView->addSubview(m_pTotalEarningsLabel);
     m_pTotalEarningsTitleLabel->setVisible(false);
     m_pTotalEarningsLabel->setVisible(false);
@@ -197,7 +193,8 @@ void ZJMySalesViewController::buildContent()
         row->addSubview(icon);
 
         const int titleWidth = CAFTFontCache::getInstance()->getStringWidth("", 30, kSalesEntryTitles[i], false, false);
-        row->addSubview(makeLabel(DRect(82, 0, static_cast<float>(titleWidth + 1), kRowHeight), 30, kMainText,
+        row->addSubview(makeLabel(DRect(82, 0, static_cast<float>(titleWidth + 1), kRowHeight), 30,
+                                  ZJPalette::kMainText,
                                   kSalesEntryTitles[i]));
 
         CAImageView* arrow = CAImageView::createWithFrame(DRect(w - 38, 37, 14, 26));
@@ -206,7 +203,7 @@ void ZJMySalesViewController::buildContent()
 
         const bool detailRow = i == 2;
         CALabel* value = makeLabel(DRect(w - 58 - w * 0.5f, 0, w * 0.5f, kRowHeight), 26,
-                                   detailRow ? kSecondaryText : kMainText,
+                                   detailRow ? ZJPalette::kMinorText : ZJPalette::kMainText,
                                    detailRow ? unicode_to_utf8(L"查看详情") : unicode_to_utf8(L"0个"));
         value->setTextAlignment(CATextAlignmentRight);
         row->addSubview(value);

@@ -5,6 +5,7 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
@@ -15,7 +16,6 @@ namespace
 {
 
 const CAColorRGBA8 kTimeColor = {154, 154, 154, 255};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kAmountColor = {255, 0, 0, 255};
 
 } // namespace
@@ -47,10 +47,10 @@ void ZJSalesRecMemberCell::initCell()
         return;
     }
     addSubview(ZJLabelFactory::makeTagged(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
-    CALabel* nickname = ZJLabelFactory::makeTagged(kNicknameTag, 30, kMainText, CATextAlignmentLeft);
+    CALabel* nickname = ZJLabelFactory::makeTagged(kNicknameTag, 30, ZJPalette::kMainText, CATextAlignmentLeft);
     nickname->setWordWrap(true);
     addSubview(nickname);
-    addSubview(ZJLabelFactory::makeTagged(kLevelTag, 28, kMainText, CATextAlignmentCenter));
+    addSubview(ZJLabelFactory::makeTagged(kLevelTag, 28, ZJPalette::kMainText, CATextAlignmentCenter));
     addSubview(ZJLabelFactory::makeTagged(kAmountTag, 28, kAmountColor, CATextAlignmentCenter));
     CommonUrlImageView* avatar = CommonUrlImageView::createWithFrame(DRect(0, 0, 0, 0));
     avatar->setTag(kAvatarTag);

@@ -19,6 +19,7 @@
 #include "app/shell/ZJDialogView.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
@@ -31,12 +32,9 @@ using namespace CAKit;
 namespace
 {
 
-const float kBarHeight = 128.0f;
 // An ID-1 card, 85.6 by 54 mm.
 const float kCardLength = 85.6f;
 const float kCardWidth = 54.0f;
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
-const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
 const CAColorRGBA8 kNoteColor = {255, 0, 0, 255};
 // Only this user may read the photo of an ID card.
 const unsigned int kPhotoFileMode = 0600;
@@ -105,13 +103,13 @@ void ZJTransformIdViewController::viewDidLoad()
     const float h = size.height;
     const float cardW = w - 48;
     const float cardH = cardW * kCardWidth / kCardLength;
-    const float panelH = (h - cardH) / 2 - kBarHeight;
+    const float panelH = (h - cardH) / 2 - ZJNavigationBar::kHeight;
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pStatusPanel = CAView::createWithFrame(DRect(24, kBarHeight, cardW, panelH));
+    m_pStatusPanel = CAView::createWithFrame(DRect(24, ZJNavigationBar::kHeight, cardW, panelH));
     getView()->addSubview(m_pStatusPanel);
-    m_pStatusLabel = makeLabel(DRect(0, (panelH - 170) / 2, cardW, 60), 34, kMainText);
+    m_pStatusLabel = makeLabel(DRect(0, (panelH - 170) / 2, cardW, 60), 34, ZJPalette::kMainText);
     m_pStatusLabel->setVisible(false);
     m_pStatusPanel->addSubview(m_pStatusLabel);
     m_pNoteLabel = makeLabel(DRect(0, (panelH - 170) / 2 + 70, cardW, 100), 26, kNoteColor);
@@ -122,7 +120,7 @@ void ZJTransformIdViewController::viewDidLoad()
     m_pCardButton->setBackgroundViewForState(CAControlStateAll,
                                              CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png")));
     m_pCardButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"请添加身份证正面照"));
-    m_pCardButton->setTitleColorForState(CAControlStateAll, kMainText);
+    m_pCardButton->setTitleColorForState(CAControlStateAll, ZJPalette::kMainText);
     m_pCardButton->setTitleFontSize(30);
     m_pCardButton->addTarget(this, control_selector(ZJTransformIdViewController::onCardButtonClicked),
                              CAControlEventTouchUpInside);
@@ -168,7 +166,7 @@ void ZJTransformIdViewController::viewDidLoad()
     m_pSubmitButton = CAButton::createWithFrame(DRect(w - tw - 40, 40, tw + 40, 88), CAButtonTypeCustom);
     m_pSubmitButton->setTitleForState(CAControlStateAll, submitTitle);
     m_pSubmitButton->setTitleFontSize(30);
-    m_pSubmitButton->setTitleColorForState(CAControlStateAll, kSecondaryText);
+    m_pSubmitButton->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     m_pSubmitButton->addTarget(this, control_selector(ZJTransformIdViewController::onSubmitButtonClicked),
                                CAControlEventTouchUpInside);
     m_pNavigationBar->addSubview(m_pSubmitButton);

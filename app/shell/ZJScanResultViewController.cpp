@@ -6,6 +6,7 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -13,7 +14,6 @@ namespace
 {
 
 const int kFontSize = 30;
-const CAColorRGBA8 kTextColor = {90, 88, 88, 255};
 const float kTextShare = 0.75f;
 
 // The app's navigation controller: the root window's root controller.
@@ -51,7 +51,7 @@ void ZJScanResultViewController::viewDidLoad()
     m_pResultLabel = CALabel::createWithCenter(
         DRect(size.width / 2, size.height / 2, size.width * kTextShare, size.height * kTextShare));
     m_pResultLabel->setFontSize(kFontSize);
-    m_pResultLabel->setColor(kTextColor);
+    m_pResultLabel->setColor(ZJPalette::kMainText);
     m_pResultLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     m_pResultLabel->setTextAlignment(CATextAlignmentCenter);
     m_pResultLabel->setText(m_sScanResult);
