@@ -24,6 +24,7 @@
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
@@ -33,7 +34,6 @@
 
 using namespace CAKit;
 
-const float ZJAccountManagerViewController::kLoadDelay = 0.3f;
 const float ZJAccountManagerViewController::kContentHeight = 810.0f;
 
 namespace
@@ -282,8 +282,7 @@ void ZJAccountManagerViewController::viewDidAppear()
     const bool missed = CommonHttpManager::getInstance()->takeWithheldReply(this);
     if (m_pScrollView != nullptr && (m_bNeedsLoad || missed))
     {
-        CAScheduler::schedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this, 0.0f, 1,
-                              kLoadDelay, false);
+        ZJScreenLoad::schedule(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo));
     }
 }
 

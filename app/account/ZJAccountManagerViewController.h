@@ -59,8 +59,6 @@ public:
         kAddressRow = 1,
         kMenuRowCount = 2,
     };
-    // Seconds between the screen's appearance and the load.
-    static const float kLoadDelay;
     // Bytes a nickname may hold.
     static const std::size_t kNicknameLimit = 20;
     // The running y after all rows.

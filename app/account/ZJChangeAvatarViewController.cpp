@@ -12,7 +12,6 @@
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/account/ZJChangeAvatarDelegate.h"
 #include "app/common/ZJUtils.h"
@@ -238,13 +237,7 @@ void ZJChangeAvatarViewController::onConfirmClicked(CAControl* control, DPoint p
     // Retained over the pop: the popped screen is only autoreleased, but the
     // receiver runs after it.
     retain();
-    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
-    {
-        if (navigation->getTopViewController() == this)
-        {
-            navigation->popViewControllerAnimated(false);
-        }
-    }
+    ZJScreenNavigation::popIfTop(this);
     if (!path.empty() && m_pDelegate != nullptr)
     {
         m_pDelegate->onAvatarChanged(kept, path);

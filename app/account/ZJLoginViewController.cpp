@@ -10,7 +10,6 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CASwitch.h"
 #include "app/account/ZJAccountForm.h"
@@ -342,11 +341,7 @@ void ZJLoginViewController::onLoginResponse(int* status, const char* body)
         g_memberData.uname = m_pAccountField->getText();
     }
     saveMemberData();
-    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
-    if (navigation != nullptr && navigation->getTopViewController() == this)
-    {
-        navigation->popViewControllerAnimated(false);
-    }
+    ZJScreenNavigation::popIfTop(this);
 }
 
 void ZJLoginViewController::onShowPasswordSwitchChanged(CAControl* control, DPoint point)

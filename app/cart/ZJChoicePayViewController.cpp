@@ -18,6 +18,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
@@ -29,7 +30,6 @@ using namespace CAKit;
 namespace {
 
 const char* const kCellIdentifier = "zjchooseshopcell_identity";
-const float kLoadDelay = 0.3f;
 const CAColorRGBA8 kLabel = {68, 68, 68, 255};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
 const CAColorRGBA8 kConfirmTitle = {154, 154, 154, 255};
@@ -160,8 +160,7 @@ void ZJChoicePayViewController::viewDidUnload()
 void ZJChoicePayViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJChoicePayViewController::requestNearShops), this, 0.0f, 1, kLoadDelay,
-                          false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJChoicePayViewController::requestNearShops));
 }
 
 void ZJChoicePayViewController::viewDidDisappear()

@@ -34,6 +34,7 @@
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJPullRefresh.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
@@ -41,7 +42,6 @@
 using namespace CAKit;
 
 const int ZJShoppingCartViewController::kMaxCount = 200;
-const float ZJShoppingCartViewController::kLoadDelay = 0.3f;
 
 namespace {
 
@@ -653,8 +653,7 @@ void ZJShoppingCartViewController::viewDidAppear()
     CommonHttpManager::getInstance()->takeWithheldReply(this);
     if (!g_memberData.memberId.empty())
     {
-        CAScheduler::schedule(schedule_selector(ZJShoppingCartViewController::loadCart), this, 0.0f, 1, kLoadDelay,
-                              false);
+        ZJScreenLoad::schedule(this, schedule_selector(ZJShoppingCartViewController::loadCart));
     }
     else
     {

@@ -1,11 +1,11 @@
 #include "app/goods/ZJCommentDetailCell.h"
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -25,16 +25,6 @@ const CAColorRGBA8 kDateColour = {154, 154, 154, 255};
 
 const char* const kAvatarPicture = "zj/avatar_imv.png";
 const std::size_t kDateLength = 10;
-
-int measuredWidth(int fontSize, const std::string& text)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
-}
-
-int measuredHeight(int fontSize, const std::string& text, float width)
-{
-    return CAFTFontCache::getInstance()->getStringHeight("", fontSize, text, static_cast<int>(width), 0, true) + 1;
-}
 
 CALabel* makeLabel(int tag, int fontSize, const CAColorRGBA8& colour)
 {
@@ -120,7 +110,7 @@ unsigned int ZJCommentDetailCell::rowHeight(const ZJGoodsCommentData& comment, f
     int height = 160;
     if (!comment.content.empty())
     {
-        height += measuredHeight(30, comment.content, contentWidth) + 40;
+        height += static_cast<int>(ZJTextMetrics::height(comment.content, 30, contentWidth)) + 40;
     }
     else
     {
@@ -128,7 +118,7 @@ unsigned int ZJCommentDetailCell::rowHeight(const ZJGoodsCommentData& comment, f
     }
     if (hasReply(comment))
     {
-        height += measuredHeight(28, replyText(comment), contentWidth) + 20;
+        height += static_cast<int>(ZJTextMetrics::height(replyText(comment), 28, contentWidth)) + 20;
     }
     return static_cast<unsigned int>(height);
 }
@@ -210,7 +200,7 @@ void ZJCommentDetailCell::fillCell(const ZJGoodsCommentData& comment)
     if (CALabel* date = dynamic_cast<CALabel*>(content->getSubviewByTag(kDateTag)))
     {
         const std::string text = dateText(comment.evaDate);
-        const float dw = static_cast<float>(measuredWidth(24, text));
+        const float dw = ZJTextMetrics::width(text, 24);
         date->setFrame(DRect(w - 24 - dw, 0, dw, 100));
         date->setText(text);
     }
@@ -223,11 +213,11 @@ void ZJCommentDetailCell::fillCell(const ZJGoodsCommentData& comment)
     if (CALabel* score = dynamic_cast<CALabel*>(content->getSubviewByTag(kScoreTag)))
     {
         const std::string word = scoreWord(comment.score);
-        score->setFrame(DRect(24, 110, static_cast<float>(measuredWidth(30, word)), 60));
+        score->setFrame(DRect(24, 110, ZJTextMetrics::width(word, 30), 60));
         score->setText(word);
     }
 
-    const float th = static_cast<float>(measuredHeight(30, comment.content, w - 48));
+    const float th = ZJTextMetrics::height(comment.content, 30, w - 48);
     if (CALabel* text = dynamic_cast<CALabel*>(content->getSubviewByTag(kTextTag)))
     {
         if (!comment.content.empty())
@@ -247,7 +237,7 @@ void ZJCommentDetailCell::fillCell(const ZJGoodsCommentData& comment)
         if (hasReply(comment))
         {
             const std::string text = replyText(comment);
-            const float rh = static_cast<float>(measuredHeight(28, text, w - 48));
+            const float rh = ZJTextMetrics::height(text, 28, w - 48);
             reply->setVisible(true);
             reply->setFrame(DRect(24, 180 + th + 20, w - 48, rh));
             reply->setText(text);

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/support/CAPercentCoding.h"
@@ -16,6 +15,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -253,8 +253,7 @@ void ZJGoodsDesAndSkuViewController::showParameters()
 
     const DExtent size = getView()->getFrame().size;
     const float W = size.width;
-    const float th = static_cast<float>(
-        CAFTFontCache::getInstance()->getStringHeight("", 30, m_sParamsText, static_cast<int>(W - 48), 0, true) + 1);
+    const float th = ZJTextMetrics::height(m_sParamsText, 30, W - 48);
     m_pParamsLabel->setFrame(DRect(30, 30, W - 48, th));
     m_pParamsLabel->setText(m_sParamsText);
     m_pParamsScrollView->setScrollContentSize(DExtent(W, th + 60));

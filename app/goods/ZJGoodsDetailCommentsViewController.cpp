@@ -15,12 +15,12 @@
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
-const float ZJGoodsDetailCommentsViewController::kLoadDelay = 0.3f;
 
 namespace
 {
@@ -141,8 +141,7 @@ void ZJGoodsDetailCommentsViewController::viewDidUnload()
 
 void ZJGoodsDetailCommentsViewController::viewDidAppear()
 {
-    CAScheduler::schedule(schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer));
 }
 
 void ZJGoodsDetailCommentsViewController::viewDidDisappear()

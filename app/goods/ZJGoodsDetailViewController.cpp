@@ -6,7 +6,6 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/basics/CAVector.h"
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -34,9 +33,11 @@
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJShareClient.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 #ifndef ZJ_MOBILE_SITE_BASE
@@ -48,7 +49,6 @@ using namespace CAKit;
 ZJGoodsDetailViewController* g_goodsDetailPage = nullptr;
 std::string g_shareResultText;
 
-const float ZJGoodsDetailViewController::kLoadDelay = 0.3f;
 
 namespace
 {
@@ -85,16 +85,6 @@ const char* const kFramePicture = "zj/frame_im_w.png";
 const char* const kArrowPicture = "zj/cell_next.png";
 const char* const kMarkPicture = "zj/goodsdetail_mark.png";
 const char* const kNoMarkPicture = "zj/goodsdetail_not_mark.png";
-
-int measuredWidth(int fontSize, const std::string& text)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
-}
-
-int measuredHeight(int fontSize, const std::string& text, int width)
-{
-    return CAFTFontCache::getInstance()->getStringHeight("", fontSize, text, width, 0, true) + 1;
-}
 
 CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& color, CATextAlignment alignment)
 {
@@ -549,8 +539,8 @@ void ZJGoodsDetailViewController::buildSpecButton(float W, float P)
     m_pScrollView->addSubview(m_pSpecButton);
 
     const std::string title = "规格：";
-    const float S = static_cast<float>(measuredWidth(30, title));
-    const float titleHeight = static_cast<float>(measuredHeight(30, title, static_cast<int>(S)));
+    const float S = ZJTextMetrics::width(title, 30);
+    const float titleHeight = ZJTextMetrics::height(title, 30, static_cast<int>(S));
     CALabel* titleLabel = makeCentredLabel(DRect(24 + S / 2, 45, S, titleHeight), 30, kSecondaryText,
                                            CATextAlignmentLeft);
     titleLabel->setText(title);
@@ -574,20 +564,20 @@ void ZJGoodsDetailViewController::buildServiceView(float W, float P)
     const std::string serviceTitle = "服务：";
     const std::string freeText = "28免运费";
     const std::string noteTitle = "提示：";
-    const float V = static_cast<float>(measuredWidth(30, serviceTitle));
-    const float Q = static_cast<float>(measuredWidth(26, freeText));
-    const float T = static_cast<float>(measuredWidth(30, noteTitle));
+    const float V = ZJTextMetrics::width(serviceTitle, 30);
+    const float Q = ZJTextMetrics::width(freeText, 26);
+    const float T = ZJTextMetrics::width(noteTitle, 30);
 
     CALabel* title = makeLabel(
-        DRect(24, 20, V, static_cast<float>(measuredHeight(30, serviceTitle, static_cast<int>(V)))), 30,
+        DRect(24, 20, V, ZJTextMetrics::height(serviceTitle, 30, static_cast<int>(V))), 30,
         kSecondaryText, CATextAlignmentLeft);
     title->setText(serviceTitle);
     m_pServiceView->addSubview(title);
 
     const std::string seller = "由芮澜发货并提供售货服务";
-    const int sellerWidth = measuredWidth(28, seller);
+    const int sellerWidth = static_cast<int>(ZJTextMetrics::width(seller, 28));
     m_pSellerLabel = makeLabel(DRect(24 + V, 20, static_cast<float>(sellerWidth),
-                                     static_cast<float>(measuredHeight(28, seller, sellerWidth))),
+                                     ZJTextMetrics::height(seller, 28, sellerWidth)),
                                28, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pSellerLabel->setText(seller);
     m_pSellerLabel->setVisible(false);
@@ -606,20 +596,20 @@ void ZJGoodsDetailViewController::buildServiceView(float W, float P)
     deliveryPicture->setImage(CAImage::create("zj/nextday.png"));
     m_pServiceTagsView->addSubview(deliveryPicture);
     const std::string delivery = "今日达";
-    m_pDeliveryLabel = makeLabel(DRect(Q + 94, 0, static_cast<float>(measuredWidth(26, delivery)), 40), 26,
+    m_pDeliveryLabel = makeLabel(DRect(Q + 94, 0, ZJTextMetrics::width(delivery, 26), 40), 26,
                                  kServiceTag, CATextAlignmentLeft);
     m_pDeliveryLabel->setText(delivery);
     m_pServiceTagsView->addSubview(m_pDeliveryLabel);
 
-    CALabel* note = makeLabel(DRect(24, 135, T, static_cast<float>(measuredHeight(30, noteTitle, static_cast<int>(T)))),
+    CALabel* note = makeLabel(DRect(24, 135, T, ZJTextMetrics::height(noteTitle, 30, static_cast<int>(T))),
                               30, kSecondaryText, CATextAlignmentLeft);
     note->setText(noteTitle);
     m_pServiceView->addSubview(note);
 
     const std::string policy = "支持7天无理由退货";
-    const int policyWidth = measuredWidth(28, policy);
+    const int policyWidth = static_cast<int>(ZJTextMetrics::width(policy, 28));
     m_pReturnPolicyLabel = makeLabel(DRect(24 + T, 135, static_cast<float>(policyWidth),
-                                           static_cast<float>(measuredHeight(28, policy, policyWidth))),
+                                           ZJTextMetrics::height(policy, 28, policyWidth)),
                                      28, kServiceTag, CATextAlignmentLeft);
     m_pReturnPolicyLabel->setText(policy);
     m_pReturnPolicyLabel->setVisible(false);
@@ -645,7 +635,7 @@ void ZJGoodsDetailViewController::buildLinkRows(float W, float P)
         row.button->addTarget(this, control_selector(ZJGoodsDetailViewController::onPageButtonClicked),
                               CAControlEventTouchUpInside);
         m_pScrollView->addSubview(row.button);
-        const float D = static_cast<float>(measuredWidth(30, row.title));
+        const float D = ZJTextMetrics::width(row.title, 30);
         CALabel* title = makeCentredLabel(DRect(24 + D / 2, 45, D, kRowHeight), 30, kSecondaryText,
                                           CATextAlignmentLeft);
         title->setText(row.title);
@@ -668,7 +658,7 @@ void ZJGoodsDetailViewController::buildRecommendView(float W, float P)
     CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, W, 80), ZJPalette::kPageGrey);
     m_pRecommendView->addSubview(header);
     const std::string title = "推荐商品";
-    const float R = static_cast<float>(measuredWidth(30, title));
+    const float R = ZJTextMetrics::width(title, 30);
     const float L = (W - R - 80) / 2;
     CALabel* titleLabel = makeCentredLabel(DRect(W / 2, 40, R, 60), 30, kSecondaryText, CATextAlignmentCenter);
     titleLabel->setText(title);
@@ -692,8 +682,7 @@ void ZJGoodsDetailViewController::viewDidUnload()
 void ZJGoodsDetailViewController::viewDidAppear()
 {
     m_bPullUpOpened = false;
-    CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail));
 }
 
 void ZJGoodsDetailViewController::viewDidDisappear()
@@ -732,8 +721,7 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
         {
             m_pProgressHub->hide();
         }
-        CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this, 0.0f, 1,
-                              kLoadDelay, false);
+        ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail));
     }
 }
 
@@ -853,30 +841,30 @@ void ZJGoodsDetailViewController::fillDetailPage()
     fillPictures(W, P);
 
     // Name and sub-title.
-    const float N = static_cast<float>(measuredHeight(32, goods.name, static_cast<int>(W - 48)));
+    const float N = ZJTextMetrics::height(goods.name, 32, static_cast<int>(W - 48));
     m_pNameLabel->setFrame(DRect(24, 20, W - 48, N));
     m_pNameLabel->setText(goods.name);
-    const float U = static_cast<float>(measuredHeight(26, goods.goodSuperior, static_cast<int>(W - 48)));
+    const float U = ZJTextMetrics::height(goods.goodSuperior, 26, static_cast<int>(W - 48));
     m_pSuperiorLabel->setFrame(DRect(24, 20 + N, W - 48, U));
     m_pSuperiorLabel->setText(goods.goodSuperior);
 
     // The price row: price, struck market price, sold count at the right.
     const float r = 20 + N + U;
     const std::string price = priceText(m_selectedProduct.price);
-    const float A = static_cast<float>(measuredWidth(38, price));
-    const float B = static_cast<float>(measuredHeight(38, price, static_cast<int>(A)));
+    const float A = ZJTextMetrics::width(price, 38);
+    const float B = ZJTextMetrics::height(price, 38, static_cast<int>(A));
     const float h = B + 20;
     m_pPriceLabel->setFrame(DRect(30, r, A, h));
     m_pPriceLabel->setText(price);
 
     const std::string market = priceText(m_selectedProduct.mktprice);
-    const float M = static_cast<float>(measuredWidth(26, market));
+    const float M = ZJTextMetrics::width(market, 26);
     m_pMarketPriceLabel->setFrame(DRect(A + 34, r, M, h));
     m_pMarketPriceLabel->setText(market);
     m_pMarketPriceLine->setCenter(DRect(M / 2, h / 2, M, 2));
 
     const std::string sold = "已售" + m_goodsDetail.saleCount;
-    const float K = static_cast<float>(measuredWidth(26, sold));
+    const float K = ZJTextMetrics::width(sold, 26);
     m_pSoldLabel->setFrame(DRect(W - K - 20, r, K, h));
     m_pSoldLabel->setText(sold);
 
@@ -899,7 +887,7 @@ void ZJGoodsDetailViewController::fillDetailPage()
     }
 
     m_pDeliveryLabel->setText(goods.label);
-    m_pDeliveryLabel->setFrame(withWidth(m_pDeliveryLabel->getFrame(), static_cast<float>(measuredWidth(26, goods.label))));
+    m_pDeliveryLabel->setFrame(withWidth(m_pDeliveryLabel->getFrame(), ZJTextMetrics::width(goods.label, 26)));
 
     m_pServiceView->setFrameOrigin(DPoint(0, bottomOf(m_pSpecButton)));
     m_pDescriptionButton->setFrameOrigin(DPoint(0, bottomOf(m_pServiceView) + 20));
@@ -915,7 +903,7 @@ void ZJGoodsDetailViewController::fillDetailPage()
             "(好评" + intToString(goodRate(goodCount, evaCount)) + "%, " + m_goodsDetail.evaCount + "人已评)";
         m_pCommentSummaryLabel->setVisible(true);
         m_pCommentSummaryLabel->setFrame(
-            withWidth(m_pCommentSummaryLabel->getFrame(), static_cast<float>(measuredWidth(26, summary))));
+            withWidth(m_pCommentSummaryLabel->getFrame(), ZJTextMetrics::width(summary, 26)));
         m_pCommentSummaryLabel->setText(summary);
     }
     else
@@ -1022,14 +1010,14 @@ void ZJGoodsDetailViewController::fillRecommendGoods(float W, float top)
         cell->addSubview(name);
 
         const std::string price = priceText(goods.price);
-        const float E = static_cast<float>(measuredWidth(30, price));
+        const float E = ZJTextMetrics::width(price, 30);
         CALabel* priceLabel = makeLabel(DRect(10, C + 92, E, 52), 30, ZJPalette::kRed, CATextAlignmentCenter);
         priceLabel->setBold(true);
         priceLabel->setText(price);
         cell->addSubview(priceLabel);
 
         const std::string market = priceText(goods.mktprice);
-        const float F = static_cast<float>(measuredWidth(24, market));
+        const float F = ZJTextMetrics::width(market, 24);
         CALabel* marketLabel = makeLabel(DRect(E + 20, C + 92, F, 52), 24, kSecondaryText, CATextAlignmentCenter);
         marketLabel->setBold(true);
         marketLabel->setText(market);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -11,8 +10,10 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -66,18 +67,6 @@ HalfMetrics halfMetrics(int layoutType, float rowWidth)
         return {20.0f, (rowWidth - 60.0f) / 2.0f, 10.0f};
     }
     return {0.0f, (rowWidth - 1.0f) / 2.0f, 20.0f};
-}
-
-// A label's width for its text: the text on one line in the default font,
-// plus one.
-float textWidth(const std::string& text, int fontSize)
-{
-    return static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1);
-}
-
-std::string priceText(float value)
-{
-    return "¥" + floatToString(2, value);
 }
 
 std::string discountText(float discount)
@@ -309,8 +298,8 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
     half.nameLabel->setText(goods.goodName);
 
     const float lineTop = width + kNameHeight;
-    const std::string price = priceText(goods.price);
-    const float priceWidth = textWidth(price, kPriceFontSize);
+    const std::string price = ZJMoney::text(goods.price);
+    const float priceWidth = ZJTextMetrics::width(price, kPriceFontSize);
     half.priceLabel->setFrame(frameOf(margin, lineTop, priceWidth, kLineHeight));
     half.priceLabel->setText(price);
 
@@ -319,15 +308,15 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
     case 0:
     case 4:
     {
-        const std::string market = priceText(goods.mktprice);
-        const float marketWidth = textWidth(market, kInfoFontSize);
+        const std::string market = ZJMoney::text(goods.mktprice);
+        const float marketWidth = ZJTextMetrics::width(market, kInfoFontSize);
         half.infoLabel->setFrame(frameOf(margin + priceWidth + kPriceGap, lineTop, marketWidth, kLineHeight));
         half.infoLabel->setText(market);
         placeMarketLine(half.marketLine, marketWidth);
         if (m_nShowType == 4)
         {
             const std::string discount = discountText(goods.discount);
-            const float discountWidth = textWidth(discount, kInfoFontSize);
+            const float discountWidth = ZJTextMetrics::width(discount, kInfoFontSize);
             half.extraLabel->setFrame(frameOf(width - discountWidth - margin, lineTop, discountWidth, kLineHeight));
             half.extraLabel->setText(discount);
         }
@@ -336,7 +325,7 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
     case 1:
     {
         const std::string discount = discountText(goods.discount);
-        const float discountWidth = textWidth(discount, kInfoFontSize);
+        const float discountWidth = ZJTextMetrics::width(discount, kInfoFontSize);
         half.infoLabel->setFrame(frameOf(width - discountWidth - margin, lineTop, discountWidth, kLineHeight));
         half.infoLabel->setText(discount);
         half.infoLabel->setColor(ZJPalette::kRed);
@@ -345,7 +334,7 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
     case 2:
     {
         const std::string sold = soldText(goods.saleCount);
-        const float soldWidth = textWidth(sold, kInfoFontSize);
+        const float soldWidth = ZJTextMetrics::width(sold, kInfoFontSize);
         half.infoLabel->setFrame(frameOf(width - soldWidth - margin, lineTop, soldWidth, kLineHeight));
         half.infoLabel->setText(sold);
         break;
@@ -375,20 +364,20 @@ void ZJGoodsListCell::fillSingleRow(const GoodsListCellDataStruct& goods, float 
                                        kNameHeight));
     m_pLeftNameLabel->setText(goods.goodName);
 
-    const std::string price = priceText(goods.price);
-    const float priceWidth = textWidth(price, kPriceFontSize);
+    const std::string price = ZJMoney::text(goods.price);
+    const float priceWidth = ZJTextMetrics::width(price, kPriceFontSize);
     m_pLeftPriceLabel->setFrame(frameOf(kSingleTextLeft, kSinglePriceTop, priceWidth, kLineHeight));
     m_pLeftPriceLabel->setText(price);
 
-    const std::string market = priceText(goods.mktprice);
-    const float marketWidth = textWidth(market, kInfoFontSize);
+    const std::string market = ZJMoney::text(goods.mktprice);
+    const float marketWidth = ZJTextMetrics::width(market, kInfoFontSize);
     m_pLeftInfoLabel->setFrame(
         frameOf(kSingleTextLeft + priceWidth + kPriceGap, kSinglePriceTop, marketWidth, kLineHeight));
     m_pLeftInfoLabel->setText(market);
     placeMarketLine(m_pLeftMarketLine, marketWidth);
 
     const std::string sold = soldText(goods.saleCount);
-    const float soldWidth = textWidth(sold, kSingleRowSoldFontSize);
+    const float soldWidth = ZJTextMetrics::width(sold, kSingleRowSoldFontSize);
     m_pLeftExtraLabel->setFrame(frameOf(kSingleTextLeft, kSingleSoldTop, soldWidth, kLineHeight));
     m_pLeftExtraLabel->setText(sold);
 

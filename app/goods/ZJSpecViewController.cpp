@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -19,6 +18,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -59,11 +59,6 @@ const char* const kFramePicture = "zj/frame_im_w.png";
 CAScale9ImageView* ninePatch(const char* path)
 {
     return CAScale9ImageView::createWithImage(CAImage::create(path));
-}
-
-int measuredWidth(int fontSize, const std::string& text)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
 }
 
 // The option id and value id of a value button's text tag; false
@@ -307,7 +302,8 @@ void ZJSpecViewController::buildSpecContent()
             button->setBackgroundViewForState(CAControlStateDisabled, ninePatch("zj/spec_disable.png"));
             button->setTitleForState(CAControlStateAll, value.specValue);
             button->setTitleColorForState(CAControlStateAll, ZJPalette::kMainText);
-            const int width = valueButtonWidth(measuredWidth(kValueFontSize, value.specValue), w);
+            const int width = valueButtonWidth(static_cast<int>(ZJTextMetrics::width(value.specValue, kValueFontSize)),
+                                               w);
             button->setFrame(placeValueButton(width, w, x, rowY));
             block->addSubview(button);
             structure.valueButtons.push_back(button);
@@ -344,7 +340,7 @@ void ZJSpecViewController::buildQuantityRow(float y)
     row->setFrame(DRect(0, y, w, static_cast<float>(kQuantityRowHeight)));
     m_pScrollView->addSubview(row);
 
-    const float q = static_cast<float>(measuredWidth(28, "数量"));
+    const float q = ZJTextMetrics::width("数量", 28);
     CALabel* title = CALabel::createWithCenter(DRect(24 + q / 2, 54, q, 60));
     title->setFontSize(28);
     title->setColor(kQuantityText);

@@ -20,13 +20,13 @@
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJToastView.h"
 #include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
-const float ZJActivityViewController::kLoadDelay = 0.3f;
 
 namespace
 {
@@ -136,8 +136,7 @@ void ZJActivityViewController::viewDidDisappear()
 
 void ZJActivityViewController::scheduleLoad()
 {
-    CAScheduler::schedule(schedule_selector(ZJActivityViewController::requestActivityDetail), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJActivityViewController::requestActivityDetail));
 }
 
 // ---------------------------------------------------------------- loading

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/home/ZJFilterConditionCell.h"
@@ -10,6 +9,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -48,8 +48,7 @@ CAButton* ZJFilterConditionViewController::createConfirmButton(float barWidth, C
                                                               SEL_CAControl selector)
 {
     const std::string confirm = unicode_to_utf8(L"确定");
-    const float u =
-        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", kConfirmFontSize, confirm, false, false) + 1);
+    const float u = ZJTextMetrics::width(confirm, kConfirmFontSize);
     CAButton* button = CAButton::createWithFrame(DRect(barWidth - u - 40, 40, u + 40, 88), CAButtonTypeCustom);
     button->setTitleForState(CAControlStateAll, confirm);
     button->setTitleFontSize(kConfirmFontSize);

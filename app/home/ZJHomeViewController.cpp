@@ -5,7 +5,6 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/basics/CAVector.h"
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -38,6 +37,7 @@
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 #include "app/shell/ZJViewDetach.h"
 
@@ -253,7 +253,6 @@ void ZJHomeViewController::buildPage()
 
     m_pQuickEntryView = CAView::createWithFrame(DRect(0, hC + kGap, w, kQuickEntryHeight));
     m_pScrollView->addSubview(m_pQuickEntryView);
-    CAFTFontCache* fonts = CAFTFontCache::getInstance();
     for (int i = 0; i < kQuickEntryCount; ++i)
     {
         CAButton* button = customButton(DRect(w / 4 * i, 0, w / 4, kQuickEntryHeight));
@@ -266,7 +265,7 @@ void ZJHomeViewController::buildPage()
         icon->setFrame(DRect(w / 8 - 40, 20, 80, 80));
         button->addSubview(icon);
 
-        const float t = static_cast<float>(fonts->getStringWidth("", 28, kQuickEntryTitles[i], false, false) + 1);
+        const float t = ZJTextMetrics::width(kQuickEntryTitles[i], 28);
         CALabel* title = CALabel::createWithFrame(DRect(w / 8 - t / 2, 100, t, 50));
         title->setText(kQuickEntryTitles[i]);
         title->setFontSize(28);

@@ -36,6 +36,7 @@
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -73,16 +74,11 @@ const CAColorRGBA8 kChosenColor = {255, 0, 0, 255};
 const CAColorRGBA8 kNoResultColor = {166, 166, 166, 255};
 const CAColorRGBA8 kSearchColor = {154, 154, 154, 255};
 
-int textWidth(const std::string& text, int fontSize)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false);
-}
-
 // The hot-word button's width for a word: at least 80, the word's width
 // plus 1 otherwise.
 float hotWordWidth(const std::string& word)
 {
-    const float v = static_cast<float>(textWidth(word, 28) + 1);
+    const float v = ZJTextMetrics::width(word, 28);
     return v - 80.0f < 0.01f ? 80.0f : v;
 }
 
@@ -277,14 +273,14 @@ void ZJSearchViewController::viewDidLoad()
     m_pPriceSortButton = sortBarButton(2, L"价格");
     m_pPriceSortButton->setTag(2);
     m_pPriceSortButton->setTitleOffset(DExtent(-5, 0));
-    const int tp = textWidth(unicode_to_utf8(L"价格"), 32) + 1;
+    const int tp = static_cast<int>(ZJTextMetrics::width(unicode_to_utf8(L"价格"), 32));
     m_pPriceArrowImageView = CAImageView::createWithImage(CAImage::create("zj/sortbyprice_up.png"));
     m_pPriceArrowImageView->setFrame(DRect((b + tp) / 2.0f, kSortBarHeight / 2 - 5, 17, 10));
     m_pPriceSortButton->addSubview(m_pPriceArrowImageView);
 
     m_pFilterButton = sortBarButton(3, L"筛选");
     m_pFilterButton->setTitleOffset(DExtent(-5, 0));
-    const int tf = textWidth(unicode_to_utf8(L"筛选"), 32) + 1;
+    const int tf = static_cast<int>(ZJTextMetrics::width(unicode_to_utf8(L"筛选"), 32));
     m_pFilterImageView = CAImageView::createWithImage(CAImage::create("zj/sort_filter.png"));
     m_pFilterImageView->setFrame(DRect((b + tf) / 2.0f, kSortBarHeight / 2 - 15, 31, 30));
     m_pFilterButton->addSubview(m_pFilterImageView);
@@ -333,7 +329,7 @@ void ZJSearchViewController::viewDidLoad()
     bar->release();
 
     const std::string search = unicode_to_utf8(L"搜索");
-    const float s = static_cast<float>(textWidth(search, 30) + 1);
+    const float s = ZJTextMetrics::width(search, 30);
     m_pSearchButton = CAButton::createWithFrame(DRect(w - 40 - s, 40, s + 40, 88), CAButtonTypeCustom);
     m_pSearchButton->setTitleForState(CAControlStateAll, search);
     m_pSearchButton->setTitleFontSize(30);
@@ -1009,7 +1005,7 @@ CAView* ZJSearchViewController::headerViewForSection(CATableView* table, const D
 
     const std::string title = unicode_to_utf8(L"历史搜索");
     CALabel* label =
-        CALabel::createWithFrame(DRect(20, 0, static_cast<float>(textWidth(title, 32) + 1), kWordRowHeight));
+        CALabel::createWithFrame(DRect(20, 0, ZJTextMetrics::width(title, 32), kWordRowHeight));
     label->setText(title);
     label->setFontSize(32);
     label->setColor(kBodyColor);
@@ -1083,7 +1079,7 @@ CATableViewCell* ZJSearchViewController::historyCell(CATableView* table, const D
     cell->setBackgroundView(CAView::createWithColor(ZJPalette::kPageGrey));
     if (CALabel* label = dynamic_cast<CALabel*>(cell->getSubviewByTag(kWordLabelTag)))
     {
-        label->setFrame(DRect(20, 0, static_cast<float>(textWidth(word, 28) + 1), kWordRowHeight));
+        label->setFrame(DRect(20, 0, ZJTextMetrics::width(word, 28), kWordRowHeight));
         label->setText(word);
     }
     if (CAButton* button = dynamic_cast<CAButton*>(cell->getSubviewByTag(kWordButtonTag)))
@@ -1154,7 +1150,7 @@ unsigned int ZJSearchViewController::extentOfCell(CAListView* listView, unsigned
     (void)listView;
     if (index == 0)
     {
-        return static_cast<unsigned int>(textWidth(unicode_to_utf8(L"热搜"), 32) + 1 + 40);
+        return static_cast<unsigned int>(ZJTextMetrics::width(unicode_to_utf8(L"热搜"), 32) + 40);
     }
     if (index - 1 >= g_hotSearchWords.size())
     {
@@ -1196,7 +1192,7 @@ CAListViewCell* ZJSearchViewController::cellAtIndex(CAListView* listView, const 
         // The strip's title: no word and no action, whatever the cell
         // showed before.
         const std::string title = unicode_to_utf8(L"热搜");
-        button->setCenter(DRect(w / 2, h / 2, static_cast<float>(textWidth(title, 32) + 1 + 20), 60));
+        button->setCenter(DRect(w / 2, h / 2, ZJTextMetrics::width(title, 32) + 20, 60));
         button->setTitleFontSize(32);
         button->setTitleForState(CAControlStateAll, title);
         button->setTitleColorForState(CAControlStateAll, kBodyColor);

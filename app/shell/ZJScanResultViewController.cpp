@@ -1,12 +1,11 @@
 #include "app/shell/ZJScanResultViewController.h"
 
-#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CALabel.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
+#include "app/shell/ZJScreenNavigation.h"
 
 using namespace CAKit;
 
@@ -15,14 +14,6 @@ namespace
 
 const int kFontSize = 30;
 const float kTextShare = 0.75f;
-
-// The app's navigation controller: the root window's root controller.
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
 
 } // namespace
 
@@ -43,7 +34,7 @@ void ZJScanResultViewController::viewDidLoad()
     m_pNavigationBar = new ZJNavigationBar(true);
     m_pNavigationBar->init();
     m_pNavigationBar->setLeftButtonVisible(true, true);
-    m_pNavigationBar->setNavigationController(rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     m_pNavigationBar->setTitle(unicode_to_utf8(L"扫码结果"));
     getView()->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
