@@ -197,17 +197,21 @@ TEST_F(ScreenRequestTest, TheHubShowsOnlyForATakenSend)
 {
     server.on("/app/list.do", TestServer::Reply::json("{}").hold());
     const CommonHttpParams params = {{"page", "1"}};
+    // Refused as the duplicate of a request sent without the hub: none shows.
+    server.on("/app/other.do", TestServer::Reply::json("{}").hold());
+    ASSERT_TRUE(ZJScreenRequest::send(nullptr, url("/app/other.do"), params, target, reply()));
+    EXPECT_FALSE(ZJScreenRequest::send(hub, url("/app/other.do"), params, target, reply()));
+    EXPECT_FALSE(hub->isVisible());
     ASSERT_TRUE(ZJScreenRequest::send(hub, url("/app/list.do"), params, target, reply()));
     EXPECT_TRUE(hub->isVisible());
-    hub->hide();
-    // The same request is on its way: not taken, and no hub for it.
+    // The same request is on its way: not taken, and the hub stays for the
+    // one that is.
     EXPECT_FALSE(ZJScreenRequest::send(hub, url("/app/list.do"), params, target, reply()));
-    EXPECT_FALSE(hub->isVisible());
+    EXPECT_TRUE(hub->isVisible());
     // Without a hub the send goes all the same.
     EXPECT_TRUE(ZJScreenRequest::send(nullptr, url("/app/list.do"), {{"page", "2"}}, target, reply()));
-    ASSERT_TRUE(server.waitForHeld(2));
-    release();
-    ASSERT_TRUE(pump([&] { return target->seen.size() == 2; }));
+    // Two go out at once, the third waits its turn.
+    ASSERT_TRUE(releaseUntil([&] { return target->seen.size() == 3; }));
 }
 
 TEST_F(ScreenRequestTest, RequestsAboutTheMemberNeedOne)
