@@ -34,11 +34,12 @@
 #include "CAKit/widgets/CASwitch.h"
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CAViewController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/common/ZJRequestType.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "bench/bench_support.h"
 
 using namespace CAKit;
@@ -127,9 +128,9 @@ CAView* buildPlain(const ZJFillOrderData& data)
     CAButton* address = CAButton::createWithFrame(DRect(0, 20, W, 190), CAButtonTypeCustom);
     scroll->addSubview(address);
     address->addSubview(CAImageView::createWithImage(CAImage::create("zj/fillorder_local.png")));
-    label(address, DRect(78, 30, ZJCartUtils::textWidth("收货人：" + data.address.name, 30), 40),
+    label(address, DRect(78, 30, ZJTextMetrics::width("收货人：" + data.address.name, 30), 40),
           "收货人：" + data.address.name, 30);
-    label(address, DRect(W - 250, 30, ZJCartUtils::textWidth(data.address.mobile, 30), 40), data.address.mobile, 30);
+    label(address, DRect(W - 250, 30, ZJTextMetrics::width(data.address.mobile, 30), 40), data.address.mobile, 30);
     label(address, DRect(78, 80, W - 136, 80), data.address.address + data.address.detailAddress, 30);
     CAView* goods = CAView::createWithFrame(DRect(0, 230, W, 190.0f * data.cartGoodsList.size()));
     scroll->addSubview(goods);
@@ -142,10 +143,10 @@ CAView* buildPlain(const ZJFillOrderData& data)
         picture->setUrl(getServerBaseUrl() + g.goodImage);
         row->addSubview(picture);
         label(row, DRect(194, 20, W - 218, 80), g.goodName, 28);
-        const std::string price = ZJCartUtils::money(g.price);
-        label(row, DRect(194, 110, ZJCartUtils::textWidth(price, 28), 60), price, 28);
+        const std::string price = ZJMoney::text(g.price);
+        label(row, DRect(194, 110, ZJTextMetrics::width(price, 28), 60), price, 28);
         const std::string count = "x " + std::to_string(g.productNum);
-        const float wq = ZJCartUtils::textWidth(count, 28);
+        const float wq = ZJTextMetrics::width(count, 28);
         label(row, DRect(W - 24 - wq, 110, wq, 60), count, 28);
         row->addSubview(CAView::createWithFrame(DRect(24, 189, W - 24, 1)));
         r += 190;
@@ -174,14 +175,14 @@ CAView* buildPlain(const ZJFillOrderData& data)
     CAView* totals = CAView::createWithFrame(DRect(0, Y, W, 130));
     scroll->addSubview(totals);
     label(totals, DRect(24, 30, 100, 40), "总额：", 30);
-    label(totals, DRect(W - 160, 30, 136, 40), ZJCartUtils::money(data.cart.tradeAmount), 30);
+    label(totals, DRect(W - 160, 30, 136, 40), ZJMoney::text(data.cart.tradeAmount), 30);
     label(totals, DRect(24, 80, 100, 40), "运费：", 30);
-    label(totals, DRect(W - 160, 80, 136, 40), ZJCartUtils::money(data.fare), 30);
+    label(totals, DRect(W - 160, 80, 136, 40), ZJMoney::text(data.fare), 30);
     scroll->setScrollContentSize(DExtent(W, Y + 170));
     CAView* bar = CAView::createWithFrame(DRect(0, H - 98, W, 98));
     root->addSubview(bar);
     label(bar, DRect(24, 30, 80, 40), "实付：", 26);
-    label(bar, DRect(104, 0, W - 344, 98), ZJCartUtils::money(data.cart.tradeAmount + data.fare), 34);
+    label(bar, DRect(104, 0, W - 344, 98), ZJMoney::text(data.cart.tradeAmount + data.fare), 34);
     CAButton* submit = CAButton::createWithFrame(DRect(W - 220, 0, 220, 98), CAButtonTypeCustom);
     submit->setTitleForState(CAControlStateAll, "提交订单");
     bar->addSubview(submit);

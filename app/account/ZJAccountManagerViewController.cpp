@@ -7,26 +7,33 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
-#include "app/account/ZJAccountUI.h"
+#include "app/account/ZJAccountForm.h"
 #include "app/account/ZJChangeAvatarViewController.h"
 #include "app/account/ZJChangePWViewController.h"
 #include "app/account/ZJDataPickerView.h"
 #include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJRequestType.h"
+#include "app/mine/ZJAddressManagerViewController.h"
 #include "app/model/ZJDataStructure.h"
 #include "app/model/ZJMemberData.h"
-#include "app/mine/ZJAddressManagerViewController.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
-const float ZJAccountManagerViewController::kLoadDelay = 0.3f;
 const float ZJAccountManagerViewController::kContentHeight = 810.0f;
 
 namespace
@@ -99,12 +106,12 @@ void ZJAccountManagerViewController::releaseViews()
     }
     for (CAButton*& row : m_pInfoRows)
     {
-        ZJAccountUI::dropTarget(row, this);
+        ZJViewDetach::dropTarget(row, this);
         row = nullptr;
     }
     for (CAButton*& row : m_pMenuRows)
     {
-        ZJAccountUI::dropTarget(row, this);
+        ZJViewDetach::dropTarget(row, this);
         row = nullptr;
     }
     m_pScrollView = nullptr;
@@ -140,11 +147,11 @@ CAButton* ZJAccountManagerViewController::addRow(float y, float height, const st
                    CAControlEventTouchUpInside);
     m_pScrollView->addSubview(row);
 
-    const float tw = static_cast<float>(ZJAccountUI::textWidth(title, kFontSize));
+    const float tw = ZJTextMetrics::width(title, kFontSize);
     CALabel* titleLabel = CALabel::createWithFrame(DRect(24, 0, tw, height));
     titleLabel->setText(title);
     titleLabel->setFontSize(kFontSize);
-    titleLabel->setColor(ZJAccountUI::kTextColor);
+    titleLabel->setColor(ZJPalette::kMainText);
     titleLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     row->addSubview(titleLabel);
 
@@ -199,7 +206,7 @@ CAButton* ZJAccountManagerViewController::addRow(float y, float height, const st
         line = DRect(0, height - 1, W, 1);
     }
     CAView* separator = CAView::createWithFrame(line);
-    separator->setColor(ZJAccountUI::kLineColor);
+    separator->setColor(ZJPalette::kLineGrey);
     row->addSubview(separator);
     return row;
 }
@@ -207,13 +214,13 @@ CAButton* ZJAccountManagerViewController::addRow(float y, float height, const st
 void ZJAccountManagerViewController::viewDidLoad()
 {
     CAView* view = getView();
-    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const std::vector<CAView*> earlier = ZJAccountForm::subviewsOf(view);
     const float W = view->getFrame().size.width;
     const float H = view->getFrame().size.height;
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJAccountUI::kBarHeight, W, H - ZJAccountUI::kBarHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W, H - ZJNavigationBar::kHeight));
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setScrollViewDelegate(this);
     m_pScrollView->setBounceHorizontal(false);
@@ -230,7 +237,7 @@ void ZJAccountManagerViewController::viewDidLoad()
     m_pScrollView->addSubview(gapTop);
     y += 30;
     CAView* gapBottom = CAView::createWithFrame(DRect(0, y - 1, W, 1));
-    gapBottom->setColor(ZJAccountUI::kLineColor);
+    gapBottom->setColor(ZJPalette::kLineGrey);
     m_pScrollView->addSubview(gapBottom);
     for (int i = 0; i < kMenuRowCount; ++i)
     {
@@ -238,9 +245,9 @@ void ZJAccountManagerViewController::viewDidLoad()
         y += kMenuRowHeight;
     }
 
-    ZJAccountUI::addNavigationBar(view, text(L"账户管理"));
+    ZJScreenNavigation::addBackBar(view, text(L"账户管理"));
 
-    if (kContentHeight - (H - ZJAccountUI::kBarHeight - 10) > 0)
+    if (kContentHeight - (H - ZJNavigationBar::kHeight - 10) > 0)
     {
         m_pScrollView->setScrollContentSize(DExtent(W, kContentHeight));
         m_pScrollView->setBounceVertical(true);
@@ -260,7 +267,7 @@ void ZJAccountManagerViewController::viewDidLoad()
         m_pDataPicker->setDelegate(this);
         m_pDataPicker->setVisible(false);
     }
-    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+    ZJAccountForm::raiseEarlierSubviews(view, earlier);
 }
 
 void ZJAccountManagerViewController::viewDidUnload()
@@ -275,8 +282,7 @@ void ZJAccountManagerViewController::viewDidAppear()
     const bool missed = CommonHttpManager::getInstance()->takeWithheldReply(this);
     if (m_pScrollView != nullptr && (m_bNeedsLoad || missed))
     {
-        CAScheduler::schedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this, 0.0f, 1,
-                              kLoadDelay, false);
+        ZJScreenLoad::schedule(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo));
     }
 }
 
@@ -289,11 +295,6 @@ void ZJAccountManagerViewController::viewDidDisappear()
     }
 }
 
-void ZJAccountManagerViewController::toast(const std::string& message)
-{
-    ZJAccountUI::toast(getView(), message);
-}
-
 void ZJAccountManagerViewController::requestAccountInfo(float dt)
 {
     (void)dt;
@@ -303,16 +304,14 @@ void ZJAccountManagerViewController::requestAccountInfo(float dt)
         return;
     }
     m_bNeedsLoad = false;
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    ZJAccountUI::sendRequest(ZJRequestGetMyAccount, params, this,
-                             commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse), m_pHub);
+    CommonHttpParams params = ZJScreenRequest::memberParams();
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetMyAccount), params, this,
+                          commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse));
 }
 
 void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
+    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
     {
         return;
     }
@@ -331,7 +330,7 @@ void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const ch
         ZJNoLoginHandler::handle(info.errorText);
         return;
     }
-    toast(ZJAccountUI::refusalText(info.errorText));
+    ZJToastView::show(getView(), ZJReplyStatus::refusalText(info.errorText));
 }
 
 void ZJAccountManagerViewController::setAvatarImage(CAImage* image)
@@ -378,7 +377,7 @@ void ZJAccountManagerViewController::onInfoRowClicked(CAControl* control, DPoint
     }
     if (g_memberData.memberId.empty())
     {
-        ZJAccountUI::pushScreen(new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         return;
     }
     switch (control->getTag())
@@ -435,16 +434,16 @@ void ZJAccountManagerViewController::onMenuRowClicked(CAControl* control, DPoint
     }
     if (g_memberData.memberId.empty())
     {
-        ZJAccountUI::pushScreen(new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         return;
     }
     switch (control->getTag())
     {
         case kChangePasswordRow:
-            ZJAccountUI::pushScreen(new ZJChangePWViewController());
+            ZJScreenNavigation::pushScreen(new ZJChangePWViewController());
             break;
         case kAddressRow:
-            ZJAccountUI::pushScreen(new ZJAddressManagerViewController());
+            ZJScreenNavigation::pushScreen(new ZJAddressManagerViewController());
             break;
         default:
             break;
@@ -453,9 +452,7 @@ void ZJAccountManagerViewController::onMenuRowClicked(CAControl* control, DPoint
 
 void ZJAccountManagerViewController::sendSave(int requestType, const std::string& key, const std::string& value)
 {
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params[key] = value;
     CommonHttpManager::getInstance()->sendPost(getRequestUrl(static_cast<ZJRequestType>(requestType)), params, this,
                                                commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse),
@@ -486,7 +483,7 @@ void ZJAccountManagerViewController::onDialogViewConfirm(ZJDialogView* dialog, s
         // Bytes of the UTF-8 text, as the server counts them.
         if (value.size() > kNicknameLimit)
         {
-            toast(text(L"长度大于20字符"));
+            ZJToastView::show(getView(), text(L"长度大于20字符"));
             return;
         }
         m_pNicknameLabel->setText(value);
@@ -524,7 +521,7 @@ void ZJAccountManagerViewController::imagePicked(CAImage* image)
     ZJChangeAvatarViewController* cropper = new ZJChangeAvatarViewController();
     cropper->setDelegate(this);
     cropper->setImage(image);
-    ZJAccountUI::pushScreen(cropper);
+    ZJScreenNavigation::pushScreen(cropper);
 }
 
 void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string path)
@@ -539,9 +536,7 @@ void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string
     m_pUploadingAvatar = image;
     m_sUploadingPath = path;
 
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     CommonHttpManager::getInstance()->sendPostFile(
         getRequestUrl(ZJRequestSaveHeadImg), params, path, this,
         commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse), false);
@@ -603,7 +598,7 @@ void ZJAccountManagerViewController::onSaveResponse(int* status, const char* bod
         ZJNoLoginHandler::handle(reply.errorText);
         return;
     }
-    toast(ZJAccountUI::refusalText(reply.errorText));
+    ZJToastView::show(getView(), ZJReplyStatus::refusalText(reply.errorText));
     refreshAccountInfo();
 }
 

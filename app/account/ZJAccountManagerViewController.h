@@ -59,8 +59,6 @@ public:
         kAddressRow = 1,
         kMenuRowCount = 2,
     };
-    // Seconds between the screen's appearance and the load.
-    static const float kLoadDelay;
     // Bytes a nickname may hold.
     static const std::size_t kNicknameLimit = 20;
     // The running y after all rows.
@@ -112,7 +110,6 @@ private:
     ZJAccountManagerViewController(const ZJAccountManagerViewController&) = delete;
     ZJAccountManagerViewController& operator=(const ZJAccountManagerViewController&) = delete;
 
-    void toast(const std::string& text);
     // A save (nickname, sex, birth) with the member's id and token.
     void sendSave(int requestType, const std::string& key, const std::string& value);
     // The server took a save: the record takes its value.

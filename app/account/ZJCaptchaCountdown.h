@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CAKit/basics/CAGeometry.h"
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/widgets/CAControl.h"
 
@@ -31,10 +32,10 @@ public:
     ZJCaptchaCountdown(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE tick, const std::string& suffix);
 
     // Puts the code row on the parent at the top y, its centre x being the
-    // form's: the code box (ZJAccountUI::inputBox) with its number field
-    // "验证码" and the delegate, then the get-code button
-    // (ZJAccountUI::captchaButton) with the tag and the screen's selector on
-    // a tap. Returns the field.
+    // form's: the code box (ZJAccountForm::inputBox) with its number field
+    // "验证码" and the delegate, then the get-code button with its label
+    // "获取验证码", the tag and the screen's selector on a tap. Returns the
+    // field.
     CAKit::CATextField* addRow(CAKit::CAView* parent, float centreX, float top, CAKit::CATextFieldDelegate* delegate,
                                int tag, CAKit::SEL_CAControl onTap);
 
@@ -54,8 +55,10 @@ public:
     void stop();
     // Only the timer off (the screen's view going).
     void stopTimer();
-    // The reply to the request for a code (ZJAccountUI::captchaRequestFailed):
-    // the count ends when the code is not coming.
+    // The reply to the request for a code, read as the account forms read
+    // one (ZJAccountForm::replyAccepted): a refusal shows its text, a
+    // success "短信发送成功". The count ends when the code is not coming
+    // (cancelled, failed or refused).
     void endUnlessCodeComes(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body);
     // Forgets the button and its label (the screen letting go of its views).
     void forgetViews();
@@ -63,6 +66,14 @@ public:
 private:
     ZJCaptchaCountdown(const ZJCaptchaCountdown&) = delete;
     ZJCaptchaCountdown& operator=(const ZJCaptchaCountdown&) = delete;
+
+    // The get-code button (tag 0) in frame, with its label.
+    static CAKit::CAButton* makeButton(const CAKit::DRect& frame, CAKit::CALabel** label);
+    // The button back to normal with "获取验证码".
+    void resetButton();
+    // Whether the code is not coming: the request was cancelled, failed or
+    // refused (shown as the reply says).
+    static bool codeRequestFailed(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body);
 
     CAKit::CAObject* m_pScreen;
     CAKit::SEL_SCHEDULE m_pfnTick;

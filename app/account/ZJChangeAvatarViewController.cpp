@@ -12,12 +12,11 @@
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
-#include "app/account/ZJAccountUI.h"
 #include "app/account/ZJChangeAvatarDelegate.h"
 #include "app/common/ZJUtils.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScreenNavigation.h"
 
 using namespace CAKit;
 
@@ -164,12 +163,12 @@ void ZJChangeAvatarViewController::viewDidLoad()
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
     bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(ZJAccountUI::rootNavigation());
+    bar->setNavigationController(ZJScreenNavigation::rootNavigation());
     bar->setTitle(unicode_to_utf8(L"修剪图片"));
     view->addSubview(bar);
     bar->release();
 
-    m_pConfirmButton = CAButton::createWithFrame(DRect(w - 98, ZJAccountUI::kBarHeight - kConfirmSide, kConfirmSide,
+    m_pConfirmButton = CAButton::createWithFrame(DRect(w - 98, ZJNavigationBar::kHeight - kConfirmSide, kConfirmSide,
                                                        kConfirmSide),
                                                  CAButtonTypeCustom);
     m_pConfirmButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"确定"));
@@ -238,13 +237,7 @@ void ZJChangeAvatarViewController::onConfirmClicked(CAControl* control, DPoint p
     // Retained over the pop: the popped screen is only autoreleased, but the
     // receiver runs after it.
     retain();
-    if (CANavigationController* navigation = ZJAccountUI::rootNavigation())
-    {
-        if (navigation->getTopViewController() == this)
-        {
-            navigation->popViewControllerAnimated(false);
-        }
-    }
+    ZJScreenNavigation::popIfTop(this);
     if (!path.empty() && m_pDelegate != nullptr)
     {
         m_pDelegate->onAvatarChanged(kept, path);

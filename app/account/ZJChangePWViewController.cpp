@@ -1,16 +1,20 @@
 #include "app/account/ZJChangePWViewController.h"
 
-#include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
-#include "app/account/ZJAccountUI.h"
+#include "app/account/ZJAccountForm.h"
 #include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/ZJFormPage.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
@@ -46,9 +50,9 @@ ZJChangePWViewController::~ZJChangePWViewController()
 
 void ZJChangePWViewController::releaseViews()
 {
-    ZJAccountUI::dropFieldDelegate({m_pOldPwdField, m_pNewPwdField, m_pConfirmPwdField}, this);
-    ZJAccountUI::dropTarget(m_pConfirmButton, this);
-    ZJAccountUI::dropTarget(m_pLoginNowButton, this);
+    ZJViewDetach::dropFieldDelegate({m_pOldPwdField, m_pNewPwdField, m_pConfirmPwdField}, this);
+    ZJViewDetach::dropTarget(m_pConfirmButton, this);
+    ZJViewDetach::dropTarget(m_pLoginNowButton, this);
     m_pScrollView = nullptr;
     m_pSuccessView = nullptr;
     m_pNewPwdField = nullptr;
@@ -62,13 +66,13 @@ void ZJChangePWViewController::releaseViews()
 void ZJChangePWViewController::viewDidLoad()
 {
     CAView* view = getView();
-    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const std::vector<CAView*> earlier = ZJAccountForm::subviewsOf(view);
     const float w = view->getFrame().size.width;
     const float h = view->getFrame().size.height;
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = ZJAccountUI::formScrollView(view);
+    m_pScrollView = ZJAccountForm::formScrollView(view);
 
     struct Row {
         float centreY;
@@ -82,18 +86,18 @@ void ZJChangePWViewController::viewDidLoad()
     };
     for (const Row& row : rows)
     {
-        *row.field = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(w / 2, row.centreY), "zj/signin_pw.png",
-                                                  text(row.placeHolder), 0, true, this);
+        *row.field = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(w / 2, row.centreY), "zj/signin_pw.png",
+                                                    text(row.placeHolder), 0, true, this);
     }
 
-    m_pConfirmButton = ZJAccountUI::addTaggedButton(
-        m_pScrollView, ZJAccountUI::actionButton(DRect(w / 2, 495, 556, 90), true, text(L"确定")), kConfirmTag, this,
+    m_pConfirmButton = ZJAccountForm::addTaggedButton(
+        m_pScrollView, ZJAccountForm::actionButton(DRect(w / 2, 495, 556, 90), true, text(L"确定")), kConfirmTag, this,
         control_selector(ZJChangePWViewController::onButtonClicked));
 
-    ZJAccountUI::addNavigationBar(view, text(L"修改登录密码"));
+    ZJScreenNavigation::addBackBar(view, text(L"修改登录密码"));
 
-    ZJAccountUI::fitFormContent(m_pScrollView, w, kFormHeight, h - ZJAccountUI::kBarHeight);
-    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+    ZJFormPage::fitContent(m_pScrollView, kFormHeight, h - ZJNavigationBar::kHeight);
+    ZJAccountForm::raiseEarlierSubviews(view, earlier);
 }
 
 void ZJChangePWViewController::viewDidUnload()
@@ -125,7 +129,7 @@ void ZJChangePWViewController::onButtonClicked(CAControl* control, DPoint point)
     {
         return;
     }
-    CANavigationController* navigation = ZJAccountUI::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
@@ -148,34 +152,32 @@ void ZJChangePWViewController::requestChangePassword()
     const std::string confirmation = m_pConfirmPwdField->getText();
     const bool malformed =
         !isValidPassword(newPassword) || !isValidPassword(confirmation) || !isValidPassword(oldPassword);
-    if (!ZJAccountUI::passesChecks(getView(), {{oldPassword.empty(), L"请输入旧密码"},
-                                               {newPassword.empty(), L"请输入新密码"},
-                                               {confirmation.empty(), L"请确认新密码"},
-                                               {malformed, L"密码格式错误!"},
-                                               {newPassword == oldPassword, L"新密码与旧密码一样"},
-                                               {newPassword != confirmation, L"两次输入密码不同"}}))
+    if (!ZJAccountForm::passesChecks(getView(), {{oldPassword.empty(), L"请输入旧密码"},
+                                                 {newPassword.empty(), L"请输入新密码"},
+                                                 {confirmation.empty(), L"请确认新密码"},
+                                                 {malformed, L"密码格式错误!"},
+                                                 {newPassword == oldPassword, L"新密码与旧密码一样"},
+                                                 {newPassword != confirmation, L"两次输入密码不同"}}))
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["oldPwd"] = ZJAccountUI::passwordDigest(oldPassword);
-    params["token"] = g_memberData.token;
-    params["newPwd"] = ZJAccountUI::passwordDigest(newPassword);
-    params["newPwd2"] = ZJAccountUI::passwordDigest(confirmation);
+    CommonHttpParams params = ZJScreenRequest::memberParams();
+    params["oldPwd"] = ZJAccountForm::passwordDigest(oldPassword);
+    params["newPwd"] = ZJAccountForm::passwordDigest(newPassword);
+    params["newPwd2"] = ZJAccountForm::passwordDigest(confirmation);
     // The passwords leave the screen with the request.
-    ZJAccountUI::emptyField(m_pOldPwdField);
-    ZJAccountUI::emptyField(m_pNewPwdField);
-    ZJAccountUI::emptyField(m_pConfirmPwdField);
-    ZJAccountUI::sendRequest(ZJRequestChangePwd, params, this,
-                             commonhttpdata_selector(ZJChangePWViewController::onChangePasswordResponse), m_pHub);
+    ZJAccountForm::emptyField(m_pOldPwdField);
+    ZJAccountForm::emptyField(m_pNewPwdField);
+    ZJAccountForm::emptyField(m_pConfirmPwdField);
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestChangePwd), params, this,
+                          commonhttpdata_selector(ZJChangePWViewController::onChangePasswordResponse));
 }
 
 void ZJChangePWViewController::onChangePasswordResponse(int* status, const char* body)
 {
     // A refusal, "NOLOGIN" too, only shows its text: the member stays on
     // the form.
-    if (ZJAccountUI::replyAccepted(m_pHub, getView(), status, body))
+    if (ZJAccountForm::replyAccepted(m_pHub, getView(), status, body))
     {
         showSuccessView();
     }
@@ -188,28 +190,16 @@ void ZJChangePWViewController::showSuccessView()
         return;
     }
     CAView* view = getView();
-    const float w = view->getFrame().size.width;
     m_pScrollView->setVisible(false);
     if (m_pSuccessView != nullptr)
     {
         m_pSuccessView->setVisible(true);
         return;
     }
-    m_pSuccessView = ZJAccountUI::passwordDonePage(view);
-    const std::string message = text(L"密码重置成功\n请使用新密码登录");
-    const int lw = ZJAccountUI::textWidth(message, 28);
-    const int lh = ZJAccountUI::textHeight(message, 28, lw);
-    CALabel* label = CALabel::createWithFrame(DRect(w / 2 - lw / 2.0f, ZJAccountUI::kDoneMessageTop,
-                                                    static_cast<float>(lw), static_cast<float>(lh)));
-    label->setColor(ZJAccountUI::kDoneColor);
-    label->setFontSize(28);
-    label->setTextAlignment(CATextAlignmentCenter);
-    label->setText(message);
-    m_pSuccessView->addSubview(label);
-    m_pLoginNowButton = ZJAccountUI::addTaggedButton(
-        m_pSuccessView,
-        ZJAccountUI::actionButton(DRect(w / 2, ZJAccountUI::kDoneButtonCentreY, 556, 90), true, text(L"立即登录")),
-        kLoginNowTag, this, control_selector(ZJChangePWViewController::onButtonClicked));
+    // The message as large as its text, the button 90 high.
+    m_pSuccessView = ZJAccountForm::addPasswordDonePage(view, {DExtent(0, 0), 90}, this,
+                                                        control_selector(ZJChangePWViewController::onButtonClicked),
+                                                        kLoginNowTag, &m_pLoginNowButton);
 }
 
 bool ZJChangePWViewController::textFieldShouldAttachKeyboard(CATextField* sender)

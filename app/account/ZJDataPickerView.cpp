@@ -6,9 +6,9 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/account/ZJAccountUI.h"
 #include "app/account/ZJDataPickerViewDelegate.h"
 #include "app/common/ZJUtils.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -34,7 +34,7 @@ CAButton* makeButton(const DRect& frame, const std::string& title, const CAColor
 {
     CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
     button->setTitleForState(CAControlStateAll, title);
-    button->setTitleColorForState(CAControlStateAll, ZJAccountUI::kWhite);
+    button->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(colour));
     button->setTitleFontSize(30);
     button->setTextTag(tag);
@@ -115,13 +115,13 @@ void ZJDataPickerView::initDataPickerView(const DExtent& size)
     CALabel* title = CALabel::createWithFrame(DRect(0, 0, kPanelWidth, 120));
     title->setText(unicode_to_utf8(L"选择出生日期"));
     title->setFontSize(34);
-    title->setColor(ZJAccountUI::kTextColor);
+    title->setColor(ZJPalette::kMainText);
     title->setTextAlignment(CATextAlignmentCenter);
     title->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     m_pPanel->addSubview(title);
 
     CAView* upperLine = CAView::createWithFrame(DRect(0, 119, kPanelWidth, 1));
-    upperLine->setColor(ZJAccountUI::kLineColor);
+    upperLine->setColor(ZJPalette::kLineGrey);
     m_pPanel->addSubview(upperLine);
 
     m_pDatePicker = CADatePickerView::create(DRect(25, 120, 400, 300), CADatePickerView::ModeDate);
@@ -132,14 +132,14 @@ void ZJDataPickerView::initDataPickerView(const DExtent& size)
     }
 
     CAView* lowerLine = CAView::createWithFrame(DRect(0, 421, kPanelWidth, 1));
-    lowerLine->setColor(ZJAccountUI::kLineColor);
+    lowerLine->setColor(ZJPalette::kLineGrey);
     m_pPanel->addSubview(lowerLine);
 
-    m_pOkButton = makeButton(DRect(240, 440, 180, 80), unicode_to_utf8(L"确定"), ZJAccountUI::kActionColor, "ok");
+    m_pOkButton = makeButton(DRect(240, 440, 180, 80), unicode_to_utf8(L"确定"), ZJPalette::kActionRed, "ok");
     m_pOkButton->addTarget(this, control_selector(ZJDataPickerView::onButtonClicked), CAControlEventTouchUpInside);
     m_pPanel->addSubview(m_pOkButton);
     m_pCancelButton =
-        makeButton(DRect(30, 440, 180, 80), unicode_to_utf8(L"取消"), ZJAccountUI::kPressedColor, "cancel");
+        makeButton(DRect(30, 440, 180, 80), unicode_to_utf8(L"取消"), ZJPalette::kPressedGrey, "cancel");
     m_pCancelButton->addTarget(this, control_selector(ZJDataPickerView::onButtonClicked),
                                CAControlEventTouchUpInside);
     m_pPanel->addSubview(m_pCancelButton);

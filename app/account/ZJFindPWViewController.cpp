@@ -3,12 +3,17 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CAScrollView.h"
-#include "app/account/ZJAccountUI.h"
+#include "app/account/ZJAccountForm.h"
 #include "app/account/ZJNewPWViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJFormPage.h"
+#include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
@@ -39,9 +44,9 @@ ZJFindPWViewController::~ZJFindPWViewController()
 
 void ZJFindPWViewController::releaseViews()
 {
-    ZJAccountUI::dropFieldDelegate({m_pMobileField, m_pCaptchaField}, this);
-    ZJAccountUI::dropTarget(m_countdown.getButton(), this);
-    ZJAccountUI::dropTarget(m_pNextButton, this);
+    ZJViewDetach::dropFieldDelegate({m_pMobileField, m_pCaptchaField}, this);
+    ZJViewDetach::dropTarget(m_countdown.getButton(), this);
+    ZJViewDetach::dropTarget(m_pNextButton, this);
     m_pScrollView = nullptr;
     m_pMobileField = nullptr;
     m_pCaptchaField = nullptr;
@@ -53,29 +58,29 @@ void ZJFindPWViewController::releaseViews()
 void ZJFindPWViewController::viewDidLoad()
 {
     CAView* view = getView();
-    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const std::vector<CAView*> earlier = ZJAccountForm::subviewsOf(view);
     const float W = view->getFrame().size.width;
     const float H = view->getFrame().size.height;
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = ZJAccountUI::formScrollView(view);
+    m_pScrollView = ZJAccountForm::formScrollView(view);
 
-    m_pMobileField = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(W / 2, 145), "zj/signin_phone.png",
-                                                  text(L"绑定的手机号码"), 1, false, this);
+    m_pMobileField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 145), "zj/signin_phone.png",
+                                                    text(L"绑定的手机号码"), 1, false, this);
     m_pCaptchaField = m_countdown.addRow(m_pScrollView, W / 2, 210, this, kCaptchaTag,
                                          control_selector(ZJFindPWViewController::onButtonClicked));
 
-    m_pNextButton = ZJAccountUI::addTaggedButton(
-        m_pScrollView, ZJAccountUI::actionButton(DRect(W / 2, 370, 556, 92), true, text(L"下一步")), kNextTag, this,
+    m_pNextButton = ZJAccountForm::addTaggedButton(
+        m_pScrollView, ZJAccountForm::actionButton(DRect(W / 2, 370, 556, 92), true, text(L"下一步")), kNextTag, this,
         control_selector(ZJFindPWViewController::onButtonClicked));
 
-    ZJAccountUI::addNavigationBar(view, text(L"找回密码"));
+    ZJScreenNavigation::addBackBar(view, text(L"找回密码"));
 
     const DRect& next = m_pNextButton->getFrame();
     const int bottom = static_cast<int>(next.origin.y + next.size.height + 10);
-    ZJAccountUI::fitFormContent(m_pScrollView, W, static_cast<float>(bottom), H - ZJAccountUI::kBarHeight);
-    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+    ZJFormPage::fitContent(m_pScrollView, static_cast<float>(bottom), H - ZJNavigationBar::kHeight);
+    ZJAccountForm::raiseEarlierSubviews(view, earlier);
 }
 
 void ZJFindPWViewController::viewDidUnload()
@@ -116,8 +121,8 @@ void ZJFindPWViewController::requestSendCaptcha()
         return;
     }
     const std::string mobile = m_pMobileField->getText();
-    if (!ZJAccountUI::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误"}}))
+    if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误"}}))
     {
         return;
     }
@@ -125,8 +130,8 @@ void ZJFindPWViewController::requestSendCaptcha()
 
     CommonHttpParams params;
     params["mobile"] = mobile;
-    ZJAccountUI::sendRequest(ZJRequestPasswordSendCaptcha, params, this,
-                             commonhttpdata_selector(ZJFindPWViewController::onSendCaptchaResponse), m_pHub);
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestPasswordSendCaptcha), params, this,
+                          commonhttpdata_selector(ZJFindPWViewController::onSendCaptchaResponse));
 }
 
 void ZJFindPWViewController::onCountdownTimer(float dt)
@@ -147,22 +152,22 @@ void ZJFindPWViewController::requestCaptchaValidate()
         return;
     }
     const std::string mobile = m_pMobileField->getText();
-    if (!ZJAccountUI::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误"},
-                                               {m_pCaptchaField->getText().empty(), L"请填写验证码"}}))
+    if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误"},
+                                                 {m_pCaptchaField->getText().empty(), L"请填写验证码"}}))
     {
         return;
     }
     CommonHttpParams params;
     params["mobile"] = mobile;
     params["captcha"] = m_pCaptchaField->getText();
-    ZJAccountUI::sendRequest(ZJRequestCaptchaValidate, params, this,
-                             commonhttpdata_selector(ZJFindPWViewController::onCaptchaValidateResponse), m_pHub);
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestCaptchaValidate), params, this,
+                          commonhttpdata_selector(ZJFindPWViewController::onCaptchaValidateResponse));
 }
 
 void ZJFindPWViewController::onCaptchaValidateResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::replyAccepted(m_pHub, getView(), status, body))
+    if (!ZJAccountForm::replyAccepted(m_pHub, getView(), status, body))
     {
         return;
     }
@@ -178,7 +183,7 @@ void ZJFindPWViewController::onCaptchaValidateResponse(int* status, const char* 
     }
     ZJNewPWViewController* next = new ZJNewPWViewController();
     next->setMobile(mobile);
-    ZJAccountUI::pushScreen(next);
+    ZJScreenNavigation::pushScreen(next);
 }
 
 bool ZJFindPWViewController::textFieldShouldAttachKeyboard(CATextField* sender)

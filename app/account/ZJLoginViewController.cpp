@@ -10,10 +10,9 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CASwitch.h"
-#include "app/account/ZJAccountUI.h"
+#include "app/account/ZJAccountForm.h"
 #include "app/account/ZJFindPWViewController.h"
 #include "app/account/ZJSignInViewController.h"
 #include "app/common/ZJMemberStore.h"
@@ -22,8 +21,17 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/SocialShareManager.h"
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJFormPage.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJShareClient.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
@@ -89,12 +97,12 @@ void ZJLoginViewController::releaseViews()
 {
     // The fields may outlive the screen's use of them (the keyboard's
     // dispatcher, a frame's autorelease pool): none of them calls it again.
-    ZJAccountUI::dropFieldDelegate({m_pAccountField, m_pPasswordField}, this);
-    ZJAccountUI::dropTarget(m_pLoginButton, this, CAControlEventTouchUpInside);
-    ZJAccountUI::dropTarget(m_pRegisterButton, this, CAControlEventTouchUpInside);
-    ZJAccountUI::dropTarget(m_pFindPasswordButton, this, CAControlEventTouchUpInside);
-    ZJAccountUI::dropTarget(m_pWechatButton, this, CAControlEventTouchUpInside);
-    ZJAccountUI::dropTarget(m_pShowPasswordSwitch, this, CAControlEventValueChanged);
+    ZJViewDetach::dropFieldDelegate({m_pAccountField, m_pPasswordField}, this);
+    ZJViewDetach::dropTarget(m_pLoginButton, this, CAControlEventTouchUpInside);
+    ZJViewDetach::dropTarget(m_pRegisterButton, this, CAControlEventTouchUpInside);
+    ZJViewDetach::dropTarget(m_pFindPasswordButton, this, CAControlEventTouchUpInside);
+    ZJViewDetach::dropTarget(m_pWechatButton, this, CAControlEventTouchUpInside);
+    ZJViewDetach::dropTarget(m_pShowPasswordSwitch, this, CAControlEventValueChanged);
     m_pScrollView = nullptr;
     m_pAccountField = nullptr;
     m_pPasswordField = nullptr;
@@ -109,7 +117,7 @@ void ZJLoginViewController::releaseViews()
 void ZJLoginViewController::viewDidLoad()
 {
     CAView* view = getView();
-    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const std::vector<CAView*> earlier = ZJAccountForm::subviewsOf(view);
     const float W = view->getFrame().size.width;
     const float H = view->getFrame().size.height;
 
@@ -118,7 +126,7 @@ void ZJLoginViewController::viewDidLoad()
     // Opening the login screen signs the member out here.
     clearMemberData();
 
-    m_pScrollView = ZJAccountUI::formScrollView(view);
+    m_pScrollView = ZJAccountForm::formScrollView(view);
 
     CAImageView* header = CAImageView::createWithImage(CAImage::create("zj/headbg.png"));
     header->setFrame(DRect(0, 0, W, kHeaderHeight));
@@ -131,7 +139,7 @@ void ZJLoginViewController::viewDidLoad()
     CAView* accountRow = CAView::createWithFrame(DRect(0, 300, W, kRowHeight));
     m_pScrollView->addSubview(accountRow);
     const std::string accountCaption = text(L"账号  ：");
-    const float a = static_cast<float>(ZJAccountUI::textWidth(accountCaption, kFieldFontSize));
+    const float a = ZJTextMetrics::width(accountCaption, kFieldFontSize);
     CALabel* accountLabel = CALabel::createWithCenter(DRect(40 + a / 2, 56, a, 111));
     accountLabel->setText(accountCaption);
     accountLabel->setFontSize(kFieldFontSize);
@@ -157,7 +165,7 @@ void ZJLoginViewController::viewDidLoad()
     CAView* passwordRow = CAView::createWithFrame(DRect(0, 412, W, 111));
     m_pScrollView->addSubview(passwordRow);
     const std::string passwordCaption = text(L"密码  ：");
-    const float p = static_cast<float>(ZJAccountUI::textWidth(passwordCaption, kFieldFontSize));
+    const float p = ZJTextMetrics::width(passwordCaption, kFieldFontSize);
     CALabel* passwordLabel = CALabel::createWithCenter(DRect(40 + p / 2, 56, p, 111));
     passwordLabel->setText(passwordCaption);
     passwordLabel->setFontSize(kFieldFontSize);
@@ -167,7 +175,7 @@ void ZJLoginViewController::viewDidLoad()
     passwordRow->addSubview(passwordLabel);
     m_pPasswordField =
         CATextField::createWithCenter(DRect((50 + p) + (W - 55 - p - 124) / 2, 56, W - 55 - p - 124, 110));
-    m_pPasswordField->setColor(ZJAccountUI::kWhite);
+    m_pPasswordField->setColor(ZJPalette::kWhite);
     m_pPasswordField->setPlaceHolder(text(L"请输入密码"));
     m_pPasswordField->setFontSize(kFieldFontSize);
     m_pPasswordField->setBackgroundView(nullptr);
@@ -183,12 +191,12 @@ void ZJLoginViewController::viewDidLoad()
     passwordRow->addSubview(m_pShowPasswordSwitch);
 
     // The buttons.
-    m_pLoginButton = ZJAccountUI::addTaggedButton(
-        m_pScrollView, ZJAccountUI::actionButton(DRect(24, 542, W - 48, 92), false, text(L"登录")), kLoginTag, this,
+    m_pLoginButton = ZJAccountForm::addTaggedButton(
+        m_pScrollView, ZJAccountForm::actionButton(DRect(24, 542, W - 48, 92), false, text(L"登录")), kLoginTag, this,
         control_selector(ZJLoginViewController::onButtonClicked));
 
     const std::string registerTitle = text(L"手机注册");
-    const float r = static_cast<float>(ZJAccountUI::textWidth(registerTitle, kLinkFontSize));
+    const float r = ZJTextMetrics::width(registerTitle, kLinkFontSize);
     m_pRegisterButton = CAButton::createWithFrame(DRect(24, 639, r + 40, 70), CAButtonTypeCustom);
     m_pRegisterButton->setTitleForState(CAControlStateAll, registerTitle);
     m_pRegisterButton->setTitleColorForState(CAControlStateAll, kCaptionColor);
@@ -199,7 +207,7 @@ void ZJLoginViewController::viewDidLoad()
     m_pScrollView->addSubview(m_pRegisterButton);
 
     const std::string findTitle = text(L"找回密码");
-    const float f = static_cast<float>(ZJAccountUI::textWidth(findTitle, kLinkFontSize));
+    const float f = ZJTextMetrics::width(findTitle, kLinkFontSize);
     m_pFindPasswordButton = CAButton::createWithFrame(DRect(W - 24 - (f + 40), 639, f + 40, 70), CAButtonTypeCustom);
     m_pFindPasswordButton->setTitleForState(CAControlStateAll, findTitle);
     m_pFindPasswordButton->setTitleColorForState(CAControlStateAll, kCaptionColor);
@@ -212,10 +220,10 @@ void ZJLoginViewController::viewDidLoad()
     // The form scrolls only when it does not fit.
     const DRect& findFrame = m_pFindPasswordButton->getFrame();
     const int contentHeight = static_cast<int>(findFrame.origin.y + findFrame.size.height + 10);
-    ZJAccountUI::fitFormContent(m_pScrollView, W, static_cast<float>(contentHeight),
-                                H - ZJAccountUI::kBarHeight - kWechatBarHeight);
+    ZJFormPage::fitContent(m_pScrollView, static_cast<float>(contentHeight),
+                           H - ZJNavigationBar::kHeight - kWechatBarHeight);
 
-    ZJAccountUI::addNavigationBar(view, text(L"登录"));
+    ZJScreenNavigation::addBackBar(view, text(L"登录"));
 
     // The WeChat login, built hidden.
     m_pWechatButton = CAButton::createWithFrame(DRect(0, H - kWechatBarHeight, W, kWechatBarHeight),
@@ -223,14 +231,14 @@ void ZJLoginViewController::viewDidLoad()
     m_pWechatButton->addTarget(this, control_selector(ZJLoginViewController::onWechatLoginClicked),
                                CAControlEventTouchUpInside);
     CAView* topLine = CAView::createWithFrame(DRect(0, 0, W, 1));
-    topLine->setColor(ZJAccountUI::kLineColor);
+    topLine->setColor(ZJPalette::kLineGrey);
     m_pWechatButton->addSubview(topLine);
     const std::string wechatTitle = text(L"微信登录");
-    const float c = static_cast<float>(ZJAccountUI::textWidth(wechatTitle, kLinkFontSize));
+    const float c = ZJTextMetrics::width(wechatTitle, kLinkFontSize);
     CALabel* wechatLabel = CALabel::createWithFrame(DRect(W / 2 - (c + 68) / 2 + 68, 0, c, kWechatBarHeight));
     wechatLabel->setText(wechatTitle);
     wechatLabel->setFontSize(kLinkFontSize);
-    wechatLabel->setColor(ZJAccountUI::kTextColor);
+    wechatLabel->setColor(ZJPalette::kMainText);
     wechatLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     m_pWechatButton->addSubview(wechatLabel);
     CAImageView* wechatIcon = CAImageView::createWithFrame(DRect(W / 2 - (c + 68) / 2, 26, 48, 48));
@@ -241,7 +249,7 @@ void ZJLoginViewController::viewDidLoad()
 
     // A toast put on the view before it was built (the expired-login path
     // can get there first) stays in front.
-    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+    ZJAccountForm::raiseEarlierSubviews(view, earlier);
 }
 
 void ZJLoginViewController::viewDidUnload()
@@ -262,14 +270,9 @@ void ZJLoginViewController::viewDidDisappear()
     }
 }
 
-void ZJLoginViewController::toast(const std::string& message, int position, float seconds)
-{
-    ZJAccountUI::toast(getView(), message, position, seconds);
-}
-
 void ZJLoginViewController::clearPassword()
 {
-    ZJAccountUI::emptyField(m_pPasswordField);
+    ZJAccountForm::emptyField(m_pPasswordField);
 }
 
 void ZJLoginViewController::onButtonClicked(CAControl* control, DPoint point)
@@ -285,10 +288,10 @@ void ZJLoginViewController::onButtonClicked(CAControl* control, DPoint point)
             requestLogin();
             break;
         case kRegisterTag:
-            ZJAccountUI::pushScreen(new ZJSignInViewController(""));
+            ZJScreenNavigation::pushScreen(new ZJSignInViewController(""));
             break;
         case kFindPasswordTag:
-            ZJAccountUI::pushScreen(new ZJFindPWViewController());
+            ZJScreenNavigation::pushScreen(new ZJFindPWViewController());
             break;
         default:
             break;
@@ -302,25 +305,25 @@ void ZJLoginViewController::requestLogin()
         return;
     }
     const std::string account = m_pAccountField->getText();
-    if (!ZJAccountUI::passesChecks(getView(), {{account.empty(), L"请输入账号"},
-                                               {m_pPasswordField->getText().empty(), L"请输入密码"},
-                                               {!isValidPassword(m_pPasswordField->getText()), L"密码格式错误!"}}))
+    if (!ZJAccountForm::passesChecks(getView(), {{account.empty(), L"请输入账号"},
+                                                 {m_pPasswordField->getText().empty(), L"请输入密码"},
+                                                 {!isValidPassword(m_pPasswordField->getText()), L"密码格式错误!"}}))
     {
         return;
     }
 
     CommonHttpParams params;
     params["mobile"] = account;
-    params["password"] = ZJAccountUI::passwordDigest(m_pPasswordField->getText());
+    params["password"] = ZJAccountForm::passwordDigest(m_pPasswordField->getText());
     // The password leaves the screen with the request.
     clearPassword();
-    ZJAccountUI::sendRequest(ZJRequestLogin, params, this,
-                             commonhttpdata_selector(ZJLoginViewController::onLoginResponse), m_pHub);
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestLogin), params, this,
+                          commonhttpdata_selector(ZJLoginViewController::onLoginResponse));
 }
 
 void ZJLoginViewController::onLoginResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
+    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
     {
         return;
     }
@@ -330,7 +333,7 @@ void ZJLoginViewController::onLoginResponse(int* status, const char* body)
         clearPassword();
         // A reply that says nothing readable is a failed transfer to the
         // shopper.
-        toast(ZJAccountUI::refusalText(g_memberData.errorText));
+        ZJToastView::show(getView(), ZJReplyStatus::refusalText(g_memberData.errorText));
         return;
     }
     if (m_pAccountField != nullptr)
@@ -338,11 +341,7 @@ void ZJLoginViewController::onLoginResponse(int* status, const char* body)
         g_memberData.uname = m_pAccountField->getText();
     }
     saveMemberData();
-    CANavigationController* navigation = ZJAccountUI::rootNavigation();
-    if (navigation != nullptr && navigation->getTopViewController() == this)
-    {
-        navigation->popViewControllerAnimated(false);
-    }
+    ZJScreenNavigation::popIfTop(this);
 }
 
 void ZJLoginViewController::onShowPasswordSwitchChanged(CAControl* control, DPoint point)
@@ -414,7 +413,7 @@ void ZJLoginViewController::onWechatLoginClicked(CAControl* control, DPoint poin
         share->authorizePlatform(kWechatPlatform, &ZJLoginViewController::onAuthorizeResult);
         return;
     }
-    toast(text(L"你未安装微信客户端"), 1);
+    ZJToastView::show(getView(), text(L"你未安装微信客户端"), 1);
 }
 
 void ZJLoginViewController::onAuthorizeResult(int platform, int code, std::map<std::string, std::string>* data)
@@ -464,18 +463,18 @@ void ZJLoginViewController::showAuthorizeResult(float dt)
             }
             if (!shown.empty())
             {
-                toast(shown, 0, 60.0f);
+                ZJToastView::show(getView(), shown, 0, 60.0f);
             }
             break;
         }
         case 0:
-            toast(text(L"授权出错"), 1);
+            ZJToastView::show(getView(), text(L"授权出错"), 1);
             break;
         case -1:
-            toast(text(L"取消授权"), 1);
+            ZJToastView::show(getView(), text(L"取消授权"), 1);
             break;
         case 100:
-            toast(text(L"进行中..."), 1);
+            ZJToastView::show(getView(), text(L"进行中..."), 1);
             break;
         default:
             break;

@@ -84,7 +84,6 @@ private:
     ZJLoginViewController(const ZJLoginViewController&) = delete;
     ZJLoginViewController& operator=(const ZJLoginViewController&) = delete;
 
-    void toast(const std::string& text, int position = 0, float seconds = 1.0f);
     void clearPassword();
     // Takes the screen off what its views hold of it and forgets them.
     void releaseViews();

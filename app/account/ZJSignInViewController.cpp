@@ -9,14 +9,21 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
-#include "app/account/ZJAccountUI.h"
+#include "app/account/ZJAccountForm.h"
 #include "app/common/ZJMemberStore.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 #ifndef ZJ_MOBILE_SITE
 #define ZJ_MOBILE_SITE "http://m.example.com"
@@ -29,7 +36,6 @@ namespace
 
 const CAColorRGBA8 kRefereeColor = {205, 20, 28, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const int kFontSize = 30;
 const int kAgreementFontSize = 26;
 // The bottom of the form in the scroll view.
@@ -71,10 +77,10 @@ std::string ZJSignInViewController::agreementUrl()
 
 void ZJSignInViewController::releaseViews()
 {
-    ZJAccountUI::dropFieldDelegate({m_pRefereeField, m_pMobileField, m_pPasswordField, m_pCaptchaField}, this);
-    ZJAccountUI::dropTarget(m_countdown.getButton(), this);
-    ZJAccountUI::dropTarget(m_pRegisterButton, this);
-    ZJAccountUI::dropTarget(m_pAgreementButton, this);
+    ZJViewDetach::dropFieldDelegate({m_pRefereeField, m_pMobileField, m_pPasswordField, m_pCaptchaField}, this);
+    ZJViewDetach::dropTarget(m_countdown.getButton(), this);
+    ZJViewDetach::dropTarget(m_pRegisterButton, this);
+    ZJViewDetach::dropTarget(m_pAgreementButton, this);
     m_pScrollView = nullptr;
     m_pRefereeField = nullptr;
     m_pMobileField = nullptr;
@@ -90,29 +96,29 @@ void ZJSignInViewController::releaseViews()
 void ZJSignInViewController::viewDidLoad()
 {
     CAView* view = getView();
-    const std::vector<CAView*> earlier = ZJAccountUI::subviewsOf(view);
+    const std::vector<CAView*> earlier = ZJAccountForm::subviewsOf(view);
     const float W = view->getFrame().size.width;
     const float H = view->getFrame().size.height;
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = ZJAccountUI::formScrollView(view);
+    m_pScrollView = ZJAccountForm::formScrollView(view);
 
     // The referee row.
     CAView* refereeStrip = CAView::createWithFrame(DRect(0, 60, W, 80));
     refereeStrip->setColor(kClear);
     m_pScrollView->addSubview(refereeStrip);
     const std::string refereeCaption = text(L"推荐人ID：");
-    const float w0 = static_cast<float>(ZJAccountUI::textWidth(refereeCaption, kFontSize));
+    const float w0 = ZJTextMetrics::width(refereeCaption, kFontSize);
     m_pRefereeLabel = CALabel::createWithFrame(DRect(W / 2 - w0 / 2 - 150, 0, w0, 80));
     m_pRefereeLabel->setText(refereeCaption);
     m_pRefereeLabel->setFontSize(kFontSize);
     m_pRefereeLabel->setColor(kRefereeColor);
     m_pRefereeLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     refereeStrip->addSubview(m_pRefereeLabel);
-    CAScale9ImageView* refereeBox = ZJAccountUI::inputBox(DRect(W / 2 - 150 + w0 / 2, 5, 300, 78), false, nullptr);
+    CAScale9ImageView* refereeBox = ZJAccountForm::inputBox(DRect(W / 2 - 150 + w0 / 2, 5, 300, 78), false, nullptr);
     refereeStrip->addSubview(refereeBox);
-    m_pRefereeField = ZJAccountUI::inputField(DRect(0, 1, 300, 78), text(L"推荐人ID"), 0, false);
+    m_pRefereeField = ZJAccountForm::inputField(DRect(0, 1, 300, 78), text(L"推荐人ID"), 0, false);
     m_pRefereeField->setHorizontalMargins(20);
     m_pRefereeField->setTextFieldDelegate(this);
     if (!m_refereeNum.empty())
@@ -122,10 +128,10 @@ void ZJSignInViewController::viewDidLoad()
     refereeBox->addSubview(m_pRefereeField);
 
     // Mobile number, password, code.
-    m_pMobileField = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(W / 2, 205), "zj/signin_phone.png",
-                                                  text(L"手机号码"), 1, false, this);
-    m_pPasswordField = ZJAccountUI::addWideInputRow(m_pScrollView, DPoint(W / 2, 315), "zj/signin_pw.png",
-                                                    text(L"6~16位数字字母密码"), 0, true, this);
+    m_pMobileField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 205), "zj/signin_phone.png",
+                                                    text(L"手机号码"), 1, false, this);
+    m_pPasswordField = ZJAccountForm::addWideInputRow(m_pScrollView, DPoint(W / 2, 315), "zj/signin_pw.png",
+                                                      text(L"6~16位数字字母密码"), 0, true, this);
     m_pCaptchaField = m_countdown.addRow(m_pScrollView, W / 2, 380, this, kCaptchaTag,
                                          control_selector(ZJSignInViewController::onButtonClicked));
 
@@ -135,30 +141,30 @@ void ZJSignInViewController::viewDidLoad()
     m_pScrollView->addSubview(agreementStrip);
     const std::string agreementText = text(L"继续注册表示已经阅读并同意");
     const std::string agreementLink = text(L"《注册协议》");
-    const float w1 = static_cast<float>(ZJAccountUI::textWidth(agreementText, kAgreementFontSize));
-    const float w2 = static_cast<float>(ZJAccountUI::textWidth(agreementLink, kAgreementFontSize));
+    const float w1 = ZJTextMetrics::width(agreementText, kAgreementFontSize);
+    const float w2 = ZJTextMetrics::width(agreementLink, kAgreementFontSize);
     CALabel* agreementLabel = CALabel::createWithFrame(DRect(W / 2 - (w1 + w2) / 2, 0, w1, 60));
     agreementLabel->setText(agreementText);
     agreementLabel->setFontSize(kAgreementFontSize);
-    agreementLabel->setColor(ZJAccountUI::kTextColor);
+    agreementLabel->setColor(ZJPalette::kMainText);
     agreementLabel->setTextAlignment(CATextAlignmentCenter);
     agreementLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     agreementStrip->addSubview(agreementLabel);
     m_pAgreementButton = CAButton::createWithFrame(DRect(W / 2 - (w1 + w2) / 2 + w1, 0, w2, 60), CAButtonTypeCustom);
     m_pAgreementButton->setTitleForState(CAControlStateAll, agreementLink);
-    m_pAgreementButton->setTitleColorForState(CAControlStateAll, kRed);
+    m_pAgreementButton->setTitleColorForState(CAControlStateAll, ZJPalette::kRed);
     m_pAgreementButton->setTitleFontSize(kAgreementFontSize);
     m_pAgreementButton->addTarget(this, control_selector(ZJSignInViewController::onAgreementClicked),
                                   CAControlEventTouchUpInside);
     agreementStrip->addSubview(m_pAgreementButton);
 
-    m_pRegisterButton = ZJAccountUI::addTaggedButton(
-        m_pScrollView, ZJAccountUI::actionButton(DRect(W / 2, 616, 500, 92), true, text(L"绑定手机并登录")), kRegisterTag,
+    m_pRegisterButton = ZJAccountForm::addTaggedButton(
+        m_pScrollView, ZJAccountForm::actionButton(DRect(W / 2, 616, 500, 92), true, text(L"绑定手机并登录")), kRegisterTag,
         this, control_selector(ZJSignInViewController::onButtonClicked));
 
-    ZJAccountUI::addNavigationBar(view, text(L"手机注册"));
+    ZJScreenNavigation::addBackBar(view, text(L"手机注册"));
 
-    if (H - ZJAccountUI::kBarHeight - kFormHeight < 0.01f)
+    if (H - ZJNavigationBar::kHeight - kFormHeight < 0.01f)
     {
         m_pScrollView->setScrollContentSize(DExtent(W, kFormHeight));
         m_pScrollView->setBounceVertical(true);
@@ -167,7 +173,7 @@ void ZJSignInViewController::viewDidLoad()
     {
         m_pScrollView->setBounceVertical(false);
     }
-    ZJAccountUI::raiseEarlierSubviews(view, earlier);
+    ZJAccountForm::raiseEarlierSubviews(view, earlier);
 }
 
 void ZJSignInViewController::viewDidUnload()
@@ -184,11 +190,6 @@ void ZJSignInViewController::viewDidDisappear()
     {
         m_pHub->hide();
     }
-}
-
-void ZJSignInViewController::toast(const std::string& message)
-{
-    ZJAccountUI::toast(getView(), message);
 }
 
 void ZJSignInViewController::onButtonClicked(CAControl* control, DPoint point)
@@ -208,8 +209,8 @@ void ZJSignInViewController::onButtonClicked(CAControl* control, DPoint point)
         return;
     }
     const std::string mobile = m_pMobileField->getText();
-    if (!ZJAccountUI::passesChecks(getView(), {{mobile.empty(), L"请输入正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误"}}))
+    if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请输入正确的手机号码"},
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误"}}))
     {
         return;
     }
@@ -225,8 +226,8 @@ void ZJSignInViewController::requestSendCaptcha()
     }
     CommonHttpParams params;
     params["mobile"] = m_pMobileField->getText();
-    ZJAccountUI::sendRequest(ZJRequestRegisterSendCaptcha, params, this,
-                             commonhttpdata_selector(ZJSignInViewController::onSendCaptchaResponse), m_pHub);
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestRegisterSendCaptcha), params, this,
+                          commonhttpdata_selector(ZJSignInViewController::onSendCaptchaResponse));
 }
 
 void ZJSignInViewController::onCountdownTimer(float dt)
@@ -249,35 +250,35 @@ void ZJSignInViewController::requestRegister()
     const std::string mobile = m_pMobileField->getText();
     const std::string password = m_pPasswordField->getText();
     const std::string captcha = m_pCaptchaField->getText();
-    if (!ZJAccountUI::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
-                                               {!isMobileNumber(mobile), L"手机号码格式错误!"},
-                                               {password.empty(), L"请填写正确的密码"},
-                                               {!isValidPassword(password), L"密码格式错误!"},
-                                               {captcha.empty(), L"请填写验证码"}}))
+    if (!ZJAccountForm::passesChecks(getView(), {{mobile.empty(), L"请填写正确的手机号码"},
+                                                 {!isMobileNumber(mobile), L"手机号码格式错误!"},
+                                                 {password.empty(), L"请填写正确的密码"},
+                                                 {!isValidPassword(password), L"密码格式错误!"},
+                                                 {captcha.empty(), L"请填写验证码"}}))
     {
         return;
     }
     CommonHttpParams params;
     params["mobile"] = mobile;
-    params["password"] = ZJAccountUI::passwordDigest(password);
+    params["password"] = ZJAccountForm::passwordDigest(password);
     params["captcha"] = captcha;
     params["refereeNum"] = m_pRefereeField->getText();
     // The password leaves the screen with the request.
-    ZJAccountUI::emptyField(m_pPasswordField);
-    ZJAccountUI::sendRequest(ZJRequestMemberRegister, params, this,
-                             commonhttpdata_selector(ZJSignInViewController::onRegisterResponse), m_pHub);
+    ZJAccountForm::emptyField(m_pPasswordField);
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestMemberRegister), params, this,
+                          commonhttpdata_selector(ZJSignInViewController::onRegisterResponse));
 }
 
 void ZJSignInViewController::onRegisterResponse(int* status, const char* body)
 {
-    if (!ZJAccountUI::readReply(m_pHub, getView(), status, body))
+    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
     {
         return;
     }
     parseMemberData(body, &g_memberData);
     if (g_memberData.errorCode != "y")
     {
-        toast(ZJAccountUI::refusalText(g_memberData.errorText));
+        ZJToastView::show(getView(), ZJReplyStatus::refusalText(g_memberData.errorText));
         return;
     }
     if (m_pMobileField != nullptr)
@@ -286,13 +287,13 @@ void ZJSignInViewController::onRegisterResponse(int* status, const char* body)
     }
     saveMemberData();
     // Over the screens, so it stays while they go.
-    CANavigationController* navigation = ZJAccountUI::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), text(L"注册成功!"), 0, 1.0f, this);
 }
 
 void ZJSignInViewController::onToastViewFinish()
 {
-    CANavigationController* navigation = ZJAccountUI::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     // Only while this screen is in front: closed meanwhile, nothing goes.
     if (navigation == nullptr || navigation->getTopViewController() != this)
     {
@@ -308,7 +309,7 @@ void ZJSignInViewController::onAgreementClicked(CAControl* control, DPoint point
     (void)point;
     ZJSessionWebViewController* page = new ZJSessionWebViewController();
     page->setUrl(agreementUrl());
-    ZJAccountUI::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 bool ZJSignInViewController::textFieldShouldAttachKeyboard(CATextField* sender)

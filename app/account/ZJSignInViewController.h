@@ -87,7 +87,6 @@ private:
     ZJSignInViewController(const ZJSignInViewController&) = delete;
     ZJSignInViewController& operator=(const ZJSignInViewController&) = delete;
 
-    void toast(const std::string& text);
     void releaseViews();
 
     CAKit::CAScrollView* m_pScrollView;

@@ -9,7 +9,6 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJPayTypeCell.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJDataStructure.h"
@@ -19,18 +18,20 @@
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace {
 
 const char* const kCellIdentifier = "zjpaycellidentify";
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 
 // The request's "payType" for a pay way, and back.
 const char* payTypeParameter(int payType)
@@ -96,14 +97,14 @@ void ZJCashierDeskViewController::viewDidLoad()
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setShowsScrollIndicators(false);
     m_pTableView->setAllowsSelection(true);
-    m_pTableView->setSeparatorColor(kSeparator);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSeparatorHeight(1);
     // Two rows never scroll.
     m_pTableView->setBounces(false);
     view->addSubview(m_pTableView);
 
     ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"收银台"),
-                                                       ZJCartUtils::rootNavigation());
+                                                       ZJScreenNavigation::rootNavigation());
 
     CAButton* info = CAButton::createWithFrame(DRect(w - 98, 40, 88, 88), CAButtonTypeCustom);
     info->setBackgroundViewForState(CAControlStateAll,
@@ -167,24 +168,24 @@ CAView* ZJCashierDeskViewController::headerViewForSection(CATableView* table, co
     CAView* header = CAView::createWithFrame(DRect(0, 0, W, H));
 
     const std::string prompt = unicode_to_utf8(L"请选择支付方式");
-    const float t1 = ZJCartUtils::textWidth(prompt, 30);
+    const float t1 = ZJTextMetrics::width(prompt, 30);
     CALabel* label = CALabel::createWithFrame(DRect(24, 0, t1, H));
     label->setText(prompt);
     label->setFontSize(30);
-    label->setColor(kBodyText);
+    label->setColor(ZJPalette::kMainText);
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     header->addSubview(label);
 
     const std::string amount = unicode_to_utf8(L"\u00a5") + m_sPayAmount;
-    const float t2 = ZJCartUtils::textWidth(amount, 30);
+    const float t2 = ZJTextMetrics::width(amount, 30);
     CALabel* amountLabel = CALabel::createWithFrame(DRect(W - 24 - t2, 0, t2, H));
     amountLabel->setText(amount);
     amountLabel->setFontSize(30);
-    amountLabel->setColor(kRed);
+    amountLabel->setColor(ZJPalette::kRed);
     amountLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     header->addSubview(amountLabel);
 
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, H - 1, W, 1), kSeparator));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, H - 1, W, 1), ZJPalette::kLineGrey));
     return header;
 }
 
@@ -217,10 +218,8 @@ void ZJCashierDeskViewController::didSelectRow(CATableView* table, unsigned int 
 
 void ZJCashierDeskViewController::requestCheckOrder()
 {
-    CommonHttpParams params;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["orderId"] = m_sOrderId;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
     if (const char* payType = payTypeParameter(m_nSelectedPayType))
     {
         params["payType"] = payType;
@@ -240,7 +239,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     {
         m_pHub->hide();
     }
-    if (!ZJCartUtils::checkTransfer(status, body, getView()))
+    if (!ZJReplyStatus::hasBody(status, body, getView()))
     {
         return;
     }
@@ -249,7 +248,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     if (record.errorCode != "y")
     {
         // "NOLOGIN" too: its text, like any other refusal.
-        ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
+        ZJToastView::show(getView(), ZJReplyStatus::refusalText(record.errorText));
         return;
     }
     // The pay way of the request this reply answers, not of the last tap.
@@ -273,7 +272,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
         }
         else
         {
-            ZJCartUtils::toast(getView(), unicode_to_utf8(L"你未安装微信客户端"), 1);
+            ZJToastView::show(getView(), unicode_to_utf8(L"你未安装微信客户端"), 1);
         }
     }
 }
@@ -333,10 +332,10 @@ void ZJCashierDeskViewController::handlePayResult(float dt)
     std::string failure;
     if (!isPaid(m_nResultPayType, m_nResultCode, m_sResultMessage, &failure))
     {
-        ZJCartUtils::toast(getView(), failure);
+        ZJToastView::show(getView(), failure);
         return;
     }
-    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
@@ -355,7 +354,7 @@ void ZJCashierDeskViewController::handlePayResult(float dt)
     ZJMyOrderListViewController* orders = new ZJMyOrderListViewController();
     orders->setOrderType(0);
     navigation->pushViewController(orders, false);
-    ZJCartUtils::toast(orders->getView(), unicode_to_utf8(L"支付成功!"));
+    ZJToastView::show(orders->getView(), unicode_to_utf8(L"支付成功!"));
     orders->release();
 }
 
@@ -363,12 +362,12 @@ void ZJCashierDeskViewController::onInfoButtonClicked(CAControl* control, DPoint
 {
     (void)control, (void)point;
     CAAlertView* alert = CAAlertView::create();
-    alert->addButton(unicode_to_utf8(L"知道了"), kRed, nullptr, nullptr);
-    alert->setTitle(unicode_to_utf8(L"说明"), kRed);
+    alert->addButton(unicode_to_utf8(L"知道了"), ZJPalette::kRed, nullptr, nullptr);
+    alert->setTitle(unicode_to_utf8(L"说明"), ZJPalette::kRed);
     alert->setMessage(unicode_to_utf8(L"1、支付宝支付出现等待确认支付提示时，可能是网络响应慢的问题\n"
                                       L"2、微信支付出现未知错误提示时，可能是网络响应慢的问题\n"
                                       L"3、支付宝和微信支付支付结果以订单状态为准"),
-                      kBodyText);
+                      ZJPalette::kMainText);
     alert->setTextTag(kAlertPopupTextTag);
     alert->show();
 }

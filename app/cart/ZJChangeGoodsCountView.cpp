@@ -11,8 +11,9 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/common/ZJUtils.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -23,7 +24,6 @@ namespace {
 const float kBoxWidth = 500.0f;
 const float kBoxHeight = 380.0f;
 const CAColorRGBA8 kOverlayColor = {0, 0, 0, 100};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kTitleColor = {121, 121, 121, 255};
 const CAColorRGBA8 kGrey = {166, 166, 166, 255};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
@@ -47,7 +47,7 @@ CAButton* makeTextButton(const DRect& frame, const std::string& title, const CAC
 {
     CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
     button->setTitleForState(CAControlStateNormal, title);
-    button->setTitleColorForState(CAControlStateNormal, kWhite);
+    button->setTitleColorForState(CAControlStateNormal, ZJPalette::kWhite);
     button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(normal));
     button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(highlighted));
     button->setTag(tag);
@@ -115,12 +115,12 @@ void ZJChangeGoodsCountView::initCountView()
     m_pOverlay->setTextTag(kTextTag);
 
     m_pBox = CAView::createWithCenter(DRect(window.width / 2, window.height / 2, kBoxWidth, kBoxHeight));
-    m_pBox->setColor(kWhite);
+    m_pBox->setColor(ZJPalette::kWhite);
     m_pOverlay->addSubview(m_pBox);
 
     const std::string title = unicode_to_utf8(L"修改购买数量");
-    const float w = ZJCartUtils::textWidth(title, 34);
-    const float h = ZJCartUtils::textHeight(title, 34, w);
+    const float w = ZJTextMetrics::width(title, 34);
+    const float h = ZJTextMetrics::height(title, 34, w);
     CALabel* titleLabel = CALabel::createWithFrame(DRect(kBoxWidth / 2 - w / 2, 50, w, h));
     titleLabel->setText(title);
     titleLabel->setFontSize(34);

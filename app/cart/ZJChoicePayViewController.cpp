@@ -8,28 +8,30 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJChooseShopCell.h"
+#include "app/cart/ZJRowTag.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace {
 
 const char* const kCellIdentifier = "zjchooseshopcell_identity";
-const float kLoadDelay = 0.3f;
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
 const CAColorRGBA8 kLabel = {68, 68, 68, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kConfirmTitle = {154, 154, 154, 255};
 
 CALabel* sectionLabel(const std::string& text, float w, float t)
@@ -84,12 +86,12 @@ void ZJChoicePayViewController::viewDidLoad()
     const DExtent size = view->getFrame().size;
     const float w = size.width;
     const float h = size.height;
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
     m_pHub = ZJProgressHub::create(view);
 
     const std::string payTitle = unicode_to_utf8(L"支付方式");
     const std::string deliveryTitle = unicode_to_utf8(L"配送方式");
-    const float t = ZJCartUtils::textHeight(payTitle, 30, w - 48);
+    const float t = ZJTextMetrics::height(payTitle, 30, w - 48);
 
     CAScale9ImageView* payPanel = CAScale9ImageView::createWithFrame(DRect(0, 148, w, 170));
     payPanel->setImage(CAImage::create("zj/frame_im_w.png"));
@@ -98,7 +100,7 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pPayButton = CAButton::createWithFrame(DRect(24, 40 + t, 150, 60), CAButtonTypeCustom);
     m_pPayButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"在线支付"));
     m_pPayButton->setTitleFontSize(28);
-    m_pPayButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pPayButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     m_pPayButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kRed));
     m_pPayButton->setTag(1);
     m_pPayButton->addTarget(this, control_selector(ZJChoicePayViewController::onPayButtonClicked),
@@ -115,7 +117,7 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pDeliveryButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"门店配送"));
     m_pDeliveryButton->setTitleFontSize(28);
     m_pDeliveryButton->setTitleColorForState(CAControlStateNormal, kLabel);
-    m_pDeliveryButton->setTitleColorForState(CAControlStateSelected, kWhite);
+    m_pDeliveryButton->setTitleColorForState(CAControlStateSelected, ZJPalette::kWhite);
     CAScale9ImageView* normal = CAScale9ImageView::createWithImage(CAImage::create("zj/payanddel_normal.png"));
     m_pDeliveryButton->setBackgroundViewForState(CAControlStateNormal, normal);
     m_pDeliveryButton->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(kRed));
@@ -130,16 +132,16 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pTableView->setTableViewDataSource(this);
     m_pTableView->setScrollViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(false);
-    m_pTableView->setSeparatorColor(kSeparator);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSeparatorHeight(1);
-    m_pTableView->setBackgroundColor(kBackground);
+    m_pTableView->setBackgroundColor(ZJPalette::kPageGrey);
     view->addSubview(m_pTableView);
 
     ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, unicode_to_utf8(L"支付配送"),
-                                                       ZJCartUtils::rootNavigation());
+                                                       ZJScreenNavigation::rootNavigation());
 
     const std::string confirm = unicode_to_utf8(L"确定");
-    const float c = ZJCartUtils::textWidth(confirm, 30);
+    const float c = ZJTextMetrics::width(confirm, 30);
     m_pConfirmButton = CAButton::createWithFrame(DRect(w - c - 40, 40, c + 40, 88), CAButtonTypeCustom);
     m_pConfirmButton->setTitleForState(CAControlStateAll, confirm);
     m_pConfirmButton->setTitleFontSize(30);
@@ -158,8 +160,7 @@ void ZJChoicePayViewController::viewDidUnload()
 void ZJChoicePayViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    CAScheduler::schedule(schedule_selector(ZJChoicePayViewController::requestNearShops), this, 0.0f, 1, kLoadDelay,
-                          false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJChoicePayViewController::requestNearShops));
 }
 
 void ZJChoicePayViewController::viewDidDisappear()
@@ -179,9 +180,7 @@ void ZJChoicePayViewController::requestNearShops(float dt)
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["receiveId"] = intToString(m_nReceiveId);
     if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGetNearShop), params, this,
                                                    commonhttpdata_selector(ZJChoicePayViewController::onNearShopsResponse),
@@ -199,7 +198,7 @@ void ZJChoicePayViewController::onNearShopsResponse(int* status, const char* bod
         m_pHub->hide();
     }
     ZJShopDeliveryListData record;
-    if (!ZJCartUtils::readReply(status, body, getView(), &parseShopDeliveryListData, &record))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseShopDeliveryListData, &record))
     {
         return;
     }
@@ -230,11 +229,12 @@ CAView* ZJChoicePayViewController::headerViewForSection(CATableView* table, cons
     CALabel* label = CALabel::createWithFrame(DRect(0, 0, viewSize.width, viewSize.height));
     label->setText(unicode_to_utf8(L"请选择配送门店"));
     label->setFontSize(30);
-    label->setColor(kBodyText);
+    label->setColor(ZJPalette::kMainText);
     label->setTextAlignment(CATextAlignmentCenter);
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     header->addSubview(label);
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, viewSize.height - 1, viewSize.width, 1), kSeparator));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, viewSize.height - 1, viewSize.width, 1),
+                                                       ZJPalette::kLineGrey));
     return header;
 }
 
@@ -248,8 +248,8 @@ unsigned int ZJChoicePayViewController::heightForRow(CATableView* table, unsigne
     const ZJShopDelivery& shop = m_shopListData.shopList[row];
     const float W = getView()->getFrame().size.width;
     const std::string text = ZJChooseShopCell::shopText(shop);
-    const float th = ZJCartUtils::textHeight(text, 30, W - 85);
-    const float tw = ZJCartUtils::textWidth(text, 30);
+    const float th = ZJTextMetrics::height(text, 30, W - 85);
+    const float tw = ZJTextMetrics::width(text, 30);
     float height = th + 30;
     if (shop.distance > 0)
     {
@@ -301,7 +301,7 @@ void ZJChoicePayViewController::scrollViewDidScroll(CAScrollView* view)
 void ZJChoicePayViewController::onShopSelected(CAControl* control, DPoint point)
 {
     (void)point;
-    const int index = ZJCartUtils::rowOf(control, m_shopListData.shopList.size());
+    const int index = ZJRowTag::rowOf(control, m_shopListData.shopList.size());
     m_nSelectedIndex = index;
     if (index < 0)
     {
@@ -337,12 +337,12 @@ void ZJChoicePayViewController::onConfirmClicked(CAControl* control, DPoint poin
     }
     if (chosen == nullptr)
     {
-        ZJCartUtils::toast(getView(), unicode_to_utf8(L"请选择配送门店"));
+        ZJToastView::show(getView(), unicode_to_utf8(L"请选择配送门店"));
         return;
     }
     const ZJShopDelivery shop = *chosen;
     m_pDelegate->onChoicePayFinish(m_nPayType, m_nDeliveryType, shop);
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->popViewControllerAnimated(false);
     }

@@ -5,14 +5,14 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/common/ZJUtils.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
 namespace {
 
-const CAColorRGBA8 kText = {90, 88, 88, 255};
 const CAColorRGBA8 kDistance = {154, 154, 154, 255};
 
 } // namespace
@@ -44,7 +44,7 @@ void ZJChooseShopCell::initCell()
     CALabel* text = CALabel::createWithFrame(empty);
     text->setTag(kTextTag);
     text->setFontSize(30);
-    text->setColor(kText);
+    text->setColor(ZJPalette::kMainText);
     text->setTextAlignment(CATextAlignmentLeft);
     text->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     addSubview(text);
@@ -78,7 +78,7 @@ void ZJChooseShopCell::fillCell(const ZJShopDelivery& shop)
         mark->setImage(CAImage::create("zj/shopcart_unselected_im.png"));
     }
     const std::string text = shopText(shop);
-    const float th = ZJCartUtils::textHeight(text, 30, w - 85);
+    const float th = ZJTextMetrics::height(text, 30, w - 85);
     CALabel* label = dynamic_cast<CALabel*>(getSubviewByTag(kTextTag));
     CALabel* distance = dynamic_cast<CALabel*>(getSubviewByTag(kDistanceTag));
     CAImageView* icon = dynamic_cast<CAImageView*>(getSubviewByTag(kIconTag));

@@ -14,33 +14,36 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CASwitch.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJChoicePayViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJAddressManagerViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/model/ZJMoney.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace {
 
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
 const CAColorRGBA8 kGreyText = {90, 88, 88, 255};
 const CAColorRGBA8 kRedText = {255, 0, 0, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kBar = {0, 0, 0, 210};
 const CAColorRGBA8 kAction = {205, 20, 28, 255};
 const CAColorRGBA8 kPressed = {173, 173, 173, 255};
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
 const CAColorRGBA8 kGoodsSeparator = {229, 229, 229, 255};
 const CAColorRGBA8 kShopPanel = {242, 242, 242, 255};
 const CAColorRGBA8 kShopText = {154, 154, 154, 255};
@@ -72,12 +75,12 @@ CAButton* makeRowButton(const DRect& frame, bool highlight)
     CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
     if (highlight)
     {
-        button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kWhite));
+        button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kWhite));
         button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
     }
     else
     {
-        button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kWhite));
+        button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kWhite));
     }
     return button;
 }
@@ -225,11 +228,11 @@ void ZJFillOrderViewController::viewDidLoad()
     const float W = size.width;
     const float H = size.height;
 
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
     m_pHub = ZJProgressHub::create(view);
 
     m_pScrollView = CAScrollView::createWithFrame(DRect(0, 128, W, H - 128 - 98));
-    m_pScrollView->setBackgroundColor(kBackground);
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -242,20 +245,20 @@ void ZJFillOrderViewController::viewDidLoad()
     view->addSubview(bar);
     {
         const std::string pay = u8(L"实付：");
-        const float w = ZJCartUtils::textWidth(pay, 26);
-        const float h = ZJCartUtils::textHeight(pay, 26, w);
-        bar->addSubview(makeLabel(DRect(24, 49 - h / 2, w, h), pay, 26, kWhite));
+        const float w = ZJTextMetrics::width(pay, 26);
+        const float h = ZJTextMetrics::height(pay, 26, w);
+        bar->addSubview(makeLabel(DRect(24, 49 - h / 2, w, h), pay, 26, ZJPalette::kWhite));
 
         m_pPayAmountLabel = makeLabel(DRect(24 + w, 0, W - 24 - w - 220, 98),
-                                      ZJCartUtils::money(m_fillOrderData.cart.tradeAmount + m_fillOrderData.fare),
-                                      34, kWhite);
+                                      ZJMoney::text(m_fillOrderData.cart.tradeAmount + m_fillOrderData.fare),
+                                      34, ZJPalette::kWhite);
         m_pPayAmountLabel->setBold(true);
         m_pPayAmountLabel->setTextAlignment(CATextAlignmentLeft);
         bar->addSubview(m_pPayAmountLabel);
 
         m_pSubmitButton = CAButton::create(CAButtonTypeCustom);
         m_pSubmitButton->setFrame(DRect(W - 220, 0, 220, 98));
-        m_pSubmitButton->setTitleColorForState(CAControlStateAll, kWhite);
+        m_pSubmitButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         m_pSubmitButton->addTarget(this, control_selector(ZJFillOrderViewController::onButtonClicked),
                                    CAControlEventTouchUpInside);
         m_pSubmitButton->setTag(kSubmitTag);
@@ -270,7 +273,7 @@ void ZJFillOrderViewController::viewDidLoad()
     ZJNavigationBar* navigationBar = new ZJNavigationBar(true);
     navigationBar->init();
     navigationBar->setLeftButtonVisible(true, false);
-    navigationBar->setNavigationController(ZJCartUtils::rootNavigation());
+    navigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     if (CAButton* back = navigationBar->getLeftButton())
     {
         back->addTarget(this, control_selector(ZJFillOrderViewController::onBackButtonClicked),
@@ -340,7 +343,7 @@ void ZJFillOrderViewController::initFillOrderView()
         CALabel* name = makeLabel(DRect(194, 20, W - 218, 80), g.goodName, 28, kGreyText, false);
         name->setTextAlignment(CATextAlignmentLeft);
         name->setWordWrap(true);
-        if (ZJCartUtils::textWidth(g.goodName, 28) - (W - 218) > 0.01f)
+        if (ZJTextMetrics::width(g.goodName, 28) - (W - 218) > 0.01f)
         {
             name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
             name->setNumberOfLine(2);
@@ -351,19 +354,19 @@ void ZJFillOrderViewController::initFillOrderView()
         }
         row->addSubview(name);
 
-        const std::string price = ZJCartUtils::money(g.price);
-        const float wp = ZJCartUtils::textWidth(price, 28);
+        const std::string price = ZJMoney::text(g.price);
+        const float wp = ZJTextMetrics::width(price, 28);
         row->addSubview(makeLabel(DRect(194, 110, wp, 60), price, 28, kGreyText));
 
         if (g.isValid != 1)
         {
             const std::string reason = "(" + g.noValReason + ")";
-            const float wn = ZJCartUtils::textWidth(reason, 28);
+            const float wn = ZJTextMetrics::width(reason, 28);
             row->addSubview(makeLabel(DRect(194 + wp + 20, 110, wn, 60), reason, 28, kRedText));
         }
 
         const std::string quantity = "x " + intToString(g.productNum);
-        const float wq = ZJCartUtils::textWidth(quantity, 28);
+        const float wq = ZJTextMetrics::width(quantity, 28);
         CALabel* count = makeLabel(DRect(W - 24 - wq, 110, wq, 60), quantity, 28, kGreyText);
         count->setTextAlignment(CATextAlignmentRight);
         row->addSubview(count);
@@ -382,7 +385,7 @@ void ZJFillOrderViewController::initFillOrderView()
         CAView* remark = CAView::createWithFrame(DRect(0, Y + 20, W, 100));
         m_pScrollView->addSubview(remark);
         const std::string title = u8(L"备注：");
-        const float w = ZJCartUtils::textWidth(title, 30);
+        const float w = ZJTextMetrics::width(title, 30);
         remark->addSubview(makeLabel(DRect(24, 0, w, 100), title, 30, kGreyText));
         m_pRemarkField = CATextField::createWithFrame(DRect(24 + w, 5, W - 48 - w, 90));
         m_pRemarkField->setPlaceHolder(u8(L"请输入留言(选填)"));
@@ -402,7 +405,7 @@ void ZJFillOrderViewController::initFillOrderView()
                                         CAControlEventTouchUpInside);
         m_pScrollView->addSubview(m_pPayDeliveryButton);
         const std::string title = u8(L"支付配送");
-        m_pPayDeliveryButton->addSubview(makeLabel(DRect(24, 0, ZJCartUtils::textWidth(title, 30), 160), title, 30,
+        m_pPayDeliveryButton->addSubview(makeLabel(DRect(24, 0, ZJTextMetrics::width(title, 30), 160), title, 30,
                                                    kGreyText));
         m_pPayDeliveryButton->addSubview(arrow(DRect(W - 38, 67, 14, 26)));
         m_pPayTypeLabel = makeLabel(DRect(W / 2, 15, W / 2 - 58, 60), u8(L"在线支付"), 28, kGreyText, false);
@@ -429,8 +432,8 @@ void ZJFillOrderViewController::initFillOrderView()
         m_pScrollView->addSubview(m_pRedpacketButton);
         const std::string title = u8(L"红包");
         const std::string count = "(" + intToString(m_fillOrderData.redPackageCount) + u8(L"个可用)");
-        const float w1 = ZJCartUtils::textWidth(title, 30);
-        const float w2 = ZJCartUtils::textWidth(count, 26);
+        const float w1 = ZJTextMetrics::width(title, 30);
+        const float w2 = ZJTextMetrics::width(count, 26);
         m_pRedpacketButton->addSubview(makeLabel(DRect(24, 0, w1, 120), title, 30, kGreyText));
         m_pRedpacketCountLabel = makeLabel(DRect(24 + w1 + 10, 0, w2, 120), count, 26, kRedText);
         m_pRedpacketButton->addSubview(m_pRedpacketCountLabel);
@@ -439,12 +442,13 @@ void ZJFillOrderViewController::initFillOrderView()
                          CAControlEventTouchUpInside);
         m_pRedpacketButton->addSubview(rules);
         const std::string deduction = u8(L"抵扣\u00a5");
-        const float w3 = ZJCartUtils::textWidth(deduction, 26);
+        const float w3 = ZJTextMetrics::width(deduction, 26);
         m_pRedpacketAmountLabel = makeLabel(DRect(W - 58 - w3, 0, w3, 120), deduction, 26, kRedText);
         m_pRedpacketAmountLabel->setVisible(false);
         m_pRedpacketButton->addSubview(m_pRedpacketAmountLabel);
         m_pRedpacketButton->addSubview(arrow(DRect(W - 38, 47, 14, 26)));
-        m_pRedpacketButton->addSubview(CAView::createWithFrameAndColor(DRect(24, 119, W - 24, 1), kSeparator));
+        m_pRedpacketButton->addSubview(CAView::createWithFrameAndColor(DRect(24, 119, W - 24, 1),
+                                                                       ZJPalette::kLineGrey));
         Y += 140;
     }
 
@@ -454,8 +458,8 @@ void ZJFillOrderViewController::initFillOrderView()
         m_pScrollView->addSubview(m_pPointsView);
         const std::string title = u8(L"溪贝");
         const std::string count = u8(L"共") + intToString(m_fillOrderData.jfCount) + u8(L"个");
-        const float w1 = ZJCartUtils::textWidth(title, 30);
-        const float w2 = ZJCartUtils::textWidth(count, 26);
+        const float w1 = ZJTextMetrics::width(title, 30);
+        const float w2 = ZJTextMetrics::width(count, 26);
         m_pPointsView->addSubview(makeLabel(DRect(24, 0, w1, 120), title, 30, kGreyText));
         m_pPointsView->addSubview(makeLabel(DRect(24 + w1 + 10, 0, w2, 120), count, 26, kGreyText));
         m_pPointsSwitch = CASwitch::createWithFrame(DRect(W - 124, 30, 60, 60));
@@ -466,8 +470,8 @@ void ZJFillOrderViewController::initFillOrderView()
         m_pPointsDetailView = CAView::createWithFrameAndColor(DRect(0, 120, W, 100), kPointsPanel);
         m_pPointsDetailView->setVisible(false);
         m_pPointsView->addSubview(m_pPointsDetailView);
-        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), kSeparator));
-        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 99, W, 1), kSeparator));
+        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), ZJPalette::kLineGrey));
+        m_pPointsDetailView->addSubview(CAView::createWithFrameAndColor(DRect(0, 99, W, 1), ZJPalette::kLineGrey));
         CAButton* rules = rulesButton(DRect(W - 98, 6, 88, 88));
         rules->addTarget(this, control_selector(ZJFillOrderViewController::onPointsRuleClicked),
                          CAControlEventTouchUpInside);
@@ -484,23 +488,23 @@ void ZJFillOrderViewController::initFillOrderView()
         m_pScrollView->addSubview(m_pTotalView);
         float A = 0;
         const std::string totalTitle = u8(L"总额：");
-        const std::string total = ZJCartUtils::money(m_fillOrderData.cart.tradeAmount);
-        float w = ZJCartUtils::textWidth(totalTitle, 30);
-        float h = ZJCartUtils::textHeight(totalTitle, 30, w);
+        const std::string total = ZJMoney::text(m_fillOrderData.cart.tradeAmount);
+        float w = ZJTextMetrics::width(totalTitle, 30);
+        float h = ZJTextMetrics::height(totalTitle, 30, w);
         m_pTotalView->addSubview(makeLabel(DRect(24, 30, w, h), totalTitle, 30, kGreyText));
-        w = ZJCartUtils::textWidth(total, 30);
-        h = ZJCartUtils::textHeight(total, 30, w);
+        w = ZJTextMetrics::width(total, 30);
+        h = ZJTextMetrics::height(total, 30, w);
         m_pTotalLabel = makeLabel(DRect(W - 24 - w, 30, w, h), total, 30, kGreyText);
         m_pTotalView->addSubview(m_pTotalLabel);
         A = 30 + h;
 
         const std::string fareTitle = u8(L"运费：");
-        const std::string fare = ZJCartUtils::money(m_fillOrderData.fare);
-        w = ZJCartUtils::textWidth(fareTitle, 30);
-        h = ZJCartUtils::textHeight(fareTitle, 30, w);
+        const std::string fare = ZJMoney::text(m_fillOrderData.fare);
+        w = ZJTextMetrics::width(fareTitle, 30);
+        h = ZJTextMetrics::height(fareTitle, 30, w);
         m_pTotalView->addSubview(makeLabel(DRect(24, A + 10, w, h), fareTitle, 30, kGreyText));
-        w = ZJCartUtils::textWidth(fare, 30);
-        h = ZJCartUtils::textHeight(fare, 30, w);
+        w = ZJTextMetrics::width(fare, 30);
+        h = ZJTextMetrics::height(fare, 30, w);
         m_pTotalView->addSubview(makeLabel(DRect(W - 24 - w, A + 10, w, h), fare, 30, kGreyText));
         A += 10 + h;
         A += 30;
@@ -525,13 +529,13 @@ void ZJFillOrderViewController::updateAddressView()
     m_pAddressIcon->setFrame(DRect(24, 73, 34, 44));
 
     const std::string consignee = u8(L"收货人：") + address.name;
-    const float w = ZJCartUtils::textWidth(consignee, 30);
-    const float h = ZJCartUtils::textHeight(consignee, 30, w);
+    const float w = ZJTextMetrics::width(consignee, 30);
+    const float h = ZJTextMetrics::height(consignee, 30, w);
     m_pConsigneeLabel->setFrame(DRect(78, 30, w, h));
     m_pConsigneeLabel->setText(consignee);
 
-    const float wm = ZJCartUtils::textWidth(address.mobile, 30);
-    const float hm = ZJCartUtils::textHeight(address.mobile, 30, wm);
+    const float wm = ZJTextMetrics::width(address.mobile, 30);
+    const float hm = ZJTextMetrics::height(address.mobile, 30, wm);
     m_pMobileLabel->setFrame(DRect(W - 58 - wm, 30, wm, hm));
     m_pMobileLabel->setText(address.mobile);
 
@@ -599,7 +603,7 @@ void ZJFillOrderViewController::updateShopView()
     {
         const std::string text =
             u8(L"配送门店：") + m_shopDelivery.shopName + "(" + m_shopDelivery.address + ")";
-        const float h = ZJCartUtils::textHeight(text, 26, static_cast<float>(static_cast<int>(W - 68)));
+        const float h = ZJTextMetrics::height(text, 26, static_cast<float>(static_cast<int>(W - 68)));
         m_pShopInfoLabel->setFrame(DRect(10, 10, W - 68, h));
         m_pShopInfoLabel->setText(text);
         setHeight(m_pShopInfoView, h + 20);
@@ -632,8 +636,8 @@ void ZJFillOrderViewController::onRedpacketSelected(int redpacketId, bool select
         if (m_pRedpacketAmountLabel != nullptr)
         {
             const float W = getView()->getFrame().size.width;
-            const std::string text = u8(L"抵扣") + ZJCartUtils::money(deduction);
-            const float w = ZJCartUtils::textWidth(text, 26);
+            const std::string text = u8(L"抵扣") + ZJMoney::text(deduction);
+            const float w = ZJTextMetrics::width(text, 26);
             m_pRedpacketAmountLabel->setFrame(DRect(W - 24 - 14 - 20 - w, 0, w, 120));
             m_pRedpacketAmountLabel->setText(text);
             m_pRedpacketAmountLabel->setVisible(true);
@@ -675,7 +679,7 @@ void ZJFillOrderViewController::updatePayAmount()
     }
     updatePointsView(static_cast<float>(D));
     P += m_fillOrderData.fare;
-    m_pPayAmountLabel->setText(ZJCartUtils::money(static_cast<float>(P)));
+    m_pPayAmountLabel->setText(ZJMoney::text(static_cast<float>(P)));
 }
 
 int ZJFillOrderViewController::pointsUsed(float deduction, float ratio)
@@ -706,7 +710,7 @@ void ZJFillOrderViewController::updatePointsView(float deduction)
         setHeight(m_pPointsView, 220);
         const int used = pointsUsed(deduction, m_fillOrderData.jfCashRatio);
         m_pPointsDetailLabel->setText(u8(L"本次使用") + intToString(used) + u8(L"个, 抵扣") +
-                                      ZJCartUtils::money(deduction));
+                                      ZJMoney::text(deduction));
     }
     setY(m_pTotalView, bottomOf(m_pPointsView) + 20);
     m_pScrollView->setScrollContentSize(
@@ -787,7 +791,7 @@ void ZJFillOrderViewController::viewDidDisappear()
 
 void ZJFillOrderViewController::onToastViewFinish()
 {
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->popViewControllerAnimated(false);
     }
@@ -817,7 +821,7 @@ void ZJFillOrderViewController::onGiveUpAlertClicked(int index)
     {
         return;
     }
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->popViewControllerAnimated(false);
     }
@@ -832,7 +836,7 @@ void ZJFillOrderViewController::onButtonClicked(CAControl* control, DPoint point
     {
         return;
     }
-    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     switch (control->getTag())
     {
     case kAddressTag:
@@ -849,7 +853,7 @@ void ZJFillOrderViewController::onButtonClicked(CAControl* control, DPoint point
     case kPayDeliveryTag:
         if (m_fillOrderData.address.id == 0)
         {
-            ZJCartUtils::toast(getView(), u8(L"请填写收货地址"));
+            ZJToastView::show(getView(), u8(L"请填写收货地址"));
         }
         else if (navigation != nullptr)
         {
@@ -874,7 +878,7 @@ void ZJFillOrderViewController::onButtonClicked(CAControl* control, DPoint point
 void ZJFillOrderViewController::onRedpacketButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         ZJMyRedpacketViewController* chooser = new ZJMyRedpacketViewController(1);
         chooser->setSelectedRedpacketId(m_nRedpacketId);
@@ -932,12 +936,12 @@ void ZJFillOrderViewController::submitOrder()
     }
     if (m_fillOrderData.address.id == 0)
     {
-        ZJCartUtils::toast(getView(), u8(L"请填写收货地址"));
+        ZJToastView::show(getView(), u8(L"请填写收货地址"));
         return;
     }
     if (m_nShopId == -1)
     {
-        ZJCartUtils::toast(getView(), u8(L"请选择配送方式"));
+        ZJToastView::show(getView(), u8(L"请选择配送方式"));
         return;
     }
     if (m_nRedpacketId == -1)
@@ -970,7 +974,7 @@ void ZJFillOrderViewController::requestAddOrder()
     {
         if (lines[i].isValid != 1)
         {
-            ZJCartUtils::toast(getView(), u8(L"存在失效商品"));
+            ZJToastView::show(getView(), u8(L"存在失效商品"));
             return;
         }
         if (i != 0)
@@ -980,9 +984,7 @@ void ZJFillOrderViewController::requestAddOrder()
         goods += intToString(lines[i].productId) + "-" + intToString(lines[i].productNum);
     }
 
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["receiceId"] = intToString(m_fillOrderData.address.id);
     params["productIdAndCount"] = goods;
     params["isBuyAtOnce"] = m_bBuyAtOnce ? "1" : "0";
@@ -1010,7 +1012,7 @@ void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body
         m_pHub->hide();
     }
     ZJOrderPayInfoData record;
-    if (!ZJCartUtils::readReply(status, body, getView(), &parseOrderPayInfoData, &record))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseOrderPayInfoData, &record))
     {
         return;
     }
@@ -1020,7 +1022,7 @@ void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body
     {
         m_pSubmitButton->setTouchEnabled(false);
     }
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         ZJSubmitOrderSuccessViewController* done = new ZJSubmitOrderSuccessViewController();
         done->setOrderNum(record.orderNum);

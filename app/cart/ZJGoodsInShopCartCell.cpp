@@ -5,17 +5,18 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
 namespace {
 
 const CAColorRGBA8 kNameColor = {90, 88, 88, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 
 CAImageView* imageView(const char* path)
 {
@@ -110,19 +111,19 @@ void ZJGoodsInShopCartCell::fillCell(const ZJProductInShopCartData& line)
         name->setColor(kNameColor);
         name->setTextAlignment(CATextAlignmentLeft);
         name->setWordWrap(true);
-        const bool wraps = ZJCartUtils::textWidth(line.goodName, 28) > W - 330;
+        const bool wraps = ZJTextMetrics::width(line.goodName, 28) > W - 330;
         name->setVerticalTextAlignment(wraps ? CAVerticalTextAlignmentTop : CAVerticalTextAlignmentCenter);
         name->setText(line.goodName);
     }
 
-    const std::string priceText = ZJCartUtils::money(line.price);
-    const float w = ZJCartUtils::textWidth(priceText, 28);
-    const float h = ZJCartUtils::textHeight(priceText, 28, w);
+    const std::string priceText = ZJMoney::text(line.price);
+    const float w = ZJTextMetrics::width(priceText, 28);
+    const float h = ZJTextMetrics::height(priceText, 28, w);
     if (CALabel* price = dynamic_cast<CALabel*>(getSubviewByTag(kPriceTag)))
     {
         price->setFrame(DRect(300, H / 2 - h / 2 + 15, w, h));
         price->setFontSize(28);
-        price->setColor(kRed);
+        price->setColor(ZJPalette::kRed);
         price->setTextAlignment(CATextAlignmentCenter);
         price->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         price->setText(priceText);
@@ -134,11 +135,11 @@ void ZJGoodsInShopCartCell::fillCell(const ZJProductInShopCartData& line)
         if (line.isValid != 1)
         {
             const std::string text = "(" + line.noValReason + ")";
-            const float w2 = ZJCartUtils::textWidth(text, 28);
-            const float h2 = ZJCartUtils::textHeight(text, 28, w2);
+            const float w2 = ZJTextMetrics::width(text, 28);
+            const float h2 = ZJTextMetrics::height(text, 28, w2);
             reason->setFrame(DRect(300 + w + 10, H / 2 - h2 / 2 + 15, w2, h2));
             reason->setFontSize(28);
-            reason->setColor(kRed);
+            reason->setColor(ZJPalette::kRed);
             reason->setTextAlignment(CATextAlignmentCenter);
             reason->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
             reason->setText(text);

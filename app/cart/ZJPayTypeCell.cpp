@@ -4,12 +4,12 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
 namespace {
 
-const CAColorRGBA8 kText = {90, 88, 88, 255};
 
 } // namespace
 
@@ -67,7 +67,7 @@ void ZJPayTypeCell::initCell()
     addSubview(m_pIconView);
     m_pTitleLabel = CALabel::createWithFrame(DRect(92, 0, 0.75f * cw, ch));
     m_pTitleLabel->setFontSize(30);
-    m_pTitleLabel->setColor(kText);
+    m_pTitleLabel->setColor(ZJPalette::kMainText);
     m_pTitleLabel->setTextAlignment(CATextAlignmentLeft);
     m_pTitleLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     addSubview(m_pTitleLabel);

@@ -16,26 +16,32 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "app/account/ZJLoginViewController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJChangeGoodsCountView.h"
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/cart/ZJGoodsInShopCartCell.h"
+#include "app/cart/ZJRowTag.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJPullRefresh.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 const int ZJShoppingCartViewController::kMaxCount = 200;
-const float ZJShoppingCartViewController::kLoadDelay = 0.3f;
 
 namespace {
 
@@ -43,15 +49,10 @@ const char* const kCellIdentifier = "goodscellincart";
 const unsigned int kRowHeight = 250;
 // The top bar covers this much of the screen; the login prompt below it is
 // this high.
-const float kBarHeight = 128.0f;
 const float kNotLoginHeight = 120.0f;
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kRed = {205, 20, 28, 255};
 const CAColorRGBA8 kPressed = {173, 173, 173, 255};
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
-const CAColorRGBA8 kSeparator = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kEmptyText = {125, 125, 125, 255};
 const CAColorRGBA8 kBar = {0, 0, 0, 210};
 const CAColorRGBA8 kDeleteTitle = {154, 154, 154, 255};
@@ -192,7 +193,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pHub = ZJProgressHub::create(view);
 
     // The login prompt.
-    m_pNotLoginView = CAView::createWithFrame(DRect(0, kBarHeight, W, kNotLoginHeight));
+    m_pNotLoginView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W, kNotLoginHeight));
     view->addSubview(m_pNotLoginView);
     CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
     login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
@@ -201,21 +202,21 @@ void ZJShoppingCartViewController::viewDidLoad()
                      CAControlEventTouchUpInside);
     m_pNotLoginView->addSubview(login);
     {
-        const float w = ZJCartUtils::textWidth(kLogin(), 30);
-        const float h = ZJCartUtils::textHeight(kLogin(), 30, w);
+        const float w = ZJTextMetrics::width(kLogin(), 30);
+        const float h = ZJTextMetrics::height(kLogin(), 30, w);
         CALabel* label = CALabel::createWithCenter(DRect(66, 26.5f, w, h));
         label->setText(kLogin());
         label->setFontSize(30);
-        label->setColor(kWhite);
+        label->setColor(ZJPalette::kWhite);
         label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         login->addSubview(label);
     }
     {
         const float w = W - 222;
-        const float h = ZJCartUtils::textHeight(kNotLogin(), 28, w);
+        const float h = ZJTextMetrics::height(kNotLogin(), 28, w);
         CALabel* label = CALabel::createWithCenter(DRect(w / 2 + 222, 60, w, h));
         label->setText(kNotLogin());
-        label->setColor(kBodyText);
+        label->setColor(ZJPalette::kMainText);
         label->setFontSize(28);
         label->setTextAlignment(CATextAlignmentLeft);
         label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -227,7 +228,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pEmptyScrollView->setBounceHorizontal(false);
     m_pEmptyScrollView->setBounceVertical(false);
     m_pEmptyScrollView->setShowsScrollIndicators(false);
-    m_pEmptyScrollView->setBackgroundColor(kBackground);
+    m_pEmptyScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pEmptyScrollView->setVisible(false);
     view->addSubview(m_pEmptyScrollView);
     {
@@ -241,8 +242,8 @@ void ZJShoppingCartViewController::viewDidLoad()
         picture->setCenter(DRect(sw / 2, 46, 128, 92));
         m_pEmptyView->addSubview(picture);
 
-        const float tw = ZJCartUtils::textWidth(kEmptyCart(), 26);
-        const float th = ZJCartUtils::textHeight(kEmptyCart(), 26, tw);
+        const float tw = ZJTextMetrics::width(kEmptyCart(), 26);
+        const float th = ZJTextMetrics::height(kEmptyCart(), 26, tw);
         CALabel* label = CALabel::createWithCenter(DRect(sw / 2, 92 + 10 + th / 2, tw, th));
         label->setText(kEmptyCart());
         label->setFontSize(26);
@@ -254,7 +255,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         shopping->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
         shopping->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
         shopping->setTitleForState(CAControlStateAll, kGoShopping());
-        shopping->setTitleColorForState(CAControlStateAll, kWhite);
+        shopping->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         shopping->addTarget(this, control_selector(ZJShoppingCartViewController::onGoShoppingButtonClicked),
                             CAControlEventTouchUpInside);
         m_pEmptyView->addSubview(shopping);
@@ -269,10 +270,10 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pTableView->setAllowsSelection(true);
     m_pTableView->setShowsScrollIndicators(false);
     m_pTableView->setSeparatorHeight(1);
-    m_pTableView->setSeparatorColor(kSeparator);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSectionFooterPinned(false);
-    m_pTableView->setBackgroundColor(kBackground);
+    m_pTableView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pTableView->setVisible(false);
     view->addSubview(m_pTableView);
     m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, 128 + (H - 128) / 2), this,
@@ -288,7 +289,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         checkout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
         checkout->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
         checkout->setTitleForState(CAControlStateAll, kCheckout());
-        checkout->setTitleColorForState(CAControlStateAll, kWhite);
+        checkout->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         checkout->setTitleFontSize(34);
         checkout->addTarget(this, control_selector(ZJShoppingCartViewController::onCheckoutButtonClicked),
                             CAControlEventTouchUpInside);
@@ -302,27 +303,27 @@ void ZJShoppingCartViewController::viewDidLoad()
                                       CAControlEventTouchUpInside);
         m_pBottomView->addSubview(m_pSelectAllButton);
 
-        const float w = ZJCartUtils::textWidth(kSelectAll(), 28);
+        const float w = ZJTextMetrics::width(kSelectAll(), 28);
         CALabel* all = CALabel::createWithCenter(DRect(66 + w / 2, 48.5f, w, 97));
         all->setText(kSelectAll());
         all->setFontSize(28);
-        all->setColor(kWhite);
+        all->setColor(ZJPalette::kWhite);
         all->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         m_pBottomView->addSubview(all);
 
         m_pTotalLabel = CALabel::createWithFrame(DRect(86 + w, 5, 0, 0));
         m_pTotalLabel->setFontSize(30);
-        m_pTotalLabel->setColor(kWhite);
+        m_pTotalLabel->setColor(ZJPalette::kWhite);
         m_pTotalLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         m_pBottomView->addSubview(m_pTotalLabel);
 
         m_pFreightLabel = CALabel::createWithFrame(DRect(86 + w, 0, 0, 0));
         m_pFreightLabel->setFontSize(20);
-        m_pFreightLabel->setColor(kWhite);
+        m_pFreightLabel->setColor(ZJPalette::kWhite);
         m_pFreightLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         m_pBottomView->addSubview(m_pFreightLabel);
 
-        m_pBottomView->addSubview(CAView::createWithFrameAndColor(DRect(0, 97, W, 1), kWhite));
+        m_pBottomView->addSubview(CAView::createWithFrameAndColor(DRect(0, 97, W, 1), ZJPalette::kWhite));
     }
 
     // The top bar, last: it covers the top 128 units.
@@ -379,7 +380,7 @@ void ZJShoppingCartViewController::showEmptyView()
 {
     CAView* view = getView();
     const DExtent size = view->getFrame().size;
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
     const bool signedIn = !g_memberData.memberId.empty() || !g_memberData.token.empty();
     if (signedIn)
     {
@@ -391,9 +392,9 @@ void ZJShoppingCartViewController::showEmptyView()
     else
     {
         // The prompt lies whole below the top bar, the empty look below it.
-        const float top = kBarHeight + kNotLoginHeight;
+        const float top = ZJNavigationBar::kHeight + kNotLoginHeight;
         m_pNotLoginView->setVisible(true);
-        m_pNotLoginView->setFrameOrigin(DPoint(0, kBarHeight));
+        m_pNotLoginView->setFrameOrigin(DPoint(0, ZJNavigationBar::kHeight));
         m_pEmptyScrollView->setFrame(DRect(0, top, size.width, size.height - top));
         m_pEmptyScrollView->setScrollContentSize(DExtent(size.width, size.height - top));
     }
@@ -409,7 +410,7 @@ void ZJShoppingCartViewController::showEmptyView()
 
 void ZJShoppingCartViewController::showUnreadCart()
 {
-    getView()->setColor(kBackground);
+    getView()->setColor(ZJPalette::kPageGrey);
     m_pNotLoginView->setVisible(false);
     m_pEmptyScrollView->setVisible(false);
     m_pBottomView->setVisible(false);
@@ -421,7 +422,7 @@ void ZJShoppingCartViewController::showUnreadCart()
 
 void ZJShoppingCartViewController::showCartList()
 {
-    getView()->setColor(kWhite);
+    getView()->setColor(ZJPalette::kWhite);
     m_pNotLoginView->setVisible(false);
     m_pEmptyScrollView->setVisible(false);
     m_pTableView->setVisible(true);
@@ -437,12 +438,12 @@ void ZJShoppingCartViewController::updateTotalLabels()
     {
         return;
     }
-    const std::string total = kTotalPrefix() + ZJCartUtils::money(m_shopCartData.cart.tradeAmount);
+    const std::string total = kTotalPrefix() + ZJMoney::text(m_shopCartData.cart.tradeAmount);
     const DPoint origin = m_pTotalLabel->getFrameOrigin();
-    m_pTotalLabel->setFrame(DRect(origin.x, origin.y, ZJCartUtils::textWidth(total, 30), 50));
+    m_pTotalLabel->setFrame(DRect(origin.x, origin.y, ZJTextMetrics::width(total, 30), 50));
     m_pTotalLabel->setText(total);
     const float x = m_pFreightLabel->getFrameOrigin().x;
-    m_pFreightLabel->setFrame(DRect(x, 50, ZJCartUtils::textWidth(kFreight(), 20), 40));
+    m_pFreightLabel->setFrame(DRect(x, 50, ZJTextMetrics::width(kFreight(), 20), 40));
     m_pFreightLabel->setText(kFreight());
 }
 
@@ -530,9 +531,9 @@ CAView* ZJShoppingCartViewController::headerViewForSection(CATableView* table, c
                                                           unsigned int section)
 {
     (void)table, (void)section;
-    CAView* header = CAView::createWithColor(kBackground);
+    CAView* header = CAView::createWithColor(ZJPalette::kPageGrey);
     header->setFrame(DRect(0, 0, viewSize.width, viewSize.height));
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, 29, viewSize.width, 1), kSeparator));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, 29, viewSize.width, 1), ZJPalette::kLineGrey));
     return header;
 }
 
@@ -558,7 +559,7 @@ unsigned int ZJShoppingCartViewController::footerHeightForSection(CATableView* t
 void ZJShoppingCartViewController::didSelectRow(CATableView* table, unsigned int section, unsigned int row)
 {
     (void)table, (void)section;
-    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr || row >= m_shopCartData.cartGoodsList.size())
     {
         return;
@@ -574,7 +575,7 @@ void ZJShoppingCartViewController::didSelectRow(CATableView* table, unsigned int
 void ZJShoppingCartViewController::onLoginButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         ZJLoginViewController* login = new ZJLoginViewController();
         navigation->pushViewController(login, true);
@@ -585,7 +586,7 @@ void ZJShoppingCartViewController::onLoginButtonClicked(CAControl* control, DPoi
 void ZJShoppingCartViewController::onGoShoppingButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    CANavigationController* navigation = ZJCartUtils::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
@@ -634,8 +635,7 @@ void ZJShoppingCartViewController::endLoading()
         {
             // The pull view goes back to rest and the list springs back out
             // of its place, also when it already rests there.
-            m_pTableView->layoutPullViews();
-            m_pTableView->startDeceleration();
+            ZJPullRefresh::end(m_pTableView);
         }
     }
 }
@@ -645,7 +645,7 @@ bool ZJShoppingCartViewController::readReply(int* status, const char* body, Reco
                                              void (*parse)(const char*, Record*))
 {
     endLoading();
-    return ZJCartUtils::readReply(status, body, getView(), parse, record);
+    return ZJLoadFailure::readReply(status, body, getView(), parse, record);
 }
 
 void ZJShoppingCartViewController::viewDidAppear()
@@ -653,8 +653,7 @@ void ZJShoppingCartViewController::viewDidAppear()
     CommonHttpManager::getInstance()->takeWithheldReply(this);
     if (!g_memberData.memberId.empty())
     {
-        CAScheduler::schedule(schedule_selector(ZJShoppingCartViewController::loadCart), this, 0.0f, 1, kLoadDelay,
-                              false);
+        ZJScreenLoad::schedule(this, schedule_selector(ZJShoppingCartViewController::loadCart));
     }
     else
     {
@@ -762,7 +761,7 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
 {
     (void)point;
     std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    const int row = ZJCartUtils::rowOf(control, lines.size());
+    const int row = ZJRowTag::rowOf(control, lines.size());
     if (row < 0)
     {
         return;
@@ -886,7 +885,7 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
 {
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    const int row = ZJCartUtils::rowOf(control, lines.size());
+    const int row = ZJRowTag::rowOf(control, lines.size());
     if (row < 0 || !isBuyable(lines[row]))
     {
         return;
@@ -908,7 +907,7 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
     }
     if (count > std::min(lines[row].store, kMaxCount))
     {
-        ZJCartUtils::toast(getView(), kNoStock());
+        ZJToastView::show(getView(), kNoStock());
         return;
     }
     m_nNewCount = count;
@@ -922,7 +921,7 @@ void ZJShoppingCartViewController::onCountButtonClicked(CAControl* control, DPoi
 {
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    const int row = ZJCartUtils::rowOf(control, lines.size());
+    const int row = ZJRowTag::rowOf(control, lines.size());
     if (row < 0 || !isBuyable(lines[row]) || m_pCountDialog != nullptr)
     {
         return;
@@ -992,7 +991,7 @@ void ZJShoppingCartViewController::onDeleteButtonClicked(CAControl* control, DPo
     }
     if (m_sDeleteProductIds.empty())
     {
-        ZJCartUtils::toast(getView(), kNothingMarked());
+        ZJToastView::show(getView(), kNothingMarked());
         return;
     }
     // The question follows the marks as they are now.
@@ -1087,14 +1086,14 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
         }
         if (!isBuyable(line))
         {
-            ZJCartUtils::toast(getView(), kInvalidMarked());
+            ZJToastView::show(getView(), kInvalidMarked());
             return;
         }
         entries.push_back(std::make_pair(line.productId, line.productNum));
     }
     if (entries.empty())
     {
-        ZJCartUtils::toast(getView(), kNothingMarked());
+        ZJToastView::show(getView(), kNothingMarked());
         return;
     }
     CommonHttpParams params;
@@ -1106,7 +1105,7 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
 void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* body)
 {
     endLoading();
-    if (!ZJCartUtils::checkTransfer(status, body, getView()))
+    if (!ZJReplyStatus::hasBody(status, body, getView()))
     {
         return;
     }
@@ -1114,7 +1113,7 @@ void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* b
     parseFillOrderData(body, &record);
     if (record.errorCode == "y")
     {
-        if (CANavigationController* navigation = ZJCartUtils::rootNavigation())
+        if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
         {
             ZJFillOrderViewController* form = new ZJFillOrderViewController();
             form->setFillOrderData(record);
@@ -1131,5 +1130,5 @@ void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* b
     }
     // Stock or prices changed: the server's cart shows, with its reason.
     loadCart(0);
-    ZJCartUtils::toast(getView(), ZJReplyStatus::refusalText(record.errorText));
+    ZJToastView::show(getView(), ZJReplyStatus::refusalText(record.errorText));
 }

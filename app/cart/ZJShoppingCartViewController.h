@@ -49,8 +49,6 @@ class ZJShoppingCartViewController : public CAKit::CAViewController,
 public:
     // The fixed per-line maximum quantity.
     static const int kMaxCount;
-    // Delay between an appearance and the load.
-    static const float kLoadDelay;
 
     ZJShoppingCartViewController();
     virtual ~ZJShoppingCartViewController();

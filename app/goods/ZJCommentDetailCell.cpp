@@ -1,10 +1,11 @@
 #include "app/goods/ZJCommentDetailCell.h"
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -20,23 +21,10 @@ const int kHeadLineTag = 106;
 const int kBottomLineTag = 107;
 const int kReplyTag = 108;
 
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kDateColour = {154, 154, 154, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kLineGrey = {208, 208, 208, 255};
 
 const char* const kAvatarPicture = "zj/avatar_imv.png";
 const std::size_t kDateLength = 10;
-
-int measuredWidth(int fontSize, const std::string& text)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
-}
-
-int measuredHeight(int fontSize, const std::string& text, float width)
-{
-    return CAFTFontCache::getInstance()->getStringHeight("", fontSize, text, static_cast<int>(width), 0, true) + 1;
-}
 
 CALabel* makeLabel(int tag, int fontSize, const CAColorRGBA8& colour)
 {
@@ -122,7 +110,7 @@ unsigned int ZJCommentDetailCell::rowHeight(const ZJGoodsCommentData& comment, f
     int height = 160;
     if (!comment.content.empty())
     {
-        height += measuredHeight(30, comment.content, contentWidth) + 40;
+        height += static_cast<int>(ZJTextMetrics::height(comment.content, 30, contentWidth)) + 40;
     }
     else
     {
@@ -130,7 +118,7 @@ unsigned int ZJCommentDetailCell::rowHeight(const ZJGoodsCommentData& comment, f
     }
     if (hasReply(comment))
     {
-        height += measuredHeight(28, replyText(comment), contentWidth) + 20;
+        height += static_cast<int>(ZJTextMetrics::height(replyText(comment), 28, contentWidth)) + 20;
     }
     return static_cast<unsigned int>(height);
 }
@@ -147,7 +135,7 @@ void ZJCommentDetailCell::initCell()
     avatar->setImage(CAImage::create(kAvatarPicture));
     content->addSubview(avatar);
 
-    CALabel* nickname = makeLabel(kNicknameTag, 30, kBodyText);
+    CALabel* nickname = makeLabel(kNicknameTag, 30, ZJPalette::kMainText);
     nickname->setTextAlignment(CATextAlignmentLeft);
     nickname->setNumberOfLine(1);
     nickname->setWordWrap(true);
@@ -158,22 +146,22 @@ void ZJCommentDetailCell::initCell()
     date->setWordWrap(true);
     content->addSubview(date);
 
-    content->addSubview(makeLabel(kScoreTag, 30, kRed));
+    content->addSubview(makeLabel(kScoreTag, 30, ZJPalette::kRed));
 
-    CALabel* text = makeLabel(kTextTag, 30, kBodyText);
+    CALabel* text = makeLabel(kTextTag, 30, ZJPalette::kMainText);
     text->setTextAlignment(CATextAlignmentLeft);
     text->setWordWrap(true);
     content->addSubview(text);
 
     // The reply's height is measured wrapped at the row's width: it wraps.
-    CALabel* reply = makeLabel(kReplyTag, 28, kRed);
+    CALabel* reply = makeLabel(kReplyTag, 28, ZJPalette::kRed);
     reply->setWordWrap(true);
     content->addSubview(reply);
 
-    CAView* headLine = CAView::createWithColor(kLineGrey);
+    CAView* headLine = CAView::createWithColor(ZJPalette::kLineGrey);
     headLine->setTag(kHeadLineTag);
     content->addSubview(headLine);
-    CAView* bottomLine = CAView::createWithColor(kLineGrey);
+    CAView* bottomLine = CAView::createWithColor(ZJPalette::kLineGrey);
     bottomLine->setTag(kBottomLineTag);
     content->addSubview(bottomLine);
 }
@@ -212,7 +200,7 @@ void ZJCommentDetailCell::fillCell(const ZJGoodsCommentData& comment)
     if (CALabel* date = dynamic_cast<CALabel*>(content->getSubviewByTag(kDateTag)))
     {
         const std::string text = dateText(comment.evaDate);
-        const float dw = static_cast<float>(measuredWidth(24, text));
+        const float dw = ZJTextMetrics::width(text, 24);
         date->setFrame(DRect(w - 24 - dw, 0, dw, 100));
         date->setText(text);
     }
@@ -225,11 +213,11 @@ void ZJCommentDetailCell::fillCell(const ZJGoodsCommentData& comment)
     if (CALabel* score = dynamic_cast<CALabel*>(content->getSubviewByTag(kScoreTag)))
     {
         const std::string word = scoreWord(comment.score);
-        score->setFrame(DRect(24, 110, static_cast<float>(measuredWidth(30, word)), 60));
+        score->setFrame(DRect(24, 110, ZJTextMetrics::width(word, 30), 60));
         score->setText(word);
     }
 
-    const float th = static_cast<float>(measuredHeight(30, comment.content, w - 48));
+    const float th = ZJTextMetrics::height(comment.content, 30, w - 48);
     if (CALabel* text = dynamic_cast<CALabel*>(content->getSubviewByTag(kTextTag)))
     {
         if (!comment.content.empty())
@@ -249,7 +237,7 @@ void ZJCommentDetailCell::fillCell(const ZJGoodsCommentData& comment)
         if (hasReply(comment))
         {
             const std::string text = replyText(comment);
-            const float rh = static_cast<float>(measuredHeight(28, text, w - 48));
+            const float rh = ZJTextMetrics::height(text, 28, w - 48);
             reply->setVisible(true);
             reply->setFrame(DRect(24, 180 + th + 20, w - 48, rh));
             reply->setText(text);

@@ -3,11 +3,8 @@
 #include <cctype>
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/CAPercentCoding.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/widgets/CAButton.h"
@@ -16,6 +13,9 @@
 #include "app/common/ZJFileUtils.h"
 #include "app/common/ZJUtils.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -33,20 +33,9 @@ const char* const ZJGoodsDesAndSkuViewController::kPageHead =
 namespace
 {
 
-const CAColorRGBA8 kPageGrey = {242, 242, 242, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 
-const float kBarHeight = 128.0f;
 const float kTabHeight = 84.0f;
-const float kPageTop = kBarHeight + kTabHeight;
-
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
+const float kPageTop = ZJNavigationBar::kHeight + kTabHeight;
 
 bool startsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -65,10 +54,10 @@ CAButton* tabButton(const DRect& frame, const char* title, int tag, CAView*& ind
 {
     CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
     button->setTitleForState(CAControlStateAll, title);
-    button->setTitleColorForState(CAControlStateNormal, kBodyText);
-    button->setTitleColorForState(CAControlStateSelected, kRed);
+    button->setTitleColorForState(CAControlStateNormal, ZJPalette::kMainText);
+    button->setTitleColorForState(CAControlStateSelected, ZJPalette::kRed);
     button->setTag(tag);
-    indicator = CAView::createWithFrameAndColor(DRect(0, 82, frame.size.width, 2), kRed);
+    indicator = CAView::createWithFrameAndColor(DRect(0, 82, frame.size.width, 2), ZJPalette::kRed);
     button->addSubview(indicator);
     return button;
 }
@@ -147,7 +136,7 @@ void ZJGoodsDesAndSkuViewController::setGoodsProperties(std::vector<ZJGoodsPrope
 void ZJGoodsDesAndSkuViewController::viewDidLoad()
 {
     CAView* view = getView();
-    view->setColor(kPageGrey);
+    view->setColor(ZJPalette::kPageGrey);
     const DExtent size = view->getFrame().size;
     const float W = size.width;
 
@@ -162,13 +151,14 @@ void ZJGoodsDesAndSkuViewController::viewDidLoad()
     m_pParamsScrollView->setBounceHorizontal(false);
     view->addSubview(m_pParamsScrollView);
 
-    m_pDescButton = tabButton(DRect(0, kBarHeight, W / 2, kTabHeight), "图文详情", 0, m_pDescIndicatorView);
+    m_pDescButton = tabButton(DRect(0, ZJNavigationBar::kHeight, W / 2, kTabHeight), "图文详情", 0, m_pDescIndicatorView);
     m_pDescButton->setControlState(CAControlStateSelected);
     m_pDescButton->addTarget(this, control_selector(ZJGoodsDesAndSkuViewController::onTabButtonClicked),
                              CAControlEventTouchUpInside);
     view->addSubview(m_pDescButton);
 
-    m_pParamsButton = tabButton(DRect(W / 2, kBarHeight, W / 2, kTabHeight), "规格参数", 1, m_pParamsIndicatorView);
+    m_pParamsButton = tabButton(DRect(W / 2, ZJNavigationBar::kHeight, W / 2, kTabHeight), "规格参数", 1,
+                                m_pParamsIndicatorView);
     m_pParamsButton->setControlState(CAControlStateNormal);
     m_pParamsIndicatorView->setVisible(false);
     m_pParamsButton->addTarget(this, control_selector(ZJGoodsDesAndSkuViewController::onTabButtonClicked),
@@ -177,14 +167,14 @@ void ZJGoodsDesAndSkuViewController::viewDidLoad()
 
     m_pParamsLabel = CALabel::createWithFrame(DRect(0, 0, 0, 0));
     m_pParamsLabel->setFontSize(30);
-    m_pParamsLabel->setColor(kBodyText);
+    m_pParamsLabel->setColor(ZJPalette::kMainText);
     m_pParamsLabel->setTextAlignment(CATextAlignmentLeft);
     m_pParamsLabel->setVerticalTextAlignment(CAVerticalTextAlignmentTop);
     // Its height is measured wrapped at its width: the text wraps there.
     m_pParamsLabel->setWordWrap(true);
     m_pParamsScrollView->addSubview(m_pParamsLabel);
 
-    ZJNavigationBar::addBackBar(view, "图文详情", rootNavigationController());
+    ZJScreenNavigation::addBackBar(view, "图文详情");
 }
 
 void ZJGoodsDesAndSkuViewController::viewDidUnload()
@@ -263,8 +253,7 @@ void ZJGoodsDesAndSkuViewController::showParameters()
 
     const DExtent size = getView()->getFrame().size;
     const float W = size.width;
-    const float th = static_cast<float>(
-        CAFTFontCache::getInstance()->getStringHeight("", 30, m_sParamsText, static_cast<int>(W - 48), 0, true) + 1);
+    const float th = ZJTextMetrics::height(m_sParamsText, 30, W - 48);
     m_pParamsLabel->setFrame(DRect(30, 30, W - 48, th));
     m_pParamsLabel->setText(m_sParamsText);
     m_pParamsScrollView->setScrollContentSize(DExtent(W, th + 60));

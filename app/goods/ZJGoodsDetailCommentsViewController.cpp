@@ -1,10 +1,8 @@
 #include "app/goods/ZJGoodsDetailCommentsViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
@@ -14,13 +12,15 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
-const float ZJGoodsDetailCommentsViewController::kLoadDelay = 0.3f;
 
 namespace
 {
@@ -31,21 +31,12 @@ const char* const kPageSize = "10";
 
 const CAColorRGBA8 kChosen = {255, 72, 68, 255};
 const CAColorRGBA8 kPlain = {78, 77, 77, 255};
-const CAColorRGBA8 kLineGrey = {208, 208, 208, 255};
 const CAColorRGBA8 kListGrey = {242, 242, 242, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 
-const float kBarHeight = 128.0f;
 const float kTabBarHeight = 110.0f;
 const int kTitleTagBase = 100;
 const int kCountTagBase = 1000;
-
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
 
 } // namespace
 
@@ -87,7 +78,7 @@ void ZJGoodsDetailCommentsViewController::viewDidLoad()
     CAView* view = getView();
     const DExtent size = view->getFrame().size;
     const float W = size.width;
-    const float top = kBarHeight + kTabBarHeight;
+    const float top = ZJNavigationBar::kHeight + kTabBarHeight;
 
     m_pProgressHub = ZJProgressHub::create(view);
 
@@ -98,15 +89,15 @@ void ZJGoodsDetailCommentsViewController::viewDidLoad()
     m_pCommentTable->setSectionHeaderPinned(false);
     m_pCommentTable->setSectionFooterPinned(false);
     m_pCommentTable->setAllowsSelection(true);
-    m_pCommentTable->setSeparatorColor(kLineGrey);
+    m_pCommentTable->setSeparatorColor(ZJPalette::kLineGrey);
     m_pCommentTable->setSeparatorHeight(1);
     m_pCommentTable->setBackgroundColor(kListGrey);
     m_pCommentTable->setPullFooterView(CAPullToRefreshView::create(1));
     view->addSubview(m_pCommentTable);
 
-    m_pTabBarView = CAView::createWithFrame(DRect(0, kBarHeight, W, kTabBarHeight));
+    m_pTabBarView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W, kTabBarHeight));
     view->addSubview(m_pTabBarView);
-    m_pTabBarView->addSubview(CAView::createWithFrameAndColor(DRect(0, kTabBarHeight - 1, W, 1), kLineGrey));
+    m_pTabBarView->addSubview(CAView::createWithFrameAndColor(DRect(0, kTabBarHeight - 1, W, 1), ZJPalette::kLineGrey));
     const float tabWidth = W / 4;
     for (int i = 0; i < 4; ++i)
     {
@@ -134,11 +125,12 @@ void ZJGoodsDetailCommentsViewController::viewDidLoad()
     for (int i = 0; i < 3; ++i)
     {
         m_pTabBarView->addSubview(
-            CAView::createWithFrameAndColor(DRect(tabWidth * static_cast<float>(i + 1) - 1, 20, 1, 70), kLineGrey));
+            CAView::createWithFrameAndColor(DRect(tabWidth * static_cast<float>(i + 1) - 1, 20, 1, 70),
+                                            ZJPalette::kLineGrey));
     }
     colourTabs(m_nScoreTab);
 
-    ZJNavigationBar::addBackBar(view, "商品评价", rootNavigationController());
+    ZJScreenNavigation::addBackBar(view, "商品评价");
 }
 
 void ZJGoodsDetailCommentsViewController::viewDidUnload()
@@ -149,8 +141,7 @@ void ZJGoodsDetailCommentsViewController::viewDidUnload()
 
 void ZJGoodsDetailCommentsViewController::viewDidAppear()
 {
-    CAScheduler::schedule(schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer));
 }
 
 void ZJGoodsDetailCommentsViewController::viewDidDisappear()
@@ -381,7 +372,7 @@ CAView* ZJGoodsDetailCommentsViewController::headerViewForSection(CATableView* t
     (void)table;
     (void)section;
     CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, viewSize.width, viewSize.height), kClear);
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, 19, viewSize.width, 1), kLineGrey));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, 19, viewSize.width, 1), ZJPalette::kLineGrey));
     return header;
 }
 

@@ -42,8 +42,6 @@ class ZJGoodsDetailCommentsViewController : public CAKit::CAViewController,
                                             private CAKit::CAScrollViewDelegate
 {
 public:
-    static const float kLoadDelay;
-
     ZJGoodsDetailCommentsViewController();
     virtual ~ZJGoodsDetailCommentsViewController();
 

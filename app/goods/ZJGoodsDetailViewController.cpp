@@ -6,7 +6,6 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/basics/CAVector.h"
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -31,9 +30,14 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJShareClient.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 #ifndef ZJ_MOBILE_SITE_BASE
@@ -45,26 +49,18 @@ using namespace CAKit;
 ZJGoodsDetailViewController* g_goodsDetailPage = nullptr;
 std::string g_shareResultText;
 
-const float ZJGoodsDetailViewController::kLoadDelay = 0.3f;
 
 namespace
 {
 
-const CAColorRGBA8 kPageGrey = {242, 242, 242, 255};
-const CAColorRGBA8 kLineGrey = {208, 208, 208, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kSecondaryText = {102, 102, 102, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kBottomBar = {0, 0, 0, 210};
 const CAColorRGBA8 kAddToCart = {254, 129, 0, 255};
 const CAColorRGBA8 kBuyNow = {205, 20, 28, 255};
-const CAColorRGBA8 kPressedGrey = {173, 173, 173, 255};
 const CAColorRGBA8 kServiceTag = {106, 119, 182, 255};
 const CAColorRGBA8 kRecommendName = {71, 71, 71, 255};
 
-const float kBarHeight = 128.0f;
 const float kBottomHeight = 98.0f;
 const float kRowHeight = 90.0f;
 const float kSpecRowTall = 130.0f;
@@ -89,16 +85,6 @@ const char* const kFramePicture = "zj/frame_im_w.png";
 const char* const kArrowPicture = "zj/cell_next.png";
 const char* const kMarkPicture = "zj/goodsdetail_mark.png";
 const char* const kNoMarkPicture = "zj/goodsdetail_not_mark.png";
-
-int measuredWidth(int fontSize, const std::string& text)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
-}
-
-int measuredHeight(int fontSize, const std::string& text, int width)
-{
-    return CAFTFontCache::getInstance()->getStringHeight("", fontSize, text, width, 0, true) + 1;
-}
 
 CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& color, CATextAlignment alignment)
 {
@@ -165,21 +151,6 @@ CAWindow* rootWindow()
 {
     CAApplication* application = CAApplication::getApplication();
     return application != nullptr ? application->getRootWindow() : nullptr;
-}
-
-CANavigationController* rootNavigationController()
-{
-    CAWindow* window = rootWindow();
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
-
-void pushScreen(CAViewController* screen)
-{
-    if (CANavigationController* navigation = rootNavigationController())
-    {
-        navigation->pushViewController(screen, true);
-    }
-    screen->release();
 }
 
 // The good rate of the comments row: goodCount / evaCount in whole
@@ -382,8 +353,9 @@ void ZJGoodsDetailViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
-    m_pScrollView->setBackgroundColor(kPageGrey);
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, size.width,
+                                                        size.height - ZJNavigationBar::kHeight));
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -397,7 +369,7 @@ void ZJGoodsDetailViewController::viewDidLoad()
 void ZJGoodsDetailViewController::buildNavigationBar()
 {
     const float width = getView()->getFrame().size.width;
-    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(getView(), "商品详情", rootNavigationController());
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), "商品详情");
 
     m_pShareButton = CAButton::createWithFrame(DRect(width - 98, 40, 88, 88), CAButtonTypeCustom);
     m_pShareButton->setBackgroundViewForState(CAControlStateAll,
@@ -419,7 +391,7 @@ void ZJGoodsDetailViewController::buildBottomBar()
 
     CAView* bar = CAView::createWithFrameAndColor(DRect(0, size.height - kBottomHeight, W, kBottomHeight), kBottomBar);
     getView()->addSubview(bar);
-    bar->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), kLineGrey));
+    bar->addSubview(CAView::createWithFrameAndColor(DRect(0, 0, W, 1), ZJPalette::kLineGrey));
 
     m_pFollowButton = CAButton::createWithFrame(DRect(0, 0, F, kBottomHeight), CAButtonTypeCustom);
     m_pFollowButton->setTag(kTagFollow);
@@ -431,7 +403,8 @@ void ZJGoodsDetailViewController::buildBottomBar()
     m_pFollowMarkView->setImage(CAImage::create(kNoMarkPicture));
     m_pFollowMarkView->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
     m_pFollowButton->addSubview(m_pFollowMarkView);
-    m_pFollowLabel = makeCentredLabel(DRect(F / 2 + followShift, 76, F, 44), 22, kWhite, CATextAlignmentCenter);
+    m_pFollowLabel = makeCentredLabel(DRect(F / 2 + followShift, 76, F, 44), 22, ZJPalette::kWhite,
+                                      CATextAlignmentCenter);
     m_pFollowLabel->setText("关注");
     m_pFollowButton->addSubview(m_pFollowLabel);
 
@@ -445,7 +418,8 @@ void ZJGoodsDetailViewController::buildBottomBar()
     cartPicture->setImage(CAImage::create("zj/shopcart_imv.png"));
     cartPicture->setImageViewScaleType(CAImageViewScaleTypeFitImageInside);
     m_pCartButton->addSubview(cartPicture);
-    CALabel* cartText = makeCentredLabel(DRect(F / 2 - cartShift, 76, F, 44), 22, kWhite, CATextAlignmentCenter);
+    CALabel* cartText = makeCentredLabel(DRect(F / 2 - cartShift, 76, F, 44), 22, ZJPalette::kWhite,
+                                         CATextAlignmentCenter);
     cartText->setText("购物车");
     m_pCartButton->addSubview(cartText);
 
@@ -465,10 +439,12 @@ void ZJGoodsDetailViewController::buildBottomBar()
     {
         action.button = CAButton::createWithFrame(DRect(action.x, 0, G, kBottomHeight), CAButtonTypeCustom);
         action.button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(action.colour));
-        action.button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressedGrey));
-        action.button->setBackgroundViewForState(CAControlStateDisabled, CAView::createWithColor(kPressedGrey));
+        action.button->setBackgroundViewForState(CAControlStateHighlighted,
+                                                 CAView::createWithColor(ZJPalette::kPressedGrey));
+        action.button->setBackgroundViewForState(CAControlStateDisabled,
+                                                 CAView::createWithColor(ZJPalette::kPressedGrey));
         action.button->setTitleForState(CAControlStateAll, action.title);
-        action.button->setTitleColorForState(CAControlStateAll, kWhite);
+        action.button->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         action.button->setTitleFontSize(30);
         action.button->setTag(action.tag);
         action.button->addTarget(this, control_selector(ZJGoodsDetailViewController::onBottomButtonClicked),
@@ -481,7 +457,7 @@ void ZJGoodsDetailViewController::buildDetailPage()
 {
     const DExtent size = getView()->getFrame().size;
     const float W = size.width;
-    const float P = (size.height - kBarHeight) * 0.67f;
+    const float P = (size.height - ZJNavigationBar::kHeight) * 0.67f;
 
     m_pImagePageView = CAPageView::createWithFrame(DRect(0, 0, W, P), CAPageView::Horizontal);
     m_pImagePageView->setPageViewDelegate(this);
@@ -511,7 +487,7 @@ void ZJGoodsDetailViewController::buildDetailPage()
 
     loadImagesAround(0);
 
-    m_pScrollView->addSubview(CAView::createWithFrameAndColor(DRect(0, P, W, 1), kLineGrey));
+    m_pScrollView->addSubview(CAView::createWithFrameAndColor(DRect(0, P, W, 1), ZJPalette::kLineGrey));
 
     buildInfoView(W, P);
     buildSpecButton(W, P);
@@ -520,7 +496,7 @@ void ZJGoodsDetailViewController::buildDetailPage()
     buildRecommendView(W, P);
 
     m_pPullUpView = CAView::createWithFrame(DRect(0, P + 725, W, 90));
-    CALabel* hint = makeLabel(DRect(0, 0, W, 90), 32, kBodyText, CATextAlignmentCenter);
+    CALabel* hint = makeLabel(DRect(0, 0, W, 90), 32, ZJPalette::kMainText, CATextAlignmentCenter);
     hint->setText("上拉查看图文详情");
     m_pPullUpView->addSubview(hint);
     m_pScrollView->addSubview(m_pPullUpView);
@@ -533,15 +509,15 @@ void ZJGoodsDetailViewController::buildInfoView(float W, float P)
     m_pInfoView = CAView::createWithFrame(DRect(0, P + 1, W, 104));
     m_pScrollView->addSubview(m_pInfoView);
 
-    m_pNameLabel = makeLabel(DRect(24, 15, W - 48, 104), 32, kBodyText, CATextAlignmentLeft);
+    m_pNameLabel = makeLabel(DRect(24, 15, W - 48, 104), 32, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pNameLabel->setWordWrap(true);
     m_pInfoView->addSubview(m_pNameLabel);
 
-    m_pSuperiorLabel = makeLabel(DRect(24, 119, W - 48, 0), 26, kRed, CATextAlignmentLeft);
+    m_pSuperiorLabel = makeLabel(DRect(24, 119, W - 48, 0), 26, ZJPalette::kRed, CATextAlignmentLeft);
     m_pSuperiorLabel->setWordWrap(true);
     m_pInfoView->addSubview(m_pSuperiorLabel);
 
-    m_pPriceLabel = makeLabel(DRect(24, 209, 0, 0), 38, kRed, CATextAlignmentLeft);
+    m_pPriceLabel = makeLabel(DRect(24, 209, 0, 0), 38, ZJPalette::kRed, CATextAlignmentLeft);
     m_pPriceLabel->setBold(true);
     m_pInfoView->addSubview(m_pPriceLabel);
 
@@ -551,7 +527,7 @@ void ZJGoodsDetailViewController::buildInfoView(float W, float P)
     m_pMarketPriceLine->setColor(kSecondaryText);
     m_pMarketPriceLabel->addSubview(m_pMarketPriceLine);
 
-    m_pSoldLabel = makeLabel(DRect(W - 20, 209, 0, 0), 26, kRed, CATextAlignmentLeft);
+    m_pSoldLabel = makeLabel(DRect(W - 20, 209, 0, 0), 26, ZJPalette::kRed, CATextAlignmentLeft);
     m_pInfoView->addSubview(m_pSoldLabel);
 }
 
@@ -563,18 +539,18 @@ void ZJGoodsDetailViewController::buildSpecButton(float W, float P)
     m_pScrollView->addSubview(m_pSpecButton);
 
     const std::string title = "规格：";
-    const float S = static_cast<float>(measuredWidth(30, title));
-    const float titleHeight = static_cast<float>(measuredHeight(30, title, static_cast<int>(S)));
+    const float S = ZJTextMetrics::width(title, 30);
+    const float titleHeight = ZJTextMetrics::height(title, 30, static_cast<int>(S));
     CALabel* titleLabel = makeCentredLabel(DRect(24 + S / 2, 45, S, titleHeight), 30, kSecondaryText,
                                            CATextAlignmentLeft);
     titleLabel->setText(title);
     m_pSpecButton->addSubview(titleLabel);
     m_pSpecButton->addSubview(arrowAt(W));
 
-    m_pCountLabel = makeLabel(DRect(24 + S, 15, W - 58 - S, 60), 28, kBodyText, CATextAlignmentLeft);
+    m_pCountLabel = makeLabel(DRect(24 + S, 15, W - 58 - S, 60), 28, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pSpecButton->addSubview(m_pCountLabel);
 
-    m_pSpecTextLabel = makeLabel(DRect(24 + S, 60, W - 34 - S, 60), 28, kBodyText, CATextAlignmentLeft);
+    m_pSpecTextLabel = makeLabel(DRect(24 + S, 60, W - 34 - S, 60), 28, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pSpecTextLabel->setWordWrap(true);
     m_pSpecTextLabel->setNumberOfLine(1);
     m_pSpecButton->addSubview(m_pSpecTextLabel);
@@ -588,21 +564,21 @@ void ZJGoodsDetailViewController::buildServiceView(float W, float P)
     const std::string serviceTitle = "服务：";
     const std::string freeText = "28免运费";
     const std::string noteTitle = "提示：";
-    const float V = static_cast<float>(measuredWidth(30, serviceTitle));
-    const float Q = static_cast<float>(measuredWidth(26, freeText));
-    const float T = static_cast<float>(measuredWidth(30, noteTitle));
+    const float V = ZJTextMetrics::width(serviceTitle, 30);
+    const float Q = ZJTextMetrics::width(freeText, 26);
+    const float T = ZJTextMetrics::width(noteTitle, 30);
 
     CALabel* title = makeLabel(
-        DRect(24, 20, V, static_cast<float>(measuredHeight(30, serviceTitle, static_cast<int>(V)))), 30,
+        DRect(24, 20, V, ZJTextMetrics::height(serviceTitle, 30, static_cast<int>(V))), 30,
         kSecondaryText, CATextAlignmentLeft);
     title->setText(serviceTitle);
     m_pServiceView->addSubview(title);
 
     const std::string seller = "由芮澜发货并提供售货服务";
-    const int sellerWidth = measuredWidth(28, seller);
+    const int sellerWidth = static_cast<int>(ZJTextMetrics::width(seller, 28));
     m_pSellerLabel = makeLabel(DRect(24 + V, 20, static_cast<float>(sellerWidth),
-                                     static_cast<float>(measuredHeight(28, seller, sellerWidth))),
-                               28, kBodyText, CATextAlignmentLeft);
+                                     ZJTextMetrics::height(seller, 28, sellerWidth)),
+                               28, ZJPalette::kMainText, CATextAlignmentLeft);
     m_pSellerLabel->setText(seller);
     m_pSellerLabel->setVisible(false);
     m_pServiceView->addSubview(m_pSellerLabel);
@@ -620,20 +596,20 @@ void ZJGoodsDetailViewController::buildServiceView(float W, float P)
     deliveryPicture->setImage(CAImage::create("zj/nextday.png"));
     m_pServiceTagsView->addSubview(deliveryPicture);
     const std::string delivery = "今日达";
-    m_pDeliveryLabel = makeLabel(DRect(Q + 94, 0, static_cast<float>(measuredWidth(26, delivery)), 40), 26,
+    m_pDeliveryLabel = makeLabel(DRect(Q + 94, 0, ZJTextMetrics::width(delivery, 26), 40), 26,
                                  kServiceTag, CATextAlignmentLeft);
     m_pDeliveryLabel->setText(delivery);
     m_pServiceTagsView->addSubview(m_pDeliveryLabel);
 
-    CALabel* note = makeLabel(DRect(24, 135, T, static_cast<float>(measuredHeight(30, noteTitle, static_cast<int>(T)))),
+    CALabel* note = makeLabel(DRect(24, 135, T, ZJTextMetrics::height(noteTitle, 30, static_cast<int>(T))),
                               30, kSecondaryText, CATextAlignmentLeft);
     note->setText(noteTitle);
     m_pServiceView->addSubview(note);
 
     const std::string policy = "支持7天无理由退货";
-    const int policyWidth = measuredWidth(28, policy);
+    const int policyWidth = static_cast<int>(ZJTextMetrics::width(policy, 28));
     m_pReturnPolicyLabel = makeLabel(DRect(24 + T, 135, static_cast<float>(policyWidth),
-                                           static_cast<float>(measuredHeight(28, policy, policyWidth))),
+                                           ZJTextMetrics::height(policy, 28, policyWidth)),
                                      28, kServiceTag, CATextAlignmentLeft);
     m_pReturnPolicyLabel->setText(policy);
     m_pReturnPolicyLabel->setVisible(false);
@@ -659,7 +635,7 @@ void ZJGoodsDetailViewController::buildLinkRows(float W, float P)
         row.button->addTarget(this, control_selector(ZJGoodsDetailViewController::onPageButtonClicked),
                               CAControlEventTouchUpInside);
         m_pScrollView->addSubview(row.button);
-        const float D = static_cast<float>(measuredWidth(30, row.title));
+        const float D = ZJTextMetrics::width(row.title, 30);
         CALabel* title = makeCentredLabel(DRect(24 + D / 2, 45, D, kRowHeight), 30, kSecondaryText,
                                           CATextAlignmentLeft);
         title->setText(row.title);
@@ -667,7 +643,8 @@ void ZJGoodsDetailViewController::buildLinkRows(float W, float P)
         row.button->addSubview(arrowAt(W));
         if (row.tag == kTagComments)
         {
-            m_pCommentSummaryLabel = makeLabel(DRect(24 + D, 0, 0, kRowHeight), 26, kRed, CATextAlignmentLeft);
+            m_pCommentSummaryLabel = makeLabel(DRect(24 + D, 0, 0, kRowHeight), 26, ZJPalette::kRed,
+                                               CATextAlignmentLeft);
             row.button->addSubview(m_pCommentSummaryLabel);
         }
     }
@@ -675,13 +652,13 @@ void ZJGoodsDetailViewController::buildLinkRows(float W, float P)
 
 void ZJGoodsDetailViewController::buildRecommendView(float W, float P)
 {
-    m_pRecommendView = CAView::createWithFrameAndColor(DRect(0, P + 645, W, 80), kPageGrey);
+    m_pRecommendView = CAView::createWithFrameAndColor(DRect(0, P + 645, W, 80), ZJPalette::kPageGrey);
     m_pScrollView->addSubview(m_pRecommendView);
 
-    CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, W, 80), kPageGrey);
+    CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, W, 80), ZJPalette::kPageGrey);
     m_pRecommendView->addSubview(header);
     const std::string title = "推荐商品";
-    const float R = static_cast<float>(measuredWidth(30, title));
+    const float R = ZJTextMetrics::width(title, 30);
     const float L = (W - R - 80) / 2;
     CALabel* titleLabel = makeCentredLabel(DRect(W / 2, 40, R, 60), 30, kSecondaryText, CATextAlignmentCenter);
     titleLabel->setText(title);
@@ -705,8 +682,7 @@ void ZJGoodsDetailViewController::viewDidUnload()
 void ZJGoodsDetailViewController::viewDidAppear()
 {
     m_bPullUpOpened = false;
-    CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail));
 }
 
 void ZJGoodsDetailViewController::viewDidDisappear()
@@ -745,8 +721,7 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
         {
             m_pProgressHub->hide();
         }
-        CAScheduler::schedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this, 0.0f, 1,
-                              kLoadDelay, false);
+        ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail));
     }
 }
 
@@ -860,36 +835,36 @@ void ZJGoodsDetailViewController::fillDetailPage()
     }
     const DExtent size = getView()->getFrame().size;
     const float W = size.width;
-    const float P = (size.height - kBarHeight) * 0.67f;
+    const float P = (size.height - ZJNavigationBar::kHeight) * 0.67f;
     const ZJGoodsData& goods = m_goodsDetail.goods;
 
     fillPictures(W, P);
 
     // Name and sub-title.
-    const float N = static_cast<float>(measuredHeight(32, goods.name, static_cast<int>(W - 48)));
+    const float N = ZJTextMetrics::height(goods.name, 32, static_cast<int>(W - 48));
     m_pNameLabel->setFrame(DRect(24, 20, W - 48, N));
     m_pNameLabel->setText(goods.name);
-    const float U = static_cast<float>(measuredHeight(26, goods.goodSuperior, static_cast<int>(W - 48)));
+    const float U = ZJTextMetrics::height(goods.goodSuperior, 26, static_cast<int>(W - 48));
     m_pSuperiorLabel->setFrame(DRect(24, 20 + N, W - 48, U));
     m_pSuperiorLabel->setText(goods.goodSuperior);
 
     // The price row: price, struck market price, sold count at the right.
     const float r = 20 + N + U;
     const std::string price = priceText(m_selectedProduct.price);
-    const float A = static_cast<float>(measuredWidth(38, price));
-    const float B = static_cast<float>(measuredHeight(38, price, static_cast<int>(A)));
+    const float A = ZJTextMetrics::width(price, 38);
+    const float B = ZJTextMetrics::height(price, 38, static_cast<int>(A));
     const float h = B + 20;
     m_pPriceLabel->setFrame(DRect(30, r, A, h));
     m_pPriceLabel->setText(price);
 
     const std::string market = priceText(m_selectedProduct.mktprice);
-    const float M = static_cast<float>(measuredWidth(26, market));
+    const float M = ZJTextMetrics::width(market, 26);
     m_pMarketPriceLabel->setFrame(DRect(A + 34, r, M, h));
     m_pMarketPriceLabel->setText(market);
     m_pMarketPriceLine->setCenter(DRect(M / 2, h / 2, M, 2));
 
     const std::string sold = "已售" + m_goodsDetail.saleCount;
-    const float K = static_cast<float>(measuredWidth(26, sold));
+    const float K = ZJTextMetrics::width(sold, 26);
     m_pSoldLabel->setFrame(DRect(W - K - 20, r, K, h));
     m_pSoldLabel->setText(sold);
 
@@ -912,7 +887,7 @@ void ZJGoodsDetailViewController::fillDetailPage()
     }
 
     m_pDeliveryLabel->setText(goods.label);
-    m_pDeliveryLabel->setFrame(withWidth(m_pDeliveryLabel->getFrame(), static_cast<float>(measuredWidth(26, goods.label))));
+    m_pDeliveryLabel->setFrame(withWidth(m_pDeliveryLabel->getFrame(), ZJTextMetrics::width(goods.label, 26)));
 
     m_pServiceView->setFrameOrigin(DPoint(0, bottomOf(m_pSpecButton)));
     m_pDescriptionButton->setFrameOrigin(DPoint(0, bottomOf(m_pServiceView) + 20));
@@ -928,7 +903,7 @@ void ZJGoodsDetailViewController::fillDetailPage()
             "(好评" + intToString(goodRate(goodCount, evaCount)) + "%, " + m_goodsDetail.evaCount + "人已评)";
         m_pCommentSummaryLabel->setVisible(true);
         m_pCommentSummaryLabel->setFrame(
-            withWidth(m_pCommentSummaryLabel->getFrame(), static_cast<float>(measuredWidth(26, summary))));
+            withWidth(m_pCommentSummaryLabel->getFrame(), ZJTextMetrics::width(summary, 26)));
         m_pCommentSummaryLabel->setText(summary);
     }
     else
@@ -1035,14 +1010,14 @@ void ZJGoodsDetailViewController::fillRecommendGoods(float W, float top)
         cell->addSubview(name);
 
         const std::string price = priceText(goods.price);
-        const float E = static_cast<float>(measuredWidth(30, price));
-        CALabel* priceLabel = makeLabel(DRect(10, C + 92, E, 52), 30, kRed, CATextAlignmentCenter);
+        const float E = ZJTextMetrics::width(price, 30);
+        CALabel* priceLabel = makeLabel(DRect(10, C + 92, E, 52), 30, ZJPalette::kRed, CATextAlignmentCenter);
         priceLabel->setBold(true);
         priceLabel->setText(price);
         cell->addSubview(priceLabel);
 
         const std::string market = priceText(goods.mktprice);
-        const float F = static_cast<float>(measuredWidth(24, market));
+        const float F = ZJTextMetrics::width(market, 24);
         CALabel* marketLabel = makeLabel(DRect(E + 20, C + 92, F, 52), 24, kSecondaryText, CATextAlignmentCenter);
         marketLabel->setBold(true);
         marketLabel->setText(market);
@@ -1129,7 +1104,7 @@ void ZJGoodsDetailViewController::onPageButtonClicked(CAControl* control, DPoint
     {
         ZJGoodsDetailCommentsViewController* comments = new ZJGoodsDetailCommentsViewController();
         comments->setGoodsId(intToString(m_goodsDetail.goods.goodsId));
-        pushScreen(comments);
+        ZJScreenNavigation::pushScreen(comments);
         break;
     }
     case kTagPrevImage:
@@ -1179,7 +1154,7 @@ void ZJGoodsDetailViewController::openDescription()
     description->setGoodsId(intToString(m_goodsDetail.goods.goodsId));
     description->setGoodsDescription(m_goodsDetail.goods.intro);
     description->setGoodsProperties(m_goodsDetail.goodsTypeAndProps);
-    pushScreen(description);
+    ZJScreenNavigation::pushScreen(description);
 }
 
 void ZJGoodsDetailViewController::onCartButtonClicked(CAControl* control, DPoint point)
@@ -1189,7 +1164,7 @@ void ZJGoodsDetailViewController::onCartButtonClicked(CAControl* control, DPoint
     {
         return;
     }
-    CANavigationController* navigation = rootNavigationController();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     CATabBarController* tabs =
         navigation != nullptr ? dynamic_cast<CATabBarController*>(navigation->getViewControllerAtIndex(0)) : nullptr;
     if (tabs == nullptr)
@@ -1216,7 +1191,7 @@ void ZJGoodsDetailViewController::onRecommendGoodsClicked(CAControl* control, DP
     }
     ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
     page->setGoodsId(intToString(goodsId));
-    pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 // ---------------------------------------------------------------- actions
@@ -1257,12 +1232,10 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
     if (g_memberData.memberId.empty())
     {
         ZJLoginViewController* login = new ZJLoginViewController();
-        pushScreen(login);
+        ZJScreenNavigation::pushScreen(login);
         return;
     }
-    std::map<std::string, std::string> params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     switch (control->getTag())
     {
     case kTagBuyNow:
@@ -1329,9 +1302,7 @@ void ZJGoodsDetailViewController::onSpecViewConfirm(const std::string& countText
 
 void ZJGoodsDetailViewController::requestBuyRightNow()
 {
-    std::map<std::string, std::string> params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["productIdAndCount"] = intToString(m_selectedProduct.productId) + "-" + m_sCountText;
     send(ZJRequestBuyRightNow, params, &ZJGoodsDetailViewController::onBuyRightNowReply);
 }
@@ -1409,7 +1380,7 @@ void ZJGoodsDetailViewController::onBuyRightNowReply(int* status, const char* bo
     ZJFillOrderViewController* fillOrder = new ZJFillOrderViewController();
     fillOrder->setFillOrderData(reply);
     fillOrder->setBuyAtOnce(true);
-    pushScreen(fillOrder);
+    ZJScreenNavigation::pushScreen(fillOrder);
 }
 
 // ---------------------------------------------------------------- sharing

@@ -65,9 +65,6 @@ class ZJGoodsDetailViewController : public CAKit::CAViewController,
                                     public CAKit::CAScrollViewDelegate
 {
 public:
-    // The delay between an appearance (or a refused load) and the load.
-    static const float kLoadDelay;
-
     ZJGoodsDetailViewController();
     virtual ~ZJGoodsDetailViewController();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -11,7 +10,10 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -20,11 +22,8 @@ namespace
 
 const CAColorRGBA8 kLeftNameColor = {90, 88, 88, 255};
 const CAColorRGBA8 kRightNameColor = {103, 103, 103, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const CAColorRGBA8 kGrey = {102, 102, 102, 255};
-const CAColorRGBA8 kSeparatorColor = {208, 208, 208, 255};
 const CAColorRGBA8 kCardsBackground = {242, 242, 242, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kBuyHighlighted = {173, 173, 173, 255};
 
 const int kNameFontSize = 28;
@@ -70,18 +69,6 @@ HalfMetrics halfMetrics(int layoutType, float rowWidth)
     return {0.0f, (rowWidth - 1.0f) / 2.0f, 20.0f};
 }
 
-// A label's width for its text: the text on one line in the default font,
-// plus one.
-float textWidth(const std::string& text, int fontSize)
-{
-    return static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1);
-}
-
-std::string priceText(float value)
-{
-    return "¥" + floatToString(2, value);
-}
-
 std::string discountText(float discount)
 {
     return floatToString(1, discount * 10.0f) + "折";
@@ -124,7 +111,7 @@ void placeMarketLine(CAView* line, float width)
 
 void setWhiteBackground(CAButton* button)
 {
-    button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kWhite));
+    button->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kWhite));
 }
 
 } // namespace
@@ -224,7 +211,7 @@ void ZJGoodsListCell::buildHalf(const Half& half, const CAColorRGBA8& nameColor)
     half.nameLabel->setTextAlignment(CATextAlignmentLeft);
     half.nameLabel->setWordWrap(true);
 
-    half.priceLabel = makeLabel(half.button, kPriceFontSize, kRed);
+    half.priceLabel = makeLabel(half.button, kPriceFontSize, ZJPalette::kRed);
 
     half.infoLabel = makeLabel(half.button, kInfoFontSize, kGrey);
     half.marketLine = CAView::createWithColor(kGrey);
@@ -282,7 +269,7 @@ void ZJGoodsListCell::initCell()
         buildHalf(rightHalf(), kRightNameColor);
         // The right goods shows its discount only in show type 4.
         m_pRightExtraLabel->setVisible(false);
-        m_pSeparatorView = CAView::createWithColor(kSeparatorColor);
+        m_pSeparatorView = CAView::createWithColor(ZJPalette::kLineGrey);
         getContentView()->addSubview(m_pSeparatorView);
     }
 
@@ -311,8 +298,8 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
     half.nameLabel->setText(goods.goodName);
 
     const float lineTop = width + kNameHeight;
-    const std::string price = priceText(goods.price);
-    const float priceWidth = textWidth(price, kPriceFontSize);
+    const std::string price = ZJMoney::text(goods.price);
+    const float priceWidth = ZJTextMetrics::width(price, kPriceFontSize);
     half.priceLabel->setFrame(frameOf(margin, lineTop, priceWidth, kLineHeight));
     half.priceLabel->setText(price);
 
@@ -321,15 +308,15 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
     case 0:
     case 4:
     {
-        const std::string market = priceText(goods.mktprice);
-        const float marketWidth = textWidth(market, kInfoFontSize);
+        const std::string market = ZJMoney::text(goods.mktprice);
+        const float marketWidth = ZJTextMetrics::width(market, kInfoFontSize);
         half.infoLabel->setFrame(frameOf(margin + priceWidth + kPriceGap, lineTop, marketWidth, kLineHeight));
         half.infoLabel->setText(market);
         placeMarketLine(half.marketLine, marketWidth);
         if (m_nShowType == 4)
         {
             const std::string discount = discountText(goods.discount);
-            const float discountWidth = textWidth(discount, kInfoFontSize);
+            const float discountWidth = ZJTextMetrics::width(discount, kInfoFontSize);
             half.extraLabel->setFrame(frameOf(width - discountWidth - margin, lineTop, discountWidth, kLineHeight));
             half.extraLabel->setText(discount);
         }
@@ -338,16 +325,16 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
     case 1:
     {
         const std::string discount = discountText(goods.discount);
-        const float discountWidth = textWidth(discount, kInfoFontSize);
+        const float discountWidth = ZJTextMetrics::width(discount, kInfoFontSize);
         half.infoLabel->setFrame(frameOf(width - discountWidth - margin, lineTop, discountWidth, kLineHeight));
         half.infoLabel->setText(discount);
-        half.infoLabel->setColor(kRed);
+        half.infoLabel->setColor(ZJPalette::kRed);
         break;
     }
     case 2:
     {
         const std::string sold = soldText(goods.saleCount);
-        const float soldWidth = textWidth(sold, kInfoFontSize);
+        const float soldWidth = ZJTextMetrics::width(sold, kInfoFontSize);
         half.infoLabel->setFrame(frameOf(width - soldWidth - margin, lineTop, soldWidth, kLineHeight));
         half.infoLabel->setText(sold);
         break;
@@ -357,9 +344,9 @@ void ZJGoodsListCell::fillHalf(const Half& half, const GoodsListCellDataStruct& 
         CAButton* buy = half.actionButton;
         buy->setFrame(frameOf(width - margin - kBuyButtonWidth, lineTop, kBuyButtonWidth, kLineHeight));
         buy->setTitleForState(CAControlStateAll, kBuyTitle);
-        buy->setTitleColorForState(CAControlStateAll, kWhite);
+        buy->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         buy->setTitleFontSize(kBuyTitleFontSize);
-        buy->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
+        buy->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kRed));
         buy->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kBuyHighlighted));
         break;
     }
@@ -377,20 +364,20 @@ void ZJGoodsListCell::fillSingleRow(const GoodsListCellDataStruct& goods, float 
                                        kNameHeight));
     m_pLeftNameLabel->setText(goods.goodName);
 
-    const std::string price = priceText(goods.price);
-    const float priceWidth = textWidth(price, kPriceFontSize);
+    const std::string price = ZJMoney::text(goods.price);
+    const float priceWidth = ZJTextMetrics::width(price, kPriceFontSize);
     m_pLeftPriceLabel->setFrame(frameOf(kSingleTextLeft, kSinglePriceTop, priceWidth, kLineHeight));
     m_pLeftPriceLabel->setText(price);
 
-    const std::string market = priceText(goods.mktprice);
-    const float marketWidth = textWidth(market, kInfoFontSize);
+    const std::string market = ZJMoney::text(goods.mktprice);
+    const float marketWidth = ZJTextMetrics::width(market, kInfoFontSize);
     m_pLeftInfoLabel->setFrame(
         frameOf(kSingleTextLeft + priceWidth + kPriceGap, kSinglePriceTop, marketWidth, kLineHeight));
     m_pLeftInfoLabel->setText(market);
     placeMarketLine(m_pLeftMarketLine, marketWidth);
 
     const std::string sold = soldText(goods.saleCount);
-    const float soldWidth = textWidth(sold, kSingleRowSoldFontSize);
+    const float soldWidth = ZJTextMetrics::width(sold, kSingleRowSoldFontSize);
     m_pLeftExtraLabel->setFrame(frameOf(kSingleTextLeft, kSingleSoldTop, soldWidth, kLineHeight));
     m_pLeftExtraLabel->setText(sold);
 

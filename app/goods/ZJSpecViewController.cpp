@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -17,7 +16,9 @@
 #include "app/common/ZJUtils.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -33,14 +34,10 @@ const char* const kTextTag = "goodsspecviewshowtexttag";
 const CAColorRGBA8 kDimmed = {0, 0, 0, 150};
 const CAColorRGBA8 kPanelGrey = {242, 242, 242, 255};
 const CAColorRGBA8 kConfirmRed = {205, 20, 28, 255};
-const CAColorRGBA8 kPressedGrey = {173, 173, 173, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
-const CAColorRGBA8 kBodyText = {90, 88, 88, 255};
 const CAColorRGBA8 kPriceText = {255, 71, 68, 255};
 const CAColorRGBA8 kCountText = {127, 127, 127, 255};
 const CAColorRGBA8 kQuantityText = {78, 77, 77, 255};
 
-const float kBarHeight = 128.0f;
 const float kConfirmHeight = 98.0f;
 
 // Value buttons: rows 76 apart (56 of button, 20 of gap), 10 between the
@@ -62,11 +59,6 @@ const char* const kFramePicture = "zj/frame_im_w.png";
 CAScale9ImageView* ninePatch(const char* path)
 {
     return CAScale9ImageView::createWithImage(CAImage::create(path));
-}
-
-int measuredWidth(int fontSize, const std::string& text)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false) + 1;
 }
 
 // The option id and value id of a value button's text tag; false
@@ -219,7 +211,8 @@ void ZJSpecViewController::viewDidLoad()
     m_pPanelView = CAView::createWithFrameAndColor(DRect(kStripWidth, 0, w, h), kPanelGrey);
     view->addSubview(m_pPanelView);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight - kConfirmHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w,
+                                                        h - ZJNavigationBar::kHeight - kConfirmHeight));
     m_pScrollView->setBackgroundColor(kPanelGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
@@ -229,17 +222,18 @@ void ZJSpecViewController::viewDidLoad()
     m_pConfirmButton = CAButton::createWithFrame(DRect(0, 0, 0, 0), CAButtonTypeCustom);
     m_pConfirmButton->setFrame(DRect(0, h - kConfirmHeight, w, kConfirmHeight));
     m_pConfirmButton->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kConfirmRed));
-    m_pConfirmButton->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressedGrey));
+    m_pConfirmButton->setBackgroundViewForState(CAControlStateHighlighted,
+                                                CAView::createWithColor(ZJPalette::kPressedGrey));
     m_pConfirmButton->setTag(2);
     m_pConfirmButton->setTitleForState(CAControlStateAll, "确认");
-    m_pConfirmButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pConfirmButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     m_pConfirmButton->addTarget(this, control_selector(ZJSpecViewController::onButtonClicked),
                                 CAControlEventTouchUpInside);
     m_pPanelView->addSubview(m_pConfirmButton);
 
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
-    bar->setFrame(DRect(0, 0, w, kBarHeight));
+    bar->setFrame(DRect(0, 0, w, ZJNavigationBar::kHeight));
     bar->setLeftButtonVisible(true, false);
     bar->setTitle("选择规格");
     if (CAButton* back = bar->getLeftButton())
@@ -267,7 +261,7 @@ void ZJSpecViewController::buildSpecContent()
     m_pScrollView->addSubview(picture);
 
     CALabel* name = CALabel::createWithFrame(DRect(206, 24, w - 230, 90));
-    name->setColor(kBodyText);
+    name->setColor(ZJPalette::kMainText);
     name->setFontSize(30);
     name->setText(m_goodsDetail.goods.name);
     name->setTextAlignment(CATextAlignmentLeft);
@@ -288,7 +282,7 @@ void ZJSpecViewController::buildSpecContent()
         m_pScrollView->addSubview(block);
 
         CALabel* title = CALabel::createWithFrame(DRect(24, 22, w - 48, 60));
-        title->setColor(kBodyText);
+        title->setColor(ZJPalette::kMainText);
         title->setFontSize(26);
         title->setText(group.specName);
         block->addSubview(title);
@@ -307,8 +301,9 @@ void ZJSpecViewController::buildSpecContent()
             button->setBackgroundViewForState(CAControlStateSelected, ninePatch("zj/spec_selected.png"));
             button->setBackgroundViewForState(CAControlStateDisabled, ninePatch("zj/spec_disable.png"));
             button->setTitleForState(CAControlStateAll, value.specValue);
-            button->setTitleColorForState(CAControlStateAll, kBodyText);
-            const int width = valueButtonWidth(measuredWidth(kValueFontSize, value.specValue), w);
+            button->setTitleColorForState(CAControlStateAll, ZJPalette::kMainText);
+            const int width = valueButtonWidth(static_cast<int>(ZJTextMetrics::width(value.specValue, kValueFontSize)),
+                                               w);
             button->setFrame(placeValueButton(width, w, x, rowY));
             block->addSubview(button);
             structure.valueButtons.push_back(button);
@@ -345,7 +340,7 @@ void ZJSpecViewController::buildQuantityRow(float y)
     row->setFrame(DRect(0, y, w, static_cast<float>(kQuantityRowHeight)));
     m_pScrollView->addSubview(row);
 
-    const float q = static_cast<float>(measuredWidth(28, "数量"));
+    const float q = ZJTextMetrics::width("数量", 28);
     CALabel* title = CALabel::createWithCenter(DRect(24 + q / 2, 54, q, 60));
     title->setFontSize(28);
     title->setColor(kQuantityText);

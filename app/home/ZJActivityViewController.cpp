@@ -13,22 +13,24 @@
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/goods/ZJGoodsListCell.h"
-#include "app/home/ZJHomeLinks.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
-const float ZJActivityViewController::kLoadDelay = 0.3f;
 
 namespace
 {
 
-const float kBarHeight = 128.0f;
 const float kDesignWidth = 640.0f;
 const float kHeadDesignHeight = 290.0f;
 const float kGoodsTextHeight = 144.0f;
@@ -37,8 +39,6 @@ const unsigned int kTitleRowHeight = 100;
 const unsigned int kGapHeight = 20;
 const int kTitleFontSize = 34;
 
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kTitleColor = {90, 88, 88, 255};
 
 const char* const kHeadCellId = "activityadtablecell";
@@ -79,12 +79,13 @@ void ZJActivityViewController::viewDidLoad()
     m_pProgressHub = ZJProgressHub::create(getView());
 
     m_pActivityTable =
-        CATableView::createWithFrame(DRect(0, kBarHeight, m_viewSize.width, m_viewSize.height - kBarHeight));
-    m_pActivityTable->setBackgroundColor(kPageColor);
+        CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, m_viewSize.width,
+                                           m_viewSize.height - ZJNavigationBar::kHeight));
+    m_pActivityTable->setBackgroundColor(ZJPalette::kPageGrey);
     m_pActivityTable->setSectionHeaderPinned(false);
     m_pActivityTable->setTableViewDelegate(this);
     m_pActivityTable->setTableViewDataSource(this);
-    m_pActivityTable->setSeparatorColor(kLineColor);
+    m_pActivityTable->setSeparatorColor(ZJPalette::kLineGrey);
     m_pActivityTable->setSeparatorHeight(1);
     getView()->addSubview(m_pActivityTable);
 
@@ -92,7 +93,7 @@ void ZJActivityViewController::viewDidLoad()
     m_pNavigationBar->init();
     m_pNavigationBar->setTitle(m_sMeetingName);
     m_pNavigationBar->setLeftButtonVisible(true, true);
-    m_pNavigationBar->setNavigationController(ZJHomeLinks::rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     getView()->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
 
@@ -112,7 +113,7 @@ void ZJActivityViewController::releaseViews()
         // Rows still on their way out of the table must not reach this page.
         m_pActivityTable->setTableViewDataSource(nullptr);
         m_pActivityTable->setTableViewDelegate(nullptr);
-        ZJHomeLinks::dropTargets(getView(), this);
+        ZJViewDetach::dropTargets(getView(), this);
     }
     m_pActivityTable = nullptr;
     m_pNavigationBar = nullptr;
@@ -135,8 +136,7 @@ void ZJActivityViewController::viewDidDisappear()
 
 void ZJActivityViewController::scheduleLoad()
 {
-    CAScheduler::schedule(schedule_selector(ZJActivityViewController::requestActivityDetail), this, 0.0f, 1,
-                          kLoadDelay, false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJActivityViewController::requestActivityDetail));
 }
 
 // ---------------------------------------------------------------- loading
@@ -178,7 +178,7 @@ void ZJActivityViewController::onActivityDetailReply(int* status, const char* bo
     parseActivityDetailData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         return;
     }
     m_activityDetail = reply;
@@ -264,7 +264,7 @@ CAView* ZJActivityViewController::headerViewForSection(CATableView* table, const
     CAView* header = CAView::createWithFrame(DRect(0, 0, w, h));
 
     CAView* topLine = CAView::createWithFrame(DRect(0, 0, w, 1));
-    topLine->setColor(kLineColor);
+    topLine->setColor(ZJPalette::kLineGrey);
     header->addSubview(topLine);
 
     CALabel* title = CALabel::createWithFrame(DRect(0, 0, w, h));
@@ -276,7 +276,7 @@ CAView* ZJActivityViewController::headerViewForSection(CATableView* table, const
     header->addSubview(title);
 
     CAView* bottomLine = CAView::createWithFrame(DRect(0, h - 1, w, 1));
-    bottomLine->setColor(kLineColor);
+    bottomLine->setColor(ZJPalette::kLineGrey);
     header->addSubview(bottomLine);
     return header;
 }
@@ -290,7 +290,7 @@ CAView* ZJActivityViewController::footerViewForSection(CATableView* table, const
         return nullptr;
     }
     CAView* gap = CAView::createWithFrame(DRect(0, 0, viewSize.width, viewSize.height));
-    gap->setColor(kPageColor);
+    gap->setColor(ZJPalette::kPageGrey);
     return gap;
 }
 
@@ -392,5 +392,5 @@ void ZJActivityViewController::onGoodsClicked(CAControl* control, DPoint point)
     }
     ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
     page->setGoodsId(intToString(children[child].childMeetingGoods[index].goodsId));
-    ZJHomeLinks::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }

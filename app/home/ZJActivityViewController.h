@@ -37,9 +37,6 @@ class ZJActivityViewController : public CAKit::CAViewController,
                                  public CAKit::CATableViewDataSource
 {
 public:
-    // Between an appearance and the load.
-    static const float kLoadDelay;
-
     ZJActivityViewController();
     virtual ~ZJActivityViewController();
 

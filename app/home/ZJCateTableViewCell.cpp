@@ -3,6 +3,7 @@
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -11,7 +12,6 @@ namespace
 
 const int kFontSize = 28;
 const float kTitleInset = 28.0f;
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kNameColor = {0, 0, 0, 255};
 
 } // namespace
@@ -55,7 +55,7 @@ void ZJCateTableViewCell::initCell()
     getContentView()->addSubview(m_pTitleLabel);
 
     m_pRightLine = CAView::createWithFrame(DRect(size.width - 1, 0, 1, size.height));
-    m_pRightLine->setColor(kLineColor);
+    m_pRightLine->setColor(ZJPalette::kLineGrey);
     getContentView()->addSubview(m_pRightLine);
 }
 

@@ -23,7 +23,10 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
@@ -166,7 +169,7 @@ void ZJCategoryViewController::releaseViews()
     }
     if (m_pScanButton != nullptr)
     {
-        ZJHomeLinks::dropTargets(getView(), this);
+        ZJViewDetach::dropTargets(getView(), this);
     }
     m_pCategoryTable = nullptr;
     m_pSubCategoryView = nullptr;
@@ -254,7 +257,7 @@ void ZJCategoryViewController::onMainCategoryReply(int* status, const char* body
     parseAllCategoryData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         showLoadFailure();
         return;
     }
@@ -315,7 +318,7 @@ void ZJCategoryViewController::onBranchCategoryReply(int* status, const char* bo
     parseCategoryListData(body, &reply);
     if (reply.errorCode != "y")
     {
-        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         showLoadFailure();
         return;
     }
@@ -564,7 +567,7 @@ void ZJCategoryViewController::didSelectItem(CACollectionView* collection, unsig
     ZJSearchViewController* search = new ZJSearchViewController();
     search->setSearchWord(intToString(branch->sonList[leaf].catId));
     search->setSearchType(1);
-    ZJHomeLinks::pushScreen(search);
+    ZJScreenNavigation::pushScreen(search);
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -584,7 +587,7 @@ void ZJCategoryViewController::onSearchClicked(CAControl* control, DPoint point)
 {
     (void)control;
     (void)point;
-    ZJHomeLinks::pushScreen(new ZJSearchViewController());
+    ZJScreenNavigation::pushScreen(new ZJSearchViewController());
 }
 
 void ZJCategoryViewController::onScanClicked(CAControl* control, DPoint point)

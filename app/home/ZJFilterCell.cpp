@@ -5,6 +5,7 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -17,7 +18,6 @@ const float kLabelHeight = 56.0f;
 const CAColorRGBA8 kNameColor = {90, 88, 88, 255};
 const CAColorRGBA8 kChosenColor = {255, 0, 0, 255};
 const CAColorRGBA8 kAllColor = {106, 106, 106, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 
 } // namespace
 
@@ -64,7 +64,7 @@ void ZJFilterCell::initCell()
     value->setTag(kValueLabelTag);
     addSubview(value);
 
-    m_pSeparatorLine = CAView::createWithColor(kLineColor);
+    m_pSeparatorLine = CAView::createWithColor(ZJPalette::kLineGrey);
     addSubview(m_pSeparatorLine);
 
     m_pArrowView = CAImageView::createWithImage(CAImage::create("zj/cell_next.png"));

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/home/ZJFilterConditionCell.h"
 #include "app/home/ZJFilterConditionDelegate.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -16,13 +17,11 @@ namespace
 {
 
 const float kStripWidth = 100.0f;
-const float kBarHeight = 128.0f;
 const unsigned int kRowHeight = 90;
 const int kConfirmFontSize = 30;
 const char* const kCellIdentifier = "zjsearchfilterconditioncell";
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kPanelColor = {242, 242, 242, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kConfirmColor = {154, 154, 154, 255};
 
 std::vector<ZJFilterConditionViewController*>& livePanels()
@@ -49,8 +48,7 @@ CAButton* ZJFilterConditionViewController::createConfirmButton(float barWidth, C
                                                               SEL_CAControl selector)
 {
     const std::string confirm = unicode_to_utf8(L"确定");
-    const float u =
-        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", kConfirmFontSize, confirm, false, false) + 1);
+    const float u = ZJTextMetrics::width(confirm, kConfirmFontSize);
     CAButton* button = CAButton::createWithFrame(DRect(barWidth - u - 40, 40, u + 40, 88), CAButtonTypeCustom);
     button->setTitleForState(CAControlStateAll, confirm);
     button->setTitleFontSize(kConfirmFontSize);
@@ -108,8 +106,9 @@ bool ZJFilterConditionViewController::initWithFrame(const DRect& frame)
     m_pContentView->setColor(kPanelColor);
     addSubview(m_pContentView);
 
-    m_pConditionTable = CATableView::createWithFrame(DRect(0, kBarHeight, cw, ch - kBarHeight));
-    m_pConditionTable->setSeparatorColor(kLineColor);
+    m_pConditionTable = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, cw,
+                                                           ch - ZJNavigationBar::kHeight));
+    m_pConditionTable->setSeparatorColor(ZJPalette::kLineGrey);
     m_pConditionTable->setSeparatorHeight(1);
     m_pConditionTable->setBackgroundColor(kPanelColor);
     m_pConditionTable->setAllowsSelection(true);
@@ -121,7 +120,7 @@ bool ZJFilterConditionViewController::initWithFrame(const DRect& frame)
 
     m_pNavigationBar = new ZJNavigationBar(true);
     m_pNavigationBar->init();
-    m_pNavigationBar->setFrame(DRect(0, 0, cw, kBarHeight));
+    m_pNavigationBar->setFrame(DRect(0, 0, cw, ZJNavigationBar::kHeight));
     m_pNavigationBar->setLeftButtonVisible(true, false);
     if (CAButton* back = m_pNavigationBar->getLeftButton())
     {

@@ -3,10 +3,7 @@
 #include <cctype>
 #include <utility>
 
-#include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
-#include "CAKit/widgets/CAControl.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "CAKit/widgets/CAViewController.h"
@@ -16,11 +13,10 @@
 #include "app/common/ZJScanUrl.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJDataStructure.h"
-#include "app/model/ZJMemberData.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
-#include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScanResultViewController.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "app/shell/ZJToastView.h"
 
@@ -45,41 +41,21 @@ void pushScanResult(const std::string& text)
 {
     ZJScanResultViewController* result = new ZJScanResultViewController();
     result->setScanResult(text);
-    ZJHomeLinks::pushScreen(result);
+    ZJScreenNavigation::pushScreen(result);
 }
 
 } // namespace
 
-CANavigationController* ZJHomeLinks::rootNavigationController()
-{
-    CAApplication* application = CAApplication::peekApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
-
 CATabBarController* ZJHomeLinks::mainTabBar()
 {
-    CANavigationController* navigation = rootNavigationController();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     return navigation != nullptr ? dynamic_cast<CATabBarController*>(navigation->getViewControllerAtIndex(0))
                                  : nullptr;
 }
 
-void ZJHomeLinks::pushScreen(CAViewController* screen)
-{
-    if (screen == nullptr)
-    {
-        return;
-    }
-    if (CANavigationController* navigation = rootNavigationController())
-    {
-        navigation->pushViewController(screen, true);
-    }
-    screen->release();
-}
-
 bool ZJHomeLinks::showMainTab(unsigned int index)
 {
-    CANavigationController* navigation = rootNavigationController();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     CATabBarController* tabs = mainTabBar();
     if (navigation == nullptr || tabs == nullptr)
     {
@@ -105,11 +81,11 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, CAViewController* s
     {
         ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
         goods->setGoodsId(link.second);
-        pushScreen(goods);
+        ZJScreenNavigation::pushScreen(goods);
         return false;
     }
     case ZJScanUrlRegister:
-        pushScreen(new ZJSignInViewController(link.second));
+        ZJScreenNavigation::pushScreen(new ZJSignInViewController(link.second));
         return false;
     case ZJScanUrlPartnerCode:
         break;
@@ -118,7 +94,7 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, CAViewController* s
         {
             ZJSessionWebViewController* page = new ZJSessionWebViewController();
             page->setUrl(link.second);
-            pushScreen(page);
+            ZJScreenNavigation::pushScreen(page);
             return false;
         }
         // A web address somewhere inside another text is no page to open:
@@ -130,66 +106,26 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, CAViewController* s
         return false;
     }
 
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::isSignedIn())
     {
         ZJLoginViewController* login = new ZJLoginViewController();
         login->retain();
-        pushScreen(login);
-        ZJToastView::show(login->getView(), unicode_to_utf8(L"你未登录!!!"));
+        ZJScreenNavigation::pushScreen(login);
+        ZJToastView::show(login->getView(), ZJScreenRequest::kNotSignedInText);
         login->release();
         return false;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["hideCode"] = link.second;
-    return CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestScanCreditExchange), params, screen,
-                                                      creditReply, false);
+    return ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestScanCreditExchange), params, screen, creditReply);
 }
 
 void ZJHomeLinks::handleCreditReply(CAViewController* screen, int status, const char* body)
 {
-    if (!ZJReplyStatus::hasBody(&status, body, screen != nullptr ? screen->getView() : nullptr))
-    {
-        return;
-    }
+    CAView* view = screen != nullptr ? screen->getView() : nullptr;
     ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (ZJLoadFailure::acceptRecord(reply, screen != nullptr ? screen->getView() : nullptr))
+    if (ZJLoadFailure::readReply(&status, body, view, &parseDataStructure, &reply))
     {
-        showToast(screen, unicode_to_utf8(L"积分成功!"));
-    }
-}
-
-void ZJHomeLinks::showToast(CAViewController* screen, const std::string& text)
-{
-    if (screen != nullptr)
-    {
-        ZJToastView::show(screen->getView(), text);
-    }
-}
-
-void ZJHomeLinks::dropTargets(CAView* root, CAObject* target)
-{
-    if (root == nullptr || target == nullptr)
-    {
-        return;
-    }
-    if (CAControl* control = dynamic_cast<CAControl*>(root))
-    {
-        for (int event = 0; event < kCAControlEventCount; ++event)
-        {
-            const CAControlEvents e = static_cast<CAControlEvents>(event);
-            if (control->getTarget(e) == target)
-            {
-                control->removeTarget(target, nullptr, e);
-            }
-        }
-    }
-    // A copy: nothing here changes the tree, but the list is the view's own.
-    const CAVector<CAView*> subviews = root->getSubviews();
-    for (CAView* subview : subviews)
-    {
-        dropTargets(subview, target);
+        ZJToastView::show(view, unicode_to_utf8(L"积分成功!"));
     }
 }

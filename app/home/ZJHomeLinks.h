@@ -5,17 +5,14 @@
 #include "app/shell/CommonHttpTypes.h"
 
 namespace CAKit {
-class CANavigationController;
-class CAObject;
-class CAView;
 class CATabBarController;
 class CAViewController;
 } // namespace CAKit
 
-// What the home and category tabs open, shared by both: the app's
-// navigation controller, pushing a screen on it, the web addresses the web
-// page screen is given, and the handling of a scanned text with its points
-// exchange.
+// What the home and category tabs open, shared by both: the main tabs, the
+// web addresses the web page screen is given, and the handling of a
+// scanned text with its points exchange. Screens are pushed through
+// ZJScreenNavigation.
 //
 // A scanned text opens, by parseScanUrl's kind:
 //   0  the web page screen, for a text that begins with "http://" or
@@ -35,16 +32,9 @@ class CAViewController;
 class ZJHomeLinks
 {
 public:
-    // The root window's root controller when it is a navigation controller;
-    // null otherwise.
-    static CAKit::CANavigationController* rootNavigationController();
     // The controller at the bottom of the root navigation controller when it
     // is a tab bar controller (the main tabs); null otherwise.
     static CAKit::CATabBarController* mainTabBar();
-    // Pushes the screen, animated, on the root navigation controller and
-    // drops the caller's reference (the screen came from new). Without a
-    // navigation controller the screen is only released.
-    static void pushScreen(CAKit::CAViewController* screen);
     // Pops to the root, animated, and selects the tab; false (nothing
     // happens) when the bottom controller is no tab bar controller.
     static bool showMainTab(unsigned int index);
@@ -60,11 +50,4 @@ public:
                                   CommonHttpDataCallback creditReply);
     // The exchange's reply, shown on the screen's view.
     static void handleCreditReply(CAKit::CAViewController* screen, int status, const char* body);
-
-    // Shows a one-second plain toast in the middle of the view.
-    static void showToast(CAKit::CAViewController* screen, const std::string& text);
-
-    // Takes target off every event of every control in the tree under root
-    // (root included), for a screen that goes while its views may stay.
-    static void dropTargets(CAKit::CAView* root, CAKit::CAObject* target);
 };

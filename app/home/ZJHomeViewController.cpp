@@ -5,7 +5,6 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/basics/CAVector.h"
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -14,6 +13,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CAPageControl.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
+#include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJScanUrl.h"
 #include "app/common/ZJSearchHistory.h"
@@ -22,7 +22,6 @@
 #include "app/home/ZJActivityViewController.h"
 #include "app/home/ZJHomeLinks.h"
 #include "app/home/ZJSearchViewController.h"
-#include "app/account/ZJLoginViewController.h"
 #include "app/mine/ZJMyAttentionGoodsListViewController.h"
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/model/ZJDataStructure.h"
@@ -33,10 +32,14 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
@@ -88,10 +91,8 @@ const float kEpsilon = 0.0000001f;
 // Pulled down this far or more, the bar hides.
 const float kBarHidePull = 4.0f;
 
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kClear = {0, 0, 0, 0};
 const CAColorRGBA8 kWhiteClear = {255, 255, 255, 0};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kEntryTitleColor = {102, 102, 102, 255};
 const CAColorRGBA8 kHintColor = {208, 208, 208, 255};
 const CAColorRGBA8 kBarRed = {221, 39, 39, 0};
@@ -114,7 +115,7 @@ void pushGoodsPage(int goodsId)
 {
     ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
     goods->setGoodsId(intToString(goodsId));
-    ZJHomeLinks::pushScreen(goods);
+    ZJScreenNavigation::pushScreen(goods);
 }
 
 void pushActivityPage(int meetingId, const std::string* name)
@@ -125,14 +126,14 @@ void pushActivityPage(int meetingId, const std::string* name)
         activity->setMeetingName(*name);
     }
     activity->setMeetingId(intToString(meetingId));
-    ZJHomeLinks::pushScreen(activity);
+    ZJScreenNavigation::pushScreen(activity);
 }
 
 void pushWebPage(const std::string& url)
 {
     ZJSessionWebViewController* page = new ZJSessionWebViewController();
     page->setUrl(url);
-    ZJHomeLinks::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 } // namespace
@@ -233,7 +234,7 @@ void ZJHomeViewController::buildPage()
     const float hB = blockHeight();
 
     m_pScrollView = CAScrollView::createWithFrame(DRect(0, 0, w, h));
-    m_pScrollView->setBackgroundColor(kPageColor);
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -252,7 +253,6 @@ void ZJHomeViewController::buildPage()
 
     m_pQuickEntryView = CAView::createWithFrame(DRect(0, hC + kGap, w, kQuickEntryHeight));
     m_pScrollView->addSubview(m_pQuickEntryView);
-    CAFTFontCache* fonts = CAFTFontCache::getInstance();
     for (int i = 0; i < kQuickEntryCount; ++i)
     {
         CAButton* button = customButton(DRect(w / 4 * i, 0, w / 4, kQuickEntryHeight));
@@ -265,7 +265,7 @@ void ZJHomeViewController::buildPage()
         icon->setFrame(DRect(w / 8 - 40, 20, 80, 80));
         button->addSubview(icon);
 
-        const float t = static_cast<float>(fonts->getStringWidth("", 28, kQuickEntryTitles[i], false, false) + 1);
+        const float t = ZJTextMetrics::width(kQuickEntryTitles[i], 28);
         CALabel* title = CALabel::createWithFrame(DRect(w / 8 - t / 2, 100, t, 50));
         title->setText(kQuickEntryTitles[i]);
         title->setFontSize(28);
@@ -297,7 +297,7 @@ void ZJHomeViewController::buildTopBar()
     m_pNavigationBar->init();
     m_pNavigationBar->setLeftButtonVisible(false, true);
     m_pNavigationBar->setColor(kClear);
-    m_pNavigationBar->setNavigationController(ZJHomeLinks::rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     getView()->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
 
@@ -313,7 +313,7 @@ void ZJHomeViewController::buildTopBar()
     content->addSubview(m_pScanButton);
 
     m_pSearchBox = customButton(DRect(88, 14, w - 173, 60));
-    m_pSearchBox->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kWhite));
+    m_pSearchBox->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kWhite));
     m_pSearchBox->addTarget(this, control_selector(ZJHomeViewController::onSearchClicked),
                             CAControlEventTouchUpInside);
     content->addSubview(m_pSearchBox);
@@ -366,7 +366,7 @@ void ZJHomeViewController::releaseViews()
     }
     if (m_pScrollView != nullptr || m_pNavigationBar != nullptr)
     {
-        ZJHomeLinks::dropTargets(getView(), this);
+        ZJViewDetach::dropTargets(getView(), this);
     }
     m_pProgressHub = nullptr;
     m_pScrollView = nullptr;
@@ -531,7 +531,7 @@ bool ZJHomeViewController::blockReplyAccepted(const ZJDataStructure& reply, bool
         {
             *changed = false;
         }
-        ZJHomeLinks::showToast(this, ZJLoadFailure::refusalText(reply));
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         return false;
     }
     if (changed != nullptr)
@@ -836,7 +836,7 @@ void ZJHomeViewController::rebuildFloors()
     {
         const ZJHomeFloorData& data = floors[f];
         CAView* floorView = CAView::createWithFrame(DRect(0, m.height * static_cast<float>(f), w, m.height));
-        floorView->setColor(kPageColor);
+        floorView->setColor(ZJPalette::kPageGrey);
         m_pFloorsView->addSubview(floorView);
 
         CommonUrlImageView* title = CommonUrlImageView::createWithFrame(DRect(0, 0, w, m.titleHeight));
@@ -971,21 +971,21 @@ void ZJHomeViewController::onQuickEntryClicked(CAControl* control, DPoint point)
     case QuickEntryPoints:
         if (isSignedIn())
         {
-            ZJHomeLinks::pushScreen(new ZJMyPointsViewController());
+            ZJScreenNavigation::pushScreen(new ZJMyPointsViewController());
         }
         else
         {
-            ZJHomeLinks::pushScreen(new ZJLoginViewController());
+            ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         }
         break;
     case QuickEntryFollowed:
         if (isSignedIn())
         {
-            ZJHomeLinks::pushScreen(new ZJMyAttentionGoodsListViewController());
+            ZJScreenNavigation::pushScreen(new ZJMyAttentionGoodsListViewController());
         }
         else
         {
-            ZJHomeLinks::pushScreen(new ZJLoginViewController());
+            ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         }
         break;
     case QuickEntryCart:
@@ -1009,7 +1009,7 @@ void ZJHomeViewController::onSearchClicked(CAControl* control, DPoint point)
 {
     (void)control;
     (void)point;
-    ZJHomeLinks::pushScreen(new ZJSearchViewController());
+    ZJScreenNavigation::pushScreen(new ZJSearchViewController());
 }
 
 void ZJHomeViewController::onFlashSaleClicked(CAControl* control, DPoint point)
@@ -1042,7 +1042,7 @@ void ZJHomeViewController::onCarouselClicked(CAControl* control, DPoint point)
         {
             ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
             goods->setGoodsId(link.second);
-            ZJHomeLinks::pushScreen(goods);
+            ZJScreenNavigation::pushScreen(goods);
         }
         else if (ZJHomeLinks::isWebAddress(ad.linkSrc))
         {

@@ -13,6 +13,7 @@
 #include "app/home/ZJFilterConditionViewController.h"
 #include "app/home/ZJSearchFilterDelegate.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScrollHold.h"
 
 using namespace CAKit;
@@ -24,13 +25,11 @@ namespace
 
 const char* const kTextTag = "searchfilterviewshowtexttag";
 const char* const kCellIdentifier = "zjsearchfiltercell";
-const float kBarHeight = 128.0f;
 const unsigned int kRowHeight = 90;
 const unsigned int kHeaderHeight = 150;
 const unsigned int kFooterHeight = 130;
 const CAColorRGBA8 kDimmed = {0, 0, 0, 150};
 const CAColorRGBA8 kPanelColor = {242, 242, 242, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kOptionColor = {90, 88, 88, 255};
 const CAColorRGBA8 kOptionChosenColor = {255, 0, 0, 255};
@@ -176,7 +175,7 @@ void ZJSearchFilterViewController::viewDidLoad()
     m_pPanelView->setColor(kPanelColor);
     view->addSubview(m_pPanelView);
 
-    m_pFilterTable = CATableView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pFilterTable = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, h - ZJNavigationBar::kHeight));
     m_pFilterTable->setSeparatorColor(kClear);
     m_pFilterTable->setSeparatorHeight(0);
     m_pFilterTable->setSectionHeaderPinned(false);
@@ -189,7 +188,7 @@ void ZJSearchFilterViewController::viewDidLoad()
 
     m_pNavigationBar = new ZJNavigationBar(true);
     m_pNavigationBar->init();
-    m_pNavigationBar->setFrame(DRect(0, 0, w, kBarHeight));
+    m_pNavigationBar->setFrame(DRect(0, 0, w, ZJNavigationBar::kHeight));
     m_pNavigationBar->setLeftButtonVisible(true, false);
     m_pNavigationBar->setTitle(unicode_to_utf8(L"筛选"));
     if (CAButton* close = m_pNavigationBar->getLeftButton())
@@ -416,7 +415,7 @@ CAView* ZJSearchFilterViewController::headerViewForSection(CATableView* table, c
         m_vQuickOptionButtons.push_back(button);
     }
 
-    CAView* line = CAView::createWithColor(kLineColor);
+    CAView* line = CAView::createWithColor(ZJPalette::kLineGrey);
     line->setFrame(DRect(0, h - 1, w, 1));
     header->addSubview(line);
     return header;
@@ -439,7 +438,7 @@ CAView* ZJSearchFilterViewController::footerViewForSection(CATableView* table, c
     CAView* footer = CAView::createWithFrame(DRect(0, 0, w, h));
     footer->setColor(kClear);
 
-    CAView* line = CAView::createWithColor(kLineColor);
+    CAView* line = CAView::createWithColor(ZJPalette::kLineGrey);
     line->setFrame(DRect(0, 0, w, 1));
     footer->addSubview(line);
 

@@ -30,9 +30,13 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -52,7 +56,6 @@ const char* const kGoodsCellIdentifier = "zjgoodstableviewcell";
 // The three quick options, in the order the popup shows them.
 const char* const kQuickOptionKeys[] = {"sameDay", "morrow", "haveStore"};
 
-const float kBarHeight = 128.0f;
 const float kStripHeight = 116.0f;
 const float kHistoryTop = 264.0f;
 const float kSortBarHeight = 80.0f;
@@ -62,8 +65,6 @@ const int kWordLabelTag = 100;
 const int kWordButtonTag = 101;
 const int kHotWordButtonTag = 100;
 
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kBodyColor = {90, 88, 88, 255};
 const CAColorRGBA8 kWordColor = {117, 117, 117, 255};
@@ -73,33 +74,12 @@ const CAColorRGBA8 kChosenColor = {255, 0, 0, 255};
 const CAColorRGBA8 kNoResultColor = {166, 166, 166, 255};
 const CAColorRGBA8 kSearchColor = {154, 154, 154, 255};
 
-int textWidth(const std::string& text, int fontSize)
-{
-    return CAFTFontCache::getInstance()->getStringWidth("", fontSize, text, false, false);
-}
-
 // The hot-word button's width for a word: at least 80, the word's width
 // plus 1 otherwise.
 float hotWordWidth(const std::string& word)
 {
-    const float v = static_cast<float>(textWidth(word, 28) + 1);
+    const float v = ZJTextMetrics::width(word, 28);
     return v - 80.0f < 0.01f ? 80.0f : v;
-}
-
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::peekApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
-
-void pushScreen(CAViewController* screen)
-{
-    if (CANavigationController* navigation = rootNavigationController())
-    {
-        navigation->pushViewController(screen, true);
-    }
-    screen->release();
 }
 
 void setVisible(CAView* view, bool visible)
@@ -231,12 +211,12 @@ void ZJSearchViewController::viewDidLoad()
     m_pProgressHub = ZJProgressHub::create(view);
 
     // The history view: the hot-word strip over the earlier searches.
-    m_pHotWordsView = CAView::createWithFrame(DRect(0, kBarHeight, w, kStripHeight));
-    m_pHotWordsView->setColor(kPageColor);
+    m_pHotWordsView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, kStripHeight));
+    m_pHotWordsView->setColor(ZJPalette::kPageGrey);
     view->addSubview(m_pHotWordsView);
 
     m_pHotWordsList = CAListView::createWithFrame(DRect(0, 0, w, kStripHeight));
-    m_pHotWordsList->setBackgroundColor(kPageColor);
+    m_pHotWordsList->setBackgroundColor(ZJPalette::kPageGrey);
     m_pHotWordsList->setListViewOrientation(CAListView::kOrientationHorizontal);
     m_pHotWordsList->setListViewDataSource(this);
     m_pHotWordsList->setListViewDelegate(this);
@@ -247,12 +227,12 @@ void ZJSearchViewController::viewDidLoad()
     m_pHotWordsList->setScrollViewDelegate(this);
     m_pHotWordsView->addSubview(m_pHotWordsList);
 
-    CAView* stripLine = CAView::createWithColor(kLineColor);
+    CAView* stripLine = CAView::createWithColor(ZJPalette::kLineGrey);
     stripLine->setFrame(DRect(0, kStripHeight - 1, w, 1));
     m_pHotWordsView->addSubview(stripLine);
 
     m_pHistoryTable = CATableView::createWithFrame(DRect(0, kHistoryTop, w, h - kHistoryTop));
-    m_pHistoryTable->setBackgroundColor(kPageColor);
+    m_pHistoryTable->setBackgroundColor(ZJPalette::kPageGrey);
     m_pHistoryTable->setTableViewDelegate(this);
     m_pHistoryTable->setTableViewDataSource(this);
     m_pHistoryTable->setAllowsSelection(false);
@@ -264,7 +244,7 @@ void ZJSearchViewController::viewDidLoad()
     view->addSubview(m_pHistoryTable);
 
     // The result view: the sort bar over the goods found.
-    m_pSortBarView = CAView::createWithFrame(DRect(0, kBarHeight, w, kSortBarHeight));
+    m_pSortBarView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, kSortBarHeight));
     view->addSubview(m_pSortBarView);
 
     CAScale9ImageView* barBackground = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
@@ -293,14 +273,14 @@ void ZJSearchViewController::viewDidLoad()
     m_pPriceSortButton = sortBarButton(2, L"价格");
     m_pPriceSortButton->setTag(2);
     m_pPriceSortButton->setTitleOffset(DExtent(-5, 0));
-    const int tp = textWidth(unicode_to_utf8(L"价格"), 32) + 1;
+    const int tp = static_cast<int>(ZJTextMetrics::width(unicode_to_utf8(L"价格"), 32));
     m_pPriceArrowImageView = CAImageView::createWithImage(CAImage::create("zj/sortbyprice_up.png"));
     m_pPriceArrowImageView->setFrame(DRect((b + tp) / 2.0f, kSortBarHeight / 2 - 5, 17, 10));
     m_pPriceSortButton->addSubview(m_pPriceArrowImageView);
 
     m_pFilterButton = sortBarButton(3, L"筛选");
     m_pFilterButton->setTitleOffset(DExtent(-5, 0));
-    const int tf = textWidth(unicode_to_utf8(L"筛选"), 32) + 1;
+    const int tf = static_cast<int>(ZJTextMetrics::width(unicode_to_utf8(L"筛选"), 32));
     m_pFilterImageView = CAImageView::createWithImage(CAImage::create("zj/sort_filter.png"));
     m_pFilterImageView->setFrame(DRect((b + tf) / 2.0f, kSortBarHeight / 2 - 15, 31, 30));
     m_pFilterButton->addSubview(m_pFilterImageView);
@@ -314,13 +294,14 @@ void ZJSearchViewController::viewDidLoad()
     m_pFilterButton->addTarget(this, control_selector(ZJSearchViewController::onFilterButtonClicked),
                                CAControlEventTouchUpInside);
 
-    m_pResultTable = CATableView::createWithFrame(DRect(0, kBarHeight + kSortBarHeight, w, h - kBarHeight - kSortBarHeight));
+    m_pResultTable = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight + kSortBarHeight, w,
+                                                        h - ZJNavigationBar::kHeight - kSortBarHeight));
     m_pResultTable->setTableViewDelegate(this);
     m_pResultTable->setTableViewDataSource(this);
     m_pResultTable->setAllowsSelection(true);
     m_pResultTable->setScrollViewDelegate(this);
     m_pResultTable->setTextTag(kResultTableTag);
-    m_pResultTable->setSeparatorColor(kLineColor);
+    m_pResultTable->setSeparatorColor(ZJPalette::kLineGrey);
     m_pResultTable->setSeparatorHeight(1);
     m_pResultTable->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
     view->addSubview(m_pResultTable);
@@ -343,12 +324,12 @@ void ZJSearchViewController::viewDidLoad()
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
     bar->setLeftButtonVisible(true, true);
-    bar->setNavigationController(rootNavigationController());
+    bar->setNavigationController(ZJScreenNavigation::rootNavigation());
     view->addSubview(bar);
     bar->release();
 
     const std::string search = unicode_to_utf8(L"搜索");
-    const float s = static_cast<float>(textWidth(search, 30) + 1);
+    const float s = ZJTextMetrics::width(search, 30);
     m_pSearchButton = CAButton::createWithFrame(DRect(w - 40 - s, 40, s + 40, 88), CAButtonTypeCustom);
     m_pSearchButton->setTitleForState(CAControlStateAll, search);
     m_pSearchButton->setTitleFontSize(30);
@@ -886,7 +867,7 @@ void ZJSearchViewController::onGoodsClicked(CAControl* control, DPoint point)
     ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
     page->setGoodsId(intToString(goods->goodsId));
     page->setProductId(goods->productId);
-    pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point)
@@ -894,7 +875,7 @@ void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point
     (void)point;
     if (g_memberData.memberId.empty())
     {
-        pushScreen(new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         return;
     }
     const ZJGoodsInSearchResult* goods = rowOfButton(control);
@@ -902,9 +883,7 @@ void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point
     {
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["goodsId"] = intToString(goods->goodsId);
     params["productId"] = intToString(goods->productId);
     params["pcount"] = "1";
@@ -1022,11 +1001,11 @@ CAView* ZJSearchViewController::headerViewForSection(CATableView* table, const D
     const float w = viewSize.width;
     const float h = viewSize.height;
     CAView* header = CAView::createWithFrame(DRect(0, 0, w, h));
-    header->setColor(kPageColor);
+    header->setColor(ZJPalette::kPageGrey);
 
     const std::string title = unicode_to_utf8(L"历史搜索");
     CALabel* label =
-        CALabel::createWithFrame(DRect(20, 0, static_cast<float>(textWidth(title, 32) + 1), kWordRowHeight));
+        CALabel::createWithFrame(DRect(20, 0, ZJTextMetrics::width(title, 32), kWordRowHeight));
     label->setText(title);
     label->setFontSize(32);
     label->setColor(kBodyColor);
@@ -1040,10 +1019,10 @@ CAView* ZJSearchViewController::headerViewForSection(CATableView* table, const D
                      CAControlEventTouchUpInside);
     header->addSubview(clear);
 
-    CAView* top = CAView::createWithColor(kLineColor);
+    CAView* top = CAView::createWithColor(ZJPalette::kLineGrey);
     top->setFrame(DRect(0, 1, w, 1));
     header->addSubview(top);
-    CAView* bottom = CAView::createWithColor(kLineColor);
+    CAView* bottom = CAView::createWithColor(ZJPalette::kLineGrey);
     bottom->setFrame(DRect(0, h - 1, w, 1));
     header->addSubview(bottom);
     return header;
@@ -1097,10 +1076,10 @@ CATableViewCell* ZJSearchViewController::historyCell(CATableView* table, const D
         cell->addSubview(button);
     }
     const std::string& word = g_searchHistoryWords[row];
-    cell->setBackgroundView(CAView::createWithColor(kPageColor));
+    cell->setBackgroundView(CAView::createWithColor(ZJPalette::kPageGrey));
     if (CALabel* label = dynamic_cast<CALabel*>(cell->getSubviewByTag(kWordLabelTag)))
     {
-        label->setFrame(DRect(20, 0, static_cast<float>(textWidth(word, 28) + 1), kWordRowHeight));
+        label->setFrame(DRect(20, 0, ZJTextMetrics::width(word, 28), kWordRowHeight));
         label->setText(word);
     }
     if (CAButton* button = dynamic_cast<CAButton*>(cell->getSubviewByTag(kWordButtonTag)))
@@ -1171,7 +1150,7 @@ unsigned int ZJSearchViewController::extentOfCell(CAListView* listView, unsigned
     (void)listView;
     if (index == 0)
     {
-        return static_cast<unsigned int>(textWidth(unicode_to_utf8(L"热搜"), 32) + 1 + 40);
+        return static_cast<unsigned int>(ZJTextMetrics::width(unicode_to_utf8(L"热搜"), 32) + 40);
     }
     if (index - 1 >= g_hotSearchWords.size())
     {
@@ -1202,7 +1181,7 @@ CAListViewCell* ZJSearchViewController::cellAtIndex(CAListView* listView, const 
         button->setTag(kHotWordButtonTag);
         cell->addSubview(button);
     }
-    cell->setBackgroundView(CAView::createWithColor(kPageColor));
+    cell->setBackgroundView(CAView::createWithColor(ZJPalette::kPageGrey));
     CAButton* button = dynamic_cast<CAButton*>(cell->getSubviewByTag(kHotWordButtonTag));
     if (button == nullptr)
     {
@@ -1213,7 +1192,7 @@ CAListViewCell* ZJSearchViewController::cellAtIndex(CAListView* listView, const 
         // The strip's title: no word and no action, whatever the cell
         // showed before.
         const std::string title = unicode_to_utf8(L"热搜");
-        button->setCenter(DRect(w / 2, h / 2, static_cast<float>(textWidth(title, 32) + 1 + 20), 60));
+        button->setCenter(DRect(w / 2, h / 2, ZJTextMetrics::width(title, 32) + 20, 60));
         button->setTitleFontSize(32);
         button->setTitleForState(CAControlStateAll, title);
         button->setTitleColorForState(CAControlStateAll, kBodyColor);

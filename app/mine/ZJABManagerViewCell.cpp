@@ -4,14 +4,13 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const CAColorRGBA8 kAddressColor = {128, 128, 128, 255};
 const CAColorRGBA8 kDividerColor = {205, 205, 205, 255};
@@ -33,8 +32,9 @@ CAButton* actionButton(const DRect& frame, const char* icon, const char* word)
     CAButton* button = CAButton::createWithFrame(frame, CAButtonTypeCustom);
     button->addSubview(imageViewAt(DRect(0, 19, 44, 44), icon));
     button->addSubview(
-        Kit::makeLabel(DRect(44, 0, 86, 88), 28, kActionColor, CATextAlignmentCenter, CAVerticalTextAlignmentCenter,
-                       word));
+        ZJLabelFactory::make(DRect(44, 0, 86, 88), 28, kActionColor, CATextAlignmentCenter,
+                             CAVerticalTextAlignmentCenter,
+                             word));
     return button;
 }
 
@@ -77,28 +77,28 @@ void ZJABManagerViewCell::initABManagerCell()
     }
     const float W = getFrame().size.width;
 
-    m_pNameLabel = Kit::makeLabel(DRect(24, 20, 230, 70), 34, Kit::kMainText, CATextAlignmentLeft,
-                                  CAVerticalTextAlignmentCenter);
+    m_pNameLabel = ZJLabelFactory::make(DRect(24, 20, 230, 70), 34, ZJPalette::kMainText, CATextAlignmentLeft,
+                                        CAVerticalTextAlignmentCenter);
     addSubview(m_pNameLabel);
-    m_pMobileLabel = Kit::makeLabel(DRect(254, 20, 250, 70), 34, Kit::kMainText, CATextAlignmentLeft,
-                                    CAVerticalTextAlignmentCenter);
+    m_pMobileLabel = ZJLabelFactory::make(DRect(254, 20, 250, 70), 34, ZJPalette::kMainText, CATextAlignmentLeft,
+                                          CAVerticalTextAlignmentCenter);
     addSubview(m_pMobileLabel);
 
     m_pSelectImageView = imageViewAt(DRect(W - 64.0f, 45, 40, 28), "zj/ok_select.png");
     m_pSelectImageView->setVisible(false);
     addSubview(m_pSelectImageView);
 
-    m_pAddressLabel = Kit::makeLabel(DRect(24, 95, W - 48.0f, 105), 34, kAddressColor, CATextAlignmentLeft,
-                                     CAVerticalTextAlignmentCenter);
+    m_pAddressLabel = ZJLabelFactory::make(DRect(24, 95, W - 48.0f, 105), 34, kAddressColor, CATextAlignmentLeft,
+                                           CAVerticalTextAlignmentCenter);
     addSubview(m_pAddressLabel);
 
-    addSubview(Kit::makeLine(DRect(24, 220, W - 24.0f, 1), kDividerColor));
+    addSubview(CAView::createWithFrameAndColor(DRect(24, 220, W - 24.0f, 1), kDividerColor));
 
     m_pDefaultButton = CAButton::createWithFrame(DRect(24, 221, 180, 82), CAButtonTypeCustom);
     m_pDefaultImageView = imageViewAt(DRect(0, 18, 46, 46), nullptr);
     m_pDefaultButton->addSubview(m_pDefaultImageView);
-    m_pDefaultLabel = Kit::makeLabel(DRect(58, 0, 122, 82), 28, kActionColor, CATextAlignmentLeft,
-                                     CAVerticalTextAlignmentCenter);
+    m_pDefaultLabel = ZJLabelFactory::make(DRect(58, 0, 122, 82), 28, kActionColor, CATextAlignmentLeft,
+                                           CAVerticalTextAlignmentCenter);
     m_pDefaultButton->addSubview(m_pDefaultLabel);
     addSubview(m_pDefaultButton);
 

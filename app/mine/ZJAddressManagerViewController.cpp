@@ -9,18 +9,25 @@
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJABManagerViewCell.h"
 #include "app/mine/ZJAddressNewAndEditViewController.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJListTable.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReusableCell.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kCellIdentifier = "ZJABMANAGERCell_IDENTIFIER";
 const unsigned int kCardHeight = 303;
@@ -48,7 +55,7 @@ ZJAddressManagerViewController::~ZJAddressManagerViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJAddressManagerViewController::requestAddressList), this);
     CAAlertView::clearTarget(this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJAddressManagerViewController::setViewType(int viewType)
@@ -73,26 +80,26 @@ void ZJAddressManagerViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pTableView = Kit::makeListTable(size, this, this);
+    m_pTableView = ZJListTable::makeBelowBar(size, this, this);
     m_pTableView->setSectionHeaderPinned(true);
     m_pTableView->setSectionFooterPinned(false);
     m_pTableView->setAllowsSelection(true);
-    m_pTableView->setSeparatorColor(Kit::kLineGrey);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSeparatorHeight(1);
     getView()->addSubview(m_pTableView);
 
-    ZJNavigationBar* bar = Kit::addBackBar(getView(), "收货地址");
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), "收货地址");
 
     CAButton* add = CAButton::createWithFrame(DRect(size.width - 120.0f, 40, 120, 88), CAButtonTypeCustom);
     add->setTitleForState(CAControlStateAll, "新增");
-    add->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    add->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     add->setTitleFontSize(30);
     add->addTarget(this, control_selector(ZJAddressManagerViewController::onButtonClicked),
                    CAControlEventTouchUpInside);
     add->setTag(buttonTag(kAddButton, 0));
     bar->addSubview(add);
 
-    const float labelHeight = Kit::textHeight(30, kEmptyText, size.width);
+    const float labelHeight = ZJTextMetrics::height(kEmptyText, 30, size.width);
     m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2.0f, size.height / 2.0f, size.width, labelHeight));
     m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
     m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -110,12 +117,12 @@ void ZJAddressManagerViewController::viewDidUnload()
 void ZJAddressManagerViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    Kit::scheduleLoad(this, schedule_selector(ZJAddressManagerViewController::requestAddressList));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJAddressManagerViewController::requestAddressList));
 }
 
 void ZJAddressManagerViewController::viewDidDisappear()
 {
-    Kit::cancelLoad(this, schedule_selector(ZJAddressManagerViewController::requestAddressList), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJAddressManagerViewController::requestAddressList), m_pHub);
 }
 
 void ZJAddressManagerViewController::requestAddressList(float dt)
@@ -127,19 +134,19 @@ void ZJAddressManagerViewController::requestAddressList(float dt)
         return;
     }
     m_pEmptyLabel->setVisible(false);
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::toast(getView(), Kit::kNotSignedInText);
+        ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetPostAddress), Kit::memberParams(), this,
-                     commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply));
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetPostAddress), ZJScreenRequest::memberParams(), this,
+                          commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply));
 }
 
 void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
 {
     ZJAddressListData reply;
-    if (!Kit::readReply(status, body, getView(), &parseAddressListData, &reply, m_pHub))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseAddressListData, &reply, m_pHub))
     {
         return;
     }
@@ -175,7 +182,7 @@ int ZJAddressManagerViewController::indexOfAddress(int addressId) const
 
 int ZJAddressManagerViewController::answeredAddressId()
 {
-    const std::string id = Kit::answeredParam("id");
+    const std::string id = ZJScreenRequest::answeredParam("id");
     return id.empty() ? -1 : leadingInt(id);
 }
 
@@ -225,7 +232,7 @@ void ZJAddressManagerViewController::onButtonClicked(CAControl* sender, DPoint p
 bool ZJAddressManagerViewController::sendAddressCommand(ZJRequestType kind, int addressId,
                                                         CommonHttpDataCallback callback)
 {
-    CommonHttpParams params = Kit::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["id"] = intToString(addressId);
     const bool sent = CommonHttpManager::getInstance()->sendPost(getRequestUrl(kind), params, this, callback, false);
     if (sent)
@@ -260,7 +267,7 @@ int ZJAddressManagerViewController::readAddressCommandReply(int* status, const c
 {
     const int addressId = answeredAddressId();
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
     {
         return -1;
     }
@@ -308,7 +315,7 @@ void ZJAddressManagerViewController::editAddress(int index)
     editor->setAddressMode(0);
     editor->setDelegate(this);
     editor->setAddressData(m_addressListData.addressList[static_cast<std::size_t>(index)]);
-    Kit::pushScreen(editor);
+    ZJScreenNavigation::pushScreen(editor);
 }
 
 void ZJAddressManagerViewController::addAddress()
@@ -316,7 +323,7 @@ void ZJAddressManagerViewController::addAddress()
     ZJAddressNewAndEditViewController* editor = new ZJAddressNewAndEditViewController();
     editor->setDelegate(this);
     editor->setAddressMode(1);
-    Kit::pushScreen(editor);
+    ZJScreenNavigation::pushScreen(editor);
 }
 
 unsigned int ZJAddressManagerViewController::numberOfSections(CATableView* table)
@@ -361,7 +368,7 @@ CATableViewCell* ZJAddressManagerViewController::cellForRow(CATableView* table, 
 {
     (void)row;
     ZJABManagerViewCell* cell =
-        Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJABManagerViewCell::initABManagerCell, true);
+        ZJReusableCell::dequeue(table, kCellIdentifier, cellSize, &ZJABManagerViewCell::initABManagerCell, true);
     if (cell == nullptr)
     {
         return nullptr;
@@ -408,5 +415,5 @@ void ZJAddressManagerViewController::didSelectRow(CATableView* table, unsigned i
     // A copy: the delegate may do anything, this list included.
     const ZJAddressData address = m_addressListData.addressList[section];
     m_pDelegate->onAddressSelected(address);
-    Kit::popIfTop(this);
+    ZJScreenNavigation::popIfTop(this);
 }

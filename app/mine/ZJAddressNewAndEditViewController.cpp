@@ -8,19 +8,23 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJChoiceAddressViewController.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kFormTitles[] = {"收货人：", "手机号码：", "所在地区：", "详细地址："};
 
@@ -38,14 +42,14 @@ const char* const kRegionText = "城市选择不完整，请重新选择";
 CALabel* titleLabel(int index)
 {
     const std::string title = kFormTitles[index];
-    const float width = static_cast<float>(static_cast<int>(Kit::textWidth(32, title)));
-    return Kit::makeLabel(DRect(30, 20, width, 60), 32, Kit::kMainText, CATextAlignmentLeft,
-                          CAVerticalTextAlignmentCenter, title);
+    const float width = static_cast<float>(static_cast<int>(ZJTextMetrics::width(title, 32)));
+    return ZJLabelFactory::make(DRect(30, 20, width, 60), 32, ZJPalette::kMainText, CATextAlignmentLeft,
+                                CAVerticalTextAlignmentCenter, title);
 }
 
 float titleWidth(int index)
 {
-    return static_cast<float>(static_cast<int>(Kit::textWidth(32, kFormTitles[index])));
+    return static_cast<float>(static_cast<int>(ZJTextMetrics::width(kFormTitles[index], 32)));
 }
 
 } // namespace
@@ -64,7 +68,7 @@ ZJAddressNewAndEditViewController::ZJAddressNewAndEditViewController()
 
 ZJAddressNewAndEditViewController::~ZJAddressNewAndEditViewController()
 {
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJAddressNewAndEditViewController::setAddressData(const ZJAddressData& address)
@@ -86,11 +90,12 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
 {
     const DExtent size = getView()->getBounds().size;
     const float W = size.width;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, Kit::kBarHeight, W, size.height - Kit::kBarHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W,
+                                                        size.height - ZJNavigationBar::kHeight));
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     getView()->addSubview(m_pScrollView);
@@ -98,13 +103,13 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
     for (int i = 0; i < 2; ++i)
     {
         CAView* row = CAView::createWithFrame(DRect(0, kFieldRowHeight * i, W, kFieldRowHeight));
-        row->addSubview(Kit::makeLine(DRect(0, kFieldRowHeight - 1.0f, W, 1), Kit::kLineGrey));
+        row->addSubview(CAView::createWithFrameAndColor(DRect(0, kFieldRowHeight - 1.0f, W, 1), ZJPalette::kLineGrey));
         row->addSubview(titleLabel(i));
         const float w = titleWidth(i);
         CATextField* field = CATextField::createWithFrame(DRect(30.0f + w, 5, W - 60.0f - w, 90));
         field->setBackgroundView(nullptr);
         field->setFontSize(32);
-        field->setTextColor(Kit::kMainText);
+        field->setTextColor(ZJPalette::kMainText);
         if (i == 1)
         {
             field->setKeyboardType(KeyBoardTypeNumberPad);
@@ -117,12 +122,12 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
     m_vTextFields[1]->setText(m_addressData.mobile);
 
     CAView* region = CAView::createWithFrame(DRect(0, kRegionRowTop, W, kRegionRowHeight));
-    region->addSubview(Kit::makeLine(DRect(0, kRegionRowHeight - 1.0f, W, 1), Kit::kLineGrey));
+    region->addSubview(CAView::createWithFrameAndColor(DRect(0, kRegionRowHeight - 1.0f, W, 1), ZJPalette::kLineGrey));
     region->addSubview(titleLabel(2));
     const float regionTitle = titleWidth(2);
     const DRect valueFrame(30.0f + regionTitle, 0, W - 60.0f - regionTitle, kRegionRowHeight);
-    m_pRegionLabel = Kit::makeLabel(valueFrame, 32, Kit::kMainText, CATextAlignmentLeft,
-                                    CAVerticalTextAlignmentCenter);
+    m_pRegionLabel = ZJLabelFactory::make(valueFrame, 32, ZJPalette::kMainText, CATextAlignmentLeft,
+                                          CAVerticalTextAlignmentCenter);
     region->addSubview(m_pRegionLabel);
     CAButton* regionButton = CAButton::createWithFrame(valueFrame, CAButtonTypeCustom);
     regionButton->addTarget(this, control_selector(ZJAddressNewAndEditViewController::onRegionClicked),
@@ -133,21 +138,21 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
     CAView* detail = CAView::createWithFrame(DRect(0, kDetailRowTop, W, kDetailRowHeight));
     detail->addSubview(titleLabel(3));
     m_pDetailField = CATextField::createWithFrame(DRect(30, 80, W - 60.0f, 90));
-    m_pDetailField->setCursorColor(Kit::kMainText);
+    m_pDetailField->setCursorColor(ZJPalette::kMainText);
     m_pDetailField->setHorizontalMargins(0);
-    m_pDetailField->setTextColor(Kit::kMainText);
+    m_pDetailField->setTextColor(ZJPalette::kMainText);
     m_pDetailField->setFontSize(32);
     m_pDetailField->setBackgroundView(nullptr);
     m_pDetailField->setTextFieldDelegate(this);
     detail->addSubview(m_pDetailField);
-    detail->addSubview(Kit::makeLine(DRect(0, kDetailRowHeight - 1.0f, W, 1), Kit::kLineGrey));
+    detail->addSubview(CAView::createWithFrameAndColor(DRect(0, kDetailRowHeight - 1.0f, W, 1), ZJPalette::kLineGrey));
     m_pScrollView->addSubview(detail);
 
-    ZJNavigationBar* bar = Kit::addBackBar(getView(), m_nAddressMode != 0 ? "新增收货地址" : "编辑收货地址");
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), m_nAddressMode != 0 ? "新增收货地址" : "编辑收货地址");
 
     CAButton* save = CAButton::create(CAButtonTypeCustom);
     save->setFrame(DRect(W - 120.0f, 40, 120, 88));
-    save->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    save->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     save->setTitleForState(CAControlStateAll, "保存");
     save->setTitleFontSize(30);
     save->setTag(0);
@@ -155,7 +160,7 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
                     CAControlEventTouchUpInside);
     bar->addSubview(save);
 
-    if ((size.height - Kit::kBarHeight) - kFormHeight < 0.01f)
+    if ((size.height - ZJNavigationBar::kHeight) - kFormHeight < 0.01f)
     {
         m_pScrollView->setScrollContentSize(DExtent(W, kFormHeight));
         m_pScrollView->setBounceVertical(true);
@@ -246,7 +251,7 @@ void ZJAddressNewAndEditViewController::onRegionClicked(CAControl* sender, DPoin
     chooser->setAreaId(m_addressData.area);
     chooser->setStreetId(m_addressData.street);
     chooser->setTownId(m_addressData.town);
-    Kit::pushScreen(chooser);
+    ZJScreenNavigation::pushScreen(chooser);
 }
 
 CommonHttpParams ZJAddressNewAndEditViewController::saveParams() const
@@ -287,25 +292,25 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
         const std::string& text = m_vTextFields[i]->getText();
         if (text.empty())
         {
-            Kit::toast(getView(), kEmptyText);
+            ZJToastView::show(getView(), kEmptyText);
             return;
         }
         // Eleven bytes, as the server takes it.
         if (i == 1 && text.size() != 11)
         {
-            Kit::toast(getView(), kMobileText);
+            ZJToastView::show(getView(), kMobileText);
             return;
         }
     }
     if (m_pDetailField->getText().empty())
     {
-        Kit::toast(getView(), kEmptyText);
+        ZJToastView::show(getView(), kEmptyText);
         return;
     }
     if (m_addressData.province == -1 || m_addressData.area == -1 || m_addressData.city == -1 ||
         m_addressData.street == -1)
     {
-        Kit::toast(getView(), kRegionText);
+        ZJToastView::show(getView(), kRegionText);
         return;
     }
     m_addressData.name = m_vTextFields[0]->getText();
@@ -317,18 +322,18 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
     }
 
     const ZJRequestType kind = m_nAddressMode != 0 ? ZJRequestAddPostAddress : ZJRequestUpdatePostAddress;
-    Kit::sendWithHub(m_pProgressHub, getRequestUrl(kind), saveParams(), this,
-                     commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply));
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(kind), saveParams(), this,
+                          commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply));
 }
 
 void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)
 {
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pProgressHub))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseDataStructure, &result, m_pProgressHub))
     {
         return;
     }
-    CANavigationController* navigation = Kit::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
@@ -337,11 +342,11 @@ void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* bod
     // form closes only itself, and only while nothing covers it.
     if (m_nAddressMode == 0)
     {
-        Kit::toast(navigation->getView(), "修改成功!");
+        ZJToastView::show(navigation->getView(), "修改成功!");
     }
     else if (m_nAddressMode == 1)
     {
-        Kit::toast(navigation->getView(), "添加成功!");
+        ZJToastView::show(navigation->getView(), "添加成功!");
     }
-    Kit::popIfTop(this);
+    ZJScreenNavigation::popIfTop(this);
 }

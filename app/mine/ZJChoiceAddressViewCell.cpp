@@ -3,7 +3,7 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
-#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -55,6 +55,6 @@ void ZJChoiceAddressViewCell::fill(const std::string& name, bool ticked)
         return;
     }
     m_pNameLabel->setText(name);
-    m_pNameLabel->setColor(ticked ? ZJMineScreenKit::kRed : ZJMineScreenKit::kMainText);
+    m_pNameLabel->setColor(ticked ? ZJPalette::kRed : ZJPalette::kMainText);
     m_pTickView->setVisible(ticked);
 }

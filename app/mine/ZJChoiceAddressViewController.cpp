@@ -5,17 +5,22 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJChoiceAddressViewCell.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJListTable.h"
+#include "app/shell/ZJLoadFailure.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReusableCell.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kCellIdentifier = "ZJChoiceCityCell_IDENTIFIER";
 const unsigned int kRowHeight = 88;
@@ -42,7 +47,7 @@ ZJChoiceAddressViewController::ZJChoiceAddressViewController()
 ZJChoiceAddressViewController::~ZJChoiceAddressViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJChoiceAddressViewController::loadAreaList), this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 std::string ZJChoiceAddressViewController::titleForLevel(int level)
@@ -70,20 +75,20 @@ void ZJChoiceAddressViewController::setAreaListData(const ZJAddressQueryListData
 void ZJChoiceAddressViewController::viewDidLoad()
 {
     const DExtent size = getView()->getBounds().size;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pTableView = Kit::makeListTable(size, this, this);
+    m_pTableView = ZJListTable::makeBelowBar(size, this, this);
     m_pTableView->setScrollViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(true);
     m_pTableView->setSectionFooterPinned(false);
     m_pTableView->setAllowsSelection(true);
-    m_pTableView->setSeparatorColor(Kit::kLineGrey);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSeparatorHeight(1);
     getView()->addSubview(m_pTableView);
 
-    Kit::addBackBar(getView(), titleForLevel(m_nAreaLevel));
+    ZJScreenNavigation::addBackBar(getView(), titleForLevel(m_nAreaLevel));
 
     if (m_nAreaLevel != kVillageLevel)
     {
@@ -113,12 +118,12 @@ void ZJChoiceAddressViewController::viewDidAppear()
 
 void ZJChoiceAddressViewController::viewDidDisappear()
 {
-    Kit::cancelLoad(this, schedule_selector(ZJChoiceAddressViewController::loadAreaList), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJChoiceAddressViewController::loadAreaList), m_pHub);
 }
 
 CommonHttpParams ZJChoiceAddressViewController::areaParams(int parentId)
 {
-    CommonHttpParams params = Kit::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["id"] = intToString(parentId);
     return params;
 }
@@ -131,14 +136,14 @@ void ZJChoiceAddressViewController::loadAreaList(float dt)
     {
         return;
     }
-    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nParentAreaId), this,
-                     commonhttpdata_selector(ZJChoiceAddressViewController::onAreaListReply));
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nParentAreaId), this,
+                          commonhttpdata_selector(ZJChoiceAddressViewController::onAreaListReply));
 }
 
 void ZJChoiceAddressViewController::onAreaListReply(int* status, const char* body)
 {
     ZJAddressQueryListData reply;
-    if (!Kit::readReply(status, body, getView(), &parseAddressQueryListData, &reply, m_pHub))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseAddressQueryListData, &reply, m_pHub))
     {
         return;
     }
@@ -155,8 +160,8 @@ void ZJChoiceAddressViewController::loadChildAreaList()
     {
         return;
     }
-    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId), this,
-                     commonhttpdata_selector(ZJChoiceAddressViewController::onChildAreaListReply));
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId), this,
+                          commonhttpdata_selector(ZJChoiceAddressViewController::onChildAreaListReply));
 }
 
 void ZJChoiceAddressViewController::onChildAreaListReply(int* status, const char* body)
@@ -166,12 +171,12 @@ void ZJChoiceAddressViewController::onChildAreaListReply(int* status, const char
         m_pHub->hide();
     }
     // The villages of a township chosen before the last one are no answer.
-    if (!Kit::isAnswering(getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId)))
+    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nStreetId)))
     {
         return;
     }
     ZJAddressQueryListData reply;
-    if (!Kit::readReply(status, body, getView(), &parseAddressQueryListData, &reply))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseAddressQueryListData, &reply))
     {
         return;
     }
@@ -187,7 +192,7 @@ void ZJChoiceAddressViewController::onChildAreaListReply(int* status, const char
     next->setParentAreaId(m_nStreetId);
     next->setSelectedAreaId(m_nTownId);
     copyChoicesTo(next);
-    Kit::pushScreen(next);
+    ZJScreenNavigation::pushScreen(next);
 }
 
 void ZJChoiceAddressViewController::copyChoicesTo(ZJChoiceAddressViewController* next) const
@@ -213,7 +218,7 @@ void ZJChoiceAddressViewController::finish(int townId, const std::string& fullNa
     }
     // Back to the screen that opened the first level, however many levels
     // the choice took.
-    CANavigationController* navigation = Kit::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     while (navigation != nullptr && navigation->getViewControllerCount() > 1 &&
            dynamic_cast<ZJChoiceAddressViewController*>(navigation->getTopViewController()) != nullptr)
     {
@@ -266,7 +271,7 @@ void ZJChoiceAddressViewController::didSelectRow(CATableView* table, unsigned in
     next->setParentAreaId(area.id);
     next->setSelectedAreaId(nextSelected);
     copyChoicesTo(next);
-    Kit::pushScreen(next);
+    ZJScreenNavigation::pushScreen(next);
 }
 
 CATableViewCell* ZJChoiceAddressViewController::cellForRow(CATableView* table, const DExtent& cellSize,
@@ -274,7 +279,7 @@ CATableViewCell* ZJChoiceAddressViewController::cellForRow(CATableView* table, c
 {
     (void)section;
     ZJChoiceAddressViewCell* cell =
-        Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJChoiceAddressViewCell::initCityViewCell, true);
+        ZJReusableCell::dequeue(table, kCellIdentifier, cellSize, &ZJChoiceAddressViewCell::initCityViewCell, true);
     if (cell == nullptr)
     {
         return nullptr;

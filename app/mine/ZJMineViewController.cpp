@@ -12,7 +12,6 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJMineBuildSettings.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/mine/ZJMoreViewController.h"
 #include "app/mine/ZJMyAssetViewController.h"
 #include "app/mine/ZJSuggestionFeedbackViewController.h"
@@ -22,16 +21,22 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const float kHeaderHeight = 300.0f;
 const float kOrderBlockTop = 300.0f;
@@ -95,17 +100,18 @@ const MenuEntry kMenuRows[kRowCount] = {
 // at centreY.
 CALabel* measuredLabelAt(float x, float centreY, int fontSize, const CAColorRGBA8& color, const std::string& text)
 {
-    const float width = Kit::textWidth(fontSize, text);
-    const float height = Kit::textHeight(fontSize, text, width);
-    return Kit::makeLabel(DRect(x, centreY - height / 2.0f, width, height), fontSize, color, CATextAlignmentCenter,
-                          CAVerticalTextAlignmentCenter, text);
+    const float width = ZJTextMetrics::width(text, fontSize);
+    const float height = ZJTextMetrics::height(text, fontSize, width);
+    return ZJLabelFactory::make(DRect(x, centreY - height / 2.0f, width, height), fontSize, color,
+                                CATextAlignmentCenter,
+                                CAVerticalTextAlignmentCenter, text);
 }
 
 // The same with its right edge at right.
 CALabel* measuredLabelRightAt(float right, float centreY, int fontSize, const CAColorRGBA8& color,
                               const std::string& text)
 {
-    const float width = Kit::textWidth(fontSize, text);
+    const float width = ZJTextMetrics::width(text, fontSize);
     return measuredLabelAt(right - width, centreY, fontSize, color, text);
 }
 
@@ -136,7 +142,7 @@ ZJMineViewController::ZJMineViewController()
 ZJMineViewController::~ZJMineViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJMineViewController::requestMemberInfo), this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJMineViewController::viewDidLoad()
@@ -146,17 +152,20 @@ void ZJMineViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, Kit::kBarHeight, width, size.height - Kit::kBarHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, width,
+                                                        size.height - ZJNavigationBar::kHeight));
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
-    m_pScrollView->setBackgroundColor(Kit::kPageGrey);
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setScrollViewDelegate(this);
     getView()->addSubview(m_pScrollView);
 
     buildHeader(m_pScrollView, width);
     buildOrderBlock(m_pScrollView, width);
-    m_pScrollView->addSubview(Kit::makeLine(DRect(0, kRowsTop - 21.0f, width, 1), Kit::kLineGrey));
-    m_pScrollView->addSubview(Kit::makeLine(DRect(0, kRowsTop - 1.0f, width, 1), Kit::kLineGrey));
+    m_pScrollView->addSubview(CAView::createWithFrameAndColor(DRect(0, kRowsTop - 21.0f, width, 1),
+                                                              ZJPalette::kLineGrey));
+    m_pScrollView->addSubview(CAView::createWithFrameAndColor(DRect(0, kRowsTop - 1.0f, width, 1),
+                                                              ZJPalette::kLineGrey));
     buildMenuRows(m_pScrollView, width);
 
     ZJNavigationBar* bar = new ZJNavigationBar(true);
@@ -171,7 +180,7 @@ void ZJMineViewController::viewDidLoad()
     more->addTarget(this, control_selector(ZJMineViewController::onMoreButtonClicked), CAControlEventTouchUpInside);
     bar->addSubview(more);
 
-    if (kContentHeight - (size.height - Kit::kBarHeight) <= 0.01f)
+    if (kContentHeight - (size.height - ZJNavigationBar::kHeight) <= 0.01f)
     {
         m_pScrollView->setBounceVertical(false);
     }
@@ -192,20 +201,22 @@ void ZJMineViewController::buildHeader(CAView* parent, float width)
     m_pAvatarView->setImage(CAImage::create(kAvatarImage));
     header->addSubview(m_pAvatarView);
 
-    m_pNicknameLabel = Kit::makeLabel(DRect(width * 0.2f, 195, width * 0.6f, 60), 30, Kit::kWhite,
-                                      CATextAlignmentCenter, CAVerticalTextAlignmentCenter);
+    m_pNicknameLabel = ZJLabelFactory::make(DRect(width * 0.2f, 195, width * 0.6f, 60), 30, ZJPalette::kWhite,
+                                            CATextAlignmentCenter, CAVerticalTextAlignmentCenter);
     m_pNicknameLabel->setNumberOfLine(1);
     m_pNicknameLabel->setWordWrap(true);
     header->addSubview(m_pNicknameLabel);
 
-    m_pLevelLabel = Kit::makeLabel(DRect(width * 0.2f, 240, width * 0.6f, 50), 26, Kit::kWhite, CATextAlignmentCenter,
-                                   CAVerticalTextAlignmentCenter);
+    m_pLevelLabel = ZJLabelFactory::make(DRect(width * 0.2f, 240, width * 0.6f, 50), 26, ZJPalette::kWhite,
+                                         CATextAlignmentCenter,
+                                         CAVerticalTextAlignmentCenter);
     m_pLevelLabel->setNumberOfLine(1);
     m_pLevelLabel->setWordWrap(true);
     header->addSubview(m_pLevelLabel);
 
-    m_pLoginLabel = Kit::makeLabel(DRect(width / 2.0f - 100.0f, 190, 200, 80), 30, Kit::kWhite, CATextAlignmentCenter,
-                                   CAVerticalTextAlignmentCenter, "登录/注册");
+    m_pLoginLabel = ZJLabelFactory::make(DRect(width / 2.0f - 100.0f, 190, 200, 80), 30, ZJPalette::kWhite,
+                                         CATextAlignmentCenter,
+                                         CAVerticalTextAlignmentCenter, "登录/注册");
     header->addSubview(m_pLoginLabel);
 
     CAButton* button = CAButton::createWithFrame(DRect(width / 2.0f - 150.0f, 30, 300, 240), CAButtonTypeCustom);
@@ -216,7 +227,7 @@ void ZJMineViewController::buildHeader(CAView* parent, float width)
 void ZJMineViewController::buildOrderBlock(CAView* parent, float width)
 {
     CAView* block = CAView::createWithFrame(DRect(0, kOrderBlockTop, width, kOrderBlockHeight));
-    block->setColor(Kit::kWhite);
+    block->setColor(ZJPalette::kWhite);
     parent->addSubview(block);
 
     CAButton* all = CAButton::createWithFrame(DRect(0, 0, width, 95), CAButtonTypeCustom);
@@ -225,13 +236,13 @@ void ZJMineViewController::buildOrderBlock(CAView* parent, float width)
     all->addSubview(imageViewAt(DRect(20, 23.5f, 47, 47), "zj/mine_myorder_imv.png"));
     all->addSubview(measuredLabelAt(90, 47.5f, 30, kRowTitleColor, "我的订单"));
     all->addSubview(imageViewAt(DRect(width - 38.0f, 34.5f, 14, 26), kArrowImage));
-    all->addSubview(measuredLabelRightAt(width - 58.0f, 47.5f, 26, Kit::kMinorText, "查看全部订单"));
+    all->addSubview(measuredLabelRightAt(width - 58.0f, 47.5f, 26, ZJPalette::kMinorText, "查看全部订单"));
     block->addSubview(all);
 
-    block->addSubview(Kit::makeLine(DRect(20, 95, width - 20.0f, 1), Kit::kLineGrey));
+    block->addSubview(CAView::createWithFrameAndColor(DRect(20, 95, width - 20.0f, 1), ZJPalette::kLineGrey));
 
     CAView* states = CAView::createWithFrame(DRect(0, 96, width, 126));
-    states->setColor(Kit::kWhite);
+    states->setColor(ZJPalette::kWhite);
     block->addSubview(states);
     const float quarter = width / 4.0f;
     const float middle = width / 8.0f;
@@ -244,17 +255,17 @@ void ZJMineViewController::buildOrderBlock(CAView* parent, float width)
         button->addSubview(imageViewAt(DRect(middle - 25.0f, 25, 50, 44), kOrderStates[i].image));
 
         const std::string title = kOrderStates[i].title;
-        const float titleWidth = Kit::textWidth(26, title);
-        const float titleHeight = Kit::textHeight(26, title, titleWidth);
-        button->addSubview(Kit::makeLabel(DRect(middle - titleWidth / 2.0f, 74, titleWidth, titleHeight), 26,
-                                          kStateTitleColor, CATextAlignmentCenter, CAVerticalTextAlignmentCenter,
-                                          title));
+        const float titleWidth = ZJTextMetrics::width(title, 26);
+        const float titleHeight = ZJTextMetrics::height(title, 26, titleWidth);
+        button->addSubview(ZJLabelFactory::make(DRect(middle - titleWidth / 2.0f, 74, titleWidth, titleHeight), 26,
+                                                kStateTitleColor, CATextAlignmentCenter, CAVerticalTextAlignmentCenter,
+                                                title));
 
         CAImageView* badge = imageViewAt(DRect(middle + 10.0f, 10, 30, 30), "zj/mine_order_num_imv.png");
         badge->setTag(kBadgeTag);
         badge->setVisible(false);
-        CALabel* count = Kit::makeLabel(DRect(0, -1, 30, 30), 19, Kit::kRed, CATextAlignmentCenter,
-                                        CAVerticalTextAlignmentCenter);
+        CALabel* count = ZJLabelFactory::make(DRect(0, -1, 30, 30), 19, ZJPalette::kRed, CATextAlignmentCenter,
+                                              CAVerticalTextAlignmentCenter);
         count->setTag(kBadgeLabelTag);
         badge->addSubview(count);
         button->addSubview(badge);
@@ -271,16 +282,16 @@ void ZJMineViewController::buildMenuRows(CAView* parent, float width)
         CAButton* row = CAButton::createWithFrame(DRect(0, kRowsTop + kRowHeight * i, width, kRowHeight),
                                                   CAButtonTypeCustom);
         row->setTag(i);
-        row->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(Kit::kWhite));
+        row->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kWhite));
         row->addTarget(this, control_selector(ZJMineViewController::onMenuRowClicked), CAControlEventTouchUpInside);
         row->addSubview(imageViewAt(DRect(20, 23.5f, 47, 47), kMenuRows[i].icon));
         row->addSubview(measuredLabelAt(90, 47.5f, 30, kRowTitleColor, kMenuRows[i].title));
         row->addSubview(imageViewAt(DRect(width - 38.0f, 34.5f, 14, 26), kArrowImage));
         const std::string value = i == MenuHotline ? std::string(hotlineNumber()) : std::string("查看详情");
-        row->addSubview(measuredLabelRightAt(width - 58.0f, 47.5f, 26, Kit::kMinorText, value));
+        row->addSubview(measuredLabelRightAt(width - 58.0f, 47.5f, 26, ZJPalette::kMinorText, value));
         const bool last = i == kRowCount - 1;
-        row->addSubview(Kit::makeLine(last ? DRect(0, 95, width, 1) : DRect(20, 95, width - 20.0f, 1),
-                                      Kit::kLineGrey));
+        row->addSubview(CAView::createWithFrameAndColor(last ? DRect(0, 95, width, 1) : DRect(20, 95, width - 20.0f, 1),
+                                                        ZJPalette::kLineGrey));
         parent->addSubview(row);
     }
 }
@@ -299,7 +310,7 @@ void ZJMineViewController::viewDidAppear()
     // hidden is not waited for.
     CommonHttpManager::getInstance()->takeWithheldReply(this);
     forgetOtherMember();
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
         showSignedOut();
         refreshMemberInfo();
@@ -310,12 +321,12 @@ void ZJMineViewController::viewDidAppear()
     m_pNicknameLabel->setVisible(true);
     m_pNicknameLabel->setText("");
     m_pLevelLabel->setVisible(true);
-    Kit::scheduleLoad(this, schedule_selector(ZJMineViewController::requestMemberInfo));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMineViewController::requestMemberInfo));
 }
 
 void ZJMineViewController::viewDidDisappear()
 {
-    Kit::cancelLoad(this, schedule_selector(ZJMineViewController::requestMemberInfo), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMineViewController::requestMemberInfo), m_pHub);
 }
 
 void ZJMineViewController::scrollViewDidScroll(CAScrollView* view)
@@ -325,7 +336,7 @@ void ZJMineViewController::scrollViewDidScroll(CAScrollView* view)
 
 void ZJMineViewController::forgetOtherMember()
 {
-    const std::string current = Kit::isSignedIn() ? g_memberData.memberId : std::string();
+    const std::string current = ZJScreenRequest::isSignedIn() ? g_memberData.memberId : std::string();
     if (current == m_sInfoMemberId)
     {
         return;
@@ -382,7 +393,7 @@ void ZJMineViewController::refreshMemberInfo()
     {
         return;
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
         showSignedOut();
         for (int i = 0; i < kOrderStateCount; ++i)
@@ -406,7 +417,7 @@ void ZJMineViewController::refreshMemberInfo()
         badge->setVisible(true);
         // A long count spills over the badge rather than being cut short.
         const std::string text = intToString(count);
-        const float width = std::max(30.0f, Kit::textWidth(19, text));
+        const float width = std::max(30.0f, ZJTextMetrics::width(text, 19));
         CALabel* label = getBadgeLabel(i);
         label->setFrame(DRect(15.0f - width / 2.0f, -1, width, 30));
         label->setText(text);
@@ -432,12 +443,12 @@ void ZJMineViewController::requestMemberInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJMineViewController::requestMemberInfo), this);
-    if (!Kit::isSignedIn() || m_pHub == nullptr)
+    if (!ZJScreenRequest::isSignedIn() || m_pHub == nullptr)
     {
         return;
     }
-    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestGetBaseInfo), Kit::memberParams(), this,
-                     commonhttpdata_selector(ZJMineViewController::onMemberInfoReply));
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams(), this,
+                          commonhttpdata_selector(ZJMineViewController::onMemberInfoReply));
 }
 
 void ZJMineViewController::onMemberInfoReply(int* status, const char* body)
@@ -448,12 +459,13 @@ void ZJMineViewController::onMemberInfoReply(int* status, const char* body)
     }
     // An answer about a member who has signed out since, or about another
     // one, shows nothing of them.
-    if (!Kit::isSignedIn() || !Kit::isAnswering(getRequestUrl(ZJRequestGetBaseInfo), Kit::memberParams()))
+    if (!ZJScreenRequest::isSignedIn() || !ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetBaseInfo),
+                                                                        ZJScreenRequest::memberParams()))
     {
         return;
     }
     ZJMineInfoData info;
-    if (!Kit::readReply(status, body, getView(), &parseMineInfoData, &info))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseMineInfoData, &info))
     {
         return;
     }
@@ -466,13 +478,13 @@ void ZJMineViewController::onHeaderClicked(CAControl* sender, DPoint point)
 {
     (void)sender;
     (void)point;
-    if (Kit::isSignedIn())
+    if (ZJScreenRequest::isSignedIn())
     {
-        Kit::pushScreen(new ZJAccountManagerViewController());
+        ZJScreenNavigation::pushScreen(new ZJAccountManagerViewController());
     }
     else
     {
-        Kit::pushScreen(new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(new ZJLoginViewController());
     }
 }
 
@@ -483,14 +495,14 @@ void ZJMineViewController::onOrderButtonClicked(CAControl* sender, DPoint point)
     {
         return;
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::pushScreen(new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         return;
     }
     ZJMyOrderListViewController* list = new ZJMyOrderListViewController();
     list->setOrderType(sender->getTag());
-    Kit::pushScreen(list);
+    ZJScreenNavigation::pushScreen(list);
 }
 
 void ZJMineViewController::onMenuRowClicked(CAControl* sender, DPoint point)
@@ -500,23 +512,23 @@ void ZJMineViewController::onMenuRowClicked(CAControl* sender, DPoint point)
     {
         return;
     }
-    const bool signedIn = Kit::isSignedIn();
+    const bool signedIn = ZJScreenRequest::isSignedIn();
     switch (sender->getTag())
     {
     case MenuAccount:
-        Kit::pushScreen(signedIn ? static_cast<CAViewController*>(new ZJAccountManagerViewController())
-                                 : new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(signedIn ? static_cast<CAViewController*>(new ZJAccountManagerViewController())
+                                       : new ZJLoginViewController());
         break;
     case MenuAssets:
-        Kit::pushScreen(signedIn ? static_cast<CAViewController*>(new ZJMyAssetViewController())
-                                 : new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(signedIn ? static_cast<CAViewController*>(new ZJMyAssetViewController())
+                                       : new ZJLoginViewController());
         break;
     case MenuRecommend:
-        Kit::pushScreen(signedIn ? static_cast<CAViewController*>(new ZJMySalesViewController())
-                                 : new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(signedIn ? static_cast<CAViewController*>(new ZJMySalesViewController())
+                                       : new ZJLoginViewController());
         break;
     case MenuFeedback:
-        Kit::pushScreen(new ZJSuggestionFeedbackViewController());
+        ZJScreenNavigation::pushScreen(new ZJSuggestionFeedbackViewController());
         break;
     case MenuHotline:
         ZJAppToolManager::getInstance()->callPhone(hotlineNumber());
@@ -530,5 +542,5 @@ void ZJMineViewController::onMoreButtonClicked(CAControl* sender, DPoint point)
 {
     (void)sender;
     (void)point;
-    Kit::pushScreen(new ZJMoreViewController());
+    ZJScreenNavigation::pushScreen(new ZJMoreViewController());
 }

@@ -3,7 +3,8 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
-#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -44,16 +45,16 @@ void ZJMoreCell::initCell()
     m_pIconView = CAImageView::createWithFrame(DRect(24, h / 2.0f - 21.5f, 43, 43));
     addSubview(m_pIconView);
 
-    m_pTitleLabel = ZJMineScreenKit::makeLabel(DRect(87, 0, w * 0.75f, h), 30, ZJMineScreenKit::kMainText,
-                                               CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
+    m_pTitleLabel = ZJLabelFactory::make(DRect(87, 0, w * 0.75f, h), 30, ZJPalette::kMainText,
+                                         CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
     addSubview(m_pTitleLabel);
 
     m_pArrowView = CAImageView::createWithFrame(DRect(w - 38.0f, h / 2.0f - 13.0f, 14, 26));
     m_pArrowView->setImage(CAImage::create("zj/cell_next.png"));
     addSubview(m_pArrowView);
 
-    m_pValueLabel = ZJMineScreenKit::makeLabel(DRect(w * 0.75f, 0, 0, h), 26, ZJMineScreenKit::kMainText,
-                                               CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
+    m_pValueLabel = ZJLabelFactory::make(DRect(w * 0.75f, 0, 0, h), 26, ZJPalette::kMainText,
+                                         CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
     m_pValueLabel->setVisible(false);
     addSubview(m_pValueLabel);
 }

@@ -10,18 +10,24 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJAboutUsViewController.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/mine/ZJMoreCell.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
+#include "app/shell/ZJListTable.h"
+#include "app/shell/ZJLoadFailure.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReusableCell.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kCellIdentifier = "mine_more_cell";
 const unsigned int kRowHeight = 90;
@@ -62,17 +68,17 @@ ZJMoreViewController::ZJMoreViewController()
 ZJMoreViewController::~ZJMoreViewController()
 {
     CAAlertView::clearTarget(this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJMoreViewController::viewDidLoad()
 {
     const DExtent size = getView()->getFrame().size;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pTableView = Kit::makeListTable(size, this, this);
+    m_pTableView = ZJListTable::makeBelowBar(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setShowsScrollIndicators(false);
     m_pTableView->setAllowsSelection(true);
@@ -80,7 +86,7 @@ void ZJMoreViewController::viewDidLoad()
     m_pTableView->setVerticalScrollEnabled(false);
     getView()->addSubview(m_pTableView);
 
-    Kit::addBackBar(getView(), "更多");
+    ZJScreenNavigation::addBackBar(getView(), "更多");
 }
 
 void ZJMoreViewController::viewDidUnload()
@@ -127,8 +133,9 @@ CAView* ZJMoreViewController::headerViewForSection(CATableView* table, const DEx
 {
     (void)table;
     (void)section;
-    CAView* band = CAView::createWithColor(Kit::kPageGrey);
-    band->addSubview(Kit::makeLine(DRect(0, kHeaderHeight - 1.0f, viewSize.width, 1), Kit::kLineGrey));
+    CAView* band = CAView::createWithColor(ZJPalette::kPageGrey);
+    band->addSubview(CAView::createWithFrameAndColor(DRect(0, kHeaderHeight - 1.0f, viewSize.width, 1),
+                                                     ZJPalette::kLineGrey));
     return band;
 }
 
@@ -144,14 +151,14 @@ CAView* ZJMoreViewController::footerViewForSection(CATableView* table, const DEx
     (void)table;
     (void)section;
     CAView* area = CAView::createWithFrame(DRect(0, 0, viewSize.width, viewSize.height));
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
         return area;
     }
     CAButton* logout = CAButton::createWithCenter(
         DRect(viewSize.width / 2.0f, viewSize.height / 2.0f, viewSize.width - 40.0f, 92), CAButtonTypeSquareRect);
     logout->setTitleForState(CAControlStateAll, "退出");
-    logout->setTitleColorForState(CAControlStateAll, Kit::kWhite);
+    logout->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     logout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kLogoutRed));
     logout->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kLogoutPressed));
     logout->addTarget(this, control_selector(ZJMoreViewController::confirmLogout), CAControlEventTouchUpInside);
@@ -163,7 +170,7 @@ CATableViewCell* ZJMoreViewController::cellForRow(CATableView* table, const DExt
                                                   unsigned int row)
 {
     (void)section;
-    ZJMoreCell* cell = Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJMoreCell::initCell);
+    ZJMoreCell* cell = ZJReusableCell::dequeue(table, kCellIdentifier, cellSize, &ZJMoreCell::initCell);
     if (cell == nullptr)
     {
         return nullptr;
@@ -187,7 +194,7 @@ CATableViewCell* ZJMoreViewController::cellForRow(CATableView* table, const DExt
     }
     const float w = cell->getFrame().size.width;
     const float h = cell->getFrame().size.height;
-    const float v = Kit::textWidth(26, value);
+    const float v = ZJTextMetrics::width(value, 26);
     CALabel* valueLabel = cell->getValueLabel();
     valueLabel->setVisible(true);
     valueLabel->setFrame(DRect(w - 48.0f - v, 0, v, h));
@@ -210,7 +217,7 @@ void ZJMoreViewController::didSelectRow(CATableView* table, unsigned int section
     }
     else if (row == RowAbout)
     {
-        Kit::pushScreen(new ZJAboutUsViewController());
+        ZJScreenNavigation::pushScreen(new ZJAboutUsViewController());
     }
 }
 
@@ -221,7 +228,7 @@ void ZJMoreViewController::clearImageCache(int buttonIndex)
         return;
     }
     clearDirectory(imageFolder());
-    Kit::toast(getView(), "清理完成!");
+    ZJToastView::show(getView(), "清理完成!");
     if (m_pTableView != nullptr)
     {
         m_pTableView->reloadData();
@@ -243,25 +250,25 @@ void ZJMoreViewController::requestLogout(int buttonIndex)
     {
         return;
     }
-    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestLoginOut), Kit::memberParams(), this,
-                     commonhttpdata_selector(ZJMoreViewController::onLogoutReply));
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestLoginOut), ZJScreenRequest::memberParams(), this,
+                          commonhttpdata_selector(ZJMoreViewController::onLogoutReply));
 }
 
 void ZJMoreViewController::onLogoutReply(int* status, const char* body)
 {
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
     {
         // "NOLOGIN" has signed the member out through the shell; the button
         // goes with the login.
-        if (m_pTableView != nullptr && !Kit::isSignedIn())
+        if (m_pTableView != nullptr && !ZJScreenRequest::isSignedIn())
         {
             m_pTableView->reloadData();
         }
         return;
     }
     clearMemberData();
-    if (!Kit::popIfTop(this) && m_pTableView != nullptr)
+    if (!ZJScreenNavigation::popIfTop(this) && m_pTableView != nullptr)
     {
         // Covered: the page stays, without its sign-out button.
         m_pTableView->reloadData();

@@ -3,7 +3,9 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
-#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -46,8 +48,8 @@ void ZJMyAssetCell::initCell()
     icon->setTag(kIconTag);
     addSubview(icon);
 
-    CALabel* title = ZJMineScreenKit::makeLabel(DRect(0, 0, 0, 0), 30, ZJMineScreenKit::kMainText,
-                                                CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
+    CALabel* title = ZJLabelFactory::make(DRect(0, 0, 0, 0), 30, ZJPalette::kMainText,
+                                          CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
     title->setTag(kTitleTag);
     addSubview(title);
 
@@ -55,8 +57,8 @@ void ZJMyAssetCell::initCell()
     arrow->setTag(kArrowTag);
     addSubview(arrow);
 
-    CALabel* value = ZJMineScreenKit::makeLabel(DRect(0, 0, 0, 0), 28, ZJMineScreenKit::kMainText,
-                                                CATextAlignmentRight, CAVerticalTextAlignmentCenter);
+    CALabel* value = ZJLabelFactory::make(DRect(0, 0, 0, 0), 28, ZJPalette::kMainText,
+                                          CATextAlignmentRight, CAVerticalTextAlignmentCenter);
     value->setTag(kValueTag);
     addSubview(value);
 }
@@ -84,7 +86,7 @@ void ZJMyAssetCell::fillCell(const std::string& value, int index)
     arrow->setFrame(DRect(w - 38.0f, h / 2.0f - 13.0f, 14, 26));
     arrow->setImage(CAImage::create("zj/cell_next.png"));
 
-    const float valueWidth = ZJMineScreenKit::textWidth(28, value);
+    const float valueWidth = ZJTextMetrics::width(value, 28);
     valueLabel->setFrame(DRect(w - valueWidth - 58.0f, 0, valueWidth, h));
     valueLabel->setText(value);
 }

@@ -5,19 +5,25 @@
 #include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/mine/ZJMyAssetCell.h"
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJListTable.h"
+#include "app/shell/ZJLoadFailure.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJPullRefresh.h"
+#include "app/shell/ZJReusableCell.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kCellIdentifier = "My_Asset_TableViewCell";
 const unsigned int kRowHeight = 90;
@@ -34,28 +40,28 @@ ZJMyAssetViewController::ZJMyAssetViewController()
 ZJMyAssetViewController::~ZJMyAssetViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJMyAssetViewController::requestAssetInfo), this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJMyAssetViewController::viewDidLoad()
 {
     const DExtent size = getView()->getFrame().size;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    m_pTableView = Kit::makeListTable(size, this, this);
+    m_pTableView = ZJListTable::makeBelowBar(size, this, this);
     m_pTableView->setPullHeaderView(CAPullToRefreshView::create(0));
     m_pTableView->setScrollViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setShowsScrollIndicators(false);
     m_pTableView->setAllowsSelection(true);
     m_pTableView->setSeparatorHeight(1);
-    m_pTableView->setBackgroundColor(Kit::kPageGrey);
-    m_pTableView->setSeparatorColor(Kit::kLineGrey);
+    m_pTableView->setBackgroundColor(ZJPalette::kPageGrey);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     getView()->addSubview(m_pTableView);
 
-    Kit::addBackBar(getView(), "我的资产");
+    ZJScreenNavigation::addBackBar(getView(), "我的资产");
 }
 
 void ZJMyAssetViewController::viewDidUnload()
@@ -65,13 +71,13 @@ void ZJMyAssetViewController::viewDidUnload()
 void ZJMyAssetViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    Kit::scheduleLoad(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo));
 }
 
 void ZJMyAssetViewController::viewDidDisappear()
 {
-    Kit::cancelLoad(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo), m_pProgressHub);
-    Kit::endPullRefresh(m_pTableView);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo), m_pProgressHub);
+    ZJPullRefresh::end(m_pTableView);
 }
 
 void ZJMyAssetViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -88,15 +94,16 @@ void ZJMyAssetViewController::requestAssetInfo(float dt)
     {
         return;
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::endPullRefresh(m_pTableView);
+        ZJPullRefresh::end(m_pTableView);
         return;
     }
     // A refused send: the same request is on its way and will end the
     // pull; nothing to wait for otherwise.
-    Kit::sendWithHub(m_pProgressHub, getRequestUrl(ZJRequestGetPropertyInfo), Kit::memberParams(), this,
-                     commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply));
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetPropertyInfo), ZJScreenRequest::memberParams(),
+                          this,
+                          commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply));
 }
 
 void ZJMyAssetViewController::onAssetInfoReply(int* status, const char* body)
@@ -106,11 +113,12 @@ void ZJMyAssetViewController::onAssetInfoReply(int* status, const char* body)
         m_pProgressHub->hide();
     }
     ZJMyAssetData reply;
-    const bool current = Kit::isSignedIn() &&
-                         Kit::isAnswering(getRequestUrl(ZJRequestGetPropertyInfo), Kit::memberParams());
-    if (!current || !Kit::readReply(status, body, getView(), &parseMyAssetData, &reply))
+    const bool current = ZJScreenRequest::isSignedIn() &&
+                         ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetPropertyInfo),
+                                                      ZJScreenRequest::memberParams());
+    if (!current || !ZJLoadFailure::readReply(status, body, getView(), &parseMyAssetData, &reply))
     {
-        Kit::endPullRefresh(m_pTableView);
+        ZJPullRefresh::end(m_pTableView);
         return;
     }
     m_assetData = reply;
@@ -153,8 +161,9 @@ CAView* ZJMyAssetViewController::headerViewForSection(CATableView* table, const 
 {
     (void)table;
     (void)section;
-    CAView* bar = CAView::createWithColor(Kit::kPageGrey);
-    bar->addSubview(Kit::makeLine(DRect(0, kHeaderHeight - 1.0f, viewSize.width, 1), Kit::kLineGrey));
+    CAView* bar = CAView::createWithColor(ZJPalette::kPageGrey);
+    bar->addSubview(CAView::createWithFrameAndColor(DRect(0, kHeaderHeight - 1.0f, viewSize.width, 1),
+                                                    ZJPalette::kLineGrey));
     return bar;
 }
 
@@ -162,7 +171,7 @@ CATableViewCell* ZJMyAssetViewController::cellForRow(CATableView* table, const D
                                                      unsigned int section, unsigned int row)
 {
     (void)section;
-    ZJMyAssetCell* cell = Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJMyAssetCell::initCell);
+    ZJMyAssetCell* cell = ZJReusableCell::dequeue(table, kCellIdentifier, cellSize, &ZJMyAssetCell::initCell);
     if (cell == nullptr)
     {
         return nullptr;
@@ -176,17 +185,17 @@ void ZJMyAssetViewController::didSelectRow(CATableView* table, unsigned int sect
 {
     (void)table;
     (void)section;
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::pushScreen(new ZJLoginViewController());
+        ZJScreenNavigation::pushScreen(new ZJLoginViewController());
         return;
     }
     if (row == 0)
     {
-        Kit::pushScreen(new ZJMyPointsViewController());
+        ZJScreenNavigation::pushScreen(new ZJMyPointsViewController());
     }
     else if (row == 1)
     {
-        Kit::pushScreen(new ZJMyRedpacketViewController(0));
+        ZJScreenNavigation::pushScreen(new ZJMyRedpacketViewController(0));
     }
 }

@@ -7,18 +7,23 @@
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/goods/ZJGoodsListCell.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJListTable.h"
 #include "app/shell/ZJLoadFailure.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kCellIdentifier = "ZJAttentionGoodsCell_IDENTIFIER";
 const char* const kEmptyText = "暂无关注商品";
@@ -50,15 +55,15 @@ ZJMyAttentionGoodsListViewController::ZJMyAttentionGoodsListViewController()
 ZJMyAttentionGoodsListViewController::~ZJMyAttentionGoodsListViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJMyAttentionGoodsListViewController::viewDidLoad()
 {
     const DExtent size = getView()->getFrame().size;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
-    m_pTableView = Kit::makeListTable(size, this, this);
+    m_pTableView = ZJListTable::makeBelowBar(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSectionFooterPinned(false);
     m_pTableView->setAllowsSelection(true);
@@ -70,9 +75,9 @@ void ZJMyAttentionGoodsListViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    Kit::addBackBar(getView(), "关注商品");
+    ZJScreenNavigation::addBackBar(getView(), "关注商品");
 
-    const float textWidth = Kit::textWidth(30, kEmptyText);
+    const float textWidth = ZJTextMetrics::width(kEmptyText, 30);
     m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2.0f, size.height / 2.0f, textWidth, 70));
     m_pEmptyLabel->setFontSize(30);
     m_pEmptyLabel->setColor(kEmptyColor);
@@ -92,12 +97,12 @@ void ZJMyAttentionGoodsListViewController::viewDidUnload()
 void ZJMyAttentionGoodsListViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    Kit::scheduleLoad(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods));
 }
 
 void ZJMyAttentionGoodsListViewController::viewDidDisappear()
 {
-    Kit::cancelLoad(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), m_pHub);
 }
 
 void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
@@ -108,13 +113,13 @@ void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
     {
         return;
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::toast(getView(), Kit::kNotSignedInText);
+        ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams(), this,
-                     commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse));
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestShowFollowedGoods), ZJScreenRequest::memberParams(), this,
+                          commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse));
 }
 
 void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, const char* body)
@@ -123,7 +128,8 @@ void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, 
     {
         m_pHub->hide();
     }
-    if (!Kit::isSignedIn() || !Kit::isAnswering(getRequestUrl(ZJRequestShowFollowedGoods), Kit::memberParams()))
+    if (!ZJScreenRequest::isSignedIn() || !ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestShowFollowedGoods),
+                                                                        ZJScreenRequest::memberParams()))
     {
         return;
     }
@@ -166,7 +172,7 @@ void ZJMyAttentionGoodsListViewController::onGoodsClicked(CAControl* sender, DPo
     }
     ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
     page->setGoodsId(intToString(m_goods.result[static_cast<std::size_t>(sender->getTag())].goods_id));
-    Kit::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 void ZJMyAttentionGoodsListViewController::scrollViewDidScroll(CAScrollView* view)

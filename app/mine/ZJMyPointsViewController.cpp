@@ -8,21 +8,27 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/mine/ZJPointsDetailCell.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJListTable.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJPullRefresh.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kCellIdentifier = "ZJMyPointTableCell_IDENTIFIER";
 const char* const kPageSize = "10";
@@ -42,7 +48,7 @@ unsigned int ZJMyPointsViewController::rowHeightFor(const std::string& content, 
 {
     const int textWidth = static_cast<int>(0.7f * viewWidth);
     // Text height plus 1, and 10 above and 50 below it.
-    return static_cast<unsigned int>(10.0f + Kit::textHeight(30, content, static_cast<float>(textWidth)) + 50.0f);
+    return static_cast<unsigned int>(10.0f + ZJTextMetrics::height(content, 30, static_cast<float>(textWidth)) + 50.0f);
 }
 
 ZJMyPointsViewController::ZJMyPointsViewController()
@@ -57,15 +63,15 @@ ZJMyPointsViewController::ZJMyPointsViewController()
 ZJMyPointsViewController::~ZJMyPointsViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJMyPointsViewController::loadPointsList), this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJMyPointsViewController::viewDidLoad()
 {
     const DExtent size = getView()->getFrame().size;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
-    m_pTableView = Kit::makeListTable(size, this, this);
+    m_pTableView = ZJListTable::makeBelowBar(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSeparatorHeight(1);
     m_pTableView->setScrollViewDelegate(this);
@@ -75,11 +81,11 @@ void ZJMyPointsViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    ZJNavigationBar* bar = Kit::addBackBar(getView(), "溪贝");
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), "溪贝");
 
     CAButton* rules = CAButton::createWithFrame(DRect(size.width - 150.0f, 40, 150, 88), CAButtonTypeCustom);
     rules->addTarget(this, control_selector(ZJMyPointsViewController::showPointsRules), CAControlEventTouchUpInside);
-    rules->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    rules->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     rules->setTitleForState(CAControlStateAll, "使用说明");
     rules->setTitleFontSize(30);
     bar->addSubview(rules);
@@ -100,18 +106,18 @@ void ZJMyPointsViewController::viewDidAppear()
         m_bFirstPagePending = false;
         m_lastRequest.clear();
     }
-    Kit::scheduleLoad(this, schedule_selector(ZJMyPointsViewController::loadPointsList));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMyPointsViewController::loadPointsList));
 }
 
 void ZJMyPointsViewController::viewDidDisappear()
 {
-    Kit::cancelLoad(this, schedule_selector(ZJMyPointsViewController::loadPointsList), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyPointsViewController::loadPointsList), m_pHub);
     endRefresh();
 }
 
 bool ZJMyPointsViewController::sendPage(const std::string& page)
 {
-    CommonHttpParams params = Kit::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["page"] = page;
     params["pageSize"] = kPageSize;
     m_pHub->show();
@@ -140,9 +146,9 @@ void ZJMyPointsViewController::loadPointsList(float dt)
     {
         return;
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::toast(getView(), Kit::kNotSignedInText);
+        ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         endRefresh();
         return;
     }
@@ -167,13 +173,13 @@ void ZJMyPointsViewController::scrollViewFooterRefreshTriggered(CAScrollView* vi
     if (!m_pointsList.pageInfo.hasNext)
     {
         m_pTableView->reloadData();
-        Kit::toast(getView(), Kit::kLastPageText, 1);
+        ZJToastView::show(getView(), "已经是最后一页!", 1);
         return;
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
         endRefresh();
-        Kit::toast(getView(), Kit::kNotSignedInText);
+        ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
     sendPage(intToString(m_pointsList.pageInfo.nextPage));
@@ -181,7 +187,7 @@ void ZJMyPointsViewController::scrollViewFooterRefreshTriggered(CAScrollView* vi
 
 void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
 {
-    if (!Kit::isAnswering(getRequestUrl(ZJRequestGetJfList), m_lastRequest))
+    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetJfList), m_lastRequest))
     {
         // A newer request is on its way; its answer settles the page.
         return;
@@ -237,7 +243,7 @@ void ZJMyPointsViewController::measureRows(std::size_t from)
 
 void ZJMyPointsViewController::endRefresh()
 {
-    Kit::endPullRefresh(m_pTableView);
+    ZJPullRefresh::end(m_pTableView);
 }
 
 void ZJMyPointsViewController::onRetryClicked(CAControl* sender, DPoint point)
@@ -253,7 +259,7 @@ void ZJMyPointsViewController::showPointsRules(CAControl* sender, DPoint point)
     (void)point;
     ZJSessionWebViewController* page = new ZJSessionWebViewController();
     page->setUrl(rulesUrl());
-    Kit::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 void ZJMyPointsViewController::scrollViewDidScroll(CAScrollView* view)
@@ -304,20 +310,20 @@ CAView* ZJMyPointsViewController::headerViewForSection(CATableView* table, const
     (void)section;
     const float w = viewSize.width;
     CAView* header = CAView::createWithFrame(DRect(0, 0, w, kHeaderHeight));
-    header->setColor(Kit::kPageGrey);
+    header->setColor(ZJPalette::kPageGrey);
 
     CAView* red = CAView::createWithFrame(DRect(0, 0, w, kRedBlockHeight));
     red->setColor(kRedBlock);
     header->addSubview(red);
 
     const std::string balance = intToString(m_pointsList.jfcount);
-    const float a = Kit::textWidth(28, kCaption);
-    const float b = Kit::textWidth(100, balance);
+    const float a = ZJTextMetrics::width(kCaption, 28);
+    const float b = ZJTextMetrics::width(balance, 100);
     const float left = w / 2.0f - (a + b) / 2.0f;
 
     CALabel* number = CALabel::createWithCenter(DRect(left + a + b / 2.0f, kRedBlockHeight / 2.0f, b, kRedBlockHeight));
     number->setFontSize(100);
-    number->setColor(Kit::kWhite);
+    number->setColor(ZJPalette::kWhite);
     number->setTextAlignment(CATextAlignmentCenter);
     number->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     number->setText(balance);
@@ -325,7 +331,7 @@ CAView* ZJMyPointsViewController::headerViewForSection(CATableView* table, const
 
     CALabel* caption = CALabel::createWithCenter(DRect(left + a / 2.0f, kRedBlockHeight / 2.0f, a, kRedBlockHeight));
     caption->setFontSize(28);
-    caption->setColor(Kit::kWhite);
+    caption->setColor(ZJPalette::kWhite);
     caption->setTextAlignment(CATextAlignmentCenter);
     caption->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     caption->setText(kCaption);
@@ -337,7 +343,7 @@ CAView* ZJMyPointsViewController::headerViewForSection(CATableView* table, const
 
     CALabel* title = CALabel::createWithCenter(DRect(w / 2.0f, 50, w - 60.0f, 100));
     title->setFontSize(34);
-    title->setColor(Kit::kMainText);
+    title->setColor(ZJPalette::kMainText);
     title->setTextAlignment(CATextAlignmentCenter);
     title->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     title->setText("收支明细");

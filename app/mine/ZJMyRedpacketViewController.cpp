@@ -5,21 +5,27 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/mine/ZJRedpacketCell.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJListTable.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReusableCell.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kCellIdentifier = "ZJRedpacketTableCell_IDENTIFIER";
 const unsigned int kRowHeight = 200;
@@ -55,7 +61,7 @@ ZJMyRedpacketViewController::ZJMyRedpacketViewController(int mode)
 ZJMyRedpacketViewController::~ZJMyRedpacketViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), this);
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJMyRedpacketViewController::setSelectedRedpacketId(int redpacketId)
@@ -71,9 +77,9 @@ void ZJMyRedpacketViewController::setDelegate(ZJMyRedpacketViewControllerDelegat
 void ZJMyRedpacketViewController::viewDidLoad()
 {
     const DExtent size = getView()->getFrame().size;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
-    m_pTableView = Kit::makeListTable(size, this, this);
+    m_pTableView = ZJListTable::makeBelowBar(size, this, this);
     m_pTableView->setSectionHeaderPinned(false);
     m_pTableView->setSeparatorHeight(1);
     m_pTableView->setScrollViewDelegate(this);
@@ -82,20 +88,20 @@ void ZJMyRedpacketViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    ZJNavigationBar* bar = Kit::addBackBar(getView(), "红包");
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), "红包");
 
     CAButton* help = CAButton::createWithFrame(DRect(size.width - 150.0f, 40, 150, 88), CAButtonTypeCustom);
     help->setTitleForState(CAControlStateAll, "使用说明");
-    help->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    help->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     help->setTitleFontSize(30);
     help->addTarget(this, control_selector(ZJMyRedpacketViewController::onHelpClicked), CAControlEventTouchUpInside);
     bar->addSubview(help);
 
-    const float textWidth = Kit::textWidth(30, kEmptyText);
+    const float textWidth = ZJTextMetrics::width(kEmptyText, 30);
     m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2.0f, size.height / 2.0f, textWidth, 60));
     m_pEmptyLabel->setText(kEmptyText);
     m_pEmptyLabel->setFontSize(30);
-    m_pEmptyLabel->setColor(Kit::kMainText);
+    m_pEmptyLabel->setColor(ZJPalette::kMainText);
     m_pEmptyLabel->setTextAlignment(CATextAlignmentLeft);
     m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     m_pEmptyLabel->setVisible(false);
@@ -115,17 +121,17 @@ void ZJMyRedpacketViewController::viewDidAppear()
     {
         m_sPendingTypes.clear();
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::toast(getView(), Kit::kNotSignedInText);
+        ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    Kit::scheduleLoad(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList));
 }
 
 void ZJMyRedpacketViewController::viewDidDisappear()
 {
-    Kit::cancelLoad(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), m_pProgressHub);
 }
 
 std::string ZJMyRedpacketViewController::listUrl() const
@@ -135,7 +141,7 @@ std::string ZJMyRedpacketViewController::listUrl() const
 
 CommonHttpParams ZJMyRedpacketViewController::listParams() const
 {
-    CommonHttpParams params = Kit::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["type"] = intToString(m_nRedpacketType);
     return params;
 }
@@ -148,9 +154,9 @@ void ZJMyRedpacketViewController::requestRedpacketList(float dt)
     {
         return;
     }
-    if (!Kit::isSignedIn())
+    if (!ZJScreenRequest::isSignedIn())
     {
-        Kit::toast(getView(), Kit::kNotSignedInText);
+        ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
     m_pProgressHub->show();
@@ -169,12 +175,12 @@ void ZJMyRedpacketViewController::requestRedpacketList(float dt)
 
 void ZJMyRedpacketViewController::onRedpacketListReply(int* status, const char* body)
 {
-    const std::string answered = Kit::answeredParam("type");
+    const std::string answered = ZJScreenRequest::answeredParam("type");
     if (!answered.empty())
     {
         m_sPendingTypes.erase(leadingInt(answered));
     }
-    if (!Kit::isAnswering(listUrl(), listParams()))
+    if (!ZJScreenRequest::isAnswering(listUrl(), listParams()))
     {
         // An earlier tab's answer: the current tab's is still to come,
         // unless nothing of it is on its way.
@@ -254,7 +260,7 @@ void ZJMyRedpacketViewController::onHelpClicked(CAControl* sender, DPoint point)
     (void)point;
     ZJSessionWebViewController* page = new ZJSessionWebViewController();
     page->setUrl(helpUrl());
-    Kit::pushScreen(page);
+    ZJScreenNavigation::pushScreen(page);
 }
 
 void ZJMyRedpacketViewController::scrollViewDidScroll(CAScrollView* view)
@@ -301,13 +307,13 @@ CAView* ZJMyRedpacketViewController::headerViewForSection(CATableView* table, co
     m_vTabButtons.clear();
 
     CAView* header = CAView::createWithFrame(DRect(0, 88, width, kHeaderHeight));
-    header->setColor(Kit::kWhite);
-    header->addSubview(Kit::makeLine(DRect(0, kHeaderHeight - 1.0f, width, 1), Kit::kLineGrey));
+    header->setColor(ZJPalette::kWhite);
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, kHeaderHeight - 1.0f, width, 1), ZJPalette::kLineGrey));
     for (int i = 0; i < count; ++i)
     {
         CAButton* tab = CAButton::createWithFrame(DRect(tabWidth * i, 0, tabWidth, kHeaderHeight), CAButtonTypeCustom);
-        tab->setTitleColorForState(CAControlStateNormal, Kit::kMainText);
-        tab->setTitleColorForState(CAControlStateSelected, Kit::kRed);
+        tab->setTitleColorForState(CAControlStateNormal, ZJPalette::kMainText);
+        tab->setTitleColorForState(CAControlStateSelected, ZJPalette::kRed);
         tab->setTitleForState(CAControlStateAll, m_nMode != 0 ? kChooseTabTitles[i] : kListTabTitles[i]);
         tab->setTitleFontSize(30);
         tab->addTarget(this, control_selector(ZJMyRedpacketViewController::onTabClicked), CAControlEventTouchUpInside);
@@ -324,7 +330,8 @@ CAView* ZJMyRedpacketViewController::headerViewForSection(CATableView* table, co
         m_vTabButtons.push_back(tab);
         if (i + 1 < count)
         {
-            header->addSubview(Kit::makeLine(DRect(tabWidth * (i + 1) - 1.0f, 20, 1, 70), Kit::kLineGrey));
+            header->addSubview(CAView::createWithFrameAndColor(DRect(tabWidth * (i + 1) - 1.0f, 20, 1, 70),
+                                                               ZJPalette::kLineGrey));
         }
     }
     return header;
@@ -334,7 +341,7 @@ CATableViewCell* ZJMyRedpacketViewController::cellForRow(CATableView* table, con
                                                          unsigned int section, unsigned int row)
 {
     (void)section;
-    ZJRedpacketCell* cell = Kit::dequeueCell(table, kCellIdentifier, cellSize, &ZJRedpacketCell::initCell);
+    ZJRedpacketCell* cell = ZJReusableCell::dequeue(table, kCellIdentifier, cellSize, &ZJRedpacketCell::initCell);
     if (cell == nullptr)
     {
         return nullptr;
@@ -358,7 +365,7 @@ void ZJMyRedpacketViewController::willDisplayCell(CATableView* table, CATableVie
     CAColorRGBA8 colour = kUnusableRow;
     if (m_nRedpacketType == 1)
     {
-        colour = m_listData.retList[row].id == m_nSelectedRedpacketId ? kInUseRow : Kit::kWhite;
+        colour = m_listData.retList[row].id == m_nSelectedRedpacketId ? kInUseRow : ZJPalette::kWhite;
     }
     cell->setBackgroundView(CAView::createWithColor(colour));
 }
@@ -400,5 +407,5 @@ void ZJMyRedpacketViewController::didSelectRow(CATableView* table, unsigned int 
                                              packet.usePercent);
         }
     }
-    Kit::popIfTop(this);
+    ZJScreenNavigation::popIfTop(this);
 }

@@ -1,7 +1,8 @@
 #include "app/mine/ZJPointsDetailCell.h"
 
 #include "CAKit/drawing/CALabel.h"
-#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -45,19 +46,19 @@ void ZJPointsDetailCell::initCell()
     {
         return;
     }
-    CALabel* date = ZJMineScreenKit::makeLabel(DRect(0, 0, 0, 0), 24, kDateColor, CATextAlignmentCenter,
-                                               CAVerticalTextAlignmentCenter);
+    CALabel* date = ZJLabelFactory::make(DRect(0, 0, 0, 0), 24, kDateColor, CATextAlignmentCenter,
+                                         CAVerticalTextAlignmentCenter);
     date->setTag(kDateTag);
     addSubview(date);
 
-    CALabel* content = ZJMineScreenKit::makeLabel(DRect(0, 0, 0, 0), 30, kTextColor, CATextAlignmentLeft,
-                                                  CAVerticalTextAlignmentCenter);
+    CALabel* content = ZJLabelFactory::make(DRect(0, 0, 0, 0), 30, kTextColor, CATextAlignmentLeft,
+                                            CAVerticalTextAlignmentCenter);
     content->setWordWrap(true);
     content->setTag(kContentTag);
     addSubview(content);
 
-    CALabel* count = ZJMineScreenKit::makeLabel(DRect(0, 0, 0, 0), 32, kTextColor, CATextAlignmentCenter,
-                                                CAVerticalTextAlignmentCenter);
+    CALabel* count = ZJLabelFactory::make(DRect(0, 0, 0, 0), 32, kTextColor, CATextAlignmentCenter,
+                                          CAVerticalTextAlignmentCenter);
     count->setTag(kCountTag);
     addSubview(count);
 }
@@ -75,7 +76,7 @@ void ZJPointsDetailCell::fillCell(const ZJMyPointsDetailData& record)
     const float h = getFrame().size.height;
 
     // Measured one size up from the size it is drawn at, for room.
-    const float countWidth = ZJMineScreenKit::textWidth(36, record.count);
+    const float countWidth = ZJTextMetrics::width(record.count, 36);
     count->setFrame(DRect(w - 24.0f - countWidth, 0, countWidth, h));
     count->setColor(record.count.find('+') != std::string::npos ? kGainColor : kTextColor);
     count->setText(record.count);
@@ -83,7 +84,7 @@ void ZJPointsDetailCell::fillCell(const ZJMyPointsDetailData& record)
     content->setFrame(DRect(24, 0, w * 0.7f, h - 40.0f));
     content->setText(record.content);
 
-    const float dateWidth = ZJMineScreenKit::textWidth(24, record.createTime);
+    const float dateWidth = ZJTextMetrics::width(record.createTime, 24);
     date->setFrame(DRect(24, h - 50.0f, dateWidth, 50));
     date->setText(record.createTime);
 }

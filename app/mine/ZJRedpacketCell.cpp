@@ -4,19 +4,19 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "app/common/ZJUtils.h"
-#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
 namespace
 {
 
-typedef ZJMineScreenKit Kit;
-
 CALabel* addLabel(CAView* cell, int tag, int fontSize, const CAColorRGBA8& color)
 {
-    CALabel* label = Kit::makeLabel(DRect(0, 0, 0, 0), fontSize, color, CATextAlignmentLeft,
-                                    CAVerticalTextAlignmentCenter);
+    CALabel* label = ZJLabelFactory::make(DRect(0, 0, 0, 0), fontSize, color, CATextAlignmentLeft,
+                                          CAVerticalTextAlignmentCenter);
     label->setTag(tag);
     cell->addSubview(label);
     return label;
@@ -58,10 +58,10 @@ void ZJRedpacketCell::initCell()
     CAImageView* image = CAImageView::createWithFrame(DRect(0, 0, 0, 0));
     image->setTag(kImageTag);
     addSubview(image);
-    addLabel(this, kNameTag, 30, Kit::kMainText);
-    addLabel(this, kAmountTag, 30, Kit::kRed);
-    addLabel(this, kConditionTag, 28, Kit::kRed);
-    addLabel(this, kValidityTag, 24, Kit::kMinorText);
+    addLabel(this, kNameTag, 30, ZJPalette::kMainText);
+    addLabel(this, kAmountTag, 30, ZJPalette::kRed);
+    addLabel(this, kConditionTag, 28, ZJPalette::kRed);
+    addLabel(this, kValidityTag, 24, ZJPalette::kMinorText);
 }
 
 void ZJRedpacketCell::fillCell(const ZJRedpacketData& packet)
@@ -82,7 +82,7 @@ void ZJRedpacketCell::fillCell(const ZJRedpacketData& packet)
     image->setImage(CAImage::create("zj/mine_rp_normal_im.png"));
 
     const std::string amountText = "¥" + floatToString(2, packet.packagePrice);
-    const float amountWidth = Kit::textWidth(30, amountText);
+    const float amountWidth = ZJTextMetrics::width(amountText, 30);
     amount->setFrame(DRect(w - 24.0f - amountWidth, 20, amountWidth, 60));
     amount->setText(amountText);
 

@@ -5,19 +5,21 @@
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CATextView.h"
 #include "app/common/ZJRequestType.h"
-#include "app/mine/ZJMineScreenKit.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJToastView.h"
+#include "app/shell/ZJViewDetach.h"
 
 using namespace CAKit;
 
 namespace
 {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kNotePlaceholder = "请输入意见内容!";
 const char* const kContactPlaceholder = "请输入联系方式, 方便我们联系你!";
@@ -36,40 +38,40 @@ ZJSuggestionFeedbackViewController::~ZJSuggestionFeedbackViewController()
 {
     // The success toast outlives the page on the navigation controller's
     // view; ZJToastViewDelegate takes the page off it.
-    Kit::detachOwner(this, getView());
+    ZJViewDetach::detachOwner(this, getView());
 }
 
 void ZJSuggestionFeedbackViewController::viewDidLoad()
 {
     const float width = getView()->getFrame().size.width;
-    getView()->setColor(Kit::kPageGrey);
+    getView()->setColor(ZJPalette::kPageGrey);
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pNoteView = CATextView::createWithFrame(DRect(22, Kit::kBarHeight + 38.0f, width - 44.0f, 192));
+    m_pNoteView = CATextView::createWithFrame(DRect(22, ZJNavigationBar::kHeight + 38.0f, width - 44.0f, 192));
     m_pNoteView->setPlaceHolder(kNotePlaceholder);
-    m_pNoteView->setTextColor(Kit::kMainText);
+    m_pNoteView->setTextColor(ZJPalette::kMainText);
     m_pNoteView->setFontSize(28);
     m_pNoteView->setBackgroundColor(CAColorRGBA8{255, 255, 255, 0});
     m_pNoteView->setKeyboardType(KeyBoardTypeDefault);
-    m_pNoteView->setBackgroundView(CAView::createWithColor(Kit::kWhite));
+    m_pNoteView->setBackgroundView(CAView::createWithColor(ZJPalette::kWhite));
     getView()->addSubview(m_pNoteView);
 
-    m_pContactField = CATextField::createWithFrame(DRect(22, Kit::kBarHeight + 250.0f, width - 44.0f, 62));
+    m_pContactField = CATextField::createWithFrame(DRect(22, ZJNavigationBar::kHeight + 250.0f, width - 44.0f, 62));
     m_pContactField->setPlaceHolder(kContactPlaceholder);
-    m_pContactField->setTextColor(Kit::kMainText);
+    m_pContactField->setTextColor(ZJPalette::kMainText);
     m_pContactField->setFontSize(28);
-    m_pContactField->setBackgroundView(CAView::createWithColor(Kit::kWhite));
+    m_pContactField->setBackgroundView(CAView::createWithColor(ZJPalette::kWhite));
     getView()->addSubview(m_pContactField);
 
-    ZJNavigationBar* bar = Kit::addBackBar(getView(), "意见反馈");
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), "意见反馈");
 
     const float barWidth = bar->getFrame().size.width;
-    m_pSubmitButton = CAButton::createWithFrame(DRect(barWidth - 98.0f, Kit::kBarHeight - 88.0f, 88, 88),
+    m_pSubmitButton = CAButton::createWithFrame(DRect(barWidth - 98.0f, ZJNavigationBar::kHeight - 88.0f, 88, 88),
                                                 CAButtonTypeCustom);
     m_pSubmitButton->setTitleForState(CAControlStateAll, "提交");
     m_pSubmitButton->setTitleFontSize(30);
-    m_pSubmitButton->setTitleColorForState(CAControlStateAll, Kit::kMinorText);
+    m_pSubmitButton->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     m_pSubmitButton->addTarget(this, control_selector(ZJSuggestionFeedbackViewController::onSubmitClicked),
                                CAControlEventTouchUpInside);
     bar->addSubview(m_pSubmitButton);
@@ -98,25 +100,25 @@ void ZJSuggestionFeedbackViewController::onSubmitClicked(CAControl* sender, DPoi
     const std::string note = m_pNoteView->getText();
     if (note.empty())
     {
-        Kit::toast(getView(), kNotePlaceholder);
+        ZJToastView::show(getView(), kNotePlaceholder);
         return;
     }
     CommonHttpParams params;
     params["memberId"] = g_memberData.memberId;
     params["feedNote"] = note;
     params["feedContactPhone"] = m_pContactField->getText();
-    Kit::sendWithHub(m_pHub, getRequestUrl(ZJRequestFeedback), params, this,
-                     commonhttpdata_selector(ZJSuggestionFeedbackViewController::onFeedbackReply));
+    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestFeedback), params, this,
+                          commonhttpdata_selector(ZJSuggestionFeedbackViewController::onFeedbackReply));
 }
 
 void ZJSuggestionFeedbackViewController::onFeedbackReply(int* status, const char* body)
 {
     ZJDataStructure result;
-    if (!Kit::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
+    if (!ZJLoadFailure::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
     {
         return;
     }
-    CANavigationController* navigation = Kit::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;
@@ -126,5 +128,5 @@ void ZJSuggestionFeedbackViewController::onFeedbackReply(int* status, const char
 
 void ZJSuggestionFeedbackViewController::onToastViewFinish()
 {
-    Kit::popIfTop(this);
+    ZJScreenNavigation::popIfTop(this);
 }

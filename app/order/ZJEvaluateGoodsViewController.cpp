@@ -13,11 +13,17 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
+#include "app/model/ZJMoney.h"
 #include "app/order/ZJOrderActions.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -32,22 +38,17 @@ const char* const kScores[] = {"1", "2", "3"};
 const int kScoreCount = 3;
 const int kScoreTagBase = 120;
 
-const float kBarHeight = 128.0f;
 const float kBlockStep = 520.0f;
 const float kBlockHeight = 500.0f;
 
-const CAColorRGBA8 kText = {90, 88, 88, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 const CAColorRGBA8 kSubmitTitle = {154, 154, 154, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kCommentBackground = {242, 242, 242, 255};
 
 CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text)
 {
     CALabel* label = CALabel::createWithFrame(frame);
     label->setFontSize(28);
-    label->setColor(kText);
+    label->setColor(ZJPalette::kMainText);
     label->setText(text);
     parent->addSubview(label);
     return label;
@@ -59,9 +60,7 @@ ZJEvaluateGoodsViewController::ZJEvaluateGoodsViewController()
     : m_fKeyboardShift(0.0f)
     , m_pEditingTextView(nullptr)
     , m_pScrollView(nullptr)
-    , m_pHub(nullptr)
     , m_pSubmitButton(nullptr)
-    , m_nRequestsOut(0)
 {
 }
 
@@ -85,7 +84,7 @@ void ZJEvaluateGoodsViewController::releaseViews()
     m_vScoreButtons.clear();
     m_pEditingTextView = nullptr;
     m_pScrollView = nullptr;
-    m_pHub = nullptr;
+    m_requests.setHub(nullptr);
     m_pSubmitButton = nullptr;
 }
 
@@ -93,11 +92,11 @@ void ZJEvaluateGoodsViewController::viewDidLoad()
 {
     CAView* view = getView();
 
-    m_pHub = ZJProgressHub::create(view);
+    m_requests.setHub(ZJProgressHub::create(view));
 
-    m_pScrollView = ZJOrderActions::addContentScrollView(view);
+    m_pScrollView = ZJFormPage::addBelowBar(view, ZJPalette::kWhite);
 
-    ZJNavigationBar* bar = ZJNavigationBar::addBackBar(view, "评价", ZJOrderActions::rootNavigation());
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(view, "评价");
     bar->setTag(100);
 
     const float barWidth = bar->getFrame().size.width;
@@ -141,7 +140,7 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
         CALabel* name = addLabel(top, DRect(194, 20, nameWidth, 80), "");
         name->setTextAlignment(CATextAlignmentLeft);
         name->setWordWrap(true);
-        if (ZJOrderActions::textWidth(line.goodsName, 28) - nameWidth > 0.01f)
+        if (ZJTextMetrics::width(line.goodsName, 28) - nameWidth > 0.01f)
         {
             name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
             name->setNumberOfLine(2);
@@ -152,15 +151,15 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
         }
         name->setText(line.goodsName);
 
-        const std::string price = ZJOrderActions::moneyText(line.price);
-        CALabel* priceLabel = addLabel(top, DRect(194, 110, ZJOrderActions::textWidth(price, 28), 60), price);
+        const std::string price = ZJMoney::text(line.price);
+        CALabel* priceLabel = addLabel(top, DRect(194, 110, ZJTextMetrics::width(price, 28), 60), price);
         priceLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
         const std::string count = "x " + intToString(line.nums);
-        const float countWidth = ZJOrderActions::textWidth(count, 28);
+        const float countWidth = ZJTextMetrics::width(count, 28);
         CALabel* countLabel = addLabel(top, DRect(width - 24 - countWidth, 110, countWidth, 60), count);
         countLabel->setTextAlignment(CATextAlignmentRight);
         countLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        top->addSubview(CAView::createWithFrameAndColor(DRect(24, 189, width - 24, 1), kLine));
+        top->addSubview(CAView::createWithFrameAndColor(DRect(24, 189, width - 24, 1), ZJPalette::kLineGrey));
 
         CAView* choice = CAView::createWithFrame(DRect(0, 220, width, 270));
         block->addSubview(choice);
@@ -172,9 +171,9 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
             button->setTitleFontSize(28);
             button->setBackgroundViewForState(
                 CAControlStateNormal, CAScale9ImageView::createWithImage(CAImage::create("zj/spec_normal.png")));
-            button->setTitleColorForState(CAControlStateNormal, kText);
-            button->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(kRed));
-            button->setTitleColorForState(CAControlStateSelected, kWhite);
+            button->setTitleColorForState(CAControlStateNormal, ZJPalette::kMainText);
+            button->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(ZJPalette::kRed));
+            button->setTitleColorForState(CAControlStateSelected, ZJPalette::kWhite);
             button->setTextTag(kScores[j]);
             button->setTag(kScoreTagBase + static_cast<int>(i));
             button->addTarget(this, control_selector(ZJEvaluateGoodsViewController::onScoreButtonClicked),
@@ -189,14 +188,14 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
 
         CATextView* comment = CATextView::createWithFrame(DRect(24, 70, width - 40, 200));
         comment->setPlaceHolder(kPlaceholder);
-        comment->setTextColor(kText);
+        comment->setTextColor(ZJPalette::kMainText);
         comment->setFontSize(28);
         comment->setBackgroundColor(kCommentBackground);
         comment->setVerticalMargins(20);
         comment->setTextViewDelegate(this);
         choice->addSubview(comment);
 
-        block->addSubview(CAView::createWithFrameAndColor(DRect(0, kBlockHeight - 1, width, 1), kLine));
+        block->addSubview(CAView::createWithFrameAndColor(DRect(0, kBlockHeight - 1, width, 1), ZJPalette::kLineGrey));
         block->setFrame(DRect(0, 20 + kBlockStep * i, width, kBlockHeight));
 
         m_vScoreButtons.push_back(buttons);
@@ -208,7 +207,7 @@ void ZJEvaluateGoodsViewController::buildGoodsBlocks()
     }
 
     const float contentHeight = 20 + kBlockStep * lines.size();
-    if (contentHeight - (size.height - kBarHeight) > 0.01f)
+    if (contentHeight - (size.height - ZJNavigationBar::kHeight) > 0.01f)
     {
         m_pScrollView->setScrollContentSize(DExtent(width, contentHeight));
         m_pScrollView->setBounceVertical(true);
@@ -323,38 +322,36 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
 {
     (void)sender;
     (void)point;
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["evaluateString"] = buildEvaluateString();
-    params["token"] = g_memberData.token;
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestSaveEvaluates), params, this,
         commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply), false);
-    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
+    m_requests.sent(accepted);
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
     {
         return;
     }
     // On the navigation controller's view the text outlives the screen;
     // its end takes the screen away.
-    CANavigationController* navigation = ZJOrderActions::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), kSavedText, 0, 1.0f, this);
 }
 
 void ZJEvaluateGoodsViewController::onToastViewFinish()
 {
     // Left meanwhile (the back button or key): nothing more to close.
-    if (!ZJOrderActions::isTopScreen(this))
+    if (!ZJScreenNavigation::isTopScreen(this))
     {
         return;
     }
     CAKeepAlive keep(this);
-    ZJOrderActions::rootNavigation()->popViewControllerAnimated(false);
+    ZJScreenNavigation::rootNavigation()->popViewControllerAnimated(false);
 }
 
 bool ZJEvaluateGoodsViewController::textViewShouldAttachKeyboard(CATextView* sender)

@@ -6,6 +6,7 @@
 #include "CAKit/widgets/CATextView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
+#include "app/order/ZJRequestCount.h"
 #include "app/shell/ZJToastViewDelegate.h"
 
 namespace CAKit {
@@ -55,7 +56,7 @@ public:
     const std::vector<CAKit::CATextView*>& getCommentViews() const { return m_vCommentViews; }
     CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
     CAKit::CAButton* getSubmitButton() const { return m_pSubmitButton; }
-    ZJProgressHub* getHub() const { return m_pHub; }
+    ZJProgressHub* getHub() const { return m_requests.getHub(); }
     float getKeyboardShift() const { return m_fKeyboardShift; }
 
     // The JSON array sent as evaluateString: per line, in order,
@@ -90,9 +91,9 @@ private:
     CAKit::CAScrollView* m_pScrollView;
     std::vector<std::vector<CAKit::CAButton*>> m_vScoreButtons;
     std::vector<CAKit::CATextView*> m_vCommentViews;
-    ZJProgressHub* m_pHub;
     ZJOrderData m_orderData;
     std::vector<SubmitCommentData> m_vCommentDatas;
     CAKit::CAButton* m_pSubmitButton;
-    int m_nRequestsOut;
+    // The requests out, and the hub that shows while any is.
+    ZJRequestCount m_requests;
 };

@@ -13,12 +13,17 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
+#include "app/model/ZJMoney.h"
 #include "app/order/ZJOrderActions.h"
 #include "app/order/ZJOrderCell.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -28,17 +33,12 @@ namespace
 
 const char* const kDeletedText = "订单删除成功!";
 
-const float kBarHeight = 128.0f;
 const float kBottomBarHeight = 110.0f;
 const float kGoodsRowHeight = 190.0f;
 
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
 const CAColorRGBA8 kBottomBar = {250, 250, 250, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kText = {90, 88, 88, 255};
 const CAColorRGBA8 kStoreText = {154, 154, 154, 255};
 const CAColorRGBA8 kGoodsLine = {229, 229, 229, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 
 DRect frameOf(float x, float y, float width, float height)
 {
@@ -47,7 +47,7 @@ DRect frameOf(float x, float y, float width, float height)
 
 CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text, int fontSize,
                   CATextAlignment alignment, CAVerticalTextAlignment verticalAlignment,
-                  const CAColorRGBA8& color = kText)
+                  const CAColorRGBA8& color = ZJPalette::kMainText)
 {
     CALabel* label = CALabel::createWithFrame(frame);
     label->setColor(color);
@@ -84,10 +84,8 @@ void wire(CAButton* button, const char* title, CAObject* target, SEL_CAControl s
 
 ZJMyOrderDetailViewController::ZJMyOrderDetailViewController()
     : m_pScrollView(nullptr)
-    , m_pHub(nullptr)
     , m_pFirstActionButton(nullptr)
     , m_pSecondActionButton(nullptr)
-    , m_nRequestsOut(0)
 {
 }
 
@@ -117,7 +115,7 @@ void ZJMyOrderDetailViewController::releaseViews()
         }
     }
     m_pScrollView = nullptr;
-    m_pHub = nullptr;
+    m_requests.setHub(nullptr);
     m_pFirstActionButton = nullptr;
     m_pSecondActionButton = nullptr;
 }
@@ -127,27 +125,28 @@ void ZJMyOrderDetailViewController::viewDidLoad()
     CAView* view = getView();
     const DExtent size = view->getFrame().size;
 
-    m_pHub = ZJProgressHub::create(view);
+    m_requests.setHub(ZJProgressHub::create(view));
 
     m_pScrollView =
-        CAScrollView::createWithFrame(frameOf(0, kBarHeight, size.width, size.height - kBarHeight - kBottomBarHeight));
-    m_pScrollView->setBackgroundColor(kBackground);
+        CAScrollView::createWithFrame(frameOf(0, ZJNavigationBar::kHeight, size.width,
+                                              size.height - ZJNavigationBar::kHeight - kBottomBarHeight));
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
     view->addSubview(m_pScrollView);
 
-    ZJNavigationBar::addBackBar(view, "订单详情", ZJOrderActions::rootNavigation());
+    ZJScreenNavigation::addBackBar(view, "订单详情");
 
     CAView* bottomBar = CAView::createWithFrameAndColor(
         DRect(0, size.height - kBottomBarHeight, size.width, kBottomBarHeight), kBottomBar);
     view->addSubview(bottomBar);
 
     m_pFirstActionButton =
-        makeActionButton(DRect(size.width - 24 - 150, 20, 150, 70), "zj/order_select_bt_im.png", kRed);
+        makeActionButton(DRect(size.width - 24 - 150, 20, 150, 70), "zj/order_select_bt_im.png", ZJPalette::kRed);
     bottomBar->addSubview(m_pFirstActionButton);
     m_pSecondActionButton =
-        makeActionButton(DRect(size.width - 24 - 150 - 170, 20, 150, 70), "zj/spec_normal.png", kText);
+        makeActionButton(DRect(size.width - 24 - 150 - 170, 20, 150, 70), "zj/spec_normal.png", ZJPalette::kMainText);
     bottomBar->addSubview(m_pSecondActionButton);
     m_pFirstActionButton->setVisible(false);
     m_pSecondActionButton->setVisible(false);
@@ -161,13 +160,13 @@ void ZJMyOrderDetailViewController::viewDidUnload()
 
 void ZJMyOrderDetailViewController::viewDidAppear()
 {
-    ZJOrderActions::scheduleLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
-                                 m_nRequestsOut);
+    m_requests.appear(this);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail));
 }
 
 void ZJMyOrderDetailViewController::viewDidDisappear()
 {
-    ZJOrderActions::cancelLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), m_requests.getHub());
 }
 
 void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
@@ -178,15 +177,14 @@ void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
     {
         ZJOrderActions::sendOrderRequest(ZJRequestGetOrder, m_sOrderId, this,
                                          commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply),
-                                         m_nRequestsOut, m_pHub);
+                                         m_requests);
     }
 }
 
 void ZJMyOrderDetailViewController::onOrderDetailReply(int* status, const char* body)
 {
     ZJOrderDetailData reply;
-    if (ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderDetailData, &reply, m_nRequestsOut,
-                                      m_pHub))
+    if (ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderDetailData, &reply, m_requests))
     {
         m_detailData = reply;
         buildDetailView();
@@ -215,7 +213,7 @@ void ZJMyOrderDetailViewController::buildDetailView()
 
     // A shorter order than the last one leaves no room to scroll either.
     m_pScrollView->setScrollContentSize(DExtent(width, y));
-    m_pScrollView->setBounceVertical(y - (size.height - kBarHeight - 98.0f) > 0.01f);
+    m_pScrollView->setBounceVertical(y - (size.height - ZJNavigationBar::kHeight - 98.0f) > 0.01f);
 
     updateActionButtons();
 }
@@ -231,11 +229,11 @@ float ZJMyOrderDetailViewController::addHeadBlock(float width)
     head->addSubview(background);
 
     const std::string state = orderStatusName(order.status);
-    const float stateWidth = ZJOrderActions::textWidth(state, 30);
+    const float stateWidth = ZJTextMetrics::width(state, 30);
     addLabel(head, frameOf(width - stateWidth - 24, 0, stateWidth, 100), state, 30, CATextAlignmentCenter,
-             CAVerticalTextAlignmentCenter, kRed);
+             CAVerticalTextAlignmentCenter, ZJPalette::kRed);
     const std::string number = "订单号：" + order.orderNum;
-    addLabel(head, frameOf(24, 0, ZJOrderActions::textWidth(number, 30), 100), number, 30, CATextAlignmentCenter,
+    addLabel(head, frameOf(24, 0, ZJTextMetrics::width(number, 30), 100), number, 30, CATextAlignmentCenter,
              CAVerticalTextAlignmentCenter);
     return 100.0f;
 }
@@ -250,14 +248,14 @@ float ZJMyOrderDetailViewController::addAddressBlock(float width, float y)
     block->addSubview(icon);
 
     const std::string consignee = "收货人：" + m_detailData.postName;
-    const float consigneeWidth = ZJOrderActions::textWidth(consignee, 30);
-    const float consigneeHeight = ZJOrderActions::textHeight(consignee, 30, consigneeWidth);
+    const float consigneeWidth = ZJTextMetrics::width(consignee, 30);
+    const float consigneeHeight = ZJTextMetrics::height(consignee, 30, consigneeWidth);
     addLabel(block, frameOf(78, 30, consigneeWidth, consigneeHeight), consignee, 30, CATextAlignmentCenter,
              CAVerticalTextAlignmentCenter);
 
     const std::string& mobile = m_detailData.mobile;
-    const float mobileWidth = ZJOrderActions::textWidth(mobile, 30);
-    addLabel(block, frameOf(width - 24 - mobileWidth, 30, mobileWidth, ZJOrderActions::textHeight(mobile, 30, mobileWidth)),
+    const float mobileWidth = ZJTextMetrics::width(mobile, 30);
+    addLabel(block, frameOf(width - 24 - mobileWidth, 30, mobileWidth, ZJTextMetrics::height(mobile, 30, mobileWidth)),
              mobile, 30, CATextAlignmentRight, CAVerticalTextAlignmentCenter);
 
     CALabel* address = addLabel(block, frameOf(78, 40 + consigneeHeight, width - 136, 80), m_detailData.address, 30,
@@ -285,18 +283,18 @@ float ZJMyOrderDetailViewController::addGoodsBlock(float width, float y)
         CALabel* name = addLabel(row, frameOf(194, 20, nameWidth, 80), "", 28, CATextAlignmentLeft,
                                  CAVerticalTextAlignmentTop);
         name->setWordWrap(true);
-        if (ZJOrderActions::textWidth(line.goodsName, 28) - nameWidth > 0.01f)
+        if (ZJTextMetrics::width(line.goodsName, 28) - nameWidth > 0.01f)
         {
             name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
             name->setNumberOfLine(2);
         }
         name->setText(line.goodsName);
 
-        const std::string price = ZJOrderActions::moneyText(line.price);
-        addLabel(row, frameOf(194, 110, ZJOrderActions::textWidth(price, 28), 60), price, 28, CATextAlignmentLeft,
+        const std::string price = ZJMoney::text(line.price);
+        addLabel(row, frameOf(194, 110, ZJTextMetrics::width(price, 28), 60), price, 28, CATextAlignmentLeft,
                  CAVerticalTextAlignmentCenter);
         const std::string count = "x " + intToString(line.nums);
-        const float countWidth = ZJOrderActions::textWidth(count, 28);
+        const float countWidth = ZJTextMetrics::width(count, 28);
         addLabel(row, frameOf(width - 24 - countWidth, 110, countWidth, 60), count, 28, CATextAlignmentRight,
                  CAVerticalTextAlignmentCenter);
         if (i + 1 < lines.size())
@@ -320,7 +318,7 @@ float ZJMyOrderDetailViewController::addRemarkBlock(float width, float y)
     CAView* block = CAView::createWithFrame(DRect(0, y + 20, width, 100));
     m_pScrollView->addSubview(block);
     const std::string remark = "备注：" + m_detailData.orderBase.markText;
-    addLabel(block, frameOf(24, 0, ZJOrderActions::textWidth(remark, 30), 100), remark, 30, CATextAlignmentLeft,
+    addLabel(block, frameOf(24, 0, ZJTextMetrics::width(remark, 30), 100), remark, 30, CATextAlignmentLeft,
              CAVerticalTextAlignmentCenter);
     return y + 20 + 100;
 }
@@ -331,14 +329,14 @@ float ZJMyOrderDetailViewController::addPaymentBlock(float width, float y)
     CAView* block = CAView::createWithFrame(DRect(0, y + 20, width, height));
     m_pScrollView->addSubview(block);
     const std::string heading = "支付配送";
-    addLabel(block, frameOf(24, 0, ZJOrderActions::textWidth(heading, 30), 160), heading, 30, CATextAlignmentLeft,
+    addLabel(block, frameOf(24, 0, ZJTextMetrics::width(heading, 30), 160), heading, 30, CATextAlignmentLeft,
              CAVerticalTextAlignmentCenter);
     addLabel(block, frameOf(width / 2, 15, width / 2 - 24, 60), m_detailData.paymentType, 30, CATextAlignmentRight,
              CAVerticalTextAlignmentBottom);
     addLabel(block, frameOf(width / 2, 85, width / 2 - 24, 60), "门店配送", 30, CATextAlignmentRight,
              CAVerticalTextAlignmentTop);
 
-    CAView* panel = CAView::createWithFrameAndColor(frameOf(24, 140, width - 48, 0), kBackground);
+    CAView* panel = CAView::createWithFrameAndColor(frameOf(24, 140, width - 48, 0), ZJPalette::kPageGrey);
     block->addSubview(panel);
     CALabel* store = addLabel(panel, DRect(0, 0, 0, 0), "", 26, CATextAlignmentLeft, CAVerticalTextAlignmentCenter,
                               kStoreText);
@@ -348,7 +346,7 @@ float ZJMyOrderDetailViewController::addPaymentBlock(float width, float y)
     if (shop.shop_id > 0)
     {
         const std::string text = "配送门店：" + shop.shopName + "(" + shop.address + ")";
-        const float textHeight = ZJOrderActions::textHeight(text, 26, width - 68);
+        const float textHeight = ZJTextMetrics::height(text, 26, width - 68);
         store->setText(text);
         store->setFrame(frameOf(10, 10, width - 68, textHeight));
         panel->setFrame(frameOf(24, 140, width - 48, textHeight + 20));
@@ -376,11 +374,11 @@ float ZJMyOrderDetailViewController::addAmountsBlock(float width, float y)
     const ZJOrderDetailData& data = m_detailData;
     // Deductions show from one whole cent on.
     const AmountLine lines[] = {
-        {"商品总额：", ZJOrderActions::moneyText(data.orderBase.tradeAmount), true},
-        {"运费：", ZJOrderActions::moneyText(data.fare), true},
-        {"优惠券：", "-" + ZJOrderActions::moneyText(data.coupon), ZJOrderActions::cents(data.coupon) >= 1},
-        {"红包：", "-" + ZJOrderActions::moneyText(data.redPackage), ZJOrderActions::cents(data.redPackage) >= 1},
-        {"溪贝：", "-" + ZJOrderActions::moneyText(data.jf), ZJOrderActions::cents(data.jf) >= 1},
+        {"商品总额：", ZJMoney::text(data.orderBase.tradeAmount), true},
+        {"运费：", ZJMoney::text(data.fare), true},
+        {"优惠券：", "-" + ZJMoney::text(data.coupon), ZJMoney::cents(data.coupon) >= 1},
+        {"红包：", "-" + ZJMoney::text(data.redPackage), ZJMoney::cents(data.redPackage) >= 1},
+        {"溪贝：", "-" + ZJMoney::text(data.jf), ZJMoney::cents(data.jf) >= 1},
     };
     float a = 0.0f;
     bool first = true;
@@ -392,34 +390,34 @@ float ZJMyOrderDetailViewController::addAmountsBlock(float width, float y)
         }
         const float top = first ? 30.0f : a + 10.0f;
         first = false;
-        const float captionWidth = ZJOrderActions::textWidth(line.caption, 30);
-        addLabel(block, frameOf(24, top, captionWidth, ZJOrderActions::textHeight(line.caption, 30, captionWidth)),
+        const float captionWidth = ZJTextMetrics::width(line.caption, 30);
+        addLabel(block, frameOf(24, top, captionWidth, ZJTextMetrics::height(line.caption, 30, captionWidth)),
                  line.caption, 30, CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
-        const float valueWidth = ZJOrderActions::textWidth(line.value, 30);
-        const float valueHeight = ZJOrderActions::textHeight(line.value, 30, valueWidth);
+        const float valueWidth = ZJTextMetrics::width(line.value, 30);
+        const float valueHeight = ZJTextMetrics::height(line.value, 30, valueWidth);
         addLabel(block, frameOf(width - 24 - valueWidth, top, valueWidth, valueHeight), line.value, 30,
                  CATextAlignmentLeft, CAVerticalTextAlignmentCenter);
         a = top + valueHeight;
     }
 
-    block->addSubview(CAView::createWithFrameAndColor(frameOf(24, a + 30, width - 24, 1), kLine));
+    block->addSubview(CAView::createWithFrameAndColor(frameOf(24, a + 30, width - 24, 1), ZJPalette::kLineGrey));
     a += 30.0f;
 
-    const std::string paid = ZJOrderActions::moneyText(data.orderBase.finalMoney);
-    const float paidWidth = ZJOrderActions::textWidth(paid, 34);
-    const float paidHeight = ZJOrderActions::textHeight(paid, 34, paidWidth);
+    const std::string paid = ZJMoney::text(data.orderBase.finalMoney);
+    const float paidWidth = ZJTextMetrics::width(paid, 34);
+    const float paidHeight = ZJTextMetrics::height(paid, 34, paidWidth);
     addLabel(block, frameOf(width - 24 - paidWidth, a + 20, paidWidth, paidHeight), paid, 34, CATextAlignmentLeft,
-             CAVerticalTextAlignmentCenter, kRed);
+             CAVerticalTextAlignmentCenter, ZJPalette::kRed);
     const std::string caption = "实付：";
-    const float captionWidth = ZJOrderActions::textWidth(caption, 34);
+    const float captionWidth = ZJTextMetrics::width(caption, 34);
     addLabel(block,
              frameOf(width - 24 - paidWidth - captionWidth, a + 20, captionWidth,
-                     ZJOrderActions::textHeight(caption, 34, captionWidth)),
-             caption, 34, CATextAlignmentLeft, CAVerticalTextAlignmentCenter, kRed);
+                     ZJTextMetrics::height(caption, 34, captionWidth)),
+             caption, 34, CATextAlignmentLeft, CAVerticalTextAlignmentCenter, ZJPalette::kRed);
     a += 20.0f + paidHeight;
 
     const std::string time = "下单时间 ：" + data.orderBase.createTime;
-    const float timeWidth = ZJOrderActions::textWidth(time, 26);
+    const float timeWidth = ZJTextMetrics::width(time, 26);
     addLabel(block, frameOf(width - 24 - timeWidth, a, timeWidth, 40), time, 26, CATextAlignmentLeft,
              CAVerticalTextAlignmentCenter);
     a += 40.0f + 30.0f;
@@ -527,7 +525,7 @@ void ZJMyOrderDetailViewController::confirmDeleteOrder(CAControl* sender, DPoint
 void ZJMyOrderDetailViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
 {
     ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_detailData.orderBase.orderId,
-                                  this, reply, m_nRequestsOut, m_pHub);
+                                  this, reply, m_requests);
 }
 
 void ZJMyOrderDetailViewController::requestCancelOrder(int index)
@@ -550,7 +548,7 @@ void ZJMyOrderDetailViewController::requestDeleteOrder(int index)
 
 void ZJMyOrderDetailViewController::onCancelOrderReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
     {
         loadOrderDetail(0.0f);
@@ -559,7 +557,7 @@ void ZJMyOrderDetailViewController::onCancelOrderReply(int* status, const char* 
 
 void ZJMyOrderDetailViewController::onConfirmReceiptReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
     {
         loadOrderDetail(0.0f);
@@ -568,14 +566,14 @@ void ZJMyOrderDetailViewController::onConfirmReceiptReply(int* status, const cha
 
 void ZJMyOrderDetailViewController::onDeleteOrderReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
     {
         return;
     }
     // On the navigation controller's view the text stays over the screen
     // the pop uncovers.
-    CANavigationController* navigation = ZJOrderActions::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), kDeletedText);
     popSelf();
 }
@@ -587,12 +585,12 @@ void ZJMyOrderDetailViewController::onToastViewFinish()
 
 void ZJMyOrderDetailViewController::popSelf()
 {
-    if (!ZJOrderActions::isTopScreen(this))
+    if (!ZJScreenNavigation::isTopScreen(this))
     {
         return;
     }
     CAKeepAlive keep(this);
-    ZJOrderActions::rootNavigation()->popViewControllerAnimated(false);
+    ZJScreenNavigation::rootNavigation()->popViewControllerAnimated(false);
 }
 
 void ZJMyOrderDetailViewController::scrollViewDidScroll(CAScrollView* view)

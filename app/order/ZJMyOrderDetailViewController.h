@@ -5,6 +5,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
+#include "app/order/ZJRequestCount.h"
 #include "app/shell/CommonHttpTypes.h"
 #include "app/shell/ZJToastViewDelegate.h"
 
@@ -51,7 +52,7 @@ public:
     CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
     CAKit::CAButton* getFirstActionButton() const { return m_pFirstActionButton; }
     CAKit::CAButton* getSecondActionButton() const { return m_pSecondActionButton; }
-    ZJProgressHub* getHub() const { return m_pHub; }
+    ZJProgressHub* getHub() const { return m_requests.getHub(); }
 
     // Scheduled 0.3 s after each appearance; also the reload after a
     // cancel or a confirmed receipt.
@@ -108,10 +109,10 @@ private:
     void releaseViews();
 
     CAKit::CAScrollView* m_pScrollView;
-    ZJProgressHub* m_pHub;
     ZJOrderDetailData m_detailData;
     std::string m_sOrderId;
     CAKit::CAButton* m_pFirstActionButton;
     CAKit::CAButton* m_pSecondActionButton;
-    int m_nRequestsOut;
+    // The requests out, and the hub that shows while any is.
+    ZJRequestCount m_requests;
 };

@@ -15,7 +15,12 @@
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -28,11 +33,8 @@ const char* const kEmptyText = "暂无订单";
 const char* const kLastPageText = "已经是最后一页!";
 const char* const kDeletedText = "订单删除成功!";
 
-const float kBarHeight = 128.0f;
 const unsigned int kSectionGap = 30;
 
-const CAColorRGBA8 kBackground = {242, 242, 242, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 const CAColorRGBA8 kEmptyColor = {166, 166, 166, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 
@@ -64,12 +66,10 @@ void setButtonTarget(CAButton* button, CAObject* target, SEL_CAControl selector)
 
 ZJMyOrderListViewController::ZJMyOrderListViewController()
     : m_nOrderType(0)
-    , m_pHub(nullptr)
     , m_pTable(nullptr)
     , m_pEmptyLabel(nullptr)
     , m_pFailedNote(nullptr)
     , m_nActionOrderId(-1)
-    , m_nRequestsOut(0)
     , m_bFirstPageOut(false)
     , m_nPageOut(0)
 {
@@ -106,7 +106,7 @@ void ZJMyOrderListViewController::releaseViews()
         }
     }
     m_pTable = nullptr;
-    m_pHub = nullptr;
+    m_requests.setHub(nullptr);
     m_pEmptyLabel = nullptr;
     m_pFailedNote = nullptr;
 }
@@ -115,26 +115,27 @@ void ZJMyOrderListViewController::viewDidLoad()
 {
     CAView* view = getView();
     const DExtent size = view->getFrame().size;
-    view->setColor(kBackground);
+    view->setColor(ZJPalette::kPageGrey);
 
-    m_pHub = ZJProgressHub::create(view);
+    m_requests.setHub(ZJProgressHub::create(view));
 
-    m_pTable = CATableView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
+    m_pTable = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, size.width,
+                                                  size.height - ZJNavigationBar::kHeight));
     m_pTable->setTableViewDelegate(this);
     m_pTable->setTableViewDataSource(this);
     m_pTable->setScrollViewDelegate(this);
     m_pTable->setAllowsSelection(true);
-    m_pTable->setSeparatorColor(kLine);
-    m_pTable->setBackgroundColor(kBackground);
+    m_pTable->setSeparatorColor(ZJPalette::kLineGrey);
+    m_pTable->setBackgroundColor(ZJPalette::kPageGrey);
     m_pTable->setSeparatorHeight(1);
     m_pTable->setSectionHeaderPinned(false);
     m_pTable->setPullFooterView(CAPullToRefreshView::create(CAPullToRefreshView::Footer));
     m_pTable->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
     view->addSubview(m_pTable);
 
-    ZJNavigationBar::addBackBar(view, titleOf(m_nOrderType), ZJOrderActions::rootNavigation());
+    ZJScreenNavigation::addBackBar(view, titleOf(m_nOrderType));
 
-    const float emptyHeight = ZJOrderActions::textHeight(kEmptyText, 30, size.width);
+    const float emptyHeight = ZJTextMetrics::height(kEmptyText, 30, size.width);
     m_pEmptyLabel = CALabel::createWithCenter(DRect(size.width / 2, size.height / 2, size.width, emptyHeight));
     m_pEmptyLabel->setTextAlignment(CATextAlignmentCenter);
     m_pEmptyLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -158,17 +159,17 @@ void ZJMyOrderListViewController::viewDidAppear()
 {
     // Every appearance loads afresh. A reply withheld while the screen was
     // not shown never comes: nothing of this screen is out any more.
-    if (ZJOrderActions::scheduleLoad(this, schedule_selector(ZJMyOrderListViewController::loadOrderList),
-                                     m_nRequestsOut))
+    if (m_requests.appear(this))
     {
         m_bFirstPageOut = false;
         m_nPageOut = 0;
     }
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMyOrderListViewController::loadOrderList));
 }
 
 void ZJMyOrderListViewController::viewDidDisappear()
 {
-    ZJOrderActions::cancelLoad(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), m_requests.getHub());
 }
 
 void ZJMyOrderListViewController::loadOrderList(float dt)
@@ -183,16 +184,14 @@ void ZJMyOrderListViewController::loadOrderList(float dt)
 
 bool ZJMyOrderListViewController::requestPage(int page)
 {
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["type"] = intToString(m_nOrderType);
     params["pageSize"] = intToString(kPageSize);
     params["page"] = intToString(page);
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
         getRequestUrl(ZJRequestGetOrderList), params, this,
         commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply), false);
-    ZJOrderActions::noteSend(accepted, m_nRequestsOut, m_pHub);
+    m_requests.sent(accepted);
     if (accepted)
     {
         if (page <= 1)
@@ -286,7 +285,7 @@ void ZJMyOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView*
 
 void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     const int page = ZJOrderActions::answeredPage();
     const bool firstPage = page <= 1;
     if (firstPage)
@@ -403,7 +402,7 @@ void ZJMyOrderListViewController::confirmDeleteOrder(CAControl* sender, DPoint p
 void ZJMyOrderListViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
 {
     ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_nActionOrderId, this, reply,
-                                  m_nRequestsOut, m_pHub);
+                                  m_requests);
 }
 
 void ZJMyOrderListViewController::requestCancelOrder(int index)
@@ -426,7 +425,7 @@ void ZJMyOrderListViewController::requestDeleteOrder(int index)
 
 void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     // A cancel whose transfer failed says nothing.
     if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
     {
@@ -436,7 +435,7 @@ void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* bo
 
 void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
     {
         loadOrderList(0.0f);
@@ -445,7 +444,7 @@ void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char*
 
 void ZJMyOrderListViewController::onDeleteOrderReply(int* status, const char* body)
 {
-    ZJOrderActions::noteReply(m_nRequestsOut, m_pHub);
+    m_requests.answered();
     // The order this request was sent for, whatever alert came since.
     const int orderId = ZJOrderActions::answeredOrderId();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
@@ -475,7 +474,7 @@ void ZJMyOrderListViewController::didSelectRow(CATableView* table, unsigned int 
     }
     ZJMyOrderDetailViewController* detail = new ZJMyOrderDetailViewController();
     detail->setOrderId(m_listData.orderList[section].orderId);
-    if (CANavigationController* navigation = ZJOrderActions::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->pushViewController(detail, true);
     }
@@ -565,7 +564,8 @@ CAView* ZJMyOrderListViewController::headerViewForSection(CATableView* table, co
     (void)table;
     (void)section;
     CAView* header = CAView::createWithFrameAndColor(DRect(0, 0, viewSize.width, viewSize.height), kClear);
-    header->addSubview(CAView::createWithFrameAndColor(DRect(0, kSectionGap - 1, viewSize.width, 1), kLine));
+    header->addSubview(CAView::createWithFrameAndColor(DRect(0, kSectionGap - 1, viewSize.width, 1),
+                                                       ZJPalette::kLineGrey));
     return header;
 }
 

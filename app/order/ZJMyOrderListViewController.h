@@ -5,6 +5,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
+#include "app/order/ZJRequestCount.h"
 #include "app/shell/CommonHttpTypes.h"
 
 namespace CAKit {
@@ -63,7 +64,7 @@ public:
     CAKit::CATableView* getTableView() const { return m_pTable; }
     CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
     CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
-    ZJProgressHub* getHub() const { return m_pHub; }
+    ZJProgressHub* getHub() const { return m_requests.getHub(); }
 
     // Scheduled 0.3 s after each appearance; also the reload after a
     // cancel or a confirmed receipt. Asks for page 1 (nothing but
@@ -134,13 +135,12 @@ private:
 
     int m_nOrderType;
     ZJOrderListData m_listData;
-    ZJProgressHub* m_pHub;
     CAKit::CATableView* m_pTable;
     CAKit::CALabel* m_pEmptyLabel;
     CAKit::CAButton* m_pFailedNote;
     int m_nActionOrderId;
-    // Requests of this screen still out, of which list pages.
-    int m_nRequestsOut;
+    // The requests out, and the hub that shows while any is.
+    ZJRequestCount m_requests;
     bool m_bFirstPageOut;
     // The later page still out whose reply is awaited; 0 when none.
     int m_nPageOut;

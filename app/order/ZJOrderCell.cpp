@@ -9,8 +9,10 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/order/ZJOrderActions.h"
+#include "app/model/ZJMoney.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -28,9 +30,6 @@ std::string orderStatusName(int status)
 namespace
 {
 
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kText = {90, 88, 88, 255};
-const CAColorRGBA8 kLine = {208, 208, 208, 255};
 const CAColorRGBA8 kGoodsLine = {229, 229, 229, 255};
 
 const float kHeadHeight = 100.0f;
@@ -99,7 +98,7 @@ CAButton* makeButton(int tag, const char* background, const CAColorRGBA8& titleC
 float placeLabel(CALabel* label, const std::string& text, int fontSize, float right, float y, float height,
                  bool alignRight)
 {
-    const float width = ZJOrderActions::textWidth(text, fontSize);
+    const float width = ZJTextMetrics::width(text, fontSize);
     label->setText(text);
     label->setFrame(frameOf(alignRight ? right - width : right, y, width, height));
     return width;
@@ -117,11 +116,11 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
 
     const float nameWidth = width - 218.0f;
     CALabel* name = CALabel::createWithFrame(frameOf(194, 20, nameWidth, 80));
-    name->setColor(kText);
+    name->setColor(ZJPalette::kMainText);
     name->setFontSize(28);
     name->setTextAlignment(CATextAlignmentLeft);
     name->setWordWrap(true);
-    if (ZJOrderActions::textWidth(line.goodsName, 28) - nameWidth > 0.01f)
+    if (ZJTextMetrics::width(line.goodsName, 28) - nameWidth > 0.01f)
     {
         name->setNumberOfLine(2);
         name->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -133,18 +132,18 @@ void addGoodsBlock(CAView* container, const ZJProductDataInOrder& line, float wi
     name->setText(line.goodsName);
     block->addSubview(name);
 
-    const std::string priceText = ZJOrderActions::moneyText(line.price);
-    CALabel* price = CALabel::createWithFrame(frameOf(194, 110, ZJOrderActions::textWidth(priceText, 28), 60));
-    price->setColor(kText);
+    const std::string priceText = ZJMoney::text(line.price);
+    CALabel* price = CALabel::createWithFrame(frameOf(194, 110, ZJTextMetrics::width(priceText, 28), 60));
+    price->setColor(ZJPalette::kMainText);
     price->setFontSize(28);
     price->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     price->setText(priceText);
     block->addSubview(price);
 
     const std::string countText = "x " + intToString(line.nums);
-    const float countWidth = ZJOrderActions::textWidth(countText, 28);
+    const float countWidth = ZJTextMetrics::width(countText, 28);
     CALabel* count = CALabel::createWithFrame(frameOf(width - 24 - countWidth, 110, countWidth, 60));
-    count->setColor(kText);
+    count->setColor(ZJPalette::kMainText);
     count->setFontSize(28);
     count->setTextAlignment(CATextAlignmentRight);
     count->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
@@ -192,22 +191,22 @@ void ZJOrderCell::initCell()
     {
         return;
     }
-    content->addSubview(makeLabel(kTagStatus, 30, kRed));
-    content->addSubview(makeLabel(kTagOrderNum, 30, kText));
-    CAView* headLine = CAView::createWithColor(kLine);
+    content->addSubview(makeLabel(kTagStatus, 30, ZJPalette::kRed));
+    content->addSubview(makeLabel(kTagOrderNum, 30, ZJPalette::kMainText));
+    CAView* headLine = CAView::createWithColor(ZJPalette::kLineGrey);
     headLine->setTag(kTagHeadLine);
     content->addSubview(headLine);
-    CAView* buttonLine = CAView::createWithColor(kLine);
+    CAView* buttonLine = CAView::createWithColor(ZJPalette::kLineGrey);
     buttonLine->setTag(kTagButtonLine);
     content->addSubview(buttonLine);
     CAView* goods = CAView::createWithFrame(DRect(0, 0, 0, 0));
     goods->setTag(kTagGoods);
     content->addSubview(goods);
-    content->addSubview(makeLabel(kTagCount, 28, kText));
-    content->addSubview(makeLabel(kTagPaidCaption, 28, kText));
-    content->addSubview(makeLabel(kTagPaid, 32, kRed));
-    content->addSubview(makeButton(kTagRightButton, "zj/order_select_bt_im.png", kRed));
-    content->addSubview(makeButton(kTagLeftButton, "zj/spec_normal.png", kText));
+    content->addSubview(makeLabel(kTagCount, 28, ZJPalette::kMainText));
+    content->addSubview(makeLabel(kTagPaidCaption, 28, ZJPalette::kMainText));
+    content->addSubview(makeLabel(kTagPaid, 32, ZJPalette::kRed));
+    content->addSubview(makeButton(kTagRightButton, "zj/order_select_bt_im.png", ZJPalette::kRed));
+    content->addSubview(makeButton(kTagLeftButton, "zj/spec_normal.png", ZJPalette::kMainText));
 }
 
 void ZJOrderCell::fillCell(const ZJOrderData& order)
@@ -233,12 +232,12 @@ void ZJOrderCell::fillCell(const ZJOrderData& order)
         y += kGoodsHeight;
     }
     y += 10.0f;
-    goods->addSubview(CAView::createWithFrameAndColor(DRect(0, y - 1, width, 1), kLine));
+    goods->addSubview(CAView::createWithFrameAndColor(DRect(0, y - 1, width, 1), ZJPalette::kLineGrey));
     goods->setFrame(DRect(0, kHeadHeight, width, y));
 
     const float totalsTop = kHeadHeight + y;
     const float paidWidth =
-        placeLabel(getLabel(kTagPaid), ZJOrderActions::moneyText(order.finalMoney), 32, width - 24, totalsTop,
+        placeLabel(getLabel(kTagPaid), ZJMoney::text(order.finalMoney), 32, width - 24, totalsTop,
                    kTotalsHeight, true);
     const float captionWidth =
         placeLabel(getLabel(kTagPaidCaption), "实付：", 28, width - 24 - paidWidth, totalsTop, kTotalsHeight, true);

@@ -9,8 +9,13 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/order/ZJOrderActions.h"
+#include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -19,8 +24,6 @@ namespace
 
 const char* const kLine = "zj/delivery_line_im.png";
 
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
-const CAColorRGBA8 kText = {90, 88, 88, 255};
 const CAColorRGBA8 kTimeText = {102, 102, 102, 255};
 const CAColorRGBA8 kSeparator = {184, 183, 183, 255};
 
@@ -40,8 +43,6 @@ void addPicture(CAView* row, const char* path, const DRect& frame)
 ZJOrderTrackViewController::ZJOrderTrackViewController()
     : m_bLogisticsMode(false)
     , m_pScrollView(nullptr)
-    , m_pHub(nullptr)
-    , m_nRequestsOut(0)
 {
 }
 
@@ -53,29 +54,29 @@ void ZJOrderTrackViewController::viewDidLoad()
 {
     CAView* view = getView();
 
-    m_pHub = ZJProgressHub::create(view);
+    m_requests.setHub(ZJProgressHub::create(view));
 
-    m_pScrollView = ZJOrderActions::addContentScrollView(view);
+    m_pScrollView = ZJFormPage::addBelowBar(view, ZJPalette::kWhite);
 
-    ZJNavigationBar::addBackBar(view, m_bLogisticsMode ? "物流详情" : "订单跟踪", ZJOrderActions::rootNavigation());
+    ZJScreenNavigation::addBackBar(view, m_bLogisticsMode ? "物流详情" : "订单跟踪");
 }
 
 void ZJOrderTrackViewController::viewDidUnload()
 {
     CAScheduler::unschedule(schedule_selector(ZJOrderTrackViewController::requestOrderTrack), this);
     m_pScrollView = nullptr;
-    m_pHub = nullptr;
+    m_requests.setHub(nullptr);
 }
 
 void ZJOrderTrackViewController::viewDidAppear()
 {
-    ZJOrderActions::scheduleLoad(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack),
-                                 m_nRequestsOut);
+    m_requests.appear(this);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack));
 }
 
 void ZJOrderTrackViewController::viewDidDisappear()
 {
-    ZJOrderActions::cancelLoad(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack), m_requests.getHub());
 }
 
 void ZJOrderTrackViewController::requestOrderTrack(float dt)
@@ -86,15 +87,14 @@ void ZJOrderTrackViewController::requestOrderTrack(float dt)
     {
         ZJOrderActions::sendOrderRequest(ZJRequestGetOrderTrack, m_sOrderId, this,
                                          commonhttpdata_selector(ZJOrderTrackViewController::onOrderTrackReply),
-                                         m_nRequestsOut, m_pHub);
+                                         m_requests);
     }
 }
 
 void ZJOrderTrackViewController::onOrderTrackReply(int* status, const char* body)
 {
     ZJOrderTrackListData reply;
-    if (!ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderTrackListData, &reply, m_nRequestsOut,
-                                       m_pHub))
+    if (!ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderTrackListData, &reply, m_requests))
     {
         return;
     }
@@ -120,8 +120,8 @@ void ZJOrderTrackViewController::buildTrackList()
     {
         const bool first = i == 0;
         const ZJOrderTrackData& step = steps[i];
-        const float noteWidth = std::min(ZJOrderActions::textWidth(step.note, 30), noteLimit);
-        const float noteHeight = ZJOrderActions::textHeight(step.note, 30, noteWidth);
+        const float noteWidth = std::min(ZJTextMetrics::width(step.note, 30), noteLimit);
+        const float noteHeight = ZJTextMetrics::height(step.note, 30, noteWidth);
         const float noteTop = first ? 48.0f : 30.0f;
         const float rowHeight = noteHeight + noteTop + 70.0f;
 
@@ -131,7 +131,7 @@ void ZJOrderTrackViewController::buildTrackList()
         CALabel* note = CALabel::createWithFrame(DRect(94, noteTop, noteWidth, noteHeight));
         note->setFontSize(30);
         note->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        note->setColor(first ? kRed : kText);
+        note->setColor(first ? ZJPalette::kRed : ZJPalette::kMainText);
         note->setText(step.note);
         row->addSubview(note);
 

@@ -4,6 +4,7 @@
 
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
+#include "app/order/ZJRequestCount.h"
 
 namespace CAKit {
 class CAScrollView;
@@ -37,7 +38,7 @@ public:
 
     const ZJOrderTrackListData& getTrackListData() const { return m_trackListData; }
     CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
-    ZJProgressHub* getHub() const { return m_pHub; }
+    ZJProgressHub* getHub() const { return m_requests.getHub(); }
 
     void requestOrderTrack(float dt);
     void onOrderTrackReply(int* status, const char* body);
@@ -57,6 +58,6 @@ private:
     bool m_bLogisticsMode;
     CAKit::CAScrollView* m_pScrollView;
     ZJOrderTrackListData m_trackListData;
-    ZJProgressHub* m_pHub;
-    int m_nRequestsOut;
+    // The requests out, and the hub that shows while any is.
+    ZJRequestCount m_requests;
 };

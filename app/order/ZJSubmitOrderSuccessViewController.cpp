@@ -8,9 +8,12 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "app/cart/ZJCashierDeskViewController.h"
+#include "app/model/ZJMoney.h"
 #include "app/order/ZJMyOrderListViewController.h"
-#include "app/order/ZJOrderActions.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -21,15 +24,12 @@ const unsigned int kMineTab = 3;
 const float kTop = 188.0f;
 const float kMinPayButtonWidth = 300.0f;
 
-const CAColorRGBA8 kText = {90, 88, 88, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const CAColorRGBA8 kPayColor = {205, 20, 28, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 
 // One-line width plus one, as a whole number.
 float wholeWidth(const std::string& text, int fontSize)
 {
-    return static_cast<float>(static_cast<int>(ZJOrderActions::textWidth(text, fontSize)));
+    return static_cast<float>(static_cast<int>(ZJTextMetrics::width(text, fontSize)));
 }
 
 CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text, int fontSize,
@@ -90,23 +90,23 @@ void ZJSubmitOrderSuccessViewController::viewDidLoad()
     CAImageView* icon = CAImageView::createWithImage(CAImage::create("zj/submitorder_success.png"));
     icon->setFrame(DRect(left, kTop, 80, 80));
     view->addSubview(icon);
-    addLabel(view, DRect(left + 100, kTop, titleWidth, 80), title, 34, kText);
+    addLabel(view, DRect(left + 100, kTop, titleWidth, 80), title, 34, ZJPalette::kMainText);
 
     const std::string notice = "请于2小时内完成支付, 否则订单将被取消。";
     const float noticeTop = kTop + 80 + 40;
-    const float noticeHeight = ZJOrderActions::textHeight(notice, 28, width - 48);
-    addLabel(view, DRect(24, noticeTop, width - 48, noticeHeight), notice, 28, kRed);
+    const float noticeHeight = ZJTextMetrics::height(notice, 28, width - 48);
+    addLabel(view, DRect(24, noticeTop, width - 48, noticeHeight), notice, 28, ZJPalette::kRed);
 
     const float numberTop = noticeTop + noticeHeight + 40;
     const std::string number = "订单编号：" + m_sOrderNum;
     const float numberWidth = wholeWidth(number, 30);
     const float numberLeft = width / 2 - numberWidth / 2;
-    addLabel(view, DRect(numberLeft, numberTop, numberWidth, 60), number, 30, kText);
+    addLabel(view, DRect(numberLeft, numberTop, numberWidth, 60), number, 30, ZJPalette::kMainText);
     const std::string amount = "订单实付：¥" + m_sPayAmount;
-    addLabel(view, DRect(numberLeft, numberTop + 60, wholeWidth(amount, 30), 60), amount, 30, kText);
+    addLabel(view, DRect(numberLeft, numberTop + 60, wholeWidth(amount, 30), 60), amount, 30, ZJPalette::kMainText);
 
     // Something to pay online, from one cent on.
-    if (m_nPaymentType == 1 && ZJOrderActions::centsOfText(m_sPayAmount) >= 1)
+    if (m_nPaymentType == 1 && ZJMoney::centsOfText(m_sPayAmount) >= 1)
     {
         float buttonWidth = numberWidth - kMinPayButtonWidth > 0.001f ? numberWidth : kMinPayButtonWidth;
         if (buttonWidth - (width - 48) > 0.001f)
@@ -117,7 +117,7 @@ void ZJSubmitOrderSuccessViewController::viewDidLoad()
             DRect(width / 2 - buttonWidth / 2, numberTop + 60 + 60 + 40, buttonWidth, 80), CAButtonTypeCustom);
         m_pPayButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kPayColor));
         m_pPayButton->setTitleForState(CAControlStateAll, "立即支付");
-        m_pPayButton->setTitleColorForState(CAControlStateAll, kWhite);
+        m_pPayButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         m_pPayButton->setTitleFontSize(34);
         m_pPayButton->addTarget(this, control_selector(ZJSubmitOrderSuccessViewController::onPayNowClicked),
                                 CAControlEventTouchUpInside);
@@ -132,7 +132,7 @@ void ZJSubmitOrderSuccessViewController::viewDidLoad()
         back->addTarget(this, control_selector(ZJSubmitOrderSuccessViewController::onViewOrdersClicked),
                         CAControlEventTouchUpInside);
     }
-    bar->setNavigationController(ZJOrderActions::rootNavigation());
+    bar->setNavigationController(ZJScreenNavigation::rootNavigation());
     bar->setTitle("订单已提交");
     view->addSubview(bar);
     bar->release();
@@ -164,7 +164,7 @@ void ZJSubmitOrderSuccessViewController::onPayNowClicked(CAControl* control, DPo
     desk->setPayAmount(m_sPayAmount);
     desk->setOrderNum(m_sOrderNum);
     desk->setOrderId(m_sOrderId);
-    if (CANavigationController* navigation = ZJOrderActions::rootNavigation())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->pushViewController(desk, true);
     }
@@ -182,7 +182,7 @@ void ZJSubmitOrderSuccessViewController::onViewOrdersClicked(CAControl* control,
 
 void ZJSubmitOrderSuccessViewController::showAllOrdersOnMineTab()
 {
-    CANavigationController* navigation = ZJOrderActions::rootNavigation();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;

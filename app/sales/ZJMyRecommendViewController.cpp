@@ -15,13 +15,18 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJMineInfoData.h"
-#include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/SocialShareManager.h"
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -35,7 +40,6 @@ const char* const ZJMyRecommendViewController::kShareTitle = "注册芮澜会员
 namespace
 {
 
-const float kBarHeight = 128.0f;
 const float kQRDelay = 0.2f;
 const float kShareMessageDelay = 0.1f;
 const int kQRSide = 350;
@@ -44,7 +48,6 @@ const std::size_t kMaxFileNameLength = 64;
 const char* const kLinkSuffix = ".url";
 const CAColorRGBA8 kBlack = {0, 0, 0, 255};
 const CAColorRGBA8 kGreen = {0, 255, 0, 255};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 
 CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& colour)
 {
@@ -124,7 +127,7 @@ void ZJMyRecommendViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, h - ZJNavigationBar::kHeight));
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setScrollViewDelegate(this);
@@ -138,7 +141,7 @@ void ZJMyRecommendViewController::viewDidLoad()
     m_pRefereeNumLabel->setEnableCopy(true);
     m_pScrollView->addSubview(m_pRefereeNumLabel);
 
-    CALabel* hint = makeLabel(DRect(0, 350, w, 60), 28, kMainText);
+    CALabel* hint = makeLabel(DRect(0, 350, w, 60), 28, ZJPalette::kMainText);
     hint->setText(unicode_to_utf8(L"扫描二维码推荐注册"));
     m_pScrollView->addSubview(hint);
 
@@ -148,7 +151,7 @@ void ZJMyRecommendViewController::viewDidLoad()
 
     m_pScrollView->setScrollContentSize(DExtent(w, w * 0.5f + 410 + 20));
 
-    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"推荐注册"));
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), unicode_to_utf8(L"推荐注册"));
 
     m_pShareButton = CAButton::createWithFrame(DRect(w - 93, 40, 88, 88), CAButtonTypeCustom);
     m_pShareButton->setBackgroundViewForState(CAControlStateAll,
@@ -183,26 +186,30 @@ void ZJMyRecommendViewController::viewDidAppear()
 {
     // A reply withheld while the page was covered is made up for below.
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo));
 }
 
 void ZJMyRecommendViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo), m_pProgressHub);
 }
 
 void ZJMyRecommendViewController::requestRecInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJMyRecommendViewController::requestRecInfo), this);
-    ZJSalesUtils::loadForMember(this, m_pProgressHub, getRequestUrl(ZJRequestGetSpread),
-                                commonhttpdata_selector(ZJMyRecommendViewController::onRecInfoReply));
+    if (m_pProgressHub != nullptr)
+    {
+        ZJScreenRequest::sendForMember(m_pProgressHub, getView(), getRequestUrl(ZJRequestGetSpread), this,
+                                       commonhttpdata_selector(ZJMyRecommendViewController::onRecInfoReply));
+    }
 }
 
 void ZJMyRecommendViewController::onRecInfoReply(int* status, const char* body)
 {
     ZJMyRecInfoData reply;
-    if (ZJSalesUtils::readRecord(m_pProgressHub, getView(), status, body, parseMyRecInfoData, &reply))
+    if (m_pProgressHub != nullptr &&
+        ZJLoadFailure::readReply(status, body, getView(), parseMyRecInfoData, &reply, m_pProgressHub))
     {
         m_sRefereeNum = reply.refereeNum;
         m_sRefereeUrl = reply.refereeUrl;
@@ -282,7 +289,7 @@ void ZJMyRecommendViewController::onShareClicked(CAControl* control, DPoint poin
     }
     else
     {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"你未安装微信客户端"), 1);
+        ZJToastView::show(getView(), unicode_to_utf8(L"你未安装微信客户端"), 1);
     }
 }
 
@@ -310,5 +317,5 @@ void ZJMyRecommendViewController::showShareMessage(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJMyRecommendViewController::showShareMessage), this);
-    ZJSalesUtils::toast(getView(), g_shareResultMessage, 1);
+    ZJToastView::show(getView(), g_shareResultMessage, 1);
 }

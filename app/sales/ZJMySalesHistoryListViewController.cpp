@@ -1,15 +1,14 @@
 #include "app/sales/ZJMySalesHistoryListViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAFTFontCache.h"
-#include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/sales/ZJSalesHistoryCell.h"
-#include "app/sales/ZJSalesUtils.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -18,29 +17,17 @@ const char* const ZJMySalesHistoryListViewController::kCellIdentifier = "ZJSales
 namespace
 {
 
-const float kBarHeight = 128.0f;
+const float kBarHeight = ZJNavigationBar::kHeight;
 const int kPageSize = 10;
 
 } // namespace
 
 ZJMySalesHistoryListViewController::ZJMySalesHistoryListViewController()
-    : m_pTableView(nullptr)
-    , m_pHub(nullptr)
-    , m_pEmptyLabel(nullptr)
 {
 }
 
 ZJMySalesHistoryListViewController::~ZJMySalesHistoryListViewController()
 {
-    releaseTable();
-}
-
-void ZJMySalesHistoryListViewController::releaseTable()
-{
-    // The table may outlive the screen in a frame's pool: it must not call
-    // the screen again.
-    ZJSalesUtils::detachTable(m_pTableView);
-    m_pTableView = nullptr;
 }
 
 void ZJMySalesHistoryListViewController::viewDidLoad()
@@ -49,38 +36,29 @@ void ZJMySalesHistoryListViewController::viewDidLoad()
     const float w = size.width;
     const float h = size.height;
 
-    m_pHub = ZJProgressHub::create(getView());
+    m_list.build(getView(), DRect(0, kBarHeight, w, h - kBarHeight), this, this, this,
+                 unicode_to_utf8(L"暂无此类记录"));
 
-    m_pTableView = ZJSalesUtils::addListTable(getView(), DRect(0, kBarHeight, w, h - kBarHeight), this, this, this);
-
-    ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"收益明细"));
-
-    m_pEmptyLabel = ZJSalesUtils::addEmptyLabel(getView(), unicode_to_utf8(L"暂无此类记录"));
+    ZJScreenNavigation::addBackBar(getView(), unicode_to_utf8(L"收益明细"));
 }
 
 void ZJMySalesHistoryListViewController::viewDidUnload()
 {
     // The views go right after this.
     CAScheduler::unschedule(schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), this);
-    releaseTable();
-    m_pHub = nullptr;
-    m_pEmptyLabel = nullptr;
+    m_list.releaseViews();
 }
 
 void ZJMySalesHistoryListViewController::viewDidAppear()
 {
     // A reply that came while the screen was covered was not applied: the
-    // load below makes up for it.
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
-    {
-        m_query.forget();
-    }
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage));
+    // load makes up for it.
+    m_list.appear(this, schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage));
 }
 
 void ZJMySalesHistoryListViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage), m_pHub);
+    m_list.disappear(this, schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage));
 }
 
 void ZJMySalesHistoryListViewController::requestFirstPage(float dt)
@@ -92,16 +70,16 @@ void ZJMySalesHistoryListViewController::requestFirstPage(float dt)
 
 void ZJMySalesHistoryListViewController::requestPage(const std::string& page)
 {
-    if (m_pTableView == nullptr)
+    if (m_list.getTable() == nullptr)
     {
         return;
     }
-    CommonHttpParams params = ZJSalesUtils::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["page"] = page;
     params["pageSize"] = intToString(kPageSize);
     // The same page on its way already is not sent again.
-    ZJSalesUtils::sendPage(&m_query, this, m_pHub, m_pTableView, getRequestUrl(ZJRequestGetShopJfList), params,
-                           commonhttpdata_selector(ZJMySalesHistoryListViewController::onHistoryReply));
+    m_list.sendPage(this, getRequestUrl(ZJRequestGetShopJfList), params,
+                    commonhttpdata_selector(ZJMySalesHistoryListViewController::onHistoryReply));
 }
 
 void ZJMySalesHistoryListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -113,8 +91,7 @@ void ZJMySalesHistoryListViewController::scrollViewHeaderRefreshTriggered(CAScro
 void ZJMySalesHistoryListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
 {
     (void)view;
-    if (m_pTableView != nullptr &&
-        ZJSalesUtils::wantsNextPage(m_pTableView, getView(), m_query, m_historyList.pageInfo.hasNext))
+    if (m_list.wantsNextPage(getView(), m_historyList.pageInfo.hasNext))
     {
         requestPage(intToString(m_historyList.pageInfo.nextPage));
     }
@@ -124,8 +101,7 @@ void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char*
 {
     // A reply to a page asked for before the last request is dropped.
     ZJMySalesHistoryList reply;
-    if (ZJSalesUtils::readPage(&m_query, m_pTableView, m_pHub, getView(), status, body, parseMySalesHistoryList,
-                               &reply))
+    if (m_list.readPage(status, body, getView(), parseMySalesHistoryList, &reply))
     {
         applyHistoryPage(reply);
     }
@@ -133,7 +109,7 @@ void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char*
 
 void ZJMySalesHistoryListViewController::applyHistoryPage(const ZJMySalesHistoryList& page)
 {
-    if (m_pTableView == nullptr)
+    if (m_list.getTable() == nullptr)
     {
         return;
     }
@@ -141,20 +117,18 @@ void ZJMySalesHistoryListViewController::applyHistoryPage(const ZJMySalesHistory
     {
         m_vRowHeights.clear();
     }
-    ZJSalesUtils::mergePage(&m_historyList, page, &ZJMySalesHistoryList::shopJfList);
+    ZJSalesPagedList::mergePage(&m_historyList, page, &ZJMySalesHistoryList::shopJfList);
     const float width = getView()->getFrame().size.width;
     for (std::size_t i = m_vRowHeights.size(); i < m_historyList.shopJfList.size(); ++i)
     {
         m_vRowHeights.push_back(rowHeightFor(m_historyList.shopJfList[i], width));
     }
-    ZJSalesUtils::showRows(m_pTableView, m_pEmptyLabel, m_historyList.shopJfList.empty());
+    m_list.showRows(m_historyList.shopJfList.empty());
 }
 
 unsigned int ZJMySalesHistoryListViewController::rowHeightFor(const ZJMySalesHistory& history, float viewWidth)
 {
-    const int textHeight = CAFTFontCache::getInstance()->getStringHeight(
-        "", 30, history.content, static_cast<int>(viewWidth * 0.7f), 0, true);
-    return static_cast<unsigned int>(10 + (textHeight + 1) + 50);
+    return static_cast<unsigned int>(10 + ZJTextMetrics::height(history.content, 30, viewWidth * 0.7f) + 50);
 }
 
 CATableViewCell* ZJMySalesHistoryListViewController::cellForRow(CATableView* table, const DExtent& cellSize,

@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
-#include "app/sales/ZJSalesPageQuery.h"
+#include "app/sales/ZJSalesPagedList.h"
 
 namespace CAKit {
 class CALabel;
@@ -65,23 +65,18 @@ public:
     void applyHistoryPage(const ZJMySalesHistoryList& page);
 
     const ZJMySalesHistoryList& getHistoryList() const { return m_historyList; }
-    CAKit::CATableView* getTableView() const { return m_pTableView; }
-    ZJProgressHub* getHub() const { return m_pHub; }
-    CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    CAKit::CATableView* getTableView() const { return m_list.getTable(); }
+    ZJProgressHub* getHub() const { return m_list.getHub(); }
+    CAKit::CALabel* getEmptyLabel() const { return m_list.getEmptyLabel(); }
 
 private:
     ZJMySalesHistoryListViewController(const ZJMySalesHistoryListViewController&) = delete;
     ZJMySalesHistoryListViewController& operator=(const ZJMySalesHistoryListViewController&) = delete;
 
     void requestPage(const std::string& page);
-    // The pull views back at rest, the rows as they are now.
-    void releaseTable();
 
-    CAKit::CATableView* m_pTableView;
-    ZJProgressHub* m_pHub;
+    ZJSalesPagedList m_list;
     ZJMySalesHistoryList m_historyList;
     // The height of each row of m_historyList, measured when it came.
     std::vector<unsigned int> m_vRowHeights;
-    CAKit::CALabel* m_pEmptyLabel;
-    ZJSalesPageQuery m_query;
 };

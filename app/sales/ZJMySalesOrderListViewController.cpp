@@ -7,9 +7,12 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/sales/ZJSaleOrderCell.h"
-#include "app/sales/ZJSalesUtils.h"
-#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJReusableCell.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 
 using namespace CAKit;
 
@@ -21,35 +24,20 @@ namespace
 const std::string kTabTitles[3] = {unicode_to_utf8(L"全部"), unicode_to_utf8(L"已结算"), unicode_to_utf8(L"未结算")};
 
 const unsigned int kTabCount = 3;
-const float kBarHeight = 128.0f;
+const float kBarHeight = ZJNavigationBar::kHeight;
 const float kStripHeight = 90.0f;
 const int kPageSize = 10;
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 
 } // namespace
 
 ZJMySalesOrderListViewController::ZJMySalesOrderListViewController()
-    : m_pTableView(nullptr)
-    , m_pTabStrip(nullptr)
-    , m_pHub(nullptr)
+    : m_pTabStrip(nullptr)
     , m_uCurrentTab(0)
-    , m_pEmptyLabel(nullptr)
 {
 }
 
 ZJMySalesOrderListViewController::~ZJMySalesOrderListViewController()
 {
-    releaseTable();
-}
-
-void ZJMySalesOrderListViewController::releaseTable()
-{
-    // The table may outlive the screen in a frame's pool: it must not call
-    // the screen again.
-    ZJSalesUtils::detachTable(m_pTableView);
-    m_pTableView = nullptr;
 }
 
 void ZJMySalesOrderListViewController::viewDidLoad()
@@ -59,27 +47,25 @@ void ZJMySalesOrderListViewController::viewDidLoad()
     const float h = size.height;
     const float top = kBarHeight + kStripHeight;
 
-    m_pHub = ZJProgressHub::create(getView());
-
-    m_pTableView = ZJSalesUtils::addListTable(getView(), DRect(0, top, w, h - top), this, this, this);
+    m_list.build(getView(), DRect(0, top, w, h - top), this, this, this, unicode_to_utf8(L"暂无此类订单"));
 
     m_pTabStrip = CAView::createWithFrame(DRect(0, kBarHeight, w, kStripHeight));
     getView()->addSubview(m_pTabStrip);
-    m_pTabStrip->addSubview(CAView::createWithFrameAndColor(DRect(0, kStripHeight - 1, w, 1), kLineColor));
+    m_pTabStrip->addSubview(CAView::createWithFrameAndColor(DRect(0, kStripHeight - 1, w, 1), ZJPalette::kLineGrey));
     const float tabWidth = w / kTabCount;
     for (unsigned int i = 0; i < kTabCount; ++i)
     {
         CAButton* tab = CAButton::createWithFrame(DRect(tabWidth * i, 0, tabWidth, kStripHeight), CAButtonTypeCustom);
         tab->setTag(kTabTag + static_cast<int>(i));
         tab->setTitleForState(CAControlStateAll, kTabTitles[i]);
-        tab->setTitleColorForState(CAControlStateNormal, kMainText);
-        tab->setTitleColorForState(CAControlStateSelected, kRed);
+        tab->setTitleColorForState(CAControlStateNormal, ZJPalette::kMainText);
+        tab->setTitleColorForState(CAControlStateSelected, ZJPalette::kRed);
         tab->setTitleFontSize(32);
         tab->addTarget(this, control_selector(ZJMySalesOrderListViewController::onTabClicked),
                        CAControlEventTouchUpInside);
         m_pTabStrip->addSubview(tab);
 
-        CAView* underline = CAView::createWithFrameAndColor(DRect(0, 86, tabWidth, 4), kRed);
+        CAView* underline = CAView::createWithFrameAndColor(DRect(0, 86, tabWidth, 4), ZJPalette::kRed);
         underline->setTag(kUnderlineTag);
         underline->setVisible(i == m_uCurrentTab);
         tab->addSubview(underline);
@@ -89,35 +75,27 @@ void ZJMySalesOrderListViewController::viewDidLoad()
         }
     }
 
-    ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"推广订单"));
-
-    m_pEmptyLabel = ZJSalesUtils::addEmptyLabel(getView(), unicode_to_utf8(L"暂无此类订单"));
+    ZJScreenNavigation::addBackBar(getView(), unicode_to_utf8(L"推广订单"));
 }
 
 void ZJMySalesOrderListViewController::viewDidUnload()
 {
     // The views go right after this.
     CAScheduler::unschedule(schedule_selector(ZJMySalesOrderListViewController::requestOrderList), this);
-    releaseTable();
+    m_list.releaseViews();
     m_pTabStrip = nullptr;
-    m_pHub = nullptr;
-    m_pEmptyLabel = nullptr;
 }
 
 void ZJMySalesOrderListViewController::viewDidAppear()
 {
     // A reply that came while the screen was covered was not applied: the
-    // load below makes up for it.
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
-    {
-        m_query.forget();
-    }
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesOrderListViewController::requestOrderList));
+    // load makes up for it.
+    m_list.appear(this, schedule_selector(ZJMySalesOrderListViewController::requestOrderList));
 }
 
 void ZJMySalesOrderListViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesOrderListViewController::requestOrderList), m_pHub);
+    m_list.disappear(this, schedule_selector(ZJMySalesOrderListViewController::requestOrderList));
 }
 
 CAButton* ZJMySalesOrderListViewController::getTabButton(unsigned int tab) const
@@ -138,17 +116,17 @@ void ZJMySalesOrderListViewController::requestOrderList(float dt)
 
 void ZJMySalesOrderListViewController::requestPage(const std::string& page)
 {
-    if (m_pTableView == nullptr)
+    if (m_list.getTable() == nullptr)
     {
         return;
     }
-    CommonHttpParams params = ZJSalesUtils::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["page"] = page;
     params["pageSize"] = intToString(kPageSize);
     params["type"] = intToString(static_cast<int>(m_uCurrentTab));
     // The same page of the same tab on its way already is not sent again.
-    ZJSalesUtils::sendPage(&m_query, this, m_pHub, m_pTableView, getRequestUrl(ZJRequestGetReeOrderList), params,
-                           commonhttpdata_selector(ZJMySalesOrderListViewController::onOrderListResponse));
+    m_list.sendPage(this, getRequestUrl(ZJRequestGetReeOrderList), params,
+                    commonhttpdata_selector(ZJMySalesOrderListViewController::onOrderListResponse));
 }
 
 void ZJMySalesOrderListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -160,8 +138,7 @@ void ZJMySalesOrderListViewController::scrollViewHeaderRefreshTriggered(CAScroll
 void ZJMySalesOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
 {
     (void)view;
-    if (m_pTableView != nullptr &&
-        ZJSalesUtils::wantsNextPage(m_pTableView, getView(), m_query, m_orderList.pageInfo.hasNext))
+    if (m_list.wantsNextPage(getView(), m_orderList.pageInfo.hasNext))
     {
         requestPage(intToString(m_orderList.pageInfo.nextPage));
     }
@@ -170,7 +147,8 @@ void ZJMySalesOrderListViewController::scrollViewFooterRefreshTriggered(CAScroll
 void ZJMySalesOrderListViewController::onTabClicked(CAControl* control, DPoint point)
 {
     (void)point;
-    if (control == nullptr || m_pTableView == nullptr)
+    CATableView* table = m_list.getTable();
+    if (control == nullptr || table == nullptr)
     {
         return;
     }
@@ -179,11 +157,11 @@ void ZJMySalesOrderListViewController::onTabClicked(CAControl* control, DPoint p
     {
         return;
     }
-    m_pHub->hide();
-    m_pTableView->setContentOffset(DPoint(0, 0), false);
+    m_list.getHub()->hide();
+    table->setContentOffset(DPoint(0, 0), false);
     m_orderList.reeOrderList.clear();
     // The rows of the other tab go at once.
-    m_pTableView->reloadData();
+    table->reloadData();
     m_uCurrentTab = static_cast<unsigned int>(tab);
     for (unsigned int i = 0; i < kTabCount; ++i)
     {
@@ -206,10 +184,10 @@ void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const ch
 {
     // A reply to another tab or page than the one asked for last is dropped.
     ZJMySalesOrderList reply;
-    if (ZJSalesUtils::readPage(&m_query, m_pTableView, m_pHub, getView(), status, body, parseMySalesOrderList, &reply))
+    if (m_list.readPage(status, body, getView(), parseMySalesOrderList, &reply))
     {
-        ZJSalesUtils::mergePage(&m_orderList, reply, &ZJMySalesOrderList::reeOrderList);
-        ZJSalesUtils::showRows(m_pTableView, m_pEmptyLabel, m_orderList.reeOrderList.empty());
+        ZJSalesPagedList::mergePage(&m_orderList, reply, &ZJMySalesOrderList::reeOrderList);
+        m_list.showRows(m_orderList.reeOrderList.empty());
     }
 }
 
@@ -217,16 +195,10 @@ CATableViewCell* ZJMySalesOrderListViewController::cellForRow(CATableView* table
                                                               unsigned int section, unsigned int row)
 {
     (void)section;
-    ZJSaleOrderCell* cell = dynamic_cast<ZJSaleOrderCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    ZJSaleOrderCell* cell = ZJReusableCell::dequeue(table, kCellIdentifier, cellSize, &ZJSaleOrderCell::initCell);
     if (cell == nullptr)
     {
-        cell = ZJSaleOrderCell::create(kCellIdentifier);
-        if (cell == nullptr)
-        {
-            return nullptr;
-        }
-        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
-        cell->initCell();
+        return nullptr;
     }
     // A row the records no longer hold shows blank.
     cell->fillCell(row < m_orderList.reeOrderList.size() ? m_orderList.reeOrderList[row] : ZJMySalesOrder());

@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
-#include "app/sales/ZJSalesPageQuery.h"
+#include "app/sales/ZJSalesPagedList.h"
 
 namespace CAKit {
 class CAButton;
@@ -56,11 +56,11 @@ public:
 
     unsigned int getCurrentTab() const { return m_uCurrentTab; }
     const ZJMySalesOrderList& getOrderList() const { return m_orderList; }
-    CAKit::CATableView* getTableView() const { return m_pTableView; }
+    CAKit::CATableView* getTableView() const { return m_list.getTable(); }
     CAKit::CAView* getTabStrip() const { return m_pTabStrip; }
     CAKit::CAButton* getTabButton(unsigned int tab) const;
-    ZJProgressHub* getHub() const { return m_pHub; }
-    CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    ZJProgressHub* getHub() const { return m_list.getHub(); }
+    CAKit::CALabel* getEmptyLabel() const { return m_list.getEmptyLabel(); }
 
 private:
     ZJMySalesOrderListViewController(const ZJMySalesOrderListViewController&) = delete;
@@ -79,13 +79,9 @@ private:
     virtual void scrollViewFooterRefreshTriggered(CAKit::CAScrollView* view) override;
 
     void requestPage(const std::string& page);
-    void releaseTable();
 
-    CAKit::CATableView* m_pTableView;
+    ZJSalesPagedList m_list;
     CAKit::CAView* m_pTabStrip;
-    ZJProgressHub* m_pHub;
     unsigned int m_uCurrentTab;
     ZJMySalesOrderList m_orderList;
-    CAKit::CALabel* m_pEmptyLabel;
-    ZJSalesPageQuery m_query;
 };

@@ -1,7 +1,6 @@
 #include "app/sales/ZJMySalesRecMemberListViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -10,11 +9,12 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/sales/ZJSalesRecMemberCell.h"
-#include "app/sales/ZJSalesUtils.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJReusableCell.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -23,7 +23,7 @@ const char* const ZJMySalesRecMemberListViewController::kCellIdentifier = "ZJSal
 namespace
 {
 
-const float kBarHeight = 128.0f;
+const float kBarHeight = ZJNavigationBar::kHeight;
 const float kSortBarHeight = 80.0f;
 const int kPageSize = 10;
 const CAColorRGBA8 kSortNormal = {155, 155, 155, 255};
@@ -70,10 +70,7 @@ void setArrow(CAImageView* arrow, const char* path)
 } // namespace
 
 ZJMySalesRecMemberListViewController::ZJMySalesRecMemberListViewController()
-    : m_pTableView(nullptr)
-    , m_pHub(nullptr)
-    , m_pEmptyLabel(nullptr)
-    , m_pTimeButton(nullptr)
+    : m_pTimeButton(nullptr)
     , m_pTimeArrow(nullptr)
     , m_pAmountButton(nullptr)
     , m_pAmountArrow(nullptr)
@@ -83,15 +80,6 @@ ZJMySalesRecMemberListViewController::ZJMySalesRecMemberListViewController()
 
 ZJMySalesRecMemberListViewController::~ZJMySalesRecMemberListViewController()
 {
-    releaseTable();
-}
-
-void ZJMySalesRecMemberListViewController::releaseTable()
-{
-    // The table may outlive the screen in a frame's pool: it must not call
-    // the screen again.
-    ZJSalesUtils::detachTable(m_pTableView);
-    m_pTableView = nullptr;
 }
 
 void ZJMySalesRecMemberListViewController::viewDidLoad()
@@ -101,8 +89,6 @@ void ZJMySalesRecMemberListViewController::viewDidLoad()
     const float h = size.height;
     const float halfW = static_cast<float>(static_cast<int>(w / 2));
 
-    m_pHub = ZJProgressHub::create(getView());
-
     CAView* sortBar = CAView::createWithFrame(DRect(0, kBarHeight, w, kSortBarHeight));
     getView()->addSubview(sortBar);
     CAScale9ImageView* sortBackground = CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png"));
@@ -111,9 +97,8 @@ void ZJMySalesRecMemberListViewController::viewDidLoad()
 
     const std::string timeTitle = unicode_to_utf8(L"时间");
     const std::string amountTitle = unicode_to_utf8(L"贡献");
-    CAFTFontCache* fonts = CAFTFontCache::getInstance();
-    const float timeWidth = static_cast<float>(fonts->getStringWidth("", 32, timeTitle, false, false));
-    const float amountWidth = static_cast<float>(fonts->getStringWidth("", 32, amountTitle, false, false));
+    const float timeWidth = ZJTextMetrics::width(timeTitle, 32) - 1;
+    const float amountWidth = ZJTextMetrics::width(amountTitle, 32) - 1;
 
     m_pTimeButton = makeSortButton(DRect(0, 0, halfW, kSortBarHeight), timeTitle, 1);
     m_pTimeButton->addTarget(this, control_selector(ZJMySalesRecMemberListViewController::onSortClicked),
@@ -134,20 +119,17 @@ void ZJMySalesRecMemberListViewController::viewDidLoad()
     setArrow(m_pAmountArrow, kDown);
     m_pAmountButton->addSubview(m_pAmountArrow);
 
-    m_pTableView = ZJSalesUtils::addListTable(getView(), DRect(0, kBarHeight + kSortBarHeight, w, h - kBarHeight - kSortBarHeight), this, this, this);
+    const float top = kBarHeight + kSortBarHeight;
+    m_list.build(getView(), DRect(0, top, w, h - top), this, this, this, unicode_to_utf8(L"暂无此类记录"));
 
-    ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"我的会员"));
-
-    m_pEmptyLabel = ZJSalesUtils::addEmptyLabel(getView(), unicode_to_utf8(L"暂无此类记录"));
+    ZJScreenNavigation::addBackBar(getView(), unicode_to_utf8(L"我的会员"));
 }
 
 void ZJMySalesRecMemberListViewController::viewDidUnload()
 {
     // The views go right after this.
     CAScheduler::unschedule(schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), this);
-    releaseTable();
-    m_pHub = nullptr;
-    m_pEmptyLabel = nullptr;
+    m_list.releaseViews();
     m_pTimeButton = nullptr;
     m_pTimeArrow = nullptr;
     m_pAmountButton = nullptr;
@@ -157,17 +139,13 @@ void ZJMySalesRecMemberListViewController::viewDidUnload()
 void ZJMySalesRecMemberListViewController::viewDidAppear()
 {
     // A reply that came while the screen was covered was not applied: the
-    // load below makes up for it.
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
-    {
-        m_query.forget();
-    }
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage));
+    // load makes up for it.
+    m_list.appear(this, schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage));
 }
 
 void ZJMySalesRecMemberListViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage), m_pHub);
+    m_list.disappear(this, schedule_selector(ZJMySalesRecMemberListViewController::requestFirstPage));
 }
 
 void ZJMySalesRecMemberListViewController::requestFirstPage(float dt)
@@ -179,33 +157,24 @@ void ZJMySalesRecMemberListViewController::requestFirstPage(float dt)
 
 void ZJMySalesRecMemberListViewController::requestMemberList(bool nextPage)
 {
-    if (m_pTableView == nullptr)
+    if (m_list.getTable() == nullptr)
     {
         return;
     }
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::checkSignedIn(getView()))
     {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"你未登录!!!"));
-        endRefresh();
+        m_list.reload();
         return;
     }
     const int mode = m_nSortMode >= 0 && m_nSortMode < 4 ? m_nSortMode : 0;
-    CommonHttpParams params = ZJSalesUtils::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["page"] = nextPage ? intToString(m_memberList.pageInfo.nextPage) : "1";
     params["pageSize"] = intToString(kPageSize);
     params["sort"] = kSortOrders[mode].sort;
     params["order"] = kSortOrders[mode].order;
     // The same page in the same order on its way already is not sent again.
-    ZJSalesUtils::sendPage(&m_query, this, m_pHub, m_pTableView, getRequestUrl(ZJRequestGetReeMemberList), params,
-                           commonhttpdata_selector(ZJMySalesRecMemberListViewController::onMemberListResponse));
-}
-
-void ZJMySalesRecMemberListViewController::endRefresh()
-{
-    if (m_pTableView != nullptr)
-    {
-        m_pTableView->reloadData();
-    }
+    m_list.sendPage(this, getRequestUrl(ZJRequestGetReeMemberList), params,
+                    commonhttpdata_selector(ZJMySalesRecMemberListViewController::onMemberListResponse));
 }
 
 void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, const char* body)
@@ -213,11 +182,10 @@ void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, con
     // A reply to another order or page than the one asked for last is
     // dropped.
     ZJMySalesRecMemberList reply;
-    if (ZJSalesUtils::readPage(&m_query, m_pTableView, m_pHub, getView(), status, body, parseMySalesRecMemberList,
-                               &reply))
+    if (m_list.readPage(status, body, getView(), parseMySalesRecMemberList, &reply))
     {
-        ZJSalesUtils::mergePage(&m_memberList, reply, &ZJMySalesRecMemberList::reeMemberList);
-        ZJSalesUtils::showRows(m_pTableView, m_pEmptyLabel, m_memberList.reeMemberList.empty());
+        ZJSalesPagedList::mergePage(&m_memberList, reply, &ZJMySalesRecMemberList::reeMemberList);
+        m_list.showRows(m_memberList.reeMemberList.empty());
     }
 }
 
@@ -230,8 +198,7 @@ void ZJMySalesRecMemberListViewController::scrollViewHeaderRefreshTriggered(CASc
 void ZJMySalesRecMemberListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
 {
     (void)view;
-    if (m_pTableView != nullptr &&
-        ZJSalesUtils::wantsNextPage(m_pTableView, getView(), m_query, m_memberList.pageInfo.hasNext))
+    if (m_list.wantsNextPage(getView(), m_memberList.pageInfo.hasNext))
     {
         requestMemberList(true);
     }
@@ -240,7 +207,7 @@ void ZJMySalesRecMemberListViewController::scrollViewFooterRefreshTriggered(CASc
 void ZJMySalesRecMemberListViewController::onSortClicked(CAControl* control, DPoint point)
 {
     (void)point;
-    if (control == nullptr || m_pTableView == nullptr)
+    if (control == nullptr || m_list.getTable() == nullptr)
     {
         return;
     }
@@ -250,7 +217,7 @@ void ZJMySalesRecMemberListViewController::onSortClicked(CAControl* control, DPo
     {
         return;
     }
-    m_pTableView->setContentOffset(DPoint(0, 0), false);
+    m_list.getTable()->setContentOffset(DPoint(0, 0), false);
     if (tapped <= 1)
     {
         m_pAmountButton->setControlState(CAControlStateNormal);
@@ -284,16 +251,10 @@ CATableViewCell* ZJMySalesRecMemberListViewController::cellForRow(CATableView* t
 {
     (void)section;
     ZJSalesRecMemberCell* cell =
-        dynamic_cast<ZJSalesRecMemberCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+        ZJReusableCell::dequeue(table, kCellIdentifier, cellSize, &ZJSalesRecMemberCell::initCell);
     if (cell == nullptr)
     {
-        cell = ZJSalesRecMemberCell::create(kCellIdentifier);
-        if (cell == nullptr)
-        {
-            return nullptr;
-        }
-        cell->setFrame(DRect(0, 0, cellSize.width, cellSize.height));
-        cell->initCell();
+        return nullptr;
     }
     // A row the records no longer hold shows blank.
     cell->fillCell(row < m_memberList.reeMemberList.size() ? m_memberList.reeMemberList[row] : ZJMySalesRecMember());

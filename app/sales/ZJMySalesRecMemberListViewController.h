@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
-#include "app/sales/ZJSalesPageQuery.h"
+#include "app/sales/ZJSalesPagedList.h"
 
 namespace CAKit {
 class CAButton;
@@ -69,9 +69,9 @@ public:
     // 3 contribution ascending.
     int getSortMode() const { return m_nSortMode; }
     const ZJMySalesRecMemberList& getMemberList() const { return m_memberList; }
-    CAKit::CATableView* getTableView() const { return m_pTableView; }
-    ZJProgressHub* getHub() const { return m_pHub; }
-    CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    CAKit::CATableView* getTableView() const { return m_list.getTable(); }
+    ZJProgressHub* getHub() const { return m_list.getHub(); }
+    CAKit::CALabel* getEmptyLabel() const { return m_list.getEmptyLabel(); }
     CAKit::CAButton* getTimeButton() const { return m_pTimeButton; }
     CAKit::CAImageView* getTimeArrow() const { return m_pTimeArrow; }
     CAKit::CAButton* getAmountButton() const { return m_pAmountButton; }
@@ -81,17 +81,11 @@ private:
     ZJMySalesRecMemberListViewController(const ZJMySalesRecMemberListViewController&) = delete;
     ZJMySalesRecMemberListViewController& operator=(const ZJMySalesRecMemberListViewController&) = delete;
 
-    void endRefresh();
-    void releaseTable();
-
-    CAKit::CATableView* m_pTableView;
-    ZJProgressHub* m_pHub;
+    ZJSalesPagedList m_list;
     ZJMySalesRecMemberList m_memberList;
-    CAKit::CALabel* m_pEmptyLabel;
     CAKit::CAButton* m_pTimeButton;
     CAKit::CAImageView* m_pTimeArrow;
     CAKit::CAButton* m_pAmountButton;
     CAKit::CAImageView* m_pAmountArrow;
     int m_nSortMode;
-    ZJSalesPageQuery m_query;
 };

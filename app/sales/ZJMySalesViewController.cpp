@@ -21,11 +21,16 @@
 #include "app/sales/ZJMySalesRecMemberListViewController.h"
 #include "app/sales/ZJSalesExchangeCashViewController.h"
 #include "app/sales/ZJSalesExchangeJFViewController.h"
-#include "app/sales/ZJSalesUtils.h"
 #include "app/sales/ZJTransformIdViewController.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJPullRefresh.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 
 using namespace CAKit;
 
@@ -37,14 +42,9 @@ const std::string kSalesEntryIcons[3] = {"zj/sale_order.png", "zj/sale_member.pn
 const std::string kSalesEntryTitles[3] = {unicode_to_utf8(L"推广订单"), unicode_to_utf8(L"我的会员"),
                                           unicode_to_utf8(L"开始推广")};
 
-const float kBarHeight = 128.0f;
-const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kHeaderColor = {237, 83, 83, 255};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
 const CAColorRGBA8 kBottomButtonColor = {255, 255, 255, 200};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
-const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
 
 // Header and first row without and with the total earnings.
 const float kShortHeader = 360.0f;
@@ -66,15 +66,6 @@ CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& colour,
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     label->setText(text);
     return label;
-}
-
-void pushScreen(CAViewController* screen)
-{
-    if (CANavigationController* navigation = ZJSalesUtils::rootNavigationController())
-    {
-        navigation->pushViewController(screen, true);
-    }
-    screen->release();
 }
 
 } // namespace
@@ -112,9 +103,9 @@ void ZJMySalesViewController::viewDidLoad()
 
     m_pProgressHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, kBarHeight, w, h - kBarHeight));
+    m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, h - ZJNavigationBar::kHeight));
     m_pScrollView->setShowsScrollIndicators(false);
-    m_pScrollView->setBackgroundColor(kPageColor);
+    m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setScrollViewDelegate(this);
     m_pScrollView->setBounceHorizontal(false);
     m_pScrollView->setPullHeaderView(CAPullToRefreshView::create(CAPullToRefreshView::Header));
@@ -122,7 +113,7 @@ void ZJMySalesViewController::viewDidLoad()
 
     buildContent();
 
-    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), unicode_to_utf8(L"我的推荐"));
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), unicode_to_utf8(L"我的推荐"));
 
     m_pHistoryButton = CAButton::createWithFrame(DRect(w - 88, 40, 88, 88), CAButtonTypeCustom);
     m_pHistoryButton->setBackgroundViewForState(
@@ -166,19 +157,19 @@ void ZJMySalesViewController::buildContent()
     m_pHeaderView->setColor(kHeaderColor);
     m_pScrollView->addSubview(m_pHeaderView);
 
-    m_pHeaderView->addSubview(makeLabel(DRect(0, 40, w, 60), 28, kWhite, unicode_to_utf8(L"现有收益(个)")));
+    m_pHeaderView->addSubview(makeLabel(DRect(0, 40, w, 60), 28, ZJPalette::kWhite, unicode_to_utf8(L"现有收益(个)")));
 
     m_pCurrentEarningsButton = CAButton::createWithFrame(DRect(0, 80, w, 280), CAButtonTypeCustom);
     m_pCurrentEarningsButton->setTitleFontSize(140);
-    m_pCurrentEarningsButton->setTitleColorForState(CAControlStateAll, kWhite);
+    m_pCurrentEarningsButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
     m_pCurrentEarningsButton->setTitleForState(CAControlStateAll, "0");
     m_pCurrentEarningsButton->addTarget(this, control_selector(ZJMySalesViewController::onHistoryClicked),
                                         CAControlEventTouchUpInside);
     m_pHeaderView->addSubview(m_pCurrentEarningsButton);
 
-    m_pTotalEarningsTitleLabel = makeLabel(DRect(0, 350, w, 50), 22, kWhite, unicode_to_utf8(L"累计收益(个)"));
+    m_pTotalEarningsTitleLabel = makeLabel(DRect(0, 350, w, 50), 22, ZJPalette::kWhite, unicode_to_utf8(L"累计收益(个)"));
     m_pHeaderView->addSubview(m_pTotalEarningsTitleLabel);
-    m_pTotalEarningsLabel = makeLabel(DRect(0, 400, w, 70), 28, kWhite, "0");
+    m_pTotalEarningsLabel = makeLabel(DRect(0, 400, w, 70), 28, ZJPalette::kWhite, "0");
     m_pHeaderView->addSubview(m_pTotalEarningsLabel);
     m_pTotalEarningsTitleLabel->setVisible(false);
     m_pTotalEarningsLabel->setVisible(false);
@@ -202,7 +193,8 @@ void ZJMySalesViewController::buildContent()
         row->addSubview(icon);
 
         const int titleWidth = CAFTFontCache::getInstance()->getStringWidth("", 30, kSalesEntryTitles[i], false, false);
-        row->addSubview(makeLabel(DRect(82, 0, static_cast<float>(titleWidth + 1), kRowHeight), 30, kMainText,
+        row->addSubview(makeLabel(DRect(82, 0, static_cast<float>(titleWidth + 1), kRowHeight), 30,
+                                  ZJPalette::kMainText,
                                   kSalesEntryTitles[i]));
 
         CAImageView* arrow = CAImageView::createWithFrame(DRect(w - 38, 37, 14, 26));
@@ -211,7 +203,7 @@ void ZJMySalesViewController::buildContent()
 
         const bool detailRow = i == 2;
         CALabel* value = makeLabel(DRect(w - 58 - w * 0.5f, 0, w * 0.5f, kRowHeight), 26,
-                                   detailRow ? kSecondaryText : kMainText,
+                                   detailRow ? ZJPalette::kMinorText : ZJPalette::kMainText,
                                    detailRow ? unicode_to_utf8(L"查看详情") : unicode_to_utf8(L"0个"));
         value->setTextAlignment(CATextAlignmentRight);
         row->addSubview(value);
@@ -256,12 +248,12 @@ void ZJMySalesViewController::viewDidAppear()
     // load below.
     CommonHttpManager::getInstance()->takeWithheldReply(this);
     endRefresh();
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJMySalesViewController::requestSalesInfo));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJMySalesViewController::requestSalesInfo));
 }
 
 void ZJMySalesViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub);
 }
 
 void ZJMySalesViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -272,11 +264,7 @@ void ZJMySalesViewController::scrollViewHeaderRefreshTriggered(CAScrollView* vie
 
 void ZJMySalesViewController::endRefresh()
 {
-    if (m_pScrollView != nullptr)
-    {
-        m_pScrollView->layoutPullViews();
-        m_pScrollView->startDeceleration();
-    }
+    ZJPullRefresh::end(m_pScrollView);
 }
 
 void ZJMySalesViewController::requestSalesInfo(float dt)
@@ -287,20 +275,13 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
     {
         return;
     }
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::isSignedIn())
     {
         endRefresh();
         return;
     }
-    CommonHttpParams params = ZJSalesUtils::memberParams();
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetShopJfInfo), params, this,
-        commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply), false);
-    if (accepted)
-    {
-        m_pProgressHub->show();
-    }
-    else
+    if (!ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams(),
+                               this, commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply)))
     {
         // The same request is out already; its reply will do.
         m_pProgressHub->hide();
@@ -316,7 +297,8 @@ void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
     }
     endRefresh();
     ZJMySalesData reply;
-    if (ZJSalesUtils::readRecord(m_pProgressHub, getView(), status, body, parseMySalesData, &reply))
+    if (m_pProgressHub != nullptr &&
+        ZJLoadFailure::readReply(status, body, getView(), parseMySalesData, &reply, m_pProgressHub))
     {
         m_salesData = reply;
         m_bMemberKindKnown = true;
@@ -376,14 +358,14 @@ void ZJMySalesViewController::onHistoryClicked(CAControl* control, DPoint point)
 {
     (void)control;
     (void)point;
-    pushScreen(new ZJMySalesHistoryListViewController());
+    ZJScreenNavigation::pushScreen(new ZJMySalesHistoryListViewController());
 }
 
 void ZJMySalesViewController::openApplication(int applyType)
 {
     ZJTransformIdViewController* screen = new ZJTransformIdViewController();
     screen->setApplyType(applyType);
-    pushScreen(screen);
+    ZJScreenNavigation::pushScreen(screen);
 }
 
 void ZJMySalesViewController::onExchangeClicked(CAControl* control, DPoint point)
@@ -397,7 +379,7 @@ void ZJMySalesViewController::onExchangeClicked(CAControl* control, DPoint point
     }
     if (m_salesData.isShop != 0)
     {
-        pushScreen(new ZJSalesExchangeJFViewController());
+        ZJScreenNavigation::pushScreen(new ZJSalesExchangeJFViewController());
     }
     else
     {
@@ -415,7 +397,7 @@ void ZJMySalesViewController::onCashClicked(CAControl* control, DPoint point)
     }
     if (m_salesData.isShop != 0)
     {
-        pushScreen(new ZJSalesExchangeCashViewController());
+        ZJScreenNavigation::pushScreen(new ZJSalesExchangeCashViewController());
     }
     else
     {
@@ -433,13 +415,13 @@ void ZJMySalesViewController::onEntryClicked(CAControl* control, DPoint point)
     switch (control->getTag())
     {
     case 0:
-        pushScreen(new ZJMySalesOrderListViewController());
+        ZJScreenNavigation::pushScreen(new ZJMySalesOrderListViewController());
         break;
     case 1:
-        pushScreen(new ZJMySalesRecMemberListViewController());
+        ZJScreenNavigation::pushScreen(new ZJMySalesRecMemberListViewController());
         break;
     case 2:
-        pushScreen(new ZJMyRecommendViewController());
+        ZJScreenNavigation::pushScreen(new ZJMyRecommendViewController());
         break;
     default:
         break;

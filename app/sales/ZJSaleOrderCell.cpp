@@ -2,16 +2,14 @@
 
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
-#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
 namespace
 {
 
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
-const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const CAColorRGBA8 kGreen = {0, 255, 0, 255};
 
 struct LabelSpec
@@ -22,11 +20,11 @@ struct LabelSpec
     CATextAlignment alignment;
 };
 const LabelSpec kLabels[5] = {
-    {ZJSaleOrderCell::kOrderNumTag, 28, kMainText, CATextAlignmentLeft},
-    {ZJSaleOrderCell::kAmountTag, 28, kRed, CATextAlignmentRight},
-    {ZJSaleOrderCell::kNicknameTag, 24, kSecondaryText, CATextAlignmentLeft},
-    {ZJSaleOrderCell::kStatusTag, 28, kRed, CATextAlignmentRight},
-    {ZJSaleOrderCell::kTimeTag, 24, kSecondaryText, CATextAlignmentLeft},
+    {ZJSaleOrderCell::kOrderNumTag, 28, ZJPalette::kMainText, CATextAlignmentLeft},
+    {ZJSaleOrderCell::kAmountTag, 28, ZJPalette::kRed, CATextAlignmentRight},
+    {ZJSaleOrderCell::kNicknameTag, 24, ZJPalette::kMinorText, CATextAlignmentLeft},
+    {ZJSaleOrderCell::kStatusTag, 28, ZJPalette::kRed, CATextAlignmentRight},
+    {ZJSaleOrderCell::kTimeTag, 24, ZJPalette::kMinorText, CATextAlignmentLeft},
 };
 
 } // namespace
@@ -59,7 +57,7 @@ void ZJSaleOrderCell::initCell()
     }
     for (const LabelSpec& spec : kLabels)
     {
-        addSubview(ZJSalesUtils::makeCellLabel(spec.tag, spec.fontSize, spec.colour, spec.alignment));
+        addSubview(ZJLabelFactory::makeTagged(spec.tag, spec.fontSize, spec.colour, spec.alignment));
     }
 }
 
@@ -88,7 +86,7 @@ void ZJSaleOrderCell::fillCell(const ZJMySalesOrder& order)
     nickname->setText(unicode_to_utf8(L"会员：") + order.nickname);
 
     status->setFrame(DRect(left, 60, right - 24, 90));
-    status->setColor(order.status == unicode_to_utf8(L"已结算") ? kGreen : kRed);
+    status->setColor(order.status == unicode_to_utf8(L"已结算") ? kGreen : ZJPalette::kRed);
     status->setText(order.status);
 
     time->setFrame(DRect(24, 100, left, 50));

@@ -1,7 +1,6 @@
 #include "app/sales/ZJSalesExchangeCashViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
@@ -11,11 +10,17 @@
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/sales/ZJSalesUtils.h"
+#include "app/sales/ZJEarningsAmount.h"
+#include "app/sales/ZJEarningsForm.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -39,14 +44,7 @@ const EditedRow kEditedRows[3] = {
     {5, L"填写账户真实姓名", "fillname"},
 };
 
-const float kBarHeight = 128.0f;
 const int kRowCount = 6;
-const float kFirstRowTop = 30.0f;
-const float kRowStep = 99.0f;
-const float kRowHeight = 100.0f;
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
-const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
-const CAColorRGBA8 kHighlightedText = {173, 173, 173, 255};
 
 std::string text(const wchar_t* wide)
 {
@@ -84,87 +82,62 @@ void ZJSalesExchangeCashViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = ZJSalesUtils::addFormScrollView(getView());
+    m_pScrollView = ZJEarningsForm::addPage(getView());
 
     buildRows();
 
-    ZJNavigationBar* bar = ZJSalesUtils::addNavigationBar(getView(), text(L"提现"));
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(getView(), text(L"提现"));
 
     m_pBarButton = CAButton::createWithFrame(DRect(w - 98, 40, 88, 88), CAButtonTypeCustom);
     m_pBarButton->setTitleForState(CAControlStateAll, text(L"提现"));
-    m_pBarButton->setTitleColorForState(CAControlStateAll, kSecondaryText);
+    m_pBarButton->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     m_pBarButton->setTitleFontSize(30);
-    m_pBarButton->setTitleColorForState(CAControlStateHighlighted, kHighlightedText);
+    m_pBarButton->setTitleColorForState(CAControlStateHighlighted, ZJPalette::kPressedGrey);
     m_pBarButton->addTarget(this, control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked),
                             CAControlEventTouchUpInside);
     bar->addSubview(m_pBarButton);
 
-    m_pDialog = ZJDialogView::create(getView());
-    if (m_pDialog != nullptr)
-    {
-        m_pDialog->setDelegate(this);
-        m_pDialog->setVisible(false);
-    }
+    m_pDialog = ZJEarningsForm::addDialog(getView(), this);
 }
 
 void ZJSalesExchangeCashViewController::buildRows()
 {
     const float w = getView()->getFrame().size.width;
     const float h = getView()->getFrame().size.height;
-    float y = kFirstRowTop;
+    float y = ZJEarningsForm::kFirstRowTop;
     for (int i = 0; i < kRowCount; ++i)
     {
         int titleWidth = 0;
-        CAScale9ImageView* row = ZJSalesUtils::addFormRow(m_pScrollView, y, kRowTitles[i], &titleWidth);
+        CAScale9ImageView* row = ZJEarningsForm::addRow(m_pScrollView, y, kRowTitles[i], &titleWidth);
 
-        CALabel* value = CALabel::createWithFrame(DRect(w - 30 - w / 2, 0, w / 2, kRowHeight));
-        value->setFontSize(30);
-        value->setColor(kSecondaryText);
-        value->setTextAlignment(CATextAlignmentRight);
-        value->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-        row->addSubview(value);
-
+        CALabel* value = ZJEarningsForm::addValue(row, w, i == 0 ? "0" : (i == 1 ? "1 : 1" : ""));
         if (i == 0)
         {
             m_pEarningsLabel = value;
-            value->setText("0");
         }
         else if (i == 1)
         {
             m_pRatioLabel = value;
-            value->setText("1 : 1");
         }
         if (i >= 2)
         {
-            CAButton* button = CAButton::createWithFrame(DRect(0, 0, w, kRowHeight), CAButtonTypeCustom);
-            button->addTarget(this, control_selector(ZJSalesExchangeCashViewController::onRowClicked),
-                              CAControlEventTouchUpInside);
+            CAButton* button = ZJEarningsForm::addEditButton(
+                row, w, this, control_selector(ZJSalesExchangeCashViewController::onRowClicked));
+            // Over the row's field, which only shows what the dialog took.
             button->setZOrder(1);
             button->setTag(i);
-            row->addSubview(button);
             m_pRowButtons[i] = button;
-
-            CAScale9ImageView* arrow = CAScale9ImageView::createWithImage(CAImage::create("zj/cell_next.png"));
-            arrow->setFrame(DRect(w - 44, 37, 14, 26));
-            row->addSubview(arrow);
         }
         if (i == 2)
         {
             m_pAccountTypeLabel = value;
-            value->setFrame(DRect(w - 64 - w / 2, 0, w / 2, kRowHeight));
+            value->setFrame(DRect(w - 64 - w / 2, 0, w / 2, ZJEarningsForm::kRowHeight));
             value->setText(m_nAccountType == 0 ? text(L"支付宝") : text(L"微信"));
         }
         if (i >= 3)
         {
             value->setVisible(false);
-            const float x = 30 + static_cast<float>(titleWidth + 1) + 20;
-            CATextField* field = CATextField::createWithFrame(DRect(x, 0, w - x - 64, kRowHeight));
-            field->setBackgroundView(nullptr);
-            field->setFontSize(30);
-            field->setTextColor(kMainText);
-            field->setTextAlignment(CATextAlignmentRight);
-            field->setTouchEnabled(false);
-            row->addSubview(field);
+            CATextField* field = ZJEarningsForm::addRowField(row, w, titleWidth, ZJPalette::kMainText);
             if (i == 3)
             {
                 m_pAmountField = field;
@@ -182,14 +155,13 @@ void ZJSalesExchangeCashViewController::buildRows()
                 field->setPlaceHolder(text(L"账户的真实姓名"));
             }
         }
-        y += kRowStep;
+        y += ZJEarningsForm::kRowStep;
     }
 
-    m_pSubmitButton = ZJSalesUtils::addFormButton(m_pScrollView, y + 40, text(L"提现"));
-    m_pSubmitButton->addTarget(this, control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked),
-                               CAControlEventTouchUpInside);
+    m_pSubmitButton = ZJEarningsForm::addSendButton(m_pScrollView, y + 40, text(L"提现"), this,
+                                                    control_selector(ZJSalesExchangeCashViewController::onWithdrawClicked));
 
-    ZJSalesUtils::fitFormContent(m_pScrollView, y + 140, h - kBarHeight);
+    ZJFormPage::fitContent(m_pScrollView, y + 140, h - ZJNavigationBar::kHeight);
 }
 
 CAButton* ZJSalesExchangeCashViewController::getRowButton(int row) const
@@ -201,10 +173,7 @@ void ZJSalesExchangeCashViewController::viewDidUnload()
 {
     // The views go right after this.
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
-    if (m_pDialog != nullptr && m_pDialog->getDelegate() == this)
-    {
-        m_pDialog->setDelegate(nullptr);
-    }
+    ZJEarningsForm::releaseDialog(m_pDialog, this);
     m_pScrollView = nullptr;
     m_pHub = nullptr;
     m_pEarningsLabel = nullptr;
@@ -225,26 +194,26 @@ void ZJSalesExchangeCashViewController::viewDidUnload()
 void ZJSalesExchangeCashViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo));
 }
 
 void ZJSalesExchangeCashViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), m_pHub);
 }
 
 void ZJSalesExchangeCashViewController::requestExchangeInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
-    ZJSalesUtils::loadForMember(this, m_pHub, getRequestUrl(ZJRequestGetShopJf),
-                                commonhttpdata_selector(ZJSalesExchangeCashViewController::onExchangeInfoReply));
+    ZJEarningsForm::loadEarnings(this, m_pHub,
+                                 commonhttpdata_selector(ZJSalesExchangeCashViewController::onExchangeInfoReply));
 }
 
 void ZJSalesExchangeCashViewController::onExchangeInfoReply(int* status, const char* body)
 {
     ZJSalesExchangeData reply;
-    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseSalesExchangeData, &reply))
+    if (ZJEarningsForm::readEarnings(m_pHub, getView(), status, body, &reply))
     {
         m_exchangeData = reply;
         showExchangeInfo();
@@ -284,18 +253,18 @@ void ZJSalesExchangeCashViewController::onRowClicked(CAControl* control, DPoint 
         return;
     }
     CATextField* field = row == 3 ? m_pAmountField : (row == 4 ? m_pAccountField : m_pNameField);
-    ZJSalesUtils::openFieldDialog(m_pDialog, text(edited->title), field);
+    ZJEarningsForm::openDialog(m_pDialog, text(edited->title), field);
     m_pDialog->setTextTag(edited->textTag);
 }
 
 std::string ZJSalesExchangeCashViewController::amountRefusal(const std::string& amount, bool withQuota) const
 {
-    const std::string refusal = ZJSalesUtils::amountRefusal(amount, m_exchangeData.jfCount);
+    const std::string refusal = ZJEarningsAmount::amountRefusal(amount, m_exchangeData.jfCount);
     if (!refusal.empty())
     {
         return refusal;
     }
-    if (withQuota && ZJSalesUtils::compareAmounts(amount, m_exchangeData.quota) < 0)
+    if (withQuota && ZJEarningsAmount::compareAmounts(amount, m_exchangeData.quota) < 0)
     {
         return text(L"数量大于") + m_exchangeData.quota + text(L"才可兑换!");
     }
@@ -314,7 +283,7 @@ void ZJSalesExchangeCashViewController::onDialogViewConfirm(ZJDialogView* dialog
         const std::string refusal = amountRefusal(value, true);
         if (!refusal.empty())
         {
-            ZJSalesUtils::toast(getView(), refusal);
+            ZJToastView::show(getView(), refusal);
             return;
         }
         m_pAmountField->setText(value);
@@ -338,34 +307,28 @@ void ZJSalesExchangeCashViewController::onWithdrawClicked(CAControl* control, DP
         return;
     }
     const std::string amount = m_pAmountField->getText();
-    if (amount.empty())
+    if (!ZJEarningsForm::checkAmount(getView(), amount, amountRefusal(amount, false)))
     {
-        ZJSalesUtils::toast(getView(), text(L"请填写数量!"));
-        return;
-    }
-    const std::string refusal = amountRefusal(amount, false);
-    if (!refusal.empty())
-    {
-        ZJSalesUtils::toast(getView(), refusal);
         return;
     }
     if (m_pAccountField->getText().empty())
     {
-        ZJSalesUtils::toast(getView(), text(L"账号为空!"));
+        ZJToastView::show(getView(), text(L"账号为空!"));
         return;
     }
     if (m_pNameField->getText().empty())
     {
-        ZJSalesUtils::toast(getView(), text(L"姓名为空!"));
+        ZJToastView::show(getView(), text(L"姓名为空!"));
         return;
     }
     const std::string quotaRefusal = amountRefusal(amount, true);
     if (!quotaRefusal.empty())
     {
-        ZJSalesUtils::toast(getView(), quotaRefusal);
+        ZJToastView::show(getView(), quotaRefusal);
         return;
     }
-    ZJSalesUtils::confirmForMember(this, text(L"是否确认提现?"), alertbutton_selector(ZJSalesExchangeCashViewController::onWithdrawConfirmClicked));
+    ZJEarningsForm::confirm(this, text(L"是否确认提现?"),
+                            alertbutton_selector(ZJSalesExchangeCashViewController::onWithdrawConfirmClicked));
 }
 
 void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
@@ -374,19 +337,16 @@ void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
     {
         return;
     }
-    CommonHttpParams params = ZJSalesUtils::memberParams();
+    CommonHttpParams params;
     params["count"] = m_pAmountField->getText();
     params["accountType"] = intToString(m_nAccountType + 1);
     params["accoutName"] = m_pNameField->getText();
     params["account"] = m_pAccountField->getText();
-    ZJSalesUtils::post(this, m_pHub, getRequestUrl(ZJRequestCashApply), params, commonhttpdata_selector(ZJSalesExchangeCashViewController::onCashApplyReply));
+    ZJEarningsForm::send(this, m_pHub, getRequestUrl(ZJRequestCashApply), params,
+                         commonhttpdata_selector(ZJSalesExchangeCashViewController::onCashApplyReply));
 }
 
 void ZJSalesExchangeCashViewController::onCashApplyReply(int* status, const char* body)
 {
-    ZJDataStructure reply;
-    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseDataStructure, &reply))
-    {
-        ZJSalesUtils::closeWithToast(this, text(L"提现成功!"));
-    }
+    ZJEarningsForm::readSent(this, m_pHub, status, body, text(L"提现成功!"));
 }

@@ -1,7 +1,6 @@
 #include "app/sales/ZJSalesExchangeJFViewController.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
@@ -11,10 +10,16 @@
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/sales/ZJSalesUtils.h"
+#include "app/sales/ZJEarningsAmount.h"
+#include "app/sales/ZJEarningsForm.h"
 #include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJFormPage.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -24,12 +29,7 @@ namespace
 const std::string kRowTitles[3] = {unicode_to_utf8(L"现有收益"), unicode_to_utf8(L"兑换比例"),
                                    unicode_to_utf8(L"兑换数量")};
 
-const float kBarHeight = 128.0f;
 const int kRowCount = 3;
-const float kFirstRowTop = 30.0f;
-const float kRowStep = 99.0f;
-const float kRowHeight = 100.0f;
-const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
 
 std::string text(const wchar_t* wide)
 {
@@ -60,39 +60,28 @@ void ZJSalesExchangeJFViewController::viewDidLoad()
 {
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pScrollView = ZJSalesUtils::addFormScrollView(getView());
+    m_pScrollView = ZJEarningsForm::addPage(getView());
 
     buildRows();
 
-    m_pDialog = ZJDialogView::create(getView());
-    if (m_pDialog != nullptr)
-    {
-        m_pDialog->setDelegate(this);
-        m_pDialog->setVisible(false);
-    }
+    m_pDialog = ZJEarningsForm::addDialog(getView(), this);
 
-    ZJSalesUtils::addNavigationBar(getView(), text(L"兑换溪积分"));
+    ZJScreenNavigation::addBackBar(getView(), text(L"兑换溪积分"));
 }
 
 void ZJSalesExchangeJFViewController::buildRows()
 {
     const float w = getView()->getFrame().size.width;
     const float h = getView()->getFrame().size.height;
-    float y = kFirstRowTop;
+    float y = ZJEarningsForm::kFirstRowTop;
     for (int i = 0; i < kRowCount; ++i)
     {
         int titleWidth = 0;
-        CAScale9ImageView* row = ZJSalesUtils::addFormRow(m_pScrollView, y, kRowTitles[i], &titleWidth);
+        CAScale9ImageView* row = ZJEarningsForm::addRow(m_pScrollView, y, kRowTitles[i], &titleWidth);
 
         if (i < 2)
         {
-            CALabel* value = CALabel::createWithFrame(DRect(w / 2 - 30, 0, w / 2, kRowHeight));
-            value->setFontSize(30);
-            value->setColor(kSecondaryText);
-            value->setTextAlignment(CATextAlignmentRight);
-            value->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-            value->setText(i == 0 ? "0" : "1 : 1");
-            row->addSubview(value);
+            CALabel* value = ZJEarningsForm::addValue(row, w, i == 0 ? "0" : "1 : 1");
             if (i == 0)
             {
                 m_pEarningsLabel = value;
@@ -104,45 +93,28 @@ void ZJSalesExchangeJFViewController::buildRows()
         }
         else
         {
-            m_pAmountRowButton = CAButton::createWithFrame(DRect(0, 0, w, kRowHeight), CAButtonTypeCustom);
-            m_pAmountRowButton->addTarget(this, control_selector(ZJSalesExchangeJFViewController::onAmountRowClicked),
-                                          CAControlEventTouchUpInside);
-            row->addSubview(m_pAmountRowButton);
+            m_pAmountRowButton = ZJEarningsForm::addEditButton(
+                row, w, this, control_selector(ZJSalesExchangeJFViewController::onAmountRowClicked));
 
-            CAScale9ImageView* arrow = CAScale9ImageView::createWithImage(CAImage::create("zj/cell_next.png"));
-            arrow->setFrame(DRect(w - 44, 37, 14, 26));
-            row->addSubview(arrow);
-
-            const float x = 30 + static_cast<float>(titleWidth + 1) + 20;
-            m_pAmountField = CATextField::createWithFrame(DRect(x, 0, w - x - 64, kRowHeight));
-            m_pAmountField->setBackgroundView(nullptr);
+            m_pAmountField = ZJEarningsForm::addRowField(row, w, titleWidth, ZJPalette::kMinorText);
             m_pAmountField->setHorizontalMargins(0);
-            m_pAmountField->setTextAlignment(CATextAlignmentRight);
-            m_pAmountField->setFontSize(30);
             m_pAmountField->setPlaceHolder(text(L"填写兑换数量"));
             m_pAmountField->setKeyboardType(KeyBoardTypeNumberPad);
-            m_pAmountField->setTouchEnabled(false);
-            m_pAmountField->setTextColor(kSecondaryText);
-            row->addSubview(m_pAmountField);
         }
-        y += kRowStep;
+        y += ZJEarningsForm::kRowStep;
     }
 
-    m_pExchangeButton = ZJSalesUtils::addFormButton(m_pScrollView, y + 40, text(L"兑换"));
-    m_pExchangeButton->addTarget(this, control_selector(ZJSalesExchangeJFViewController::onExchangeClicked),
-                                 CAControlEventTouchUpInside);
+    m_pExchangeButton = ZJEarningsForm::addSendButton(
+        m_pScrollView, y + 40, text(L"兑换"), this, control_selector(ZJSalesExchangeJFViewController::onExchangeClicked));
 
-    ZJSalesUtils::fitFormContent(m_pScrollView, y + 140, h - kBarHeight);
+    ZJFormPage::fitContent(m_pScrollView, y + 140, h - ZJNavigationBar::kHeight);
 }
 
 void ZJSalesExchangeJFViewController::viewDidUnload()
 {
     // The views go right after this.
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
-    if (m_pDialog != nullptr && m_pDialog->getDelegate() == this)
-    {
-        m_pDialog->setDelegate(nullptr);
-    }
+    ZJEarningsForm::releaseDialog(m_pDialog, this);
     m_pScrollView = nullptr;
     m_pHub = nullptr;
     m_pEarningsLabel = nullptr;
@@ -156,26 +128,26 @@ void ZJSalesExchangeJFViewController::viewDidUnload()
 void ZJSalesExchangeJFViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo));
 }
 
 void ZJSalesExchangeJFViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub);
 }
 
 void ZJSalesExchangeJFViewController::requestExchangeInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
-    ZJSalesUtils::loadForMember(this, m_pHub, getRequestUrl(ZJRequestGetShopJf),
-                                commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply));
+    ZJEarningsForm::loadEarnings(this, m_pHub,
+                                 commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const char* body)
 {
     ZJSalesExchangeData reply;
-    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseSalesExchangeData, &reply))
+    if (ZJEarningsForm::readEarnings(m_pHub, getView(), status, body, &reply))
     {
         m_exchangeData = reply;
         showEarnings();
@@ -198,7 +170,7 @@ void ZJSalesExchangeJFViewController::onAmountRowClicked(CAControl* control, DPo
     {
         return;
     }
-    ZJSalesUtils::openFieldDialog(m_pDialog, text(L"填写兑换数量"), m_pAmountField);
+    ZJEarningsForm::openDialog(m_pDialog, text(L"填写兑换数量"), m_pAmountField);
 }
 
 void ZJSalesExchangeJFViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string value)
@@ -208,10 +180,10 @@ void ZJSalesExchangeJFViewController::onDialogViewConfirm(ZJDialogView* dialog, 
     {
         return;
     }
-    const std::string refusal = ZJSalesUtils::amountRefusal(value, m_exchangeData.jfCount);
+    const std::string refusal = ZJEarningsAmount::amountRefusal(value, m_exchangeData.jfCount);
     if (!refusal.empty())
     {
-        ZJSalesUtils::toast(getView(), refusal);
+        ZJToastView::show(getView(), refusal);
         return;
     }
     m_pAmountField->setText(value);
@@ -227,18 +199,13 @@ void ZJSalesExchangeJFViewController::onExchangeClicked(CAControl* control, DPoi
     }
     m_pAmountField->resetEditing();
     const std::string amount = m_pAmountField->getText();
-    if (amount.empty())
+    if (!ZJEarningsForm::checkAmount(getView(), amount,
+                                     ZJEarningsAmount::amountRefusal(amount, m_exchangeData.jfCount)))
     {
-        ZJSalesUtils::toast(getView(), text(L"请填写数量!"));
         return;
     }
-    const std::string refusal = ZJSalesUtils::amountRefusal(amount, m_exchangeData.jfCount);
-    if (!refusal.empty())
-    {
-        ZJSalesUtils::toast(getView(), refusal);
-        return;
-    }
-    ZJSalesUtils::confirmForMember(this, text(L"是否确认兑换?"), alertbutton_selector(ZJSalesExchangeJFViewController::onExchangeConfirmClicked));
+    ZJEarningsForm::confirm(this, text(L"是否确认兑换?"),
+                            alertbutton_selector(ZJSalesExchangeJFViewController::onExchangeConfirmClicked));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
@@ -247,16 +214,13 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
     {
         return;
     }
-    CommonHttpParams params = ZJSalesUtils::memberParams();
+    CommonHttpParams params;
     params["count"] = m_pAmountField->getText();
-    ZJSalesUtils::post(this, m_pHub, getRequestUrl(ZJRequestExchange), params, commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeReply));
+    ZJEarningsForm::send(this, m_pHub, getRequestUrl(ZJRequestExchange), params,
+                         commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeReply));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* body)
 {
-    ZJDataStructure reply;
-    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseDataStructure, &reply))
-    {
-        ZJSalesUtils::closeWithToast(this, text(L"兑换成功!"));
-    }
+    ZJEarningsForm::readSent(this, m_pHub, status, body, text(L"兑换成功!"));
 }

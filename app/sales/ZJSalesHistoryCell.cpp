@@ -1,7 +1,8 @@
 #include "app/sales/ZJSalesHistoryCell.h"
 
 #include "CAKit/drawing/CALabel.h"
-#include "app/sales/ZJSalesUtils.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -41,11 +42,11 @@ void ZJSalesHistoryCell::initCell()
     {
         return;
     }
-    addSubview(ZJSalesUtils::makeCellLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
-    CALabel* content = ZJSalesUtils::makeCellLabel(kContentTag, 30, kContentColor, CATextAlignmentLeft);
+    addSubview(ZJLabelFactory::makeTagged(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
+    CALabel* content = ZJLabelFactory::makeTagged(kContentTag, 30, kContentColor, CATextAlignmentLeft);
     content->setWordWrap(true);
     addSubview(content);
-    addSubview(ZJSalesUtils::makeCellLabel(kCountTag, 32, kCountColor, CATextAlignmentCenter));
+    addSubview(ZJLabelFactory::makeTagged(kCountTag, 32, kCountColor, CATextAlignmentCenter));
 }
 
 void ZJSalesHistoryCell::fillCell(const ZJMySalesHistory& history)
@@ -60,7 +61,7 @@ void ZJSalesHistoryCell::fillCell(const ZJMySalesHistory& history)
     const float w = getFrame().size.width;
     const float h = getFrame().size.height;
 
-    const float countWidth = ZJSalesUtils::textWidth(32, history.count);
+    const float countWidth = ZJTextMetrics::width(history.count, 32);
     count->setFrame(DRect(w - 24 - countWidth, 0, countWidth, h));
     count->setColor(history.count.find('+') != std::string::npos ? kGainColor : kCountColor);
     count->setText(history.count);
@@ -68,7 +69,7 @@ void ZJSalesHistoryCell::fillCell(const ZJMySalesHistory& history)
     content->setFrame(DRect(30, 0, w * 0.7f, h - 40));
     content->setText(history.content);
 
-    const float timeWidth = ZJSalesUtils::textWidth(24, history.time);
+    const float timeWidth = ZJTextMetrics::width(history.time, 24);
     time->setFrame(DRect(24, h - 50, timeWidth, 50));
     time->setText(history.time);
 }

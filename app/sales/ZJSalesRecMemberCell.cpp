@@ -3,8 +3,10 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
-#include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonUrlImageView.h"
+#include "app/shell/ZJLabelFactory.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJTextMetrics.h"
 
 using namespace CAKit;
 
@@ -14,7 +16,6 @@ namespace
 {
 
 const CAColorRGBA8 kTimeColor = {154, 154, 154, 255};
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
 const CAColorRGBA8 kAmountColor = {255, 0, 0, 255};
 
 } // namespace
@@ -45,12 +46,12 @@ void ZJSalesRecMemberCell::initCell()
     {
         return;
     }
-    addSubview(ZJSalesUtils::makeCellLabel(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
-    CALabel* nickname = ZJSalesUtils::makeCellLabel(kNicknameTag, 30, kMainText, CATextAlignmentLeft);
+    addSubview(ZJLabelFactory::makeTagged(kTimeTag, 24, kTimeColor, CATextAlignmentCenter));
+    CALabel* nickname = ZJLabelFactory::makeTagged(kNicknameTag, 30, ZJPalette::kMainText, CATextAlignmentLeft);
     nickname->setWordWrap(true);
     addSubview(nickname);
-    addSubview(ZJSalesUtils::makeCellLabel(kLevelTag, 28, kMainText, CATextAlignmentCenter));
-    addSubview(ZJSalesUtils::makeCellLabel(kAmountTag, 28, kAmountColor, CATextAlignmentCenter));
+    addSubview(ZJLabelFactory::makeTagged(kLevelTag, 28, ZJPalette::kMainText, CATextAlignmentCenter));
+    addSubview(ZJLabelFactory::makeTagged(kAmountTag, 28, kAmountColor, CATextAlignmentCenter));
     CommonUrlImageView* avatar = CommonUrlImageView::createWithFrame(DRect(0, 0, 0, 0));
     avatar->setTag(kAvatarTag);
     avatar->setDefaultImage(kDefaultAvatar);
@@ -71,7 +72,7 @@ void ZJSalesRecMemberCell::fillCell(const ZJMySalesRecMember& member)
     }
     const float w = getFrame().size.width;
 
-    const float levelWidth = ZJSalesUtils::textWidth(28, member.memberLv);
+    const float levelWidth = ZJTextMetrics::width(member.memberLv, 28);
     level->setFrame(DRect(w - 24 - levelWidth, 15, levelWidth, 50));
     level->setText(member.memberLv);
 
@@ -79,11 +80,11 @@ void ZJSalesRecMemberCell::fillCell(const ZJMySalesRecMember& member)
     nickname->setText(member.nickname);
 
     const std::string contribution = unicode_to_utf8(L"贡献") + member.amount;
-    const float amountWidth = ZJSalesUtils::textWidth(28, contribution);
+    const float amountWidth = ZJTextMetrics::width(contribution, 28);
     amount->setFrame(DRect(w - 24 - amountWidth, 65, amountWidth, 40));
     amount->setText(contribution);
 
-    const float timeWidth = ZJSalesUtils::textWidth(24, member.time);
+    const float timeWidth = ZJTextMetrics::width(member.time, 24);
     time->setFrame(DRect(100, 65, timeWidth, 40));
     time->setText(member.time);
 

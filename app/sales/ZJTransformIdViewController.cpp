@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
@@ -15,24 +14,27 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/sales/ZJSalesUtils.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJDialogView.h"
+#include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace
 {
 
-const float kBarHeight = 128.0f;
 // An ID-1 card, 85.6 by 54 mm.
 const float kCardLength = 85.6f;
 const float kCardWidth = 54.0f;
-const CAColorRGBA8 kMainText = {90, 88, 88, 255};
-const CAColorRGBA8 kSecondaryText = {154, 154, 154, 255};
 const CAColorRGBA8 kNoteColor = {255, 0, 0, 255};
 // Only this user may read the photo of an ID card.
 const unsigned int kPhotoFileMode = 0600;
@@ -101,13 +103,13 @@ void ZJTransformIdViewController::viewDidLoad()
     const float h = size.height;
     const float cardW = w - 48;
     const float cardH = cardW * kCardWidth / kCardLength;
-    const float panelH = (h - cardH) / 2 - kBarHeight;
+    const float panelH = (h - cardH) / 2 - ZJNavigationBar::kHeight;
 
     m_pHub = ZJProgressHub::create(getView());
 
-    m_pStatusPanel = CAView::createWithFrame(DRect(24, kBarHeight, cardW, panelH));
+    m_pStatusPanel = CAView::createWithFrame(DRect(24, ZJNavigationBar::kHeight, cardW, panelH));
     getView()->addSubview(m_pStatusPanel);
-    m_pStatusLabel = makeLabel(DRect(0, (panelH - 170) / 2, cardW, 60), 34, kMainText);
+    m_pStatusLabel = makeLabel(DRect(0, (panelH - 170) / 2, cardW, 60), 34, ZJPalette::kMainText);
     m_pStatusLabel->setVisible(false);
     m_pStatusPanel->addSubview(m_pStatusLabel);
     m_pNoteLabel = makeLabel(DRect(0, (panelH - 170) / 2 + 70, cardW, 100), 26, kNoteColor);
@@ -118,7 +120,7 @@ void ZJTransformIdViewController::viewDidLoad()
     m_pCardButton->setBackgroundViewForState(CAControlStateAll,
                                              CAScale9ImageView::createWithImage(CAImage::create("zj/frame_im_w.png")));
     m_pCardButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"请添加身份证正面照"));
-    m_pCardButton->setTitleColorForState(CAControlStateAll, kMainText);
+    m_pCardButton->setTitleColorForState(CAControlStateAll, ZJPalette::kMainText);
     m_pCardButton->setTitleFontSize(30);
     m_pCardButton->addTarget(this, control_selector(ZJTransformIdViewController::onCardButtonClicked),
                              CAControlEventTouchUpInside);
@@ -155,17 +157,16 @@ void ZJTransformIdViewController::viewDidLoad()
     {
         m_pNavigationBar->setTitle(unicode_to_utf8(L"申请成为门店"));
     }
-    m_pNavigationBar->setNavigationController(ZJSalesUtils::rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     getView()->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
 
     const std::string submitTitle = unicode_to_utf8(L"确定");
-    const float tw =
-        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", 30, submitTitle, false, false) + 1);
+    const float tw = ZJTextMetrics::width(submitTitle, 30);
     m_pSubmitButton = CAButton::createWithFrame(DRect(w - tw - 40, 40, tw + 40, 88), CAButtonTypeCustom);
     m_pSubmitButton->setTitleForState(CAControlStateAll, submitTitle);
     m_pSubmitButton->setTitleFontSize(30);
-    m_pSubmitButton->setTitleColorForState(CAControlStateAll, kSecondaryText);
+    m_pSubmitButton->setTitleColorForState(CAControlStateAll, ZJPalette::kMinorText);
     m_pSubmitButton->addTarget(this, control_selector(ZJTransformIdViewController::onSubmitButtonClicked),
                                CAControlEventTouchUpInside);
     m_pNavigationBar->addSubview(m_pSubmitButton);
@@ -201,26 +202,30 @@ void ZJTransformIdViewController::viewDidAppear()
     {
         removeUploadFile();
     }
-    ZJSalesUtils::scheduleLoad(this, schedule_selector(ZJTransformIdViewController::loadApplyResult));
+    ZJScreenLoad::schedule(this, schedule_selector(ZJTransformIdViewController::loadApplyResult));
 }
 
 void ZJTransformIdViewController::viewDidDisappear()
 {
-    ZJSalesUtils::stopLoad(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub);
 }
 
 void ZJTransformIdViewController::loadApplyResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
-    ZJSalesUtils::loadForMember(this, m_pHub, getRequestUrl(ZJRequestShopResult),
-                                commonhttpdata_selector(ZJTransformIdViewController::onApplyResult));
+    if (m_pHub != nullptr)
+    {
+        ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestShopResult), this,
+                                       commonhttpdata_selector(ZJTransformIdViewController::onApplyResult));
+    }
 }
 
 void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
 {
     ZJTransformIDResult reply;
-    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseTransformIDResult, &reply))
+    if (m_pHub != nullptr &&
+        ZJLoadFailure::readReply(status, body, getView(), parseTransformIDResult, &reply, m_pHub))
     {
         m_applyResult = reply;
         showApplyResult();
@@ -346,7 +351,7 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     CAImage* photo = m_pPhotoView->getImage();
     if (photo == nullptr)
     {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"请添加身份证正面照"));
+        ZJToastView::show(getView(), unicode_to_utf8(L"请添加身份证正面照"));
         return;
     }
     // Under review, or an upload still waiting for its answer.
@@ -359,10 +364,10 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     const std::string path = folder + "id-" + getCurrentTimeMillis() + ".jpg";
     if (!photo->saveToJPEG(path, kPhotoFileMode))
     {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"照片保存失败!"));
+        ZJToastView::show(getView(), unicode_to_utf8(L"照片保存失败!"));
         return;
     }
-    CommonHttpParams params = ZJSalesUtils::memberParams();
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     params["type"] = intToString(m_nApplyType);
     m_sUploadFile = path;
     if (CommonHttpManager::getInstance()->sendPostFile(
@@ -391,9 +396,10 @@ void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
     // Answered: the photo has done its work, whatever the answer says.
     removeUploadFile();
     ZJDataStructure reply;
-    if (ZJSalesUtils::readRecord(m_pHub, getView(), status, body, parseDataStructure, &reply))
+    if (m_pHub != nullptr &&
+        ZJLoadFailure::readReply(status, body, getView(), parseDataStructure, &reply, m_pHub))
     {
-        ZJSalesUtils::toast(getView(), unicode_to_utf8(L"上传成功"));
+        ZJToastView::show(getView(), unicode_to_utf8(L"上传成功"));
         m_applyResult.status = 0;
         showUnderReview();
     }

@@ -4,9 +4,7 @@
 #include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
-#include "CAKit/widgets/CATabBarController.h"
 #include "app/home/ZJSearchFilterViewController.h"
-#include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/ZJMainTabBar.h"
 #include "app/shell/ZJToastView.h"
@@ -21,7 +19,6 @@ const char* const kAlertTag = "alertviewshowtexttag";
 const char* const kChangeCountTag = "changecountviewshowtexttag";
 
 // The tab the order list opens on from the order-submitted screen: "我的".
-const unsigned int kMineTab = 3;
 // How long the exit hint shows, and so how long a second press counts.
 const float kExitHintSeconds = 1.0f;
 
@@ -102,7 +99,7 @@ void RootWindow::keyBackClicked()
     {
         if (dynamic_cast<ZJSubmitOrderSuccessViewController*>(navigation->getTopViewController()) != nullptr)
         {
-            leaveOrderSubmitted();
+            ZJSubmitOrderSuccessViewController::showAllOrdersOnMineTab();
         }
         else
         {
@@ -172,27 +169,6 @@ bool RootWindow::closeModalPopup()
         }
     }
     return true;
-}
-
-void RootWindow::leaveOrderSubmitted()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application->getRootWindow();
-    CANavigationController* navigation =
-        window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-    if (navigation == nullptr)
-    {
-        return;
-    }
-    navigation->popToRootViewControllerAnimated(false);
-    if (CATabBarController* tabs = dynamic_cast<CATabBarController*>(navigation->getViewControllerAtIndex(0)))
-    {
-        tabs->selectViewControllerAtIndex(kMineTab);
-    }
-    ZJMyOrderListViewController* orders = new ZJMyOrderListViewController();
-    orders->setOrderType(0);
-    navigation->pushViewController(orders, false);
-    orders->release();
 }
 
 void RootWindow::showExitHint()

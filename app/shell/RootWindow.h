@@ -58,7 +58,6 @@ public:
 private:
     // Case 1 of the back key; true when a modal controller is shown.
     bool closeModalPopup();
-    void leaveOrderSubmitted();
     void showExitHint();
     // Lets go of the hint toast: the window's reference and its delegate.
     void dropExitHintToast();

@@ -9,8 +9,9 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/shell/ZJBarCodeScanViewController.h"
 #include "app/shell/ZJAppToolManager.h"
+#include "app/shell/ZJBarCodeScanViewController.h"
+#include "app/shell/ZJPalette.h"
 
 using namespace CAKit;
 
@@ -27,7 +28,6 @@ const float kLineInsetPoints = 2.0f;
 const double kStepTolerance = 1e-6;
 
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
-const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 // The platform's system button text, and the same pressed.
 const CAColorRGBA8 kButtonBlue = {0, 122, 255, 255};
 const CAColorRGBA8 kButtonBluePressed = {0, 122, 255, 64};
@@ -106,7 +106,7 @@ void ZJBarCodeViewController::viewDidLoad()
     m_pTitleLabel->setText("扫一扫");
     m_pTitleLabel->setTextAlignment(CATextAlignmentCenter);
     m_pTitleLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-    m_pTitleLabel->setColor(kWhite);
+    m_pTitleLabel->setColor(ZJPalette::kWhite);
     m_pTitleLabel->setFontSize(static_cast<int>(kTitleFontPoints * kUnitsPerPoint));
     m_pTitleBar->addSubview(m_pTitleLabel);
     view->addSubview(m_pTitleBar);
@@ -134,13 +134,13 @@ void ZJBarCodeViewController::viewDidLoad()
     m_pHintLabel->setText("将二维码放入框内，即可自动扫描");
     m_pHintLabel->setTextAlignment(CATextAlignmentCenter);
     m_pHintLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
-    m_pHintLabel->setColor(kWhite);
+    m_pHintLabel->setColor(ZJPalette::kWhite);
     m_pHintLabel->setFontSize(static_cast<int>(kHintFontPoints * kUnitsPerPoint));
     view->addSubview(m_pHintLabel);
 
     m_pCancelButton = CAButton::createWithFrame(pointsRect((W - 230) / 2, belowFrame + 20 + 50 + 40, 230, 40),
                                                 CAButtonTypeCustom);
-    m_pCancelButton->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kWhite));
+    m_pCancelButton->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kWhite));
     m_pCancelButton->setTitleForState(CAControlStateNormal, "取消");
     m_pCancelButton->setTitleColorForState(CAControlStateNormal, kButtonBlue);
     m_pCancelButton->setTitleColorForState(CAControlStateHighlighted, kButtonBluePressed);

@@ -12,6 +12,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/shell/ZJDialogTableViewCell.h"
 #include "app/shell/ZJDialogViewDelegate.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 
@@ -28,8 +29,6 @@ namespace
 // Above every other subview of the parent.
 const int kDialogZOrder = 0xffffff;
 const CAColorRGBA8 kBackdropColor = {0, 0, 0, 100};
-const CAColorRGBA8 kTextColor = {90, 88, 88, 255};
-const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kButtonTitleColor = {255, 255, 255, 255};
 const CAColorRGBA8 kOkColor = {205, 20, 28, 255};
 const CAColorRGBA8 kCancelColor = {173, 173, 173, 255};
@@ -168,18 +167,18 @@ void ZJDialogView::initDialogView(const DExtent& size)
 
     m_pTitleLabel = CALabel::createWithFrame(DRect(0, 0, kBoxWidth, kTitleHeight));
     m_pTitleLabel->setFontSize(kTitleFontSize);
-    m_pTitleLabel->setColor(kTextColor);
+    m_pTitleLabel->setColor(ZJPalette::kMainText);
     m_pTitleLabel->setTextAlignment(CATextAlignmentCenter);
     m_pTitleLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     m_pBoxView->addSubview(m_pTitleLabel);
 
     m_pLineView = CAView::createWithFrame(DRect(0, kTitleHeight - 1, kBoxWidth, 1));
-    m_pLineView->setColor(kLineColor);
+    m_pLineView->setColor(ZJPalette::kLineGrey);
     m_pBoxView->addSubview(m_pLineView);
 
     m_pTableView = CATableView::createWithFrame(DRect(0, kTitleHeight, kBoxWidth, 2));
     m_pTableView->setShowsScrollIndicators(false);
-    m_pTableView->setSeparatorColor(kLineColor);
+    m_pTableView->setSeparatorColor(ZJPalette::kLineGrey);
     m_pTableView->setSeparatorHeight(1);
     m_pTableView->setTableViewDataSource(this);
     m_pTableView->setScrollViewDelegate(this);

@@ -1,9 +1,9 @@
 #include "app/shell/ZJLoadFailure.h"
 
-#include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/shell/ZJNoLoginHandler.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -24,8 +24,7 @@ const CAColorRGBA8 kNotePressed = {205, 20, 28, 255};
 
 CAButton* ZJLoadFailure::addNote(CAView* parent, const DPoint& centre, CAObject* target, SEL_CAControl retry)
 {
-    const float textWidth =
-        static_cast<float>(CAFTFontCache::getInstance()->getStringWidth("", kNoteFontSize, kNoteText) + 1);
+    const float textWidth = ZJTextMetrics::width(kNoteText, kNoteFontSize);
     const float width = textWidth + 2 * kNoteMargin;
     CAButton* note = CAButton::createWithCenter(DRect(centre.x, centre.y, width, kNoteHeight), CAButtonTypeCustom);
     note->setTitleForState(CAControlStateAll, kNoteText);

@@ -13,6 +13,8 @@ class CAObject;
 class CAView;
 } // namespace CAKit
 
+class ZJProgressHub;
+
 // How a screen whose list did not load says so. A load that failed is never
 // shown as an empty list ("购物车还是空的", "暂无订单" and their kin say
 // that the list was read and holds nothing): the screen keeps the rows it
@@ -57,17 +59,20 @@ public:
     // plain toast on toastParent.
     static bool acceptRecord(const ZJDataStructure& record, CAKit::CAView* toastParent);
 
-    // The reading of a load's reply: true when the body held a record whose
-    // errorCode is "y" (parsed into *record). Every other outcome is shown
-    // here and answers false:
+    // The reading of a reply that carries a record: true when the body held
+    // a record whose errorCode is "y" (parsed into *record). Every other
+    // outcome is shown here and answers false:
     //   status 4, or status 0 without a body     nothing
     //   any other status (or none)               "网络请求超时!"
     //   a record that is not "y"                 as acceptRecord
+    // The hub shown for the request (when given) is hidden first. A reply
+    // that only says whether it was taken is read into a ZJDataStructure
+    // with parseDataStructure.
     template <class Record>
     static bool readReply(const int* status, const char* body, CAKit::CAView* toastParent,
-                          void (*parse)(const char*, Record*), Record* record)
+                          void (*parse)(const char*, Record*), Record* record, ZJProgressHub* hub = nullptr)
     {
-        if (!ZJReplyStatus::hasBody(status, body, toastParent))
+        if (!ZJReplyStatus::hasBody(status, body, toastParent, hub))
         {
             return false;
         }

@@ -10,17 +10,15 @@
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
-#include "CAKit/widgets/CAScrollView.h"
 
 using namespace CAKit;
 
 namespace
 {
 
-const float kBarHeight = 128.0f;
 // The band of the button and the title, below the status area.
 const float kBandHeight = 88.0f;
-const float kBandTop = kBarHeight - kBandHeight;
+const float kBandTop = ZJNavigationBar::kHeight - kBandHeight;
 const int kTitleFontSize = 36;
 const int kLineOnTop = 0xffffff;
 const CAColorRGBA8 kBarColor = {250, 250, 250, 255};
@@ -45,17 +43,6 @@ ZJNavigationBar* ZJNavigationBar::addBackBar(CAView* parent, const std::string& 
     parent->addSubview(bar);
     bar->release();
     return bar;
-}
-
-CAScrollView* ZJNavigationBar::addFormPageBelow(CAView* parent, const CAColorRGBA8& color)
-{
-    const DExtent size = parent->getFrame().size;
-    CAScrollView* scroll = CAScrollView::createWithFrame(DRect(0, kBarHeight, size.width, size.height - kBarHeight));
-    scroll->setBackgroundColor(color);
-    scroll->setShowsScrollIndicators(false);
-    scroll->setBounceHorizontal(false);
-    parent->addSubview(scroll);
-    return scroll;
 }
 
 ZJNavigationBar::ZJNavigationBar(bool showBottomLine)
@@ -85,18 +72,18 @@ bool ZJNavigationBar::init()
 
     setColor(kBarColor);
 
-    m_pBackgroundView = CAScale9ImageView::createWithFrame(DRect(0, 0, width, kBarHeight));
+    m_pBackgroundView = CAScale9ImageView::createWithFrame(DRect(0, 0, width, kHeight));
     addSubview(m_pBackgroundView);
 
-    setContentSize(DExtent(width, kBarHeight));
+    setContentSize(DExtent(width, kHeight));
 
     // Just below the bar's lower edge.
-    m_pBottomLine = CAView::createWithFrame(DRect(0, kBarHeight, width, 1));
+    m_pBottomLine = CAView::createWithFrame(DRect(0, kHeight, width, 1));
     m_pBottomLine->setColor(kLineColor);
     insertSubview(m_pBottomLine, kLineOnTop);
     m_pBottomLine->setVisible(m_bShowBottomLine);
 
-    setFrame(DRect(0, 0, width, kBarHeight));
+    setFrame(DRect(0, 0, width, kHeight));
 
     m_pLeftButton = CAButton::create(CAButtonTypeCustom);
     m_pLeftButton->setFrame(DRect(0, kBandTop, kBandHeight, kBandHeight));

@@ -10,7 +10,6 @@ class CAControl;
 class CALabel;
 class CANavigationController;
 class CAScale9ImageView;
-class CAScrollView;
 } // namespace CAKit
 
 // The top bar of an app screen: 128 points high across the window, a light
@@ -37,17 +36,14 @@ class CAScrollView;
 class ZJNavigationBar : public CAKit::CAView
 {
 public:
+    // The bar's height: a pushed screen's content starts this far down.
+    static constexpr float kHeight = 128.0f;
+
     // The bar of a pushed screen, the steps above in one: with its bottom
     // line, title, and a back button that pops navigation; added to parent,
     // which holds the only reference.
     static ZJNavigationBar* addBackBar(CAKit::CAView* parent, const std::string& title,
                                        CAKit::CANavigationController* navigation);
-
-    // The page of a form screen under its bar: a scroll view from the bar's
-    // foot to parent's bottom, of the given colour, moving only up and down
-    // and without indicators; added to parent, which holds the only
-    // reference.
-    static CAKit::CAScrollView* addFormPageBelow(CAKit::CAView* parent, const CAKit::CAColorRGBA8& color);
 
     explicit ZJNavigationBar(bool showBottomLine);
     virtual ~ZJNavigationBar();

@@ -1,24 +1,16 @@
 #include "app/shell/ZJNoLoginHandler.h"
 
-#include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/account/ZJLoginViewController.h"
 #include "app/common/ZJMemberStore.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
 
 namespace {
-
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::peekApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
 
 // The topmost login screen on the stack, or null.
 ZJLoginViewController* loginOnStack(CANavigationController* navigation)
@@ -41,7 +33,7 @@ ZJLoginViewController* ZJNoLoginHandler::handle(const std::string& errorText)
     {
         clearMemberData();
     }
-    CANavigationController* navigation = rootNavigationController();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return nullptr;

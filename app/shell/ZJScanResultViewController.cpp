@@ -1,11 +1,11 @@
 #include "app/shell/ZJScanResultViewController.h"
 
-#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CALabel.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJScreenNavigation.h"
 
 using namespace CAKit;
 
@@ -13,16 +13,7 @@ namespace
 {
 
 const int kFontSize = 30;
-const CAColorRGBA8 kTextColor = {90, 88, 88, 255};
 const float kTextShare = 0.75f;
-
-// The app's navigation controller: the root window's root controller.
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
 
 } // namespace
 
@@ -43,7 +34,7 @@ void ZJScanResultViewController::viewDidLoad()
     m_pNavigationBar = new ZJNavigationBar(true);
     m_pNavigationBar->init();
     m_pNavigationBar->setLeftButtonVisible(true, true);
-    m_pNavigationBar->setNavigationController(rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     m_pNavigationBar->setTitle(unicode_to_utf8(L"扫码结果"));
     getView()->addSubview(m_pNavigationBar);
     m_pNavigationBar->release();
@@ -51,7 +42,7 @@ void ZJScanResultViewController::viewDidLoad()
     m_pResultLabel = CALabel::createWithCenter(
         DRect(size.width / 2, size.height / 2, size.width * kTextShare, size.height * kTextShare));
     m_pResultLabel->setFontSize(kFontSize);
-    m_pResultLabel->setColor(kTextColor);
+    m_pResultLabel->setColor(ZJPalette::kMainText);
     m_pResultLabel->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     m_pResultLabel->setTextAlignment(CATextAlignmentCenter);
     m_pResultLabel->setText(m_sScanResult);

@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/drawing/CAApplication.h"
-#include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/drawing/CAImageView.h"
+#include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CASwitch.h"
 #include "app/account/ZJLoginViewController.h"
-#include "app/cart/ZJCartUtils.h"
 #include "app/cart/ZJChoicePayViewController.h"
 #include "app/cart/ZJChooseShopCell.h"
 #include "app/cart/ZJFillOrderViewController.h"
@@ -21,6 +20,7 @@
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
+#include "app/shell/ZJTextMetrics.h"
 #include "tests/app/cart/CartScreenTest.h"
 
 using namespace CAKit;
@@ -476,7 +476,7 @@ TEST_F(StoreList, RowsGrowWithTheirTextAndDistanceAndTheGivenStoreIsMarked)
     CATableView* table = choice->getTableView();
     const float W = choice->getView()->getFrame().size.width;
     EXPECT_EQ(choice->heightForRow(table, 0, 0), 100u);
-    const float th = ZJCartUtils::textHeight("酒仙桥店(酒仙桥路 2 号)", 30, W - 85);
+    const float th = ZJTextMetrics::height("酒仙桥店(酒仙桥路 2 号)", 30, W - 85);
     EXPECT_EQ(choice->heightForRow(table, 0, 1), static_cast<unsigned int>(th + 90));
     EXPECT_GT(choice->heightForRow(table, 0, 2), 100u) << "a long text wraps";
     CATableViewCell* second = table->cellForRowAtIndexPath(0, 1);

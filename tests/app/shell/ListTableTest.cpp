@@ -1,6 +1,5 @@
-// The pieces of the member centre's screen kit that its list screens share:
-// the cell a row is filled in (made once, then reused) and the list table
-// below the top bar.
+// What list screens share: the cell a row is filled in (made once, then
+// reused) and the list table below the top bar.
 
 #include <algorithm>
 #include <string>
@@ -11,15 +10,16 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CATableViewCell.h"
-#include "app/mine/ZJMineScreenKit.h"
+#include "app/shell/ZJListTable.h"
+#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
+#include "app/shell/ZJReusableCell.h"
 #include "tests/support/TestKitWindowTest.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
 
 namespace {
-
-typedef ZJMineScreenKit Kit;
 
 const char* const kIdentifier = "kit_probe_cell";
 const DExtent kWindowSize(640, 1136);
@@ -75,7 +75,7 @@ public:
     {
         (void)section;
         (void)row;
-        return Kit::dequeueCell(table, kIdentifier, cellSize, &ProbeCell::setUp, whiteBackground);
+        return ZJReusableCell::dequeue(table, kIdentifier, cellSize, &ProbeCell::setUp, whiteBackground);
     }
     unsigned int heightForRow(CATableView* table, unsigned int section, unsigned int row) override
     {
@@ -95,7 +95,7 @@ public:
     bool whiteBackground = false;
 };
 
-class MineScreenKitTest : public WindowTest
+class ListTableTest : public WindowTest
 {
 protected:
     void SetUp() override
@@ -134,7 +134,7 @@ protected:
 
 } // namespace
 
-TEST_F(MineScreenKitTest, ANewCellIsFramedAndGivenItsBackgroundBeforeItsSetUp)
+TEST_F(ListTableTest, ANewCellIsFramedAndGivenItsBackgroundBeforeItsSetUp)
 {
     struct Case
     {
@@ -161,7 +161,7 @@ TEST_F(MineScreenKitTest, ANewCellIsFramedAndGivenItsBackgroundBeforeItsSetUp)
             {
                 ASSERT_NE(cell->backgroundAtSetUp, nullptr);
                 EXPECT_NE(cell->backgroundAtSetUp, cell->madeBackground);
-                EXPECT_EQ(cell->backgroundAtSetUp->getColor(), Kit::kWhite);
+                EXPECT_EQ(cell->backgroundAtSetUp->getColor(), ZJPalette::kWhite);
             }
             else
             {
@@ -175,7 +175,7 @@ TEST_F(MineScreenKitTest, ANewCellIsFramedAndGivenItsBackgroundBeforeItsSetUp)
     }
 }
 
-TEST_F(MineScreenKitTest, AReusedCellIsNotSetUpAgain)
+TEST_F(ListTableTest, AReusedCellIsNotSetUpAgain)
 {
     loadTable();
     ASSERT_EQ(ProbeCell::setUps, 3);
@@ -191,7 +191,7 @@ TEST_F(MineScreenKitTest, AReusedCellIsNotSetUpAgain)
     }
 }
 
-TEST_F(MineScreenKitTest, NoCellWhenANewOneCannotBeMade)
+TEST_F(ListTableTest, NoCellWhenANewOneCannotBeMade)
 {
     ProbeCell::refused = true;
     loadTable();
@@ -199,14 +199,14 @@ TEST_F(MineScreenKitTest, NoCellWhenANewOneCannotBeMade)
     EXPECT_EQ(cellAt(0), nullptr);
 }
 
-TEST_F(MineScreenKitTest, TheListTableFillsTheViewBelowTheBarForItsOwner)
+TEST_F(ListTableTest, TheListTableFillsTheViewBelowTheBarForItsOwner)
 {
-    table = keep(Kit::makeListTable(kWindowSize, &source, &source));
+    table = keep(ZJListTable::makeBelowBar(kWindowSize, &source, &source));
     const DRect frame = table->getFrame();
     EXPECT_EQ(frame.origin.x, 0);
-    EXPECT_EQ(frame.origin.y, Kit::kBarHeight);
+    EXPECT_EQ(frame.origin.y, ZJNavigationBar::kHeight);
     EXPECT_EQ(frame.size.width, kWindowSize.width);
-    EXPECT_EQ(frame.size.height, kWindowSize.height - Kit::kBarHeight);
+    EXPECT_EQ(frame.size.height, kWindowSize.height - ZJNavigationBar::kHeight);
     EXPECT_EQ(table->getTableViewDataSource(), &source);
     EXPECT_EQ(table->getTableViewDelegate(), &source);
 }

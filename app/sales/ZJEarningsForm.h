@@ -1,0 +1,105 @@
+#pragma once
+
+#include <string>
+
+#include "CAKit/basics/CAColor.h"
+#include "CAKit/basics/CAObject.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAControl.h"
+#include "app/model/ZJMySalesData.h"
+#include "app/shell/CommonHttpTypes.h"
+
+namespace CAKit {
+class CAButton;
+class CALabel;
+class CAScale9ImageView;
+class CAScrollView;
+class CATextField;
+class CAView;
+class CAViewController;
+} // namespace CAKit
+
+class ZJDialogView;
+class ZJDialogViewDelegate;
+class ZJProgressHub;
+
+// The steps the two forms that spend sales earnings share, the points
+// exchange ("兑换溪积分") and the cash withdrawal ("提现"): their rows on a
+// scrolling page below the top bar (a title at the left, a value or a
+// field at the right, an arrow on a row edited in the input dialog), the
+// red button under the rows, the load of the earnings and terms (request
+// 69), the check of the amount typed, the confirm alert and the request
+// that spends the amount, closing the form with a toast when it is taken.
+// Main thread only.
+class ZJEarningsForm
+{
+public:
+    // A row's height; rows start kFirstRowTop down the page, kRowStep apart.
+    static constexpr float kRowHeight = 100.0f;
+    static constexpr float kFirstRowTop = 30.0f;
+    static constexpr float kRowStep = 99.0f;
+
+    // The scroll view of the form below the top bar, on the page colour;
+    // added to view (ZJFormPage, which also fits it to the rows).
+    static CAKit::CAScrollView* addPage(CAKit::CAView* view);
+    // A row of the form, as wide as the page, kRowHeight high at top, with
+    // its title at the left; titleWidth (if given) gets the title's width.
+    static CAKit::CAScale9ImageView* addRow(CAKit::CAView* page, float top, const std::string& title,
+                                            int* titleWidth);
+    // The value at the right of a row (secondary text, right-aligned), the
+    // row width wide; added to row.
+    static CAKit::CALabel* addValue(CAKit::CAView* row, float width, const std::string& text);
+    // The button over a whole row edited in the dialog (a tap calls onTap
+    // on target), then the arrow at its right edge; added to row.
+    static CAKit::CAButton* addEditButton(CAKit::CAView* row, float width, CAKit::CAObject* target,
+                                          CAKit::SEL_CAControl onTap);
+    // The field that shows what the dialog took for a row: from after the
+    // title (titleWidth) to the arrow, right-aligned in colour; only the
+    // dialog edits it. Added to row.
+    static CAKit::CATextField* addRowField(CAKit::CAView* row, float width, int titleWidth,
+                                           const CAKit::CAColorRGBA8& colour);
+    // The red button under the rows, top down the page, a tap calling
+    // onTap on target; added to page.
+    static CAKit::CAButton* addSendButton(CAKit::CAView* page, float top, const std::string& title,
+                                          CAKit::CAObject* target, CAKit::SEL_CAControl onTap);
+
+    // The input dialog over view, hidden, answering delegate; and its
+    // letting go of delegate when the screen's views go.
+    static ZJDialogView* addDialog(CAKit::CAView* view, ZJDialogViewDelegate* delegate);
+    static void releaseDialog(ZJDialogView* dialog, ZJDialogViewDelegate* delegate);
+    // The dialog opened on a row's field: the title, the field's
+    // placeholder and text, one line of text to type.
+    static void openDialog(ZJDialogView* dialog, const std::string& title, CAKit::CATextField* field);
+
+    // The load of the earnings and terms: nothing once the screen's views
+    // are gone (no hub), "你未登录!!!" without a member; otherwise request 69
+    // with the member's parameters, the hub shown when it is taken.
+    static void loadEarnings(CAKit::CAViewController* screen, ZJProgressHub* hub, CommonHttpDataCallback reply);
+    // Its reply: true with *data parsed and accepted; otherwise what went
+    // wrong is shown (ZJLoadFailure::readReply). Nothing once the screen's
+    // views are gone (no hub).
+    static bool readEarnings(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body,
+                             ZJSalesExchangeData* data);
+
+    // The amount typed, before anything else is checked: "请填写数量!" on
+    // view when there is none, then refusal (empty when the amount
+    // passes). True when the amount goes on.
+    static bool checkAmount(CAKit::CAView* view, const std::string& amount, const std::string& refusal);
+    // The last step before the form is sent: "你未登录!!!" without a member;
+    // otherwise the confirm alert ("提示" and the question), whose buttons
+    // go to the screen's selector.
+    static void confirm(CAKit::CAViewController* screen, const std::string& question,
+                        CAKit::SEL_CAAlertBtnEvent answer);
+    // The request that spends the amount: the member's parameters and
+    // params to url; the hub shown when it is taken.
+    static void send(CAKit::CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+                     const CommonHttpParams& params, CommonHttpDataCallback reply);
+    // Its reply: when the server took it and the screen is in front, the
+    // toast done on the navigation controller's view (it outlives the
+    // screen) and the screen closed; anything else shown on the screen.
+    static void readSent(CAKit::CAViewController* screen, ZJProgressHub* hub, const int* status, const char* body,
+                         const std::string& done);
+
+private:
+    ZJEarningsForm() = delete;
+};

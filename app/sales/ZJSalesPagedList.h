@@ -1,0 +1,142 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CAKit/basics/CAGeometry.h"
+#include "CAKit/basics/CAObject.h"
+#include "app/model/ZJDataStructure.h"
+#include "app/sales/ZJSalesPageQuery.h"
+#include "app/shell/CommonHttpTypes.h"
+
+namespace CAKit {
+class CALabel;
+class CAScrollViewDelegate;
+class CATableView;
+class CATableViewDataSource;
+class CATableViewDelegate;
+class CAView;
+class CAViewController;
+} // namespace CAKit
+
+class ZJProgressHub;
+
+// The paged list of a promotion list screen: its table (pulled down for
+// page 1, up for the next page), its hub, the text that stands in for an
+// empty list, and the query of the page asked for last (a reply to an
+// older one is dropped; no next page is asked while page 1 is out). The
+// screen keeps the records and answers the table.
+//
+//   m_list.build(getView(), tableFrame, this, this, this, text(L"暂无此类记录"));
+//   ...
+//   m_list.sendPage(this, url, params, commonhttpdata_selector(MyList::onPageReply));
+//   void MyList::onPageReply(int* status, const char* body)
+//   {
+//       MyListData page;
+//       if (m_list.readPage(status, body, getView(), parseMyListData, &page))
+//       {
+//           ZJSalesPagedList::mergePage(&m_records, page, &MyListData::rows);
+//           m_list.showRows(m_records.rows.empty());
+//       }
+//   }
+class ZJSalesPagedList
+{
+public:
+    ZJSalesPagedList();
+    // The table, if still held, no longer calls the screen.
+    ~ZJSalesPagedList();
+
+    // Adds the hub over view, the table at tableFrame with the screen's
+    // data source, delegate and scroll delegate (on the page colour), and
+    // the empty text in the middle of view, hidden until a page comes
+    // empty.
+    void build(CAKit::CAView* view, const CAKit::DRect& tableFrame, CAKit::CATableViewDataSource* dataSource,
+               CAKit::CATableViewDelegate* delegate, CAKit::CAScrollViewDelegate* scrollDelegate,
+               const std::string& emptyText);
+    // The screen's views are going: the table (which may outlive the screen
+    // in a frame's pool) no longer calls it, and the views are forgotten.
+    void releaseViews();
+
+    // On appearing: a reply withheld while the screen was covered is
+    // forgotten (the load makes up for it), and load is scheduled
+    // (ZJScreenLoad). On disappearing: load unscheduled, hub hidden.
+    void appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
+    void disappear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
+
+    // A request for a page: the query begun, the hub shown when the request
+    // manager takes it; when the manager refuses it (the same page is on
+    // its way and its reply will show) the hub hidden and the table
+    // reloaded.
+    void sendPage(CAKit::CAViewController* screen, const std::string& url, const CommonHttpParams& params,
+                  CommonHttpDataCallback callback);
+    // A pull at the foot of the table: true when it asks for the next page.
+    // Not once the table is gone, nor while the first page is out (it
+    // decides what the next one is), nor after the last page ("已经是最后一页!"
+    // near the bottom of view); either way the pull ends, the table
+    // reloaded.
+    bool wantsNextPage(CAKit::CAView* view, bool hasNext);
+
+    // The reply to a page: false, and nothing done, for the reply to an
+    // older request or once the table is gone; false with the table
+    // reloaded when there is no body to read (ZJReplyStatus) or when the
+    // server refused the page (the refusal shown on parent after the
+    // reload, ZJLoadFailure::acceptRecord). True when the page, parsed by
+    // parse, was accepted.
+    template <typename List>
+    bool readPage(const int* status, const char* body, CAKit::CAView* parent, void (*parse)(const char*, List*),
+                  List* page)
+    {
+        if (!startReply(status, body, parent))
+        {
+            return false;
+        }
+        parse(body, page);
+        if (page->errorCode == "y")
+        {
+            return true;
+        }
+        refuse(parent, *page);
+        return false;
+    }
+    // An accepted page in the screen's records: page 1 stands for the whole
+    // list, a later page adds its rows and brings its page info.
+    template <typename List, typename Row>
+    static void mergePage(List* list, const List& page, std::vector<Row> List::*rows)
+    {
+        if (page.pageInfo.pageNo == 1)
+        {
+            *list = page;
+        }
+        else
+        {
+            std::vector<Row>& kept = list->*rows;
+            const std::vector<Row>& added = page.*rows;
+            kept.insert(kept.end(), added.begin(), added.end());
+            list->pageInfo = page.pageInfo;
+        }
+    }
+    // The records shown: the empty text instead of the table when there
+    // are none, then the table reloaded.
+    void showRows(bool empty);
+    // The table reloaded (its pull views back at rest), when there is one.
+    void reload();
+
+    CAKit::CATableView* getTable() const { return m_pTable; }
+    ZJProgressHub* getHub() const { return m_pHub; }
+    CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
+    const ZJSalesPageQuery& getQuery() const { return m_query; }
+
+private:
+    ZJSalesPagedList(const ZJSalesPagedList&) = delete;
+    ZJSalesPagedList& operator=(const ZJSalesPagedList&) = delete;
+
+    // readPage's steps around the parse: the reply's start, and a refused
+    // page.
+    bool startReply(const int* status, const char* body, CAKit::CAView* parent);
+    void refuse(CAKit::CAView* parent, const ZJDataStructure& record);
+
+    ZJSalesPageQuery m_query;
+    CAKit::CATableView* m_pTable;
+    ZJProgressHub* m_pHub;
+    CAKit::CALabel* m_pEmptyLabel;
+};

@@ -1,0 +1,72 @@
+#include "app/shell/ZJScreenRequest.h"
+
+#include "app/model/ZJMemberData.h"
+#include "app/shell/CommonHttpManager.h"
+#include "app/shell/ZJProgressHub.h"
+#include "app/shell/ZJToastView.h"
+
+using namespace CAKit;
+
+const char* const ZJScreenRequest::kNotSignedInText = "你未登录!!!";
+
+bool ZJScreenRequest::isSignedIn()
+{
+    return !g_memberData.memberId.empty();
+}
+
+bool ZJScreenRequest::checkSignedIn(CAView* toastParent)
+{
+    if (isSignedIn())
+    {
+        return true;
+    }
+    ZJToastView::show(toastParent, kNotSignedInText);
+    return false;
+}
+
+CommonHttpParams ZJScreenRequest::memberParams()
+{
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    params["token"] = g_memberData.token;
+    return params;
+}
+
+bool ZJScreenRequest::send(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                           CAObject* target, CommonHttpDataCallback callback)
+{
+    const bool taken = CommonHttpManager::getInstance()->sendPost(url, params, target, callback, false);
+    if (taken && hub != nullptr)
+    {
+        hub->show();
+    }
+    return taken;
+}
+
+bool ZJScreenRequest::sendForMember(ZJProgressHub* hub, CAView* toastParent, const std::string& url,
+                                    CAObject* target, CommonHttpDataCallback callback)
+{
+    return checkSignedIn(toastParent) && send(hub, url, memberParams(), target, callback);
+}
+
+bool ZJScreenRequest::isAnswering(const std::string& url, const CommonHttpParams& params)
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager == nullptr || manager->getAnsweredRequest() == nullptr)
+    {
+        return true;
+    }
+    return manager->isAnswering(url, params);
+}
+
+std::string ZJScreenRequest::answeredParam(const std::string& name)
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    const CommonHttpRequestInfo* info = manager != nullptr ? manager->getAnsweredRequest() : nullptr;
+    if (info == nullptr)
+    {
+        return std::string();
+    }
+    CommonHttpParams::const_iterator found = info->params.find(name);
+    return found != info->params.end() ? found->second : std::string();
+}

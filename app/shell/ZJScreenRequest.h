@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "app/shell/CommonHttpTypes.h"
+
+namespace CAKit {
+class CAObject;
+class CAView;
+} // namespace CAKit
+
+class ZJProgressHub;
+
+// A screen's requests: what the signed-in member's carry, how one goes with
+// the screen's hub, and which request the reply being delivered answers.
+// Main thread only.
+class ZJScreenRequest
+{
+public:
+    // What a screen says when it would ask for the member's records while
+    // nobody is signed in.
+    static const char* const kNotSignedInText;   // "你未登录!!!"
+
+    // A member is signed in: the member id is not empty.
+    static bool isSignedIn();
+    // isSignedIn(); when nobody is, kNotSignedInText on toastParent.
+    static bool checkSignedIn(CAKit::CAView* toastParent);
+    // "memberId" and "token" of the signed-in member, which every request
+    // about the member carries.
+    static CommonHttpParams memberParams();
+
+    // Posts params to url for target's callback (without the request
+    // manager's own loading indicator); hub (when given) shows only when
+    // the manager takes the request (a duplicate of one on its way is not
+    // taken: that one's reply answers). True when it was taken.
+    static bool send(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                     CAKit::CAObject* target, CommonHttpDataCallback callback);
+
+    // A request about the member: kNotSignedInText on toastParent while
+    // nobody is signed in, and nothing sent; otherwise memberParams() sent
+    // to url as send does. True when it was taken.
+    static bool sendForMember(ZJProgressHub* hub, CAKit::CAView* toastParent, const std::string& url,
+                              CAKit::CAObject* target, CommonHttpDataCallback callback);
+
+    // Whether the reply being delivered now answers a request to url with
+    // exactly these parameters (true outside a delivery, so a direct call
+    // is never dropped).
+    static bool isAnswering(const std::string& url, const CommonHttpParams& params);
+    // The parameter name of the request the reply being delivered answers;
+    // empty when there is none or it has no such parameter.
+    static std::string answeredParam(const std::string& name);
+
+private:
+    ZJScreenRequest() = delete;
+};
