@@ -23,6 +23,7 @@
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
+#include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
 #include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
@@ -30,14 +31,12 @@
 
 using namespace CAKit;
 
-const float ZJCategoryViewController::kLoadDelay = 0.3f;
-
 namespace
 {
 
 const std::string kSearchHint = unicode_to_utf8(L"搜索商品");
 
-const float kBarHeight = 128.0f;
+const float kBarHeight = ZJNavigationBar::kHeight;
 const float kListWidth = 170.0f;
 const unsigned int kGridSpacing = 20;
 const unsigned int kItemTextRoom = 58;
@@ -186,17 +185,12 @@ void ZJCategoryViewController::viewDidAppear()
 
 void ZJCategoryViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJCategoryViewController::onLoadTimer), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
+    ZJScreenLoad::cancel(this, schedule_selector(ZJCategoryViewController::onLoadTimer), m_pProgressHub);
 }
 
 void ZJCategoryViewController::scheduleLoad()
 {
-    CAScheduler::schedule(schedule_selector(ZJCategoryViewController::onLoadTimer), this, 0.0f, 1, kLoadDelay,
-                          false);
+    ZJScreenLoad::schedule(this, schedule_selector(ZJCategoryViewController::onLoadTimer));
 }
 
 // ---------------------------------------------------------------- loading

@@ -49,8 +49,6 @@ class ZJCategoryViewController : public CAKit::CAViewController,
                                  public ZJBarCodeManagerDelegate
 {
 public:
-    // Between an appearance and the load.
-    static const float kLoadDelay;
     static const unsigned int kRowHeight = 98;
     static const unsigned int kItemsPerRow = 3;
 

@@ -4,36 +4,27 @@
 #include <utility>
 
 #include "CAKit/basics/CAScheduler.h"
-#include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
-#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "app/common/ZJScanUrl.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJScreenLoad.h"
+#include "app/shell/ZJScreenNavigation.h"
 
 using namespace CAKit;
 
-const float ZJSessionWebViewController::kLoadDelay = 0.3f;
 const float ZJSessionWebViewController::kGoodsDelay = 0.1f;
 
 namespace
 {
 
-const float kBarHeight = 128.0f;
+const float kBarHeight = ZJNavigationBar::kHeight;
 const float kHomeButtonSide = 88.0f;
 const CAColorRGBA8 kWebViewColor = {166, 166, 166, 255};
-
-// The app's navigation controller: the root window's root controller.
-CANavigationController* rootNavigationController()
-{
-    CAApplication* application = CAApplication::getApplication();
-    CAWindow* window = application != nullptr ? application->getRootWindow() : nullptr;
-    return window != nullptr ? dynamic_cast<CANavigationController*>(window->getRootViewController()) : nullptr;
-}
 
 bool startsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -108,7 +99,7 @@ void ZJSessionWebViewController::viewDidLoad()
     m_pNavigationBar = new ZJNavigationBar(true);
     m_pNavigationBar->init();
     m_pNavigationBar->setLeftButtonVisible(true, false);
-    m_pNavigationBar->setNavigationController(rootNavigationController());
+    m_pNavigationBar->setNavigationController(ZJScreenNavigation::rootNavigation());
     if (CAButton* back = m_pNavigationBar->getLeftButton())
     {
         back->addTarget(this, control_selector(ZJSessionWebViewController::onBackClicked),
@@ -140,8 +131,7 @@ void ZJSessionWebViewController::viewDidAppear()
 {
     if (m_pWebView != nullptr)
     {
-        CAScheduler::schedule(schedule_selector(ZJSessionWebViewController::startLoading), this, 0.0f, 1,
-                              kLoadDelay, false);
+        ZJScreenLoad::schedule(this, schedule_selector(ZJSessionWebViewController::startLoading));
     }
 }
 
@@ -199,15 +189,9 @@ void ZJSessionWebViewController::openGoodsDetail(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSessionWebViewController::openGoodsDetail), this);
-    CANavigationController* navigation = rootNavigationController();
-    if (navigation == nullptr)
-    {
-        return;
-    }
     ZJGoodsDetailViewController* goods = new ZJGoodsDetailViewController();
     goods->setGoodsId(m_sGoodsId);
-    navigation->pushViewController(goods, true);
-    goods->release();
+    ZJScreenNavigation::pushScreen(goods);
 }
 
 void ZJSessionWebViewController::didFinishLoading(CAWebView* webView, const std::string& url)
@@ -261,7 +245,7 @@ void ZJSessionWebViewController::onBackClicked(CAControl* control, DPoint point)
         m_pWebView->goBack();
         return;
     }
-    if (CANavigationController* navigation = rootNavigationController())
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         navigation->popViewControllerAnimated(false);
     }
@@ -271,7 +255,7 @@ void ZJSessionWebViewController::onHomeClicked(CAControl* control, DPoint point)
 {
     (void)control;
     (void)point;
-    CANavigationController* navigation = rootNavigationController();
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     if (navigation == nullptr)
     {
         return;

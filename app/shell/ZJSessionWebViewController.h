@@ -18,8 +18,7 @@ class ZJNavigationBar;
 //
 //   ZJSessionWebViewController* page = new ZJSessionWebViewController();
 //   page->setUrl(url);
-//   rootNavigationController->pushViewController(page, true);
-//   page->release();
+//   ZJScreenNavigation::pushScreen(page);
 //
 // The page loads its URL 0.3 s after each appearance (nothing when it is
 // left sooner) with the spinner on until the load ends. Only http and https
@@ -34,8 +33,6 @@ class ZJNavigationBar;
 class ZJSessionWebViewController : public CAKit::CAViewController, private CAKit::CAWebViewDelegate
 {
 public:
-    // Delay between the page's appearance and its load.
-    static const float kLoadDelay;
     // Delay between catching a goods link and opening the goods page.
     static const float kGoodsDelay;
 
