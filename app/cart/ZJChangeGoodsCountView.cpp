@@ -1,6 +1,7 @@
 #include "app/cart/ZJChangeGoodsCountView.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "CAKit/drawing/CAApplication.h"
@@ -166,7 +167,12 @@ void ZJChangeGoodsCountView::show()
 void ZJChangeGoodsCountView::onCountButtonClicked(CAControl* control, DPoint point)
 {
     (void)point;
-    m_nCount = control != nullptr && control->getTag() == kPlusTag ? m_nCount + 1 : m_nCount - 1;
+    // A step past the int range would clamp to the same count as none.
+    const bool plus = control != nullptr && control->getTag() == kPlusTag;
+    if (plus ? m_nCount < INT_MAX : m_nCount > INT_MIN)
+    {
+        m_nCount += plus ? 1 : -1;
+    }
     m_nCount = clamp(m_nCount);
     showCount();
 }

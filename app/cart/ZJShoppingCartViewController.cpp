@@ -892,14 +892,17 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
     }
     m_nCurrentRow = row;
     m_nCurrentProductId = lines[row].productId;
-    int count = lines[row].productNum;
+    // Wide enough for a count no cart can hold (a damaged reply may carry
+    // one): a step from it is refused, never wrapped round.
+    long long count = lines[row].productNum;
     if (control->getTag() == ZJGoodsInShopCartCell::kPlusTag)
     {
         ++count;
     }
     else
     {
-        if (count == 1)
+        // A count of one, or a damaged one below it, goes no lower.
+        if (count <= 1)
         {
             return;
         }
@@ -910,7 +913,7 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
         ZJToastView::show(getView(), kNoStock());
         return;
     }
-    m_nNewCount = count;
+    m_nNewCount = static_cast<int>(count);
     CommonHttpParams params;
     params["productIdAndCount"] = quantityChangeList(row, count);
     sendMemberRequest(ZJRequestChangeCheckProduct, params,

@@ -3,6 +3,7 @@
 // and quantities against the server's totals, the quantity dialog, deleting
 // and emptying, checkout, and the expired login.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,10 @@ TEST_F(CartTab, PlusAndMinusKeepWithinStockAndTheFixedMaximum)
         {"minus at one", 1, 5, ZJGoodsInShopCartCell::kMinusTag, nullptr, false},
         {"minus above a fallen stock", 7, 5, ZJGoodsInShopCartCell::kMinusTag, nullptr, true},
         {"minus", 4, 5, ZJGoodsInShopCartCell::kMinusTag, "1001-3", false},
+        // Counts no cart can hold, as a damaged reply may carry them.
+        {"plus at the largest count", INT_MAX, INT_MAX, ZJGoodsInShopCartCell::kPlusTag, nullptr, true},
+        {"minus at the smallest count", INT_MIN, 5, ZJGoodsInShopCartCell::kMinusTag, nullptr, false},
+        {"minus at zero", 0, 5, ZJGoodsInShopCartCell::kMinusTag, nullptr, false},
     };
     bool first = true;
     for (const StepCase& c : cases)
@@ -600,6 +605,35 @@ TEST(CartQuantityDialog, ALineWithoutStockReportsNoChange)
     dialog->release();
     app.tick(2);
     EXPECT_EQ(findViewByTextTag(app.window(), "changecountviewshowtexttag"), nullptr);
+}
+
+TEST(CartQuantityDialog, StepsFromACountNoCartCanHoldLandWithinTheLimits)
+{
+    ScreenApp app;
+    ASSERT_TRUE(app.boot());
+    struct StepCase {
+        const char* name;
+        int count;
+        int store;
+        int tag;
+        const char* shown;
+    };
+    const StepCase cases[] = {
+        {"plus from the largest count", INT_MAX, 900, ZJChangeGoodsCountView::kPlusTag, "200"},
+        {"minus from the largest count", INT_MAX, 5, ZJChangeGoodsCountView::kMinusTag, "5"},
+        {"minus from the smallest count", INT_MIN, 5, ZJChangeGoodsCountView::kMinusTag, "1"},
+    };
+    for (const StepCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZJChangeGoodsCountView* dialog = new ZJChangeGoodsCountView(c.count, 200, c.store);
+        dialog->show();
+        app.tick(2);
+        tap(app, dialog->getBox()->getSubviewByTag(c.tag));
+        EXPECT_EQ(dialog->getCountField()->getText(), c.shown);
+        dialog->release();
+        app.tick(2);
+    }
 }
 
 // ----------------------------------------------------- delete and checkout
