@@ -670,6 +670,12 @@ void ZJFillOrderViewController::updatePayAmount()
             const double V = static_cast<double>(m_fillOrderData.jfCount) * m_fillOrderData.jfCashRatio;
             const double M = T * m_fillOrderData.usejfratio;
             D = V - M <= 0.01 ? V : M;
+            // Points below zero (a damaged balance, ratio or share) deduct
+            // nothing; they never add to the amount to pay.
+            if (D < 0)
+            {
+                D = 0;
+            }
         }
         if (D - (T - R) > 0.001)
         {

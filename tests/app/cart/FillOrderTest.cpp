@@ -236,6 +236,10 @@ TEST_F(FillOrderForm, TheAmountToPayFollowsRedPacketsAndPoints)
         {"points capped by the share", 500, 0.1f, 0.2f, -1, 0, true, true, "本次使用200个, 抵扣¥20.00", "¥90.00"},
         {"points worth less than the cap", 50, 0.1f, 0.2f, -1, 0, true, true, "本次使用50个, 抵扣¥5.00", "¥105.00"},
         {"points without a ratio", 500, 0.0f, 0.2f, -1, 0, true, true, "本次使用0个, 抵扣¥0.00", "¥110.00"},
+        // A balance, ratio or share below zero deducts nothing: it never adds to the amount.
+        {"points below zero", -500, 0.1f, 0.2f, -1, 0, true, true, "本次使用0个, 抵扣¥0.00", "¥110.00"},
+        {"a ratio below zero", 500, -0.1f, 0.2f, -1, 0, true, true, "本次使用0个, 抵扣¥0.00", "¥110.00"},
+        {"a share below zero", 500, 0.1f, -0.2f, -1, 0, true, true, "本次使用0个, 抵扣¥0.00", "¥110.00"},
         {"a packet capped by its share", 500, 0.1f, 0.2f, 30, 0.1f, false, false, nullptr, "¥100.00"},
         {"a packet under its share", 500, 0.1f, 0.2f, 5, 1.0f, false, false, nullptr, "¥105.00"},
         {"a packet with points", 500, 0.1f, 0.2f, 90, 1.0f, true, true, "本次使用100个, 抵扣¥10.00", "¥10.00"},
