@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "CAKit/basics/CALog.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/support/CAFileHelpers.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/support/CCFileUtilsLinux.h"
@@ -94,8 +95,9 @@ std::string bundleFolder()
 bool readLocalPicture(const std::string& path, bool bundleOnly, ZJSharePicture* picture)
 {
     const std::string real = realPathOf(path);
-    const bool allowed = liesUnder(real, bundleFolder()) ||
-                         (!bundleOnly && liesUnder(real, CAKit::CCFileUtils::getInstance()->getWritablePath()));
+    const bool inBundle = liesUnder(real, bundleFolder());
+    const bool allowed =
+        inBundle || (!bundleOnly && liesUnder(real, CAKit::CCFileUtils::getInstance()->getWritablePath()));
     if (!allowed)
     {
         CAKit::logMessage("share picture refused: not under the app's folders");
@@ -105,6 +107,15 @@ bool readLocalPicture(const std::string& path, bool bundleOnly, ZJSharePicture* 
     if (!CAKit::CAFileHelpers::readRegularFile(real, &bytes, kMaxPictureBytes))
     {
         CAKit::logMessage("share picture unreadable");
+        return false;
+    }
+    // The writable folder also keeps the member database with its token,
+    // the search history and page files: only a picture leaves it.
+    if (!inBundle && CAKit::CAImage::detectImageType(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                     static_cast<unsigned long>(bytes.size())) ==
+                         CAKit::CAImageType_UNKNOWN)
+    {
+        CAKit::logMessage("share picture refused: the file holds no picture");
         return false;
     }
     picture->source = real;

@@ -30,8 +30,9 @@ typedef void (*SocialShareCallback)(int platform, int code, std::string* message
 // Pictures: a text starting with "http://" or "https://" is shared by its
 // address; a name ending in ".gif" (any case) is the bundle's GIF of the
 // name before its first "."; a text holding "/" is the file at that path,
-// read only when it lies under the writable folder or the bundle; anything
-// else is the bundle's image of that name. A picture that cannot be read is
+// read only when it lies under the bundle, or under the writable folder and
+// holds a picture (PNG, JPEG, GIF, TIFF or WebP); anything else is the
+// bundle's image of that name. A picture that cannot be read is
 // left out. Without an app key the sheet shows nothing. One front per
 // process, made by the first getInstance. Main thread only.
 class SocialShareManager

@@ -212,9 +212,18 @@ TEST_F(SocialShareManagerTest, PicturesByKindAndOnlyFromTheAppsFolders)
 {
     writeFile(bundle + "anim.gif", "GIF89a-anim");
     writeFile(bundle + "logo.png", "PNG-logo");
-    writeFile(writable + "photo.png", "PNG-photo");
+    // The writable folder holds more than pictures: the member database
+    // with its token, the search history, page files. A path handed in
+    // (a server's reply may name one) takes only a picture from there.
+    const std::string photo = std::string("\x89PNG\r\n\x1a\n", 8) + "-photo";
+    writeFile(writable + "photo.png", photo);
     writeFile(outside + "secret.png", "PNG-secret");
     std::filesystem::create_directories(writable + "sub");
+    std::filesystem::create_directories(writable + "datacache");
+    writeFile(writable + "datacache/plvo.db", std::string("SQLite format 3\0", 16) + "utoken-secret");
+    writeFile(writable + "datacache/searchcache", "{\"historywords\": [\"a\"]}\n");
+    writeFile(writable + "1.html", "<html><body>page</body></html>");
+    writeFile(writable + "fake.png", "PNG-but-not-a-picture");
     std::filesystem::create_symlink(outside + "secret.png", writable + "link.png");
     std::filesystem::create_symlink(outside, bundle + "escape");
 
@@ -232,7 +241,11 @@ TEST_F(SocialShareManagerTest, PicturesByKindAndOnlyFromTheAppsFolders)
         {"missing.gif", ZJSharePicture::None, ""},
         {"logo.png", ZJSharePicture::BundleImage, "PNG-logo"},
         {"nothing.png", ZJSharePicture::None, ""},
-        {writable + "photo.png", ZJSharePicture::FileData, "PNG-photo"},
+        {writable + "photo.png", ZJSharePicture::FileData, photo},
+        {writable + "datacache/plvo.db", ZJSharePicture::None, ""},
+        {writable + "datacache/searchcache", ZJSharePicture::None, ""},
+        {writable + "1.html", ZJSharePicture::None, ""},
+        {writable + "fake.png", ZJSharePicture::None, ""},
         {bundle + "logo.png", ZJSharePicture::FileData, "PNG-logo"},
         {outside + "secret.png", ZJSharePicture::None, ""},
         {writable + "../outside/secret.png", ZJSharePicture::None, ""},
