@@ -707,22 +707,10 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
     }
     params["goodsId"] = m_sGoodsId;
     m_loadParams = params;
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
-    }
-    if (!CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGoodsDetail), params, this,
-                                                    commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply),
-                                                    false))
-    {
-        // The same load is still on its way for a page that has gone: its
-        // answer never comes here. Try again while the page is shown.
-        if (m_pProgressHub != nullptr)
-        {
-            m_pProgressHub->hide();
-        }
-        ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail));
-    }
+    // Refused, the same load of this page is on its way, and its answer
+    // comes here.
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGoodsDetail), params, this,
+                          commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply));
 }
 
 void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* body)

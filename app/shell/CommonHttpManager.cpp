@@ -242,14 +242,17 @@ bool CommonHttpManager::lessRequestCount(CAHttpClient* a, CAHttpClient* b)
 
 // ---------------------------------------------------------------- data
 
-bool CommonHttpManager::isDuplicate(const CommonHttpRequestInfo& info) const
+bool CommonHttpManager::isDuplicate(const CommonHttpRequestInfo& info, CAObject* target) const
 {
+    // Only the same target's ask is a duplicate: the reply on its way goes
+    // to whoever asked, so another target (a screen opened again while the
+    // one it replaced still waits) would never be answered.
     for (const std::vector<CAHttpRequest*>* list : {&m_vDataInFlight, &m_vDataWaiting})
     {
         for (CAHttpRequest* request : *list)
         {
             CommonHttpResponseCallBack* holder = holderOf(request);
-            if (holder && holder->getRequestInfo() == info)
+            if (holder && holder->getTarget() == target && holder->getRequestInfo() == info)
             {
                 return true;
             }
@@ -265,7 +268,7 @@ bool CommonHttpManager::sendGet(const std::string& url, const CommonHttpParams& 
     info.type = CAHttpRequest::HttpRequestGet;
     info.url = url;
     info.params = params;
-    if (isDuplicate(info))
+    if (isDuplicate(info, target))
     {
         return false;
     }
@@ -283,7 +286,7 @@ bool CommonHttpManager::sendPost(const std::string& url, const CommonHttpParams&
     info.type = CAHttpRequest::HttpRequestPost;
     info.url = url;
     info.params = params;
-    if (isDuplicate(info))
+    if (isDuplicate(info, target))
     {
         return false;
     }
@@ -305,7 +308,7 @@ bool CommonHttpManager::sendPostFile(const std::string& url, const CommonHttpPar
     info.url = url;
     info.params = params;
     info.filePath = filePath;
-    if (isDuplicate(info))
+    if (isDuplicate(info, target))
     {
         return false;
     }

@@ -46,7 +46,8 @@ public:
     static CommonHttpManager* peekInstance();
 
     // Data requests; true when the request was accepted (it will be
-    // answered), false for a duplicate of a pending one.
+    // answered), false for a duplicate of one the same target has pending
+    // (that one's reply answers it).
     //   sendGet:      GET url?name=value&... (values percent-encoded)
     //   sendPost:     POST of the form-encoded parameters (values encoded)
     //   sendPostFile: multipart POST: the file as "filepath", then each
@@ -135,7 +136,7 @@ private:
     CommonHttpManager(const CommonHttpManager&) = delete;
     CommonHttpManager& operator=(const CommonHttpManager&) = delete;
 
-    bool isDuplicate(const CommonHttpRequestInfo& info) const;
+    bool isDuplicate(const CommonHttpRequestInfo& info, CAKit::CAObject* target) const;
     bool sendData(const CommonHttpRequestInfo& info, CAKit::CAHttpRequest* request, CAKit::CAObject* target,
                   CommonHttpDataCallback callback, bool showLoading);
     static void sendOnLeastBusy(std::vector<CAKit::CAHttpClient*>& clients, CAKit::CAHttpRequest* request);

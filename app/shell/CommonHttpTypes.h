@@ -27,7 +27,7 @@ typedef void (CAKit::CAObject::*CommonHttpImageCallback)(CAKit::CAImage* image, 
 
 // What a data request asks for: its method, the URL as the caller passed it
 // (without the query a GET adds), its parameters and, for an upload, the
-// file. Two sends asking the same are duplicates.
+// file. Two sends of one target asking the same are duplicates.
 struct CommonHttpRequestInfo
 {
     CAKit::CAHttpRequest::HttpRequestType type = CAKit::CAHttpRequest::HttpRequestNone;

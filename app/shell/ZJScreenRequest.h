@@ -31,8 +31,8 @@ public:
 
     // Posts params to url for target's callback (without the request
     // manager's own loading indicator); hub (when given) shows only when
-    // the manager takes the request (a duplicate of one on its way is not
-    // taken: that one's reply answers). True when it was taken.
+    // the manager takes the request (a duplicate of one the target has on
+    // its way is not taken: that one's reply answers). True when it was taken.
     static bool send(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                      CAKit::CAObject* target, CommonHttpDataCallback callback);
 

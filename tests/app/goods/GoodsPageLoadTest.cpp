@@ -1,7 +1,8 @@
 // The goods page's load: when it goes out and what it carries, what each
 // kind of answer leaves on the page (texts, hidden lines, the bottom bar's
-// buttons by pixels), a load refused as a duplicate of one still on its
-// way, and the product chosen on every accepted answer.
+// buttons by pixels), the page opened again while the page it replaced
+// still waits for the same load, and the product chosen on every accepted
+// answer.
 
 #include <string>
 #include <vector>
@@ -191,7 +192,7 @@ TEST_F(GoodsPageLoadTest, AFailedReloadKeepsWhatWasShown)
     EXPECT_TRUE(app.runUntil([&] { return app.topScreen() != page; }, 60));
 }
 
-TEST_F(GoodsPageLoadTest, ALoadRefusedAsADuplicateTriesAgainWithoutAHub)
+TEST_F(GoodsPageLoadTest, OpenedAgainWhileTheLeftPagesLoadIsOutItLoadsAtOnce)
 {
     ASSERT_TRUE(start(true));
     // The first page's load is parked at the shop and the page left.
@@ -203,23 +204,22 @@ TEST_F(GoodsPageLoadTest, ALoadRefusedAsADuplicateTriesAgainWithoutAHub)
     app.pressBack();
     app.tick(2);
 
-    // The same goods again: the same request is still on its way.
+    // The same goods again, the same request still on its way for the page
+    // that left: the new page asks for itself and loads.
     app.shop().on(ZJRequestGoodsDetail, TestServer::Reply::json(sampleGoods().toJson()));
     ZJGoodsDetailViewController* second = pushGoodsPage("1001");
     ASSERT_NE(second, nullptr);
-    skipToLoad();
-    app.tick(2);
-    EXPECT_FALSE(second->getProgressHub()->isVisible());
-    EXPECT_FALSE(second->isPageLoaded());
-    EXPECT_EQ(app.requestsOf(ZJRequestGoodsDetail).size(), 1u);
-
-    // Once the parked answer has gone (to the page that left), the page
-    // loads by itself.
-    app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return second->isPageLoaded(); }));
     EXPECT_EQ(app.requestsOf(ZJRequestGoodsDetail).size(), 2u);
     EXPECT_FALSE(second->getProgressHub()->isVisible());
     EXPECT_EQ(second->getNameLabel()->getText(), sampleGoods().name);
+
+    // The parked answer goes to the page that left and changes nothing here.
+    app.shop().releaseHeld();
+    app.settle(10);
+    EXPECT_EQ(app.requestsOf(ZJRequestGoodsDetail).size(), 2u);
+    EXPECT_FALSE(second->getProgressHub()->isVisible());
+    EXPECT_EQ(app.topScreen(), second);
 }
 
 TEST_F(GoodsPageLoadTest, EveryAcceptedAnswerChoosesTheProduct)

@@ -268,3 +268,29 @@ TEST_F(OrderDetail, ARefusedReloadKeepsWhatShows)
     EXPECT_TRUE(detail->getSecondActionButton()->isVisible());
     EXPECT_FALSE(detail->getHub()->isVisible());
 }
+
+TEST_F(OrderDetail, OpenedAgainWhileTheLeftScreensLoadIsOutItLoads)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    // The first detail's load is parked at the shop and the detail left.
+    app.shop().on(ZJRequestGetOrder, TestServer::Reply::json(OrderReplies::orderDetail(sampleDetail(sampleOrder(9400, 3, 2)))).hold());
+    ZJMyOrderDetailViewController* first = new ZJMyOrderDetailViewController();
+    first->setOrderId(9400);
+    pushScreen(first);
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGetOrder).size() == 1; }));
+    ASSERT_TRUE(app.waitForHeld(1));
+    app.pressBack();
+    app.tick(2);
+
+    // The same order again: the left screen's request is still on its way.
+    serveDetail(sampleDetail(sampleOrder(9400, 3, 2)));
+    detail = new ZJMyOrderDetailViewController();
+    detail->setOrderId(9400);
+    pushScreen(detail);
+    app.settle(kLoadTicks);
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return dataIdle() && content()->getSubviews().size() == 6u; }));
+    EXPECT_TRUE(shows("待收货"));
+    EXPECT_EQ(detail->getDetailData().orderBase.orderId, 9400);
+    EXPECT_FALSE(detail->getHub()->isVisible());
+}

@@ -241,6 +241,10 @@ TEST_F(HttpManagerTest, DuplicatesAreRefusedUntilAnswered)
     ASSERT_TRUE(manager->sendPostFile(same, {{"page", "1"}}, file, view, viewReply(), false));
     // Waiting or in flight, the same ask is refused.
     ASSERT_TRUE(manager->sendGet(same, {{"page", "1"}}, view, viewReply(), false));
+    // Another target (a screen opened again while the one it replaced still
+    // waits) is answered by nobody else: its ask goes out.
+    ViewTarget* other = new ViewTarget();
+    other->init();
     struct Case
     {
         const char* name;
@@ -256,16 +260,19 @@ TEST_F(HttpManagerTest, DuplicatesAreRefusedUntilAnswered)
         {"other file",
          [&] { return manager->sendPostFile(same, {{"page", "1"}}, file + "2", view, viewReply(), false); }, true},
         {"no parameters", [&] { return manager->sendPost(same, {}, view, viewReply(), false); }, true},
+        {"other target", [&] { return manager->sendPost(same, {{"page", "1"}}, other, viewReply(), false); }, true},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.send(), c.accepted) << c.name;
     }
-    EXPECT_EQ(manager->getDataInFlight().size() + manager->getDataWaiting().size(), 6u);
+    EXPECT_EQ(manager->getDataInFlight().size() + manager->getDataWaiting().size(), 7u);
     // Release everything; the refused calls never get a callback.
-    ASSERT_TRUE(releaseUntil([&] { return view->seen.size() >= 6; }));
+    ASSERT_TRUE(releaseUntil([&] { return view->seen.size() >= 6 && other->seen.size() >= 1; }));
     pumpTicks(5);
     EXPECT_EQ(view->seen.size(), 6u);
+    EXPECT_EQ(other->seen.size(), 1u);
+    other->release();
     // Answered: the same call goes out again.
     EXPECT_TRUE(manager->sendPost(same, {{"page", "1"}}, view, viewReply(), false));
     ASSERT_TRUE(server.waitForHeld(1));
