@@ -61,6 +61,7 @@ ZJEvaluateGoodsViewController::ZJEvaluateGoodsViewController()
     , m_pEditingTextView(nullptr)
     , m_pScrollView(nullptr)
     , m_pSubmitButton(nullptr)
+    , m_bSaved(false)
 {
 }
 
@@ -322,6 +323,10 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
 {
     (void)sender;
     (void)point;
+    if (m_bSaved)
+    {
+        return;
+    }
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["evaluateString"] = buildEvaluateString();
     const bool accepted = CommonHttpManager::getInstance()->sendPost(
@@ -336,6 +341,12 @@ void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
     {
         return;
+    }
+    // The evaluation exists now: a second tap would send it again.
+    m_bSaved = true;
+    if (m_pSubmitButton != nullptr)
+    {
+        m_pSubmitButton->setTouchEnabled(false);
     }
     // On the navigation controller's view the text outlives the screen;
     // its end takes the screen away.

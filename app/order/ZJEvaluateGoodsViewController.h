@@ -21,7 +21,8 @@ class ZJProgressHub;
 // name, price and count, the three ratings "好评", "中评", "差评" (the first
 // chosen at the start) and a comment. "提交" on the bar sends every line's
 // rating and comment at once (request 56, the form field evaluateString);
-// on success "提交评论成功!" shows and the screen leaves when it is gone.
+// on success "提交评论成功!" shows, the evaluation is not sent again, and
+// the screen leaves when the text is gone.
 // The order actions open it:
 //
 //   ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();
@@ -94,6 +95,8 @@ private:
     ZJOrderData m_orderData;
     std::vector<SubmitCommentData> m_vCommentDatas;
     CAKit::CAButton* m_pSubmitButton;
+    // The evaluation was taken: "提交" sends nothing more.
+    bool m_bSaved;
     // The requests out, and the hub that shows while any is.
     ZJRequestCount m_requests;
 };

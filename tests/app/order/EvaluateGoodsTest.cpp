@@ -157,6 +157,23 @@ TEST_F(EvaluateGoods, TheSuccessToastClosesTheScreenOnlyWhileItIsOnTop)
     }
 }
 
+// Saved, the evaluation is not sent again by a tap on "提交" while the
+// success toast shows.
+TEST_F(EvaluateGoods, ASavedEvaluationIsSentOnce)
+{
+    ZJEvaluateGoodsViewController* evaluate = open(1);
+    submit(evaluate);
+    ASSERT_TRUE(waitForToast(app, "提交评论成功!"));
+    tap(app, evaluate->getSubmitButton());
+    app.settle(3);
+    ASSERT_TRUE(runToIdle());
+    EXPECT_EQ(app.requestsOf(ZJRequestSaveEvaluates).size(), 1u);
+    ASSERT_TRUE(waitForNoToast(app));
+    app.settle(3);
+    EXPECT_EQ(app.stackSize(), 2u);
+    EXPECT_NE(app.topScreenAs<ZJGoodsDetailViewController>(), nullptr);
+}
+
 // The edited comment moves up above the keyboard and back down when the
 // keyboard goes.
 TEST_F(EvaluateGoods, TheEditedCommentStaysAboveTheKeyboard)
