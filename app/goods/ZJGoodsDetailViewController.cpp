@@ -155,9 +155,11 @@ CAWindow* rootWindow()
 
 // The good rate of the comments row: goodCount / evaCount in whole
 // percent, truncated; in single precision, as the server's figures are
-// meant.
+// meant. A good count below 0 or above all comments (a damaged reply)
+// reads as none or all of them, so the rate stays within 0 to 100.
 int goodRate(int goodCount, int evaCount)
 {
+    goodCount = std::min(std::max(goodCount, 0), evaCount);
     volatile float good = static_cast<float>(goodCount);
     volatile float all = static_cast<float>(evaCount);
     volatile float share = good / all;

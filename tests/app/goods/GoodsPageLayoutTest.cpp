@@ -308,6 +308,8 @@ TEST_F(GoodsPageLayoutTest, TheGoodRateShowsOnlyOverACountOfComments)
         {"00", "5", nullptr},
         {"abc", "1", nullptr},
         {"-4", "1", nullptr},
+        {"1", "2147483647", "(好评100%, 1人已评)"},
+        {"5", "-3", "(好评0%, 5人已评)"},
     };
     for (const Case& c : cases)
     {
