@@ -32,21 +32,45 @@ CommonHttpParams ZJScreenRequest::memberParams()
     return params;
 }
 
+CommonHttpParams ZJScreenRequest::memberIdParams()
+{
+    CommonHttpParams params;
+    params["memberId"] = g_memberData.memberId;
+    return params;
+}
+
 bool ZJScreenRequest::send(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                            CAObject* target, CommonHttpDataCallback callback)
 {
-    const bool taken = CommonHttpManager::getInstance()->sendPost(url, params, target, callback, false);
-    if (taken && hub != nullptr)
-    {
-        hub->show();
-    }
-    return taken;
+    return showFor(hub, CommonHttpManager::getInstance()->sendPost(url, params, target, callback, false));
 }
 
 bool ZJScreenRequest::sendForMember(ZJProgressHub* hub, CAView* toastParent, const std::string& url,
                                     CAObject* target, CommonHttpDataCallback callback)
 {
     return checkSignedIn(toastParent) && send(hub, url, memberParams(), target, callback);
+}
+
+bool ZJScreenRequest::sendGet(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                              CAObject* target, CommonHttpDataCallback callback)
+{
+    return showFor(hub, CommonHttpManager::getInstance()->sendGet(url, params, target, callback, false));
+}
+
+bool ZJScreenRequest::sendFile(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                               const std::string& filePath, CAObject* target, CommonHttpDataCallback callback)
+{
+    return showFor(hub,
+                   CommonHttpManager::getInstance()->sendPostFile(url, params, filePath, target, callback, false));
+}
+
+bool ZJScreenRequest::showFor(ZJProgressHub* hub, bool taken)
+{
+    if (taken && hub != nullptr)
+    {
+        hub->show();
+    }
+    return taken;
 }
 
 bool ZJScreenRequest::isAnswering(const std::string& url, const CommonHttpParams& params)

@@ -28,6 +28,9 @@ public:
     // "memberId" and "token" of the signed-in member, which every request
     // about the member carries.
     static CommonHttpParams memberParams();
+    // "memberId" alone (its value empty while nobody is signed in): for a
+    // request that says who asks without being about the member.
+    static CommonHttpParams memberIdParams();
 
     // Posts params to url for target's callback (without the request
     // manager's own loading indicator); hub (when given) shows only when
@@ -41,6 +44,13 @@ public:
     // to url as send does. True when it was taken.
     static bool sendForMember(ZJProgressHub* hub, CAKit::CAView* toastParent, const std::string& url,
                               CAKit::CAObject* target, CommonHttpDataCallback callback);
+    // As send, for a GET of params in url's query.
+    static bool sendGet(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                        CAKit::CAObject* target, CommonHttpDataCallback callback);
+    // As send, for an upload: the file at filePath posted with params as
+    // fields of their own.
+    static bool sendFile(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
+                         const std::string& filePath, CAKit::CAObject* target, CommonHttpDataCallback callback);
 
     // Whether the reply being delivered now answers a request to url with
     // exactly these parameters (true outside a delivery, so a direct call
@@ -52,4 +62,7 @@ public:
 
 private:
     ZJScreenRequest() = delete;
+
+    // The hub shown for a taken send; taken passed on.
+    static bool showFor(ZJProgressHub* hub, bool taken);
 };

@@ -1,10 +1,13 @@
 // What every screen does the same, in the shell: pushing and popping on the
 // root navigation controller (a covered screen never pops another), the
-// send whose hub shows only when the request manager takes it, the request
-// about the member that needs one, the load a moment after appearing, and
-// a going screen's views letting go of it and of nobody else.
+// send (a post, a get or an upload) whose hub shows only when the request
+// manager takes it, the request about the member that needs one, the load a
+// moment after appearing, and a going screen's views letting go of it and
+// of nobody else.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,56 @@ TEST_F(ScreenRequestTest, TheHubShowsOnlyForATakenSend)
     ASSERT_TRUE(releaseUntil([&] { return target->seen.size() == 3; }));
 }
 
+TEST_F(ScreenRequestTest, GetsAndUploadsGoWithTheHubAsPostsDo)
+{
+    server.on("/app/get.do", TestServer::Reply::json("{}").hold());
+    server.on("/app/upload.do", TestServer::Reply::json("{}").hold());
+    const std::string file = writable() + "upload.png";
+    writeBytes(file, pngBytes(2, 2, CAColorRGBA8{255, 0, 0, 255}));
+    const CommonHttpParams params = {{"type", "2"}};
+    struct Case
+    {
+        const char* name;
+        std::function<bool(ZJProgressHub*)> send;
+        std::function<void(const TestServer::Request&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"get",
+         [&](ZJProgressHub* h) { return ZJScreenRequest::sendGet(h, url("/app/get.do"), params, target, reply()); },
+         [](const TestServer::Request& r) {
+             EXPECT_EQ(r.method, "GET");
+             EXPECT_EQ(r.path, "/app/get.do");
+             EXPECT_EQ(r.queryField("type"), "2");
+         }},
+        {"upload",
+         [&](ZJProgressHub* h) {
+             return ZJScreenRequest::sendFile(h, url("/app/upload.do"), params, file, target, reply());
+         },
+         [](const TestServer::Request& r) {
+             EXPECT_EQ(r.method, "POST");
+             EXPECT_EQ(r.path, "/app/upload.do");
+             EXPECT_EQ(r.partNames(), (std::vector<std::string>{"filepath", "type", "act"}));
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        hub->hide();
+        ASSERT_TRUE(cases[i].send(hub));
+        EXPECT_TRUE(hub->isVisible());
+        // Refused while the first is out: the hub stays for that one, and
+        // a refusal never brings it up.
+        EXPECT_FALSE(cases[i].send(hub));
+        EXPECT_TRUE(hub->isVisible());
+        hub->hide();
+        EXPECT_FALSE(cases[i].send(hub));
+        EXPECT_FALSE(hub->isVisible());
+        ASSERT_TRUE(releaseUntil([&] { return target->seen.size() == i + 1; }));
+        ASSERT_EQ(server.requestCount(), i + 1);
+        cases[i].check(server.requests()[i]);
+    }
+}
+
 TEST_F(ScreenRequestTest, RequestsAboutTheMemberNeedOne)
 {
     server.on("/app/mine.do", TestServer::Reply::json("{}"));
@@ -231,6 +284,8 @@ TEST_F(ScreenRequestTest, RequestsAboutTheMemberNeedOne)
     ASSERT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(server.requests()[0].field("memberId"), "M7");
     EXPECT_EQ(server.requests()[0].field("token"), "T7");
+    // Who asks, without the token.
+    EXPECT_EQ(ZJScreenRequest::memberIdParams(), (CommonHttpParams{{"memberId", "M7"}}));
 }
 
 } // namespace
