@@ -283,8 +283,8 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
     if (!ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams(),
                                this, commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply)))
     {
-        // The same request is out already; its reply will do.
-        m_pProgressHub->hide();
+        // The same request is out already: its reply will do, and the hub
+        // stays for it.
         endRefresh();
     }
 }

@@ -99,7 +99,7 @@ void ZJSalesPagedList::sendPage(CAViewController* screen, const std::string& url
     m_query.begin(url, params);
     if (!ZJScreenRequest::send(m_pHub, url, params, screen, callback))
     {
-        m_pHub->hide();
+        // The same page is on its way: the hub stays for it, the pull ends.
         m_pTable->reloadData();
     }
 }

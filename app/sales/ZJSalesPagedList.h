@@ -65,8 +65,8 @@ public:
 
     // A request for a page: the query begun, the hub shown when the request
     // manager takes it; when the manager refuses it (the same page is on
-    // its way and its reply will show) the hub hidden and the table
-    // reloaded.
+    // its way and its reply will show) the table reloaded, the hub left
+    // as it is.
     void sendPage(CAKit::CAViewController* screen, const std::string& url, const CommonHttpParams& params,
                   CommonHttpDataCallback callback);
     // A pull at the foot of the table: true when it asks for the next page.

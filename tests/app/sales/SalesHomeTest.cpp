@@ -1,8 +1,8 @@
 // The sales home: the figures of request 65 laid out by what the member is
 // (promoter or store, or neither with or without a total), the bottom
 // buttons that exchange or apply, which do nothing until a reply has said
-// which the member is, the entries, the pull-down, and every way the
-// request can fail.
+// which the member is, the entries, the pull-down (refused while the load is
+// out, the hub staying for the load), and every way the request can fail.
 
 #include <functional>
 #include <string>
@@ -246,4 +246,25 @@ TEST_F(SalesHomeTest, NobodySignedInSendsNothingAndThePullEnds)
     EXPECT_EQ(requestCount(ZJRequestGetShopJfInfo), 0u);
     EXPECT_FALSE(isRefreshing(home->getScrollView()));
     EXPECT_FALSE(home->getProgressHub()->isVisible());
+}
+
+TEST_F(SalesHomeTest, APullRefusedWhileTheLoadIsOutLeavesTheHubForIt)
+{
+    // The shopper pulls as the screen opens; the load goes out (held) while
+    // the finger is still down, so the pull's send is the load's copy.
+    app.shop().on(ZJRequestGetShopJfInfo, TestServer::Reply::json(salesInfo({350, 1200, 21, 8, 1})).hold());
+    ZJMySalesViewController* home = open(new ZJMySalesViewController());
+    ASSERT_TRUE(pullDownAsTheLoadGoesOut(home->getScrollView(), home->getProgressHub()));
+    EXPECT_EQ(requestCount(ZJRequestGetShopJfInfo), 1u);
+    EXPECT_TRUE(home->getProgressHub()->isVisible());
+    EXPECT_TRUE(atRest(home->getScrollView()));
+    EXPECT_FALSE(isRefreshing(home->getScrollView()));
+
+    // The load's reply ends the hub and shows the figures.
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return home->isMemberKindKnown(); }));
+    settle();
+    EXPECT_FALSE(home->getProgressHub()->isVisible());
+    EXPECT_EQ(home->getCurrentEarningsButton()->getTitleForState(CAControlStateNormal), "350");
+    EXPECT_EQ(requestCount(ZJRequestGetShopJfInfo), 1u);
 }

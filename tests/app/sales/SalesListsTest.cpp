@@ -3,8 +3,9 @@
 // pull-down, the end of the list, the empty text, the rows' colours; the
 // members' sort bar with the bodies it sends; the orders' tabs, emptied at
 // once; replies to a superseded sort, tab or page dropped; no next page
-// while page 1 is out; one request per pull however soon its reply comes;
-// and every failure ending the pull and the hub.
+// while page 1 is out; a pull-down refused while page 1 is out, the hub
+// staying for it; one request per pull however soon its reply comes; and
+// every failure ending the pull and the hub.
 
 #include <functional>
 #include <string>
@@ -344,6 +345,27 @@ TEST_F(SalesListsTest, AReplyToTheSortLeftBehindIsDroppedAndNoNextPageGoesMeanwh
     EXPECT_EQ(labelText(shownCell<ZJSalesRecMemberCell>(members->getTableView(), 0), ZJSalesRecMemberCell::kNicknameTag),
               "会员 0");
     EXPECT_FALSE(members->getHub()->isVisible());
+}
+
+TEST_F(SalesListsTest, APullDownRefusedWhilePageOneIsOutLeavesTheHubForIt)
+{
+    // The shopper pulls as the list opens; page 1 goes out (held) while the
+    // finger is still down, so the pull's send is its copy.
+    app.shop().on(ZJRequestGetShopJfList, TestServer::Reply::json(historyPage({1, true, 2}, historyRows(10))).hold());
+    ZJMySalesHistoryListViewController* history = open(new ZJMySalesHistoryListViewController());
+    CATableView* table = history->getTableView();
+    ASSERT_TRUE(pullDownAsTheLoadGoesOut(table, history->getHub()));
+    EXPECT_EQ(requestCount(ZJRequestGetShopJfList), 1u);
+    EXPECT_TRUE(history->getHub()->isVisible());
+    EXPECT_TRUE(atRest(table));
+    EXPECT_FALSE(isRefreshing(table));
+
+    // Page 1's reply ends the hub and fills the list.
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return history->getHistoryList().shopJfList.size() == 10u; }));
+    settle();
+    EXPECT_FALSE(history->getHub()->isVisible());
+    EXPECT_EQ(requestCount(ZJRequestGetShopJfList), 1u);
 }
 
 TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)

@@ -116,6 +116,26 @@ protected:
         const float x = r.origin.x + r.size.width / 2;
         CAKit::TestKit::drag(app, {CAKit::DPoint(x, r.origin.y + 60), CAKit::DPoint(x, r.origin.y + 560)}, 12);
     }
+    // Pulls the content down as the screen comes, and lets go only once its
+    // load has gone out (held by the shop) with the hub up: the pull's send
+    // is then a copy of the load.
+    ::testing::AssertionResult pullDownAsTheLoadGoesOut(CAKit::CAScrollView* view, ZJProgressHub* hub)
+    {
+        const CAKit::DRect r = CAKit::TestKit::rectInWindow(view);
+        const CAKit::DPoint to(r.origin.x + r.size.width / 2, r.origin.y + 560);
+        CAKit::TestKit::drag(app, {CAKit::DPoint(to.x, r.origin.y + 60), to}, 8, 1, false);
+        if (hub->isVisible())
+        {
+            return ::testing::AssertionFailure() << "the load went before the pull began";
+        }
+        if (!app.waitForHeld(1) || !hub->isVisible())
+        {
+            return ::testing::AssertionFailure() << "no load went out with the hub up";
+        }
+        app.touchUp(1, to);
+        app.tick(5);
+        return ::testing::AssertionSuccess();
+    }
     // Pushes the content up past its end (and the footer's threshold); a
     // long list is first scrolled to its end, as a shopper does.
     void pullUp(CAKit::CAScrollView* view)
