@@ -13,7 +13,6 @@
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/goods/ZJGoodsListCell.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
@@ -22,6 +21,7 @@
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJToastView.h"
 #include "app/shell/ZJViewDetach.h"
 
@@ -145,27 +145,12 @@ void ZJActivityViewController::requestActivityDetail(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJActivityViewController::requestActivityDetail), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
-    }
     CommonHttpParams params;
     params["meetingId"] = m_sMeetingId;
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetChildrenMeetingInfo), params, this,
-        commonhttpdata_selector(ZJActivityViewController::onActivityDetailReply), false);
-    if (!sent)
-    {
-        // The same request is still on its way; ask again a little later.
-        if (m_pProgressHub != nullptr)
-        {
-            m_pProgressHub->hide();
-        }
-        if (isViewVisible())
-        {
-            scheduleLoad();
-        }
-    }
+    // Refused, the same load of this page is on its way, and its answer
+    // comes here.
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetChildrenMeetingInfo), params, this,
+                          commonhttpdata_selector(ZJActivityViewController::onActivityDetailReply));
 }
 
 void ZJActivityViewController::onActivityDetailReply(int* status, const char* body)

@@ -21,10 +21,12 @@
 #include "app/shell/ZJAppToolManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
+#include "app/shell/ZJPalette.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJScrollHold.h"
 #include "app/shell/ZJToastView.h"
 #include "app/shell/ZJViewDetach.h"
@@ -51,7 +53,6 @@ const CAColorRGBA8 kPageColor = {242, 242, 242, 255};
 const CAColorRGBA8 kLineColor = {208, 208, 208, 255};
 const CAColorRGBA8 kWhite = {255, 255, 255, 255};
 const CAColorRGBA8 kBlack = {0, 0, 0, 255};
-const CAColorRGBA8 kRed = {255, 0, 0, 255};
 const CAColorRGBA8 kClearWhite = {255, 255, 255, 0};
 const CAColorRGBA8 kHintColor = {127, 127, 127, 255};
 const CAColorRGBA8 kSectionTitleColor = {102, 102, 102, 255};
@@ -203,41 +204,30 @@ void ZJCategoryViewController::onLoadTimer(float dt)
     {
         return;
     }
-    m_pProgressHub->show();
-    bool sent = false;
+    // Refused, the same request of this tab is on its way, and its answer
+    // comes here.
     if (m_nSelectedIndex == 0)
     {
-        sent = CommonHttpManager::getInstance()->sendGet(
-            getRequestUrl(ZJRequestGetMainCategory), CommonHttpParams(), this,
-            commonhttpdata_selector(ZJCategoryViewController::onMainCategoryReply), false);
+        ZJScreenRequest::sendGet(m_pProgressHub, getRequestUrl(ZJRequestGetMainCategory), CommonHttpParams(), this,
+                                 commonhttpdata_selector(ZJCategoryViewController::onMainCategoryReply));
     }
     else
     {
-        sent = sendBranchRequest(m_nSelectedIndex);
-    }
-    if (!sent)
-    {
-        // The same request is still on its way; ask again a little later.
-        m_pProgressHub->hide();
-        if (isViewVisible())
-        {
-            scheduleLoad();
-        }
+        sendBranchRequest(m_nSelectedIndex);
     }
 }
 
-bool ZJCategoryViewController::sendBranchRequest(int index)
+void ZJCategoryViewController::sendBranchRequest(int index)
 {
     const std::vector<ZJCateBasicData>& mains = m_categoryData.mainGoodsCatList;
     if (index < 0 || index >= static_cast<int>(mains.size()))
     {
-        return false;
+        return;
     }
     CommonHttpParams params;
     params["catId"] = intToString(mains[static_cast<std::size_t>(index)].catId);
-    return CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetBranchCategory), params, this,
-        commonhttpdata_selector(ZJCategoryViewController::onBranchCategoryReply), false);
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetBranchCategory), params, this,
+                          commonhttpdata_selector(ZJCategoryViewController::onBranchCategoryReply));
 }
 
 void ZJCategoryViewController::onMainCategoryReply(int* status, const char* body)
@@ -408,7 +398,7 @@ void ZJCategoryViewController::willDisplayCell(CATableView* table, CATableViewCe
     rowCell->setBackgroundView(CAView::createWithColor(chosen ? kWhite : kPageColor));
     if (rowCell->getTitleLabel() != nullptr)
     {
-        rowCell->getTitleLabel()->setColor(chosen ? kRed : kBlack);
+        rowCell->getTitleLabel()->setColor(chosen ? ZJPalette::kRed : kBlack);
     }
     if (rowCell->getRightLine() != nullptr)
     {
@@ -434,15 +424,8 @@ void ZJCategoryViewController::didSelectRow(CATableView* table, unsigned int sec
     {
         m_pCategoryTable->reloadData();
     }
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
-    }
-    if (!sendBranchRequest(index) && m_pProgressHub != nullptr)
-    {
-        // A copy of a pending request: that one answers.
-        m_pProgressHub->hide();
-    }
+    // Refused, a copy of a pending request: that one answers.
+    sendBranchRequest(index);
 }
 
 // ---------------------------------------------------------------- branches

@@ -117,9 +117,9 @@ private:
     ZJCategoryViewController& operator=(const ZJCategoryViewController&) = delete;
 
     void scheduleLoad();
-    // Sends the branch request for the main category at index; false when
-    // it was refused or there is no such category.
-    bool sendBranchRequest(int index);
+    // Sends the branch request for the main category at index, the hub
+    // shown when it is taken; nothing when there is no such category.
+    void sendBranchRequest(int index);
     // Of the whole tree's branches in the category data, keeps those it
     // nested under the chosen main category (none when there is no such
     // category).

@@ -36,6 +36,7 @@
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJSessionWebViewController.h"
 #include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
@@ -465,24 +466,19 @@ void ZJHomeViewController::loadHomeData()
     m_bFlashSaleChanged = false;
     m_bFloorsChanged = false;
     m_bMeetingsChanged = false;
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
-    }
     // A send refused as a copy of one still pending is answered by that one:
     // the load waits for it as for its own.
-    CommonHttpManager* http = CommonHttpManager::getInstance();
     const CommonHttpParams none;
-    http->sendGet(getRequestUrl(ZJRequestGetIndexAdvertisingList), none, this,
-                  commonhttpdata_selector(ZJHomeViewController::onAdListReply), false);
-    http->sendGet(getRequestUrl(ZJRequestGetSecKillPic), none, this,
-                  commonhttpdata_selector(ZJHomeViewController::onFlashSaleReply), false);
-    http->sendGet(getRequestUrl(ZJRequestGetIndexFloorInfo), none, this,
-                  commonhttpdata_selector(ZJHomeViewController::onFloorListReply), false);
-    http->sendGet(getRequestUrl(ZJRequestGetMeetingInfo), none, this,
-                  commonhttpdata_selector(ZJHomeViewController::onActivityListReply), false);
-    http->sendGet(getRequestUrl(ZJRequestGetHotSearch), none, this,
-                  commonhttpdata_selector(ZJHomeViewController::onHotSearchReply), false);
+    ZJScreenRequest::sendGet(m_pProgressHub, getRequestUrl(ZJRequestGetIndexAdvertisingList), none, this,
+                             commonhttpdata_selector(ZJHomeViewController::onAdListReply));
+    ZJScreenRequest::sendGet(m_pProgressHub, getRequestUrl(ZJRequestGetSecKillPic), none, this,
+                             commonhttpdata_selector(ZJHomeViewController::onFlashSaleReply));
+    ZJScreenRequest::sendGet(m_pProgressHub, getRequestUrl(ZJRequestGetIndexFloorInfo), none, this,
+                             commonhttpdata_selector(ZJHomeViewController::onFloorListReply));
+    ZJScreenRequest::sendGet(m_pProgressHub, getRequestUrl(ZJRequestGetMeetingInfo), none, this,
+                             commonhttpdata_selector(ZJHomeViewController::onActivityListReply));
+    ZJScreenRequest::sendGet(m_pProgressHub, getRequestUrl(ZJRequestGetHotSearch), none, this,
+                             commonhttpdata_selector(ZJHomeViewController::onHotSearchReply));
 }
 
 bool ZJHomeViewController::isLoadEnded() const
@@ -1057,9 +1053,8 @@ void ZJHomeViewController::onCarouselClicked(CAControl* control, DPoint point)
     {
         CommonHttpParams params;
         params["id"] = intToString(ad.id);
-        CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestCountClick), params, this,
-                                                   commonhttpdata_selector(ZJHomeViewController::onCountClickReply),
-                                                   false);
+        ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestCountClick), params, this,
+                              commonhttpdata_selector(ZJHomeViewController::onCountClickReply));
     }
 }
 

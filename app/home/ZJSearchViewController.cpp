@@ -488,24 +488,12 @@ void ZJSearchViewController::requestFilterList()
     }
     CommonHttpParams params;
     params[m_nSearchType == 1 ? "catId" : "goodsName"] = m_sSearchWord;
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestFaceByGoodsByName), params, this,
-        commonhttpdata_selector(ZJSearchViewController::onFilterListReply), false);
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestFaceByGoodsByName), params, this,
+                          commonhttpdata_selector(ZJSearchViewController::onFilterListReply));
     // A refused send has the same request still under way: its reply is
     // the one to take.
     m_lastFilterParams = params;
     m_bFilterReplyDue = true;
-    if (m_pProgressHub != nullptr)
-    {
-        if (accepted)
-        {
-            m_pProgressHub->show();
-        }
-        else
-        {
-            m_pProgressHub->hide();
-        }
-    }
 }
 
 void ZJSearchViewController::requestGoodsList(bool nextPage)
@@ -550,25 +538,16 @@ void ZJSearchViewController::requestGoodsList(bool nextPage)
         }
     }
 
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestQueryGoodsByName), params, this,
-        commonhttpdata_selector(ZJSearchViewController::onGoodsListReply), false);
+    const bool accepted = ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestQueryGoodsByName), params, this,
+                                                commonhttpdata_selector(ZJSearchViewController::onGoodsListReply));
     // A refused send has the same query still under way: its reply is the
     // one to take.
     m_lastGoodsParams = params;
     m_bGoodsReplyDue = true;
     if (!accepted)
     {
-        if (m_pProgressHub != nullptr)
-        {
-            m_pProgressHub->hide();
-        }
         endFooterRefresh();
         return;
-    }
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
     }
     if (!nextPage)
     {
@@ -592,29 +571,21 @@ void ZJSearchViewController::onSearchOnLoadTimer(float elapsed)
 
 void ZJSearchViewController::resendWithheld()
 {
-    CommonHttpManager* manager = CommonHttpManager::getInstance();
-    if (!manager->takeWithheldReply(this))
+    if (!CommonHttpManager::getInstance()->takeWithheldReply(this))
     {
         return;
     }
     // A request whose reply is still under way is refused as a duplicate
     // here, and its reply comes as usual.
-    bool sent = false;
     if (m_bFilterReplyDue)
     {
-        sent = manager->sendPost(getRequestUrl(ZJRequestFaceByGoodsByName), m_lastFilterParams, this,
-                                 commonhttpdata_selector(ZJSearchViewController::onFilterListReply), false) ||
-               sent;
+        ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestFaceByGoodsByName), m_lastFilterParams, this,
+                              commonhttpdata_selector(ZJSearchViewController::onFilterListReply));
     }
     if (m_bGoodsReplyDue)
     {
-        sent = manager->sendPost(getRequestUrl(ZJRequestQueryGoodsByName), m_lastGoodsParams, this,
-                                 commonhttpdata_selector(ZJSearchViewController::onGoodsListReply), false) ||
-               sent;
-    }
-    if (sent && m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
+        ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestQueryGoodsByName), m_lastGoodsParams, this,
+                              commonhttpdata_selector(ZJSearchViewController::onGoodsListReply));
     }
 }
 
@@ -887,9 +858,8 @@ void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point
     params["goodsId"] = intToString(goods->goodsId);
     params["productId"] = intToString(goods->productId);
     params["pcount"] = "1";
-    CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestAddShoppingCart), params, this,
-                                               commonhttpdata_selector(ZJSearchViewController::onAddToCartReply),
-                                               false);
+    ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestAddShoppingCart), params, this,
+                          commonhttpdata_selector(ZJSearchViewController::onAddToCartReply));
 }
 
 void ZJSearchViewController::onAddToCartReply(int* status, const char* body)

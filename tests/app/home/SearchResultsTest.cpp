@@ -317,8 +317,8 @@ TEST_F(SearchResultsTest, GroupsOfAnEarlierWordAreDropped)
 }
 
 // The same query sent again while it is still out is refused by the
-// request manager; the reply of the one out answers it, and the reply of a
-// word searched in between is dropped.
+// request manager; the hub stays for the one out, its reply answers it, and
+// the reply of a word searched in between is dropped.
 TEST_F(SearchResultsTest, AWordSearchedAgainWhileItsQueryIsOutTakesThatReply)
 {
     app.shop().on(ZJRequestQueryGoodsByName, [](const TestServer::Request& request) {
@@ -339,13 +339,14 @@ TEST_F(SearchResultsTest, AWordSearchedAgainWhileItsQueryIsOutTakesThatReply)
     ASSERT_TRUE(app.waitForHeld(2));
     app.settle(2);
     EXPECT_EQ(goodsQueries().size(), 2u);
-    EXPECT_FALSE(search->getProgressHub()->isVisible());
+    EXPECT_TRUE(search->getProgressHub()->isVisible());
 
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return !search->getSearchResult().data.empty(); }, 60));
     app.settle(6);
     EXPECT_EQ(shownIds(search), idRange(7000, 10));
     EXPECT_EQ(search->getSearchWord(), "奶粉");
+    EXPECT_FALSE(search->getProgressHub()->isVisible());
 }
 
 // A reply that comes while the goods page covers the search is withheld;
