@@ -9,7 +9,6 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJCommentDetailCell.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
@@ -17,6 +16,7 @@
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJToastView.h"
 
 using namespace CAKit;
@@ -178,11 +178,7 @@ void ZJGoodsDetailCommentsViewController::endRefreshing()
 
 void ZJGoodsDetailCommentsViewController::requestCommentList(bool nextPage)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
-    }
-    std::map<std::string, std::string> params;
+    CommonHttpParams params;
     if (m_nScoreTab != 0)
     {
         params["score"] = intToString(m_nScoreTab);
@@ -204,11 +200,10 @@ void ZJGoodsDetailCommentsViewController::requestCommentList(bool nextPage)
     // A refused send is the same request as one on its way: its answer is
     // the one that counts.
     m_lastParams = params;
-    if (!CommonHttpManager::getInstance()->sendPost(
-            getRequestUrl(ZJRequestGetEvaluateList), params, this,
-            commonhttpdata_selector(ZJGoodsDetailCommentsViewController::onCommentListReply), false))
+    if (!ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetEvaluateList), params, this,
+                               commonhttpdata_selector(ZJGoodsDetailCommentsViewController::onCommentListReply)))
     {
-        hideHub();
+        // The hub stays for that one; the pull ends.
         endRefreshing();
     }
 }
@@ -217,9 +212,7 @@ void ZJGoodsDetailCommentsViewController::onCommentListReply(int* status, const 
 {
     // A reply to an earlier request (another tab, another page) is not what
     // the list shows now.
-    CommonHttpManager* manager = CommonHttpManager::getInstance();
-    if (manager->getAnsweredRequest() != nullptr &&
-        !manager->isAnswering(getRequestUrl(ZJRequestGetEvaluateList), m_lastParams))
+    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetEvaluateList), m_lastParams))
     {
         return;
     }

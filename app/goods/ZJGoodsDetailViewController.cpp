@@ -22,9 +22,7 @@
 #include "app/goods/ZJGoodsDesAndSkuViewController.h"
 #include "app/goods/ZJGoodsDetailCommentsViewController.h"
 #include "app/goods/ZJSpecViewController.h"
-#include "app/model/ZJMemberData.h"
 #include "app/model/ZJShopCartData.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/SocialShareManager.h"
 #include "app/shell/ZJAppToolManager.h"
@@ -702,11 +700,8 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this);
-    std::map<std::string, std::string> params;
-    if (!g_memberData.memberId.empty())
-    {
-        params["memberId"] = g_memberData.memberId;
-    }
+    // Who asks, when somebody is signed in (the page needs no token).
+    CommonHttpParams params = ZJScreenRequest::isSignedIn() ? ZJScreenRequest::memberIdParams() : CommonHttpParams();
     params["goodsId"] = m_sGoodsId;
     m_loadParams = params;
     // Refused, the same load of this page is on its way, and its answer
@@ -723,9 +718,7 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
     }
     // An answer to an earlier load (sent for another member) is not what
     // the page asks now.
-    CommonHttpManager* manager = CommonHttpManager::getInstance();
-    if (manager->getAnsweredRequest() != nullptr &&
-        !manager->isAnswering(getRequestUrl(ZJRequestGoodsDetail), m_loadParams))
+    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGoodsDetail), m_loadParams))
     {
         return;
     }
@@ -743,7 +736,7 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
     parseGoodsDetailData(body, &reply);
     if (reply.errorCode != "y")
     {
-        toast(ZJLoadFailure::refusalText(reply));
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
         markPageUnavailable();
         return;
     }
@@ -1186,32 +1179,6 @@ void ZJGoodsDetailViewController::onRecommendGoodsClicked(CAControl* control, DP
 
 // ---------------------------------------------------------------- actions
 
-void ZJGoodsDetailViewController::toast(const std::string& text, int position, bool addToCartStyle)
-{
-    if (text.empty())
-    {
-        return;
-    }
-    ZJToastView::show(getView(), text, position, 1.0f, nullptr, addToCartStyle);
-}
-
-bool ZJGoodsDetailViewController::send(int requestType, const std::map<std::string, std::string>& params,
-                                       void (ZJGoodsDetailViewController::*callback)(int*, const char*))
-{
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->show();
-    }
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(static_cast<ZJRequestType>(requestType)), params, this,
-        static_cast<CommonHttpDataCallback>(callback), false);
-    if (!accepted && m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
-    return accepted;
-}
-
 void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoint point)
 {
     (void)point;
@@ -1219,7 +1186,7 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
     {
         return;
     }
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::isSignedIn())
     {
         ZJLoginViewController* login = new ZJLoginViewController();
         ZJScreenNavigation::pushScreen(login);
@@ -1231,12 +1198,12 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
     case kTagBuyNow:
         if (m_goodsDetail.goods.status != 1)
         {
-            toast("商品已失效");
+            ZJToastView::show(getView(), "商品已失效");
             return;
         }
         if (m_selectedProduct.store == 0)
         {
-            toast("库存不足");
+            ZJToastView::show(getView(), "库存不足");
             return;
         }
         openSpecChooser();
@@ -1250,7 +1217,8 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
         params["goodsId"] = intToString(m_goodsDetail.goods.goodsId);
         params["productId"] = intToString(m_selectedProduct.productId);
         params["pcount"] = m_sCountText;
-        send(ZJRequestAddShoppingCart, params, &ZJGoodsDetailViewController::onAddShoppingCartReply);
+        ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestAddShoppingCart), params, this,
+                              commonhttpdata_selector(ZJGoodsDetailViewController::onAddShoppingCartReply));
         break;
     case kTagFollow:
         if (!isPageLoaded())
@@ -1260,11 +1228,13 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
         params["goodsId"] = intToString(m_goodsDetail.goods.goodsId);
         if (m_goodsDetail.isFocus != 0)
         {
-            send(ZJRequestDeleteFollowedGoods, params, &ZJGoodsDetailViewController::onDeleteFollowedGoodsReply);
+            ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestDeleteFollowedGoods), params, this,
+                                  commonhttpdata_selector(ZJGoodsDetailViewController::onDeleteFollowedGoodsReply));
         }
         else
         {
-            send(ZJRequestFollowGoods, params, &ZJGoodsDetailViewController::onFollowGoodsReply);
+            ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestFollowGoods), params, this,
+                                  commonhttpdata_selector(ZJGoodsDetailViewController::onFollowGoodsReply));
         }
         break;
     default:
@@ -1279,12 +1249,12 @@ void ZJGoodsDetailViewController::onSpecViewConfirm(const std::string& countText
     fillDetailPage();
     if (m_goodsDetail.goods.status != 1)
     {
-        toast("商品已失效");
+        ZJToastView::show(getView(), "商品已失效");
         return;
     }
     if (m_selectedProduct.store == 0)
     {
-        toast("库存不足");
+        ZJToastView::show(getView(), "库存不足");
         return;
     }
     requestBuyRightNow();
@@ -1294,7 +1264,8 @@ void ZJGoodsDetailViewController::requestBuyRightNow()
 {
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["productIdAndCount"] = intToString(m_selectedProduct.productId) + "-" + m_sCountText;
-    send(ZJRequestBuyRightNow, params, &ZJGoodsDetailViewController::onBuyRightNowReply);
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestBuyRightNow), params, this,
+                          commonhttpdata_selector(ZJGoodsDetailViewController::onBuyRightNowReply));
 }
 
 bool ZJGoodsDetailViewController::replyHasBody(int* status, const char* body)
@@ -1317,7 +1288,7 @@ void ZJGoodsDetailViewController::onAddShoppingCartReply(int* status, const char
     parseDataStructure(body, &reply);
     if (acceptHeader(reply))
     {
-        toast("恭喜你，商品已添加至购物车", 0, true);
+        ZJToastView::show(getView(), "恭喜你，商品已添加至购物车", 0, 1.0f, nullptr, true);
     }
 }
 
@@ -1351,7 +1322,7 @@ void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body,
     {
         m_goodsDetail.isFocus = isFocus;
         updateFollowMark();
-        toast(doneText, 1);
+        ZJToastView::show(getView(), doneText, 1);
     }
 }
 
@@ -1385,7 +1356,7 @@ void ZJGoodsDetailViewController::shareGoods()
     share->setPlatformShareContent(2, goods.name.c_str(), picture.c_str(), goods.name.c_str(), link.c_str());
     if (!ZJAppToolManager::getInstance()->isPlatformAppInstalled(1))
     {
-        toast("你未安装微信客户端", 1);
+        ZJToastView::show(getView(), "你未安装微信客户端", 1);
         return;
     }
     // The result shows on the page that asked for the share.
@@ -1397,5 +1368,8 @@ void ZJGoodsDetailViewController::showShareResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJGoodsDetailViewController::showShareResult), this);
-    toast(g_shareResultText, 1);
+    if (!g_shareResultText.empty())
+    {
+        ZJToastView::show(getView(), g_shareResultText, 1);
+    }
 }

@@ -186,9 +186,6 @@ private:
     void chooseProduct();
     void openSpecChooser();
     void openDescription();
-    // Shows the hub for an accepted send; false (hub hidden) for a refused one.
-    bool send(int requestType, const std::map<std::string, std::string>& params,
-              void (ZJGoodsDetailViewController::*callback)(int*, const char*));
     // The first steps of an action's reply: hides the hub; true when there
     // is a body to read (a failed transfer has shown its toast).
     bool replyHasBody(int* status, const char* body);
@@ -199,7 +196,6 @@ private:
     // The reply of a follow or unfollow: the follow button back to normal;
     // on "y" the mark shows isFocus and doneText shows.
     void readFollowReply(int* status, const char* body, int isFocus, const char* doneText);
-    void toast(const std::string& text, int position = 0, bool addToCartStyle = false);
     void releaseChooser();
     // Takes the page off its views and forgets them (they leave with the
     // window).
