@@ -454,9 +454,8 @@ void ZJAccountManagerViewController::sendSave(int requestType, const std::string
 {
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params[key] = value;
-    CommonHttpManager::getInstance()->sendPost(getRequestUrl(static_cast<ZJRequestType>(requestType)), params, this,
-                                               commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse),
-                                               false);
+    ZJScreenRequest::send(nullptr, getRequestUrl(static_cast<ZJRequestType>(requestType)), params, this,
+                          commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse));
 }
 
 void ZJAccountManagerViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string value)
@@ -536,10 +535,8 @@ void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string
     m_pUploadingAvatar = image;
     m_sUploadingPath = path;
 
-    CommonHttpParams params = ZJScreenRequest::memberParams();
-    CommonHttpManager::getInstance()->sendPostFile(
-        getRequestUrl(ZJRequestSaveHeadImg), params, path, this,
-        commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse), false);
+    ZJScreenRequest::sendFile(nullptr, getRequestUrl(ZJRequestSaveHeadImg), ZJScreenRequest::memberParams(), path, this,
+                              commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse));
 }
 
 void ZJAccountManagerViewController::keepSaved()

@@ -234,12 +234,7 @@ bool ZJAddressManagerViewController::sendAddressCommand(ZJRequestType kind, int 
 {
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["id"] = intToString(addressId);
-    const bool sent = CommonHttpManager::getInstance()->sendPost(getRequestUrl(kind), params, this, callback, false);
-    if (sent)
-    {
-        m_pHub->show();
-    }
-    return sent;
+    return ZJScreenRequest::send(m_pHub, getRequestUrl(kind), params, this, callback);
 }
 
 void ZJAddressManagerViewController::requestSetDefault(int addressId)

@@ -8,8 +8,6 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJChoiceAddressViewController.h"
-#include "app/model/ZJMemberData.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLabelFactory.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
@@ -256,8 +254,7 @@ void ZJAddressNewAndEditViewController::onRegionClicked(CAControl* sender, DPoin
 
 CommonHttpParams ZJAddressNewAndEditViewController::saveParams() const
 {
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
+    CommonHttpParams params = ZJScreenRequest::memberParams();
     if (m_nAddressMode == 0)
     {
         params["id"] = intToString(m_addressData.id);
@@ -270,7 +267,6 @@ CommonHttpParams ZJAddressNewAndEditViewController::saveParams() const
     params["street"] = intToString(m_addressData.street);
     params["town"] = m_addressData.town == -1 ? std::string() : intToString(m_addressData.town);
     params["detailAddress"] = m_addressData.detailAddress;
-    params["token"] = g_memberData.token;
     // A new address is not the default and has no zip code yet; an edit
     // keeps the ones the address has, so saving the default address leaves
     // it the default.

@@ -120,18 +120,16 @@ bool ZJMyPointsViewController::sendPage(const std::string& page)
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["page"] = page;
     params["pageSize"] = kPageSize;
-    m_pHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetJfList), params, this,
-        commonhttpdata_selector(ZJMyPointsViewController::onPointsListReply), false);
+    const bool sent = ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetJfList), params, this,
+                                            commonhttpdata_selector(ZJMyPointsViewController::onPointsListReply));
     if (sent)
     {
         m_lastRequest = params;
     }
     else if (params != m_lastRequest)
     {
-        // Refused and not already on its way: nothing is coming for it.
-        m_pHub->hide();
+        // Refused for an earlier copy that is not the page asked for last:
+        // its answer is dropped, so nothing is coming for this one.
         endRefresh();
         return false;
     }

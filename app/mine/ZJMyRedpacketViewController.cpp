@@ -159,17 +159,11 @@ void ZJMyRedpacketViewController::requestRedpacketList(float dt)
         ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    m_pProgressHub->show();
-    const bool sent = CommonHttpManager::getInstance()->sendPost(
-        listUrl(), listParams(), this, commonhttpdata_selector(ZJMyRedpacketViewController::onRedpacketListReply),
-        false);
-    if (sent)
+    // Refused, the same tab's list is on its way, and its answer comes here.
+    if (ZJScreenRequest::send(m_pProgressHub, listUrl(), listParams(), this,
+                              commonhttpdata_selector(ZJMyRedpacketViewController::onRedpacketListReply)))
     {
         m_sPendingTypes.insert(m_nRedpacketType);
-    }
-    else if (m_sPendingTypes.count(m_nRedpacketType) == 0)
-    {
-        m_pProgressHub->hide();
     }
 }
 

@@ -5,8 +5,6 @@
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CATextView.h"
 #include "app/common/ZJRequestType.h"
-#include "app/model/ZJMemberData.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
@@ -103,8 +101,8 @@ void ZJSuggestionFeedbackViewController::onSubmitClicked(CAControl* sender, DPoi
         ZJToastView::show(getView(), kNotePlaceholder);
         return;
     }
-    CommonHttpParams params;
-    params["memberId"] = g_memberData.memberId;
+    // Who writes (nobody signed in sends an empty id), without the token.
+    CommonHttpParams params = ZJScreenRequest::memberIdParams();
     params["feedNote"] = note;
     params["feedContactPhone"] = m_pContactField->getText();
     ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestFeedback), params, this,

@@ -15,7 +15,6 @@
 #include "app/model/ZJMemberData.h"
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJOrderActions.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJFormPage.h"
 #include "app/shell/ZJNavigationBar.h"
@@ -329,10 +328,9 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
     }
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["evaluateString"] = buildEvaluateString();
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestSaveEvaluates), params, this,
-        commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply), false);
-    m_requests.sent(accepted);
+    m_requests.sent(
+        ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestSaveEvaluates), params, this,
+                              commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply)));
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)

@@ -12,7 +12,6 @@
 #include "app/order/ZJMyOrderDetailViewController.h"
 #include "app/order/ZJOrderActions.h"
 #include "app/order/ZJOrderCell.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "app/shell/ZJPalette.h"
@@ -188,9 +187,8 @@ bool ZJMyOrderListViewController::requestPage(int page)
     params["type"] = intToString(m_nOrderType);
     params["pageSize"] = intToString(kPageSize);
     params["page"] = intToString(page);
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(ZJRequestGetOrderList), params, this,
-        commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply), false);
+    const bool accepted = ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestGetOrderList), params, this,
+                                                commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply));
     m_requests.sent(accepted);
     if (accepted)
     {

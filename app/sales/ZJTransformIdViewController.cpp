@@ -370,13 +370,8 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["type"] = intToString(m_nApplyType);
     m_sUploadFile = path;
-    if (CommonHttpManager::getInstance()->sendPostFile(
-            getRequestUrl(ZJRequestBeSpread), params, path, this,
-            commonhttpdata_selector(ZJTransformIdViewController::onUploadResult), false))
-    {
-        m_pHub->show();
-    }
-    else
+    if (!ZJScreenRequest::sendFile(m_pHub, getRequestUrl(ZJRequestBeSpread), params, path, this,
+                                   commonhttpdata_selector(ZJTransformIdViewController::onUploadResult)))
     {
         removeUploadFile();
     }
