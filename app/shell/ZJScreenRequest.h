@@ -28,6 +28,9 @@ public:
     // "memberId" and "token" of the signed-in member, which every request
     // about the member carries.
     static CommonHttpParams memberParams();
+    // params with the member's "memberId" and "token" added (they replace
+    // any of those names in params).
+    static CommonHttpParams memberParams(const CommonHttpParams& params);
 
     // Posts params to url for target's callback (without the request
     // manager's own loading indicator); hub (when given) shows only when
@@ -41,6 +44,15 @@ public:
     // to url as send does. True when it was taken.
     static bool sendForMember(ZJProgressHub* hub, CAKit::CAView* toastParent, const std::string& url,
                               CAKit::CAObject* target, CommonHttpDataCallback callback);
+    // The same with the request's own parameters: memberParams(params) sent.
+    static bool sendForMember(ZJProgressHub* hub, CAKit::CAView* toastParent, const std::string& url,
+                              const CommonHttpParams& params, CAKit::CAObject* target,
+                              CommonHttpDataCallback callback);
+
+    // Whether target's request to url with exactly these parameters is on
+    // its way: taken, and its reply not delivered yet. A reply the request
+    // manager withheld from a screen that was not shown counts as delivered.
+    static bool isOut(CAKit::CAObject* target, const std::string& url, const CommonHttpParams& params);
 
     // Whether the reply being delivered now answers a request to url with
     // exactly these parameters (true outside a delivery, so a direct call
