@@ -12,7 +12,6 @@
 #include "app/cart/ZJRowTag.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
@@ -176,19 +175,14 @@ void ZJChoicePayViewController::requestNearShops(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJChoicePayViewController::requestNearShops), this);
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::isSignedIn())
     {
         return;
     }
-    CommonHttpParams params = ZJScreenRequest::memberParams();
+    CommonHttpParams params;
     params["receiveId"] = intToString(m_nReceiveId);
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGetNearShop), params, this,
-                                                   commonhttpdata_selector(ZJChoicePayViewController::onNearShopsResponse),
-                                                   false) &&
-        m_pHub != nullptr)
-    {
-        m_pHub->show();
-    }
+    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestGetNearShop), params, this,
+                                   commonhttpdata_selector(ZJChoicePayViewController::onNearShopsResponse));
 }
 
 void ZJChoicePayViewController::onNearShopsResponse(int* status, const char* body)

@@ -19,10 +19,8 @@
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJAddressManagerViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
-#include "app/model/ZJMemberData.h"
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJLoadFailure.h"
@@ -990,7 +988,7 @@ void ZJFillOrderViewController::requestAddOrder()
         goods += intToString(lines[i].productId) + "-" + intToString(lines[i].productNum);
     }
 
-    CommonHttpParams params = ZJScreenRequest::memberParams();
+    CommonHttpParams params;
     params["receiceId"] = intToString(m_fillOrderData.address.id);
     params["productIdAndCount"] = goods;
     params["isBuyAtOnce"] = m_bBuyAtOnce ? "1" : "0";
@@ -1002,13 +1000,8 @@ void ZJFillOrderViewController::requestAddOrder()
         params["redPackageId"] = intToString(m_nRedpacketId);
     }
     params["markText"] = m_pRemarkField != nullptr ? m_pRemarkField->getText() : std::string();
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestAddOrder), params, this,
-                                                   commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse),
-                                                   false) &&
-        m_pHub != nullptr)
-    {
-        m_pHub->show();
-    }
+    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestAddOrder), params, this,
+                                   commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse));
 }
 
 void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body)
