@@ -90,7 +90,7 @@ void ZJCashierDeskViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, 128, w, h - 128));
+    m_pTableView = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, h - ZJNavigationBar::kHeight));
     m_pTableView->setTableViewDataSource(this);
     m_pTableView->setTableViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(false);

@@ -52,8 +52,6 @@ const unsigned int kRowHeight = 250;
 // this high.
 const float kNotLoginHeight = 120.0f;
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
-const CAColorRGBA8 kRed = {205, 20, 28, 255};
-const CAColorRGBA8 kPressed = {173, 173, 173, 255};
 const CAColorRGBA8 kEmptyText = {125, 125, 125, 255};
 const CAColorRGBA8 kBar = {0, 0, 0, 210};
 const CAColorRGBA8 kDeleteTitle = {154, 154, 154, 255};
@@ -195,8 +193,8 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pNotLoginView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W, kNotLoginHeight));
     view->addSubview(m_pNotLoginView);
     CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
-    login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
-    login->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+    login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kActionRed));
+    login->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(ZJPalette::kPressedGrey));
     login->addTarget(this, control_selector(ZJShoppingCartViewController::onLoginButtonClicked),
                      CAControlEventTouchUpInside);
     m_pNotLoginView->addSubview(login);
@@ -223,7 +221,8 @@ void ZJShoppingCartViewController::viewDidLoad()
     }
 
     // The empty cart.
-    m_pEmptyScrollView = CAScrollView::createWithFrame(DRect(0, 128, W, H - 128));
+    const float barHeight = ZJNavigationBar::kHeight;
+    m_pEmptyScrollView = CAScrollView::createWithFrame(DRect(0, barHeight, W, H - barHeight));
     m_pEmptyScrollView->setBounceHorizontal(false);
     m_pEmptyScrollView->setBounceVertical(false);
     m_pEmptyScrollView->setShowsScrollIndicators(false);
@@ -232,7 +231,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     view->addSubview(m_pEmptyScrollView);
     {
         const float sw = W;
-        const float sh = H - 128;
+        const float sh = H - barHeight;
         m_pEmptyView = CAView::createWithCenter(DRect(sw / 2, sh / 2, sw, 222));
         m_pEmptyView->setColor(kClear);
         m_pEmptyScrollView->addSubview(m_pEmptyView);
@@ -251,8 +250,9 @@ void ZJShoppingCartViewController::viewDidLoad()
         m_pEmptyView->addSubview(label);
 
         CAButton* shopping = CAButton::createWithCenter(DRect(sw / 2, 185, tw, 74), CAButtonTypeRoundedRect);
-        shopping->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
-        shopping->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        shopping->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kActionRed));
+        shopping->setBackgroundViewForState(CAControlStateHighlighted,
+                                            CAView::createWithColor(ZJPalette::kPressedGrey));
         shopping->setTitleForState(CAControlStateAll, kGoShopping());
         shopping->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         shopping->addTarget(this, control_selector(ZJShoppingCartViewController::onGoShoppingButtonClicked),
@@ -261,7 +261,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     }
 
     // The list.
-    m_pTableView = CATableView::createWithFrame(DRect(0, 128, W, H - 128));
+    m_pTableView = CATableView::createWithFrame(DRect(0, barHeight, W, H - barHeight));
     m_pTableView->setTableViewDataSource(this);
     m_pTableView->setTableViewDelegate(this);
     m_pTableView->setScrollViewDelegate(this);
@@ -275,7 +275,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pTableView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pTableView->setVisible(false);
     view->addSubview(m_pTableView);
-    m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, 128 + (H - 128) / 2), this,
+    m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, barHeight + (H - barHeight) / 2), this,
                                            control_selector(ZJShoppingCartViewController::onRetryClicked));
 
     // The bottom bar.
@@ -285,8 +285,9 @@ void ZJShoppingCartViewController::viewDidLoad()
     view->addSubview(m_pBottomView);
     {
         CAButton* checkout = CAButton::createWithFrame(DRect(W - 200, 0, 200, 97), CAButtonTypeCustom);
-        checkout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
-        checkout->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        checkout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kActionRed));
+        checkout->setBackgroundViewForState(CAControlStateHighlighted,
+                                            CAView::createWithColor(ZJPalette::kPressedGrey));
         checkout->setTitleForState(CAControlStateAll, kCheckout());
         checkout->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         checkout->setTitleFontSize(34);
@@ -325,7 +326,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         m_pBottomView->addSubview(CAView::createWithFrameAndColor(DRect(0, 97, W, 1), ZJPalette::kWhite));
     }
 
-    // The top bar, last: it covers the top 128 units.
+    // The top bar, last: it covers the screen down to its height.
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
     bar->setTitle(kTitle());
