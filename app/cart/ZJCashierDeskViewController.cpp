@@ -12,7 +12,6 @@
 #include "app/cart/ZJPayTypeCell.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJDataStructure.h"
-#include "app/model/ZJMemberData.h"
 #include "app/order/ZJMyOrderListViewController.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJAlertPopup.h"
@@ -91,7 +90,7 @@ void ZJCashierDeskViewController::viewDidLoad()
 
     m_pHub = ZJProgressHub::create(view);
 
-    m_pTableView = CATableView::createWithFrame(DRect(0, 128, w, h - 128));
+    m_pTableView = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, w, h - ZJNavigationBar::kHeight));
     m_pTableView->setTableViewDataSource(this);
     m_pTableView->setTableViewDelegate(this);
     m_pTableView->setSectionHeaderPinned(false);
@@ -218,19 +217,14 @@ void ZJCashierDeskViewController::didSelectRow(CATableView* table, unsigned int 
 
 void ZJCashierDeskViewController::requestCheckOrder()
 {
-    CommonHttpParams params = ZJScreenRequest::memberParams();
+    CommonHttpParams params;
     params["orderId"] = m_sOrderId;
     if (const char* payType = payTypeParameter(m_nSelectedPayType))
     {
         params["payType"] = payType;
     }
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestCheckOrder), params, this,
-                                                   commonhttpdata_selector(ZJCashierDeskViewController::onCheckOrderResponse),
-                                                   false) &&
-        m_pHub != nullptr)
-    {
-        m_pHub->show();
-    }
+    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestCheckOrder), params, this,
+                                   commonhttpdata_selector(ZJCashierDeskViewController::onCheckOrderResponse));
 }
 
 void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* body)

@@ -27,7 +27,6 @@ const float kBoxHeight = 380.0f;
 const CAColorRGBA8 kOverlayColor = {0, 0, 0, 100};
 const CAColorRGBA8 kTitleColor = {121, 121, 121, 255};
 const CAColorRGBA8 kGrey = {166, 166, 166, 255};
-const CAColorRGBA8 kRed = {205, 20, 28, 255};
 
 DExtent windowSize()
 {
@@ -145,11 +144,13 @@ void ZJChangeGoodsCountView::initCountView()
     plus->addTarget(this, control_selector(ZJChangeGoodsCountView::onCountButtonClicked), CAControlEventTouchUpInside);
     m_pBox->addSubview(plus);
 
-    CAButton* cancel = makeTextButton(DRect(28, 260, 208, 70), unicode_to_utf8(L"取消"), kGrey, kRed, kCancelTag);
+    CAButton* cancel = makeTextButton(DRect(28, 260, 208, 70), unicode_to_utf8(L"取消"), kGrey, ZJPalette::kActionRed,
+                                      kCancelTag);
     cancel->addTarget(this, control_selector(ZJChangeGoodsCountView::onButtonClicked), CAControlEventTouchUpInside);
     m_pBox->addSubview(cancel);
 
-    CAButton* confirm = makeTextButton(DRect(264, 260, 208, 70), unicode_to_utf8(L"确定"), kRed, kGrey, kConfirmTag);
+    CAButton* confirm = makeTextButton(DRect(264, 260, 208, 70), unicode_to_utf8(L"确定"), ZJPalette::kActionRed, kGrey,
+                                       kConfirmTag);
     confirm->addTarget(this, control_selector(ZJChangeGoodsCountView::onButtonClicked), CAControlEventTouchUpInside);
     m_pBox->addSubview(confirm);
 }

@@ -12,7 +12,6 @@
 #include "app/cart/ZJRowTag.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJLoadFailure.h"
 #include "app/shell/ZJNavigationBar.h"
@@ -31,7 +30,6 @@ namespace {
 
 const char* const kCellIdentifier = "zjchooseshopcell_identity";
 const CAColorRGBA8 kLabel = {68, 68, 68, 255};
-const CAColorRGBA8 kRed = {205, 20, 28, 255};
 const CAColorRGBA8 kConfirmTitle = {154, 154, 154, 255};
 
 CALabel* sectionLabel(const std::string& text, float w, float t)
@@ -101,7 +99,7 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pPayButton->setTitleForState(CAControlStateAll, unicode_to_utf8(L"在线支付"));
     m_pPayButton->setTitleFontSize(28);
     m_pPayButton->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
-    m_pPayButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(kRed));
+    m_pPayButton->setBackgroundViewForState(CAControlStateAll, CAView::createWithColor(ZJPalette::kActionRed));
     m_pPayButton->setTag(1);
     m_pPayButton->addTarget(this, control_selector(ZJChoicePayViewController::onPayButtonClicked),
                             CAControlEventTouchUpInside);
@@ -120,7 +118,8 @@ void ZJChoicePayViewController::viewDidLoad()
     m_pDeliveryButton->setTitleColorForState(CAControlStateSelected, ZJPalette::kWhite);
     CAScale9ImageView* normal = CAScale9ImageView::createWithImage(CAImage::create("zj/payanddel_normal.png"));
     m_pDeliveryButton->setBackgroundViewForState(CAControlStateNormal, normal);
-    m_pDeliveryButton->setBackgroundViewForState(CAControlStateSelected, CAView::createWithColor(kRed));
+    m_pDeliveryButton->setBackgroundViewForState(CAControlStateSelected,
+                                                 CAView::createWithColor(ZJPalette::kActionRed));
     m_pDeliveryButton->setTag(0);
     m_pDeliveryButton->addTarget(this, control_selector(ZJChoicePayViewController::onDeliveryButtonClicked),
                                  CAControlEventTouchUpInside);
@@ -176,19 +175,14 @@ void ZJChoicePayViewController::requestNearShops(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJChoicePayViewController::requestNearShops), this);
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::isSignedIn())
     {
         return;
     }
-    CommonHttpParams params = ZJScreenRequest::memberParams();
+    CommonHttpParams params;
     params["receiveId"] = intToString(m_nReceiveId);
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestGetNearShop), params, this,
-                                                   commonhttpdata_selector(ZJChoicePayViewController::onNearShopsResponse),
-                                                   false) &&
-        m_pHub != nullptr)
-    {
-        m_pHub->show();
-    }
+    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestGetNearShop), params, this,
+                                   commonhttpdata_selector(ZJChoicePayViewController::onNearShopsResponse));
 }
 
 void ZJChoicePayViewController::onNearShopsResponse(int* status, const char* body)

@@ -19,10 +19,8 @@
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJAddressManagerViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
-#include "app/model/ZJMemberData.h"
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
-#include "app/shell/CommonHttpManager.h"
 #include "app/shell/CommonUrlImageView.h"
 #include "app/shell/ZJAlertPopup.h"
 #include "app/shell/ZJLoadFailure.h"
@@ -40,10 +38,7 @@ using namespace CAKit;
 namespace {
 
 const CAColorRGBA8 kGreyText = {90, 88, 88, 255};
-const CAColorRGBA8 kRedText = {255, 0, 0, 255};
 const CAColorRGBA8 kBar = {0, 0, 0, 210};
-const CAColorRGBA8 kAction = {205, 20, 28, 255};
-const CAColorRGBA8 kPressed = {173, 173, 173, 255};
 const CAColorRGBA8 kGoodsSeparator = {229, 229, 229, 255};
 const CAColorRGBA8 kShopPanel = {242, 242, 242, 255};
 const CAColorRGBA8 kShopText = {154, 154, 154, 255};
@@ -76,7 +71,7 @@ CAButton* makeRowButton(const DRect& frame, bool highlight)
     if (highlight)
     {
         button->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kWhite));
-        button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        button->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(ZJPalette::kPressedGrey));
     }
     else
     {
@@ -231,7 +226,8 @@ void ZJFillOrderViewController::viewDidLoad()
     view->setColor(ZJPalette::kPageGrey);
     m_pHub = ZJProgressHub::create(view);
 
-    m_pScrollView = CAScrollView::createWithFrame(DRect(0, 128, W, H - 128 - 98));
+    m_pScrollView = CAScrollView::createWithFrame(
+        DRect(0, ZJNavigationBar::kHeight, W, H - ZJNavigationBar::kHeight - 98));
     m_pScrollView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pScrollView->setShowsScrollIndicators(false);
     m_pScrollView->setBounceHorizontal(false);
@@ -264,8 +260,10 @@ void ZJFillOrderViewController::viewDidLoad()
         m_pSubmitButton->setTag(kSubmitTag);
         m_pSubmitButton->setTitleForState(CAControlStateAll, u8(L"提交订单"));
         m_pSubmitButton->setTitleFontSize(34);
-        m_pSubmitButton->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kAction));
-        m_pSubmitButton->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        m_pSubmitButton->setBackgroundViewForState(CAControlStateNormal,
+                                                   CAView::createWithColor(ZJPalette::kActionRed));
+        m_pSubmitButton->setBackgroundViewForState(CAControlStateHighlighted,
+                                                   CAView::createWithColor(ZJPalette::kPressedGrey));
         m_pSubmitButton->setTouchEnabled(!m_bSubmitted);
         bar->addSubview(m_pSubmitButton);
     }
@@ -362,7 +360,7 @@ void ZJFillOrderViewController::initFillOrderView()
         {
             const std::string reason = "(" + g.noValReason + ")";
             const float wn = ZJTextMetrics::width(reason, 28);
-            row->addSubview(makeLabel(DRect(194 + wp + 20, 110, wn, 60), reason, 28, kRedText));
+            row->addSubview(makeLabel(DRect(194 + wp + 20, 110, wn, 60), reason, 28, ZJPalette::kRed));
         }
 
         const std::string quantity = "x " + intToString(g.productNum);
@@ -435,7 +433,7 @@ void ZJFillOrderViewController::initFillOrderView()
         const float w1 = ZJTextMetrics::width(title, 30);
         const float w2 = ZJTextMetrics::width(count, 26);
         m_pRedpacketButton->addSubview(makeLabel(DRect(24, 0, w1, 120), title, 30, kGreyText));
-        m_pRedpacketCountLabel = makeLabel(DRect(24 + w1 + 10, 0, w2, 120), count, 26, kRedText);
+        m_pRedpacketCountLabel = makeLabel(DRect(24 + w1 + 10, 0, w2, 120), count, 26, ZJPalette::kRed);
         m_pRedpacketButton->addSubview(m_pRedpacketCountLabel);
         CAButton* rules = rulesButton(DRect(24 + w1 + 10 + w2, 16, 88, 88));
         rules->addTarget(this, control_selector(ZJFillOrderViewController::onRedpacketRuleClicked),
@@ -443,7 +441,7 @@ void ZJFillOrderViewController::initFillOrderView()
         m_pRedpacketButton->addSubview(rules);
         const std::string deduction = u8(L"抵扣\u00a5");
         const float w3 = ZJTextMetrics::width(deduction, 26);
-        m_pRedpacketAmountLabel = makeLabel(DRect(W - 58 - w3, 0, w3, 120), deduction, 26, kRedText);
+        m_pRedpacketAmountLabel = makeLabel(DRect(W - 58 - w3, 0, w3, 120), deduction, 26, ZJPalette::kRed);
         m_pRedpacketAmountLabel->setVisible(false);
         m_pRedpacketButton->addSubview(m_pRedpacketAmountLabel);
         m_pRedpacketButton->addSubview(arrow(DRect(W - 38, 47, 14, 26)));
@@ -476,7 +474,7 @@ void ZJFillOrderViewController::initFillOrderView()
         rules->addTarget(this, control_selector(ZJFillOrderViewController::onPointsRuleClicked),
                          CAControlEventTouchUpInside);
         m_pPointsDetailView->addSubview(rules);
-        m_pPointsDetailLabel = makeLabel(DRect(24, 0, W - 122, 100), "", 26, kRedText);
+        m_pPointsDetailLabel = makeLabel(DRect(24, 0, W - 122, 100), "", 26, ZJPalette::kRed);
         m_pPointsDetailLabel->setTextAlignment(CATextAlignmentLeft);
         m_pPointsDetailView->addSubview(m_pPointsDetailLabel);
         Y += 140;
@@ -909,8 +907,8 @@ void ZJFillOrderViewController::onPointsSwitchChanged(CAControl* control, DPoint
 void ZJFillOrderViewController::showRulesAlert(const std::string& title, const std::string& message)
 {
     CAAlertView* alert = CAAlertView::create();
-    alert->addButton(u8(L"知道了"), kRedText, nullptr, nullptr);
-    alert->setTitle(title, kRedText);
+    alert->addButton(u8(L"知道了"), ZJPalette::kRed, nullptr, nullptr);
+    alert->setTitle(title, ZJPalette::kRed);
     alert->setMessage(message, kGreyText);
     alert->setTextTag(kAlertPopupTextTag);
     alert->show();
@@ -990,7 +988,7 @@ void ZJFillOrderViewController::requestAddOrder()
         goods += intToString(lines[i].productId) + "-" + intToString(lines[i].productNum);
     }
 
-    CommonHttpParams params = ZJScreenRequest::memberParams();
+    CommonHttpParams params;
     params["receiceId"] = intToString(m_fillOrderData.address.id);
     params["productIdAndCount"] = goods;
     params["isBuyAtOnce"] = m_bBuyAtOnce ? "1" : "0";
@@ -1002,13 +1000,8 @@ void ZJFillOrderViewController::requestAddOrder()
         params["redPackageId"] = intToString(m_nRedpacketId);
     }
     params["markText"] = m_pRemarkField != nullptr ? m_pRemarkField->getText() : std::string();
-    if (CommonHttpManager::getInstance()->sendPost(getRequestUrl(ZJRequestAddOrder), params, this,
-                                                   commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse),
-                                                   false) &&
-        m_pHub != nullptr)
-    {
-        m_pHub->show();
-    }
+    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestAddOrder), params, this,
+                                   commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse));
 }
 
 void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body)

@@ -36,6 +36,7 @@
 #include "app/shell/ZJReplyStatus.h"
 #include "app/shell/ZJScreenLoad.h"
 #include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/ZJScreenRequest.h"
 #include "app/shell/ZJTextMetrics.h"
 #include "app/shell/ZJToastView.h"
 
@@ -51,8 +52,6 @@ const unsigned int kRowHeight = 250;
 // this high.
 const float kNotLoginHeight = 120.0f;
 const CAColorRGBA8 kClear = {255, 255, 255, 0};
-const CAColorRGBA8 kRed = {205, 20, 28, 255};
-const CAColorRGBA8 kPressed = {173, 173, 173, 255};
 const CAColorRGBA8 kEmptyText = {125, 125, 125, 255};
 const CAColorRGBA8 kBar = {0, 0, 0, 210};
 const CAColorRGBA8 kDeleteTitle = {154, 154, 154, 255};
@@ -131,12 +130,10 @@ ZJShoppingCartViewController::ZJShoppingCartViewController()
     , m_pFreightLabel(nullptr)
     , m_pNotLoginView(nullptr)
     , m_pEmptyView(nullptr)
-    , m_nCurrentRow(0)
-    , m_nNewCount(0)
-    , m_bNewSelected(false)
-    , m_nCurrentProductId(0)
-    , m_bEmptying(false)
+    , m_bStaleLines(false)
     , m_pCountDialog(nullptr)
+    , m_nDialogGoodsId(0)
+    , m_nDialogProductId(0)
     , m_pFailedNote(nullptr)
     , m_eLoadState(LoadStateUnread)
 {
@@ -196,8 +193,8 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pNotLoginView = CAView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W, kNotLoginHeight));
     view->addSubview(m_pNotLoginView);
     CAButton* login = CAButton::createWithFrame(DRect(22, 33.5f, 132, 53), CAButtonTypeRoundedRect);
-    login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
-    login->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+    login->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kActionRed));
+    login->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(ZJPalette::kPressedGrey));
     login->addTarget(this, control_selector(ZJShoppingCartViewController::onLoginButtonClicked),
                      CAControlEventTouchUpInside);
     m_pNotLoginView->addSubview(login);
@@ -224,7 +221,8 @@ void ZJShoppingCartViewController::viewDidLoad()
     }
 
     // The empty cart.
-    m_pEmptyScrollView = CAScrollView::createWithFrame(DRect(0, 128, W, H - 128));
+    const float barHeight = ZJNavigationBar::kHeight;
+    m_pEmptyScrollView = CAScrollView::createWithFrame(DRect(0, barHeight, W, H - barHeight));
     m_pEmptyScrollView->setBounceHorizontal(false);
     m_pEmptyScrollView->setBounceVertical(false);
     m_pEmptyScrollView->setShowsScrollIndicators(false);
@@ -233,7 +231,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     view->addSubview(m_pEmptyScrollView);
     {
         const float sw = W;
-        const float sh = H - 128;
+        const float sh = H - barHeight;
         m_pEmptyView = CAView::createWithCenter(DRect(sw / 2, sh / 2, sw, 222));
         m_pEmptyView->setColor(kClear);
         m_pEmptyScrollView->addSubview(m_pEmptyView);
@@ -252,8 +250,9 @@ void ZJShoppingCartViewController::viewDidLoad()
         m_pEmptyView->addSubview(label);
 
         CAButton* shopping = CAButton::createWithCenter(DRect(sw / 2, 185, tw, 74), CAButtonTypeRoundedRect);
-        shopping->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
-        shopping->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        shopping->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kActionRed));
+        shopping->setBackgroundViewForState(CAControlStateHighlighted,
+                                            CAView::createWithColor(ZJPalette::kPressedGrey));
         shopping->setTitleForState(CAControlStateAll, kGoShopping());
         shopping->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         shopping->addTarget(this, control_selector(ZJShoppingCartViewController::onGoShoppingButtonClicked),
@@ -262,7 +261,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     }
 
     // The list.
-    m_pTableView = CATableView::createWithFrame(DRect(0, 128, W, H - 128));
+    m_pTableView = CATableView::createWithFrame(DRect(0, barHeight, W, H - barHeight));
     m_pTableView->setTableViewDataSource(this);
     m_pTableView->setTableViewDelegate(this);
     m_pTableView->setScrollViewDelegate(this);
@@ -276,7 +275,7 @@ void ZJShoppingCartViewController::viewDidLoad()
     m_pTableView->setBackgroundColor(ZJPalette::kPageGrey);
     m_pTableView->setVisible(false);
     view->addSubview(m_pTableView);
-    m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, 128 + (H - 128) / 2), this,
+    m_pFailedNote = ZJLoadFailure::addNote(view, DPoint(W / 2, barHeight + (H - barHeight) / 2), this,
                                            control_selector(ZJShoppingCartViewController::onRetryClicked));
 
     // The bottom bar.
@@ -286,8 +285,9 @@ void ZJShoppingCartViewController::viewDidLoad()
     view->addSubview(m_pBottomView);
     {
         CAButton* checkout = CAButton::createWithFrame(DRect(W - 200, 0, 200, 97), CAButtonTypeCustom);
-        checkout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(kRed));
-        checkout->setBackgroundViewForState(CAControlStateHighlighted, CAView::createWithColor(kPressed));
+        checkout->setBackgroundViewForState(CAControlStateNormal, CAView::createWithColor(ZJPalette::kActionRed));
+        checkout->setBackgroundViewForState(CAControlStateHighlighted,
+                                            CAView::createWithColor(ZJPalette::kPressedGrey));
         checkout->setTitleForState(CAControlStateAll, kCheckout());
         checkout->setTitleColorForState(CAControlStateAll, ZJPalette::kWhite);
         checkout->setTitleFontSize(34);
@@ -326,7 +326,7 @@ void ZJShoppingCartViewController::viewDidLoad()
         m_pBottomView->addSubview(CAView::createWithFrameAndColor(DRect(0, 97, W, 1), ZJPalette::kWhite));
     }
 
-    // The top bar, last: it covers the top 128 units.
+    // The top bar, last: it covers the screen down to its height.
     ZJNavigationBar* bar = new ZJNavigationBar(true);
     bar->init();
     bar->setTitle(kTitle());
@@ -600,33 +600,67 @@ void ZJShoppingCartViewController::onGoShoppingButtonClicked(CAControl* control,
 
 // -------------------------------------------------------------- requests
 
-bool ZJShoppingCartViewController::sendMemberRequest(int kind, CommonHttpParams params,
+bool ZJShoppingCartViewController::sendMemberRequest(ZJRequestType kind, const CommonHttpParams& params,
                                                      CommonHttpDataCallback callback)
 {
-    params["memberId"] = g_memberData.memberId;
-    params["token"] = g_memberData.token;
-    const bool accepted = CommonHttpManager::getInstance()->sendPost(
-        getRequestUrl(static_cast<ZJRequestType>(kind)), params, this, callback, false);
-    if (accepted)
+    if (ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(kind), params, this, callback))
     {
-        if (m_pHub != nullptr)
-        {
-            m_pHub->show();
-        }
+        return true;
     }
-    else
+    endPull();
+    return false;
+}
+
+bool ZJShoppingCartViewController::sendChange(ZJRequestType kind, const CommonHttpParams& params,
+                                              CommonHttpDataCallback callback, const Change& change)
+{
+    if (!sendMemberRequest(kind, params, callback))
     {
-        endLoading();
+        return false;
     }
-    return accepted;
+    m_change = change;
+    m_change.url = getRequestUrl(kind);
+    m_change.params = ZJScreenRequest::memberParams(params);
+    return true;
+}
+
+bool ZJShoppingCartViewController::mayChange()
+{
+    if (isChangeOut())
+    {
+        return false;
+    }
+    if (m_bStaleLines)
+    {
+        // What the shop made of the last change shows first.
+        loadCart(0);
+        return false;
+    }
+    return true;
+}
+
+bool ZJShoppingCartViewController::takeChange(Change* change)
+{
+    if (!isChangeOut() || !ZJScreenRequest::isAnswering(m_change.url, m_change.params))
+    {
+        return false;
+    }
+    *change = m_change;
+    m_change = Change();
+    return true;
 }
 
 void ZJShoppingCartViewController::endLoading()
 {
-    if (m_pHub != nullptr)
+    if (m_pHub != nullptr && !isChangeOut())
     {
         m_pHub->hide();
     }
+    endPull();
+}
+
+void ZJShoppingCartViewController::endPull()
+{
     if (m_pTableView != nullptr)
     {
         CAPullToRefreshView* header = m_pTableView->getPullHeaderView();
@@ -648,32 +682,66 @@ bool ZJShoppingCartViewController::readReply(int* status, const char* body, Reco
     return ZJLoadFailure::readReply(status, body, getView(), parse, record);
 }
 
+template <class Record>
+bool ZJShoppingCartViewController::readChangeReply(int* status, const char* body, Change* change, Record* record,
+                                                   void (*parse)(const char*, Record*))
+{
+    if (!takeChange(change))
+    {
+        // A change the tab gave up (its member signed out): nothing of it
+        // applies.
+        endLoading();
+        return false;
+    }
+    return readReply(status, body, record, parse);
+}
+
 void ZJShoppingCartViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
-    if (!g_memberData.memberId.empty())
+    if (isChangeOut() && !ZJScreenRequest::isOut(this, m_change.url, m_change.params))
+    {
+        // Its answer came while the tab was away and was dropped: what the
+        // shop made of it shows only after a load.
+        m_change = Change();
+        m_bStaleLines = true;
+    }
+    if (ZJScreenRequest::isSignedIn())
     {
         ZJScreenLoad::schedule(this, schedule_selector(ZJShoppingCartViewController::loadCart));
+        if (m_pHub != nullptr && (isChangeOut() || m_bStaleLines))
+        {
+            m_pHub->show();
+        }
     }
     else
     {
         m_shopCartData.cartGoodsList.clear();
         // The next member's cart is not read yet.
         m_eLoadState = LoadStateUnread;
+        m_change = Change();
+        m_bStaleLines = false;
     }
     refreshCartView();
 }
 
 void ZJShoppingCartViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJShoppingCartViewController::loadCart), this);
-    endLoading();
+    // A change still on its way shows the hub again when the tab comes back.
+    ZJScreenLoad::cancel(this, schedule_selector(ZJShoppingCartViewController::loadCart), m_pHub);
+    endPull();
 }
 
 void ZJShoppingCartViewController::loadCart(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJShoppingCartViewController::loadCart), this);
+    if (!ZJScreenRequest::isSignedIn())
+    {
+        // No cart to read: the login prompt shows.
+        endPull();
+        return;
+    }
     sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
                       commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse));
 }
@@ -681,13 +749,7 @@ void ZJShoppingCartViewController::loadCart(float dt)
 void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
 {
     (void)view;
-    if (g_memberData.memberId.empty())
-    {
-        endLoading();
-        return;
-    }
-    sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
-                      commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse));
+    loadCart(0);
 }
 
 void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
@@ -705,6 +767,7 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
         return;
     }
     m_eLoadState = LoadStateRead;
+    m_bStaleLines = false;
     m_shopCartData = record;
     refreshCartView();
 }
@@ -717,22 +780,23 @@ void ZJShoppingCartViewController::onRetryClicked(CAControl* control, DPoint poi
 
 // ------------------------------------------------------ marks and counts
 
-int ZJShoppingCartViewController::currentLine() const
+int ZJShoppingCartViewController::lineOf(int goodsId, int productId) const
 {
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    if (m_nCurrentRow >= 0 && static_cast<std::size_t>(m_nCurrentRow) < lines.size() &&
-        lines[m_nCurrentRow].productId == m_nCurrentProductId)
-    {
-        return m_nCurrentRow;
-    }
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        if (lines[i].productId == m_nCurrentProductId)
+        if (lines[i].goodsId == goodsId && lines[i].productId == productId)
         {
             return static_cast<int>(i);
         }
     }
     return -1;
+}
+
+void ZJShoppingCartViewController::takeTotals(const ZJShopCartPriceData& record)
+{
+    m_shopCartData.cart.totalAmount = record.totalAmount;
+    m_shopCartData.cart.tradeAmount = record.tradeAmount;
 }
 
 std::string ZJShoppingCartViewController::quantityChangeList(int row, int count) const
@@ -762,12 +826,10 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
     (void)point;
     std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     const int row = ZJRowTag::rowOf(control, lines.size());
-    if (row < 0)
+    if (row < 0 || !mayChange())
     {
         return;
     }
-    m_nCurrentRow = row;
-    m_nCurrentProductId = lines[row].productId;
     if (!isBuyable(lines[row]))
     {
         lines[row].selected = !lines[row].selected;
@@ -776,11 +838,14 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
         updateSelectAllButton();
         return;
     }
-    m_bNewSelected = !lines[row].selected;
+    Change change;
+    change.goodsId = lines[row].goodsId;
+    change.productId = lines[row].productId;
+    change.selected = !lines[row].selected;
     std::vector<std::pair<int, int>> entries;
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        const bool counted = static_cast<int>(i) == row ? m_bNewSelected : lines[i].selected;
+        const bool counted = static_cast<int>(i) == row ? change.selected : lines[i].selected;
         if (isBuyable(lines[i]) && counted)
         {
             entries.push_back(std::make_pair(lines[i].productId, lines[i].productNum));
@@ -788,7 +853,7 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
     }
     if (entries.empty())
     {
-        lines[row].selected = m_bNewSelected;
+        lines[row].selected = change.selected;
         m_shopCartData.cart.totalAmount = 0;
         m_shopCartData.cart.tradeAmount = 0;
         refreshCartView();
@@ -796,43 +861,37 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
     }
     CommonHttpParams params;
     params["productIdAndCount"] = joinEntries(entries);
-    sendMemberRequest(ZJRequestChangeCheckProduct, params,
-                      commonhttpdata_selector(ZJShoppingCartViewController::onChangeCheckResponse));
-}
-
-int ZJShoppingCartViewController::readLineReply(int* status, const char* body)
-{
-    ZJShopCartPriceData record;
-    if (!readReply(status, body, &record, &parseShopCartPriceData))
-    {
-        return -1;
-    }
-    const int line = currentLine();
-    if (line < 0)
-    {
-        // The line went meanwhile: the server's cart decides.
-        loadCart(0);
-        return -1;
-    }
-    m_shopCartData.cart.totalAmount = record.totalAmount;
-    m_shopCartData.cart.tradeAmount = record.tradeAmount;
-    return line;
+    sendChange(ZJRequestChangeCheckProduct, params,
+               commonhttpdata_selector(ZJShoppingCartViewController::onChangeCheckResponse), change);
 }
 
 void ZJShoppingCartViewController::onChangeCheckResponse(int* status, const char* body)
 {
-    const int line = readLineReply(status, body);
-    if (line < 0)
+    Change change;
+    ZJShopCartPriceData record;
+    if (!readChangeReply(status, body, &change, &record, &parseShopCartPriceData))
     {
         return;
     }
-    m_shopCartData.cartGoodsList[line].selected = m_bNewSelected;
+    const int line = lineOf(change.goodsId, change.productId);
+    if (line < 0)
+    {
+        // The line went meanwhile: the server's cart decides.
+        loadCart(0);
+        return;
+    }
+    takeTotals(record);
+    m_shopCartData.cartGoodsList[line].selected = change.selected;
     refreshCartView();
 }
 
 void ZJShoppingCartViewController::onSelectAllButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
+    if (!mayChange())
+    {
+        return;
+    }
     std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     if (m_bAllSelected)
     {
@@ -858,14 +917,15 @@ void ZJShoppingCartViewController::onSelectAllButtonClicked(CAControl* control, 
     }
     CommonHttpParams params;
     params["productIdAndCount"] = joinEntries(entries);
-    sendMemberRequest(ZJRequestChangeCheckProduct, params,
-                      commonhttpdata_selector(ZJShoppingCartViewController::onSelectAllResponse));
+    sendChange(ZJRequestChangeCheckProduct, params,
+               commonhttpdata_selector(ZJShoppingCartViewController::onSelectAllResponse), Change());
 }
 
 void ZJShoppingCartViewController::onSelectAllResponse(int* status, const char* body)
 {
+    Change change;
     ZJShopCartPriceData record;
-    if (!readReply(status, body, &record, &parseShopCartPriceData))
+    if (!readChangeReply(status, body, &change, &record, &parseShopCartPriceData))
     {
         return;
     }
@@ -875,8 +935,7 @@ void ZJShoppingCartViewController::onSelectAllResponse(int* status, const char* 
         line.selected = true;
     }
     m_pSelectAllButton->setControlState(CAControlStateSelected);
-    m_shopCartData.cart.totalAmount = record.totalAmount;
-    m_shopCartData.cart.tradeAmount = record.tradeAmount;
+    takeTotals(record);
     m_pTableView->reloadData();
     updateTotalLabels();
 }
@@ -886,12 +945,10 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     const int row = ZJRowTag::rowOf(control, lines.size());
-    if (row < 0 || !isBuyable(lines[row]))
+    if (row < 0 || !isBuyable(lines[row]) || !mayChange())
     {
         return;
     }
-    m_nCurrentRow = row;
-    m_nCurrentProductId = lines[row].productId;
     // Wide enough for a count no cart can hold (a damaged reply may carry
     // one): a step from it is refused, never wrapped round.
     long long count = lines[row].productNum;
@@ -913,11 +970,14 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
         ZJToastView::show(getView(), kNoStock());
         return;
     }
-    m_nNewCount = static_cast<int>(count);
+    Change change;
+    change.goodsId = lines[row].goodsId;
+    change.productId = lines[row].productId;
+    change.count = static_cast<int>(count);
     CommonHttpParams params;
-    params["productIdAndCount"] = quantityChangeList(row, count);
-    sendMemberRequest(ZJRequestChangeCheckProduct, params,
-                      commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse));
+    params["productIdAndCount"] = quantityChangeList(row, change.count);
+    sendChange(ZJRequestChangeCheckProduct, params,
+               commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
 }
 
 void ZJShoppingCartViewController::onCountButtonClicked(CAControl* control, DPoint point)
@@ -925,13 +985,12 @@ void ZJShoppingCartViewController::onCountButtonClicked(CAControl* control, DPoi
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     const int row = ZJRowTag::rowOf(control, lines.size());
-    if (row < 0 || !isBuyable(lines[row]) || m_pCountDialog != nullptr)
+    if (row < 0 || !isBuyable(lines[row]) || m_pCountDialog != nullptr || !mayChange())
     {
         return;
     }
-    m_nCurrentRow = row;
-    m_nCurrentProductId = lines[row].productId;
-    m_nNewCount = lines[row].productNum;
+    m_nDialogGoodsId = lines[row].goodsId;
+    m_nDialogProductId = lines[row].productId;
     m_pCountDialog = new ZJChangeGoodsCountView(lines[row].productNum, kMaxCount, lines[row].store);
     m_pCountDialog->show();
     m_pCountDialog->setDelegate(this);
@@ -945,14 +1004,18 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
     }
     if (changed)
     {
-        const int row = currentLine();
-        if (row >= 0)
+        // The dialog's line, wherever a load has put it meanwhile.
+        const int row = lineOf(m_nDialogGoodsId, m_nDialogProductId);
+        if (row >= 0 && isBuyable(m_shopCartData.cartGoodsList[row]) && mayChange())
         {
-            m_nNewCount = count;
+            Change change;
+            change.goodsId = m_nDialogGoodsId;
+            change.productId = m_nDialogProductId;
+            change.count = count;
             CommonHttpParams params;
             params["productIdAndCount"] = quantityChangeList(row, count);
-            sendMemberRequest(ZJRequestChangeCheckProduct, params,
-                              commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse));
+            sendChange(ZJRequestChangeCheckProduct, params,
+                       commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
         }
     }
     // Released after the call has returned to the dialog's button handler.
@@ -964,13 +1027,22 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
 
 void ZJShoppingCartViewController::onChangeCountResponse(int* status, const char* body)
 {
-    const int line = readLineReply(status, body);
-    if (line < 0)
+    Change change;
+    ZJShopCartPriceData record;
+    if (!readChangeReply(status, body, &change, &record, &parseShopCartPriceData))
     {
         return;
     }
+    const int line = lineOf(change.goodsId, change.productId);
+    if (line < 0)
+    {
+        // The line went meanwhile: the server's cart decides.
+        loadCart(0);
+        return;
+    }
+    takeTotals(record);
     m_shopCartData.cartGoodsList[line].selected = true;
-    m_shopCartData.cartGoodsList[line].productNum = m_nNewCount;
+    m_shopCartData.cartGoodsList[line].productNum = change.count;
     refreshCartView();
 }
 
@@ -980,7 +1052,7 @@ void ZJShoppingCartViewController::onDeleteButtonClicked(CAControl* control, DPo
 {
     (void)control, (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    if (lines.empty())
+    if (lines.empty() || !mayChange())
     {
         return;
     }
@@ -1015,24 +1087,30 @@ void ZJShoppingCartViewController::onDeleteAlertClicked(int index)
 
 void ZJShoppingCartViewController::deleteSelectedGoods()
 {
-    updateSelectAllButton();
-    m_bEmptying = m_bAllSelected;
-    if (m_bEmptying)
+    if (!mayChange())
     {
-        sendMemberRequest(ZJRequestEmptyMyCart, CommonHttpParams(),
-                          commonhttpdata_selector(ZJShoppingCartViewController::onEmptyCartResponse));
         return;
     }
+    updateSelectAllButton();
+    if (m_bAllSelected)
+    {
+        sendChange(ZJRequestEmptyMyCart, CommonHttpParams(),
+                   commonhttpdata_selector(ZJShoppingCartViewController::onEmptyCartResponse), Change());
+        return;
+    }
+    Change change;
+    change.productIds = m_sDeleteProductIds;
     CommonHttpParams params;
     params["productIds"] = m_sDeleteProductIds;
-    sendMemberRequest(ZJRequestDeleteShopCart, params,
-                      commonhttpdata_selector(ZJShoppingCartViewController::onDeleteGoodsResponse));
+    sendChange(ZJRequestDeleteShopCart, params,
+               commonhttpdata_selector(ZJShoppingCartViewController::onDeleteGoodsResponse), change);
 }
 
 void ZJShoppingCartViewController::onEmptyCartResponse(int* status, const char* body)
 {
+    Change change;
     ZJDataStructure record;
-    if (!readReply(status, body, &record, &parseDataStructure))
+    if (!readChangeReply(status, body, &change, &record, &parseDataStructure))
     {
         return;
     }
@@ -1044,13 +1122,15 @@ void ZJShoppingCartViewController::onEmptyCartResponse(int* status, const char* 
 
 void ZJShoppingCartViewController::onDeleteGoodsResponse(int* status, const char* body)
 {
+    Change change;
     ZJDataStructure record;
-    if (!readReply(status, body, &record, &parseDataStructure))
+    if (!readChangeReply(status, body, &change, &record, &parseDataStructure))
     {
         return;
     }
+    // The lines the request named, not those marked since.
     std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    for (int id : splitToIntVector(m_sDeleteProductIds, ","))
+    for (int id : splitToIntVector(change.productIds, ","))
     {
         for (std::size_t i = 0; i < lines.size(); ++i)
         {
@@ -1075,9 +1155,13 @@ void ZJShoppingCartViewController::onDeleteGoodsResponse(int* status, const char
 void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    if (g_memberData.memberId.empty())
+    if (!ZJScreenRequest::isSignedIn())
     {
         onLoginButtonClicked(nullptr, DPoint());
+        return;
+    }
+    if (!mayChange())
+    {
         return;
     }
     std::vector<std::pair<int, int>> entries;
@@ -1101,14 +1185,16 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
     }
     CommonHttpParams params;
     params["productIdAndCount"] = joinEntries(entries);
-    sendMemberRequest(ZJRequestCountShopCart, params,
-                      commonhttpdata_selector(ZJShoppingCartViewController::onCheckoutResponse));
+    sendChange(ZJRequestCountShopCart, params,
+               commonhttpdata_selector(ZJShoppingCartViewController::onCheckoutResponse), Change());
 }
 
 void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* body)
 {
+    Change change;
+    const bool answered = takeChange(&change);
     endLoading();
-    if (!ZJReplyStatus::hasBody(status, body, getView()))
+    if (!answered || !ZJReplyStatus::hasBody(status, body, getView()))
     {
         return;
     }

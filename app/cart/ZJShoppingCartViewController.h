@@ -6,6 +6,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/cart/ZJChangeGoodsCountViewDelegate.h"
+#include "app/common/ZJRequestType.h"
 #include "app/model/ZJShopCartData.h"
 #include "app/shell/CommonHttpTypes.h"
 
@@ -36,10 +37,20 @@ class ZJProgressHub;
 //
 // A line whose isValid is anything but 1 can no longer be bought: its reason
 // shows, its mark flips on the device only, its quantity does not change and
-// checkout refuses while it is marked. Replies reach the screen only while it
-// shows; a change still on its way when the tab is left is dropped and the
-// cart loads again on return. "NOLOGIN" goes through the shell's one login
-// path.
+// checkout refuses while it is marked. "NOLOGIN" goes through the shell's
+// one login path.
+//
+// One request about the lines (a mark, select-all, a quantity, deleting,
+// emptying, checkout) is on its way at a time, and the hub shows while it
+// is: a further change waits for its answer, so no request carries a count
+// the shop is still being asked to change. A reply applies to the line its
+// request was for, found by its goods and specification (goodsId and
+// productId), never through the row tapped last; a line gone meanwhile is
+// left alone and the cart loads again. Replies reach the screen only while
+// it shows: a tab that comes back while its change is still out shows the
+// hub again until the answer; one whose change was answered while it was
+// away (the answer was dropped) shows the hub until its load answers, and
+// takes no change before a load has.
 class ZJShoppingCartViewController : public CAKit::CAViewController,
                                      public CAKit::CATableViewDataSource,
                                      public CAKit::CATableViewDelegate,
@@ -126,21 +137,53 @@ private:
     ZJShoppingCartViewController(const ZJShoppingCartViewController&) = delete;
     ZJShoppingCartViewController& operator=(const ZJShoppingCartViewController&) = delete;
 
-    // A member request: hub shown when accepted; a refused send hides the
-    // hub and ends the pull. True when accepted.
-    bool sendMemberRequest(int kind, CommonHttpParams params, CommonHttpDataCallback callback);
+    // The request about the lines on its way: what its reply applies to.
+    struct Change
+    {
+        // The request as sent; an empty url: none on its way.
+        std::string url;
+        CommonHttpParams params;
+        // The line of a mark or a quantity, and what it asks.
+        int goodsId = 0;
+        int productId = 0;
+        bool selected = false;
+        int count = 0;
+        // The lines a deletion removes ("productIds").
+        std::string productIds;
+    };
+
+    // A member request through the screen kit: the hub shows only when the
+    // request manager takes it. A refused send (nobody signed in, or the same
+    // request already on its way, whose reply ends the hub) leaves the hub
+    // and ends a pull. True when taken.
+    bool sendMemberRequest(ZJRequestType kind, const CommonHttpParams& params, CommonHttpDataCallback callback);
+    // A request about the lines, sent as the one change on its way.
+    bool sendChange(ZJRequestType kind, const CommonHttpParams& params, CommonHttpDataCallback callback,
+                    const Change& change);
+    bool isChangeOut() const { return !m_change.url.empty(); }
+    // Whether a change may go now: none is on its way and the lines are the
+    // shop's. Lines that may be older than the shop's are loaded again
+    // instead.
+    bool mayChange();
     // Every reply's envelope: hub hidden, pull ended, status and error
     // handling; true for a body whose errorCode is "y" (record filled).
     template <class Record>
     bool readReply(int* status, const char* body, Record* record, void (*parse)(const char*, Record*));
+    // The envelope of a change's reply: the change taken off (into *change)
+    // when the reply answers it; true only then and for "y".
+    template <class Record>
+    bool readChangeReply(int* status, const char* body, Change* change, Record* record,
+                         void (*parse)(const char*, Record*));
+    // The reply being delivered answers the change on its way: it is taken
+    // off (into *change).
+    bool takeChange(Change* change);
+    // The pull ended; the hub hidden unless a change is on its way.
     void endLoading();
-    // The line the change in flight is about, by product id; -1 when it is
-    // no longer in the cart.
-    int currentLine() const;
-    // A price reply about the line in flight: the cart's totals taken and
-    // the line's index given; -1 for a reply that did not read, or when the
-    // line went meanwhile (the cart is loaded again).
-    int readLineReply(int* status, const char* body);
+    void endPull();
+    // The line of goodsId and productId; -1 when it is not in the cart.
+    int lineOf(int goodsId, int productId) const;
+    // A price reply's totals taken.
+    void takeTotals(const ZJShopCartPriceData& record);
     // The quantity-change list of row with count.
     std::string quantityChangeList(int row, int count) const;
     bool everyLineMarked() const;
@@ -160,14 +203,14 @@ private:
     ZJShopCartData m_shopCartData;
     std::string m_sDeleteProductIds;
     CAKit::CAView* m_pEmptyView;
-    int m_nCurrentRow;
-    int m_nNewCount;
-    bool m_bNewSelected;
-    // The product id of the line the change in flight is about.
-    int m_nCurrentProductId;
-    // Whether the change in flight clears every mark (delete) or empties.
-    bool m_bEmptying;
+    Change m_change;
+    // A change's answer was dropped while the tab was away: the lines may be
+    // older than the shop's until a load answers.
+    bool m_bStaleLines;
     ZJChangeGoodsCountView* m_pCountDialog;  // the only reference
+    // The line the quantity dialog is open for.
+    int m_nDialogGoodsId;
+    int m_nDialogProductId;
     // "加载失败，点击重试", shown instead of an empty cart the server did not
     // answer for.
     CAKit::CAButton* m_pFailedNote;

@@ -1,7 +1,10 @@
 #include "app/shell/ZJScreenRequest.h"
 
+#include <vector>
+
 #include "app/model/ZJMemberData.h"
 #include "app/shell/CommonHttpManager.h"
+#include "app/shell/CommonHttpResponseCallBack.h"
 #include "app/shell/ZJProgressHub.h"
 #include "app/shell/ZJToastView.h"
 
@@ -39,6 +42,16 @@ CommonHttpParams ZJScreenRequest::memberIdParams()
     return params;
 }
 
+CommonHttpParams ZJScreenRequest::memberParams(const CommonHttpParams& params)
+{
+    CommonHttpParams all = params;
+    for (const CommonHttpParams::value_type& member : memberParams())
+    {
+        all[member.first] = member.second;
+    }
+    return all;
+}
+
 bool ZJScreenRequest::send(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                            CAObject* target, CommonHttpDataCallback callback)
 {
@@ -48,7 +61,13 @@ bool ZJScreenRequest::send(ZJProgressHub* hub, const std::string& url, const Com
 bool ZJScreenRequest::sendForMember(ZJProgressHub* hub, CAView* toastParent, const std::string& url,
                                     CAObject* target, CommonHttpDataCallback callback)
 {
-    return checkSignedIn(toastParent) && send(hub, url, memberParams(), target, callback);
+    return sendForMember(hub, toastParent, url, CommonHttpParams(), target, callback);
+}
+
+bool ZJScreenRequest::sendForMember(ZJProgressHub* hub, CAView* toastParent, const std::string& url,
+                                    const CommonHttpParams& params, CAObject* target, CommonHttpDataCallback callback)
+{
+    return checkSignedIn(toastParent) && send(hub, url, memberParams(params), target, callback);
 }
 
 bool ZJScreenRequest::sendGet(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
@@ -71,6 +90,29 @@ bool ZJScreenRequest::showFor(ZJProgressHub* hub, bool taken)
         hub->show();
     }
     return taken;
+}
+
+bool ZJScreenRequest::isOut(CAObject* target, const std::string& url, const CommonHttpParams& params)
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    // A request leaves these lists just before its reply is delivered.
+    for (const std::vector<CAHttpRequest*>* list : {&manager->getDataInFlight(), &manager->getDataWaiting()})
+    {
+        for (CAHttpRequest* request : *list)
+        {
+            const CommonHttpResponseCallBack* holder = dynamic_cast<CommonHttpResponseCallBack*>(request->getTarget());
+            if (holder != nullptr && holder->getTarget() == target && holder->getRequestInfo().url == url &&
+                holder->getRequestInfo().params == params)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool ZJScreenRequest::isAnswering(const std::string& url, const CommonHttpParams& params)

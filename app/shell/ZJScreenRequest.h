@@ -31,6 +31,9 @@ public:
     // "memberId" alone (its value empty while nobody is signed in): for a
     // request that says who asks without being about the member.
     static CommonHttpParams memberIdParams();
+    // params with the member's "memberId" and "token" added (they replace
+    // any of those names in params).
+    static CommonHttpParams memberParams(const CommonHttpParams& params);
 
     // Posts params to url for target's callback (without the request
     // manager's own loading indicator); hub (when given) shows only when
@@ -44,6 +47,10 @@ public:
     // to url as send does. True when it was taken.
     static bool sendForMember(ZJProgressHub* hub, CAKit::CAView* toastParent, const std::string& url,
                               CAKit::CAObject* target, CommonHttpDataCallback callback);
+    // The same with the request's own parameters: memberParams(params) sent.
+    static bool sendForMember(ZJProgressHub* hub, CAKit::CAView* toastParent, const std::string& url,
+                              const CommonHttpParams& params, CAKit::CAObject* target,
+                              CommonHttpDataCallback callback);
     // As send, for a GET of params in url's query.
     static bool sendGet(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                         CAKit::CAObject* target, CommonHttpDataCallback callback);
@@ -51,6 +58,11 @@ public:
     // fields of their own.
     static bool sendFile(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                          const std::string& filePath, CAKit::CAObject* target, CommonHttpDataCallback callback);
+
+    // Whether target's request to url with exactly these parameters is on
+    // its way: taken, and its reply not delivered yet. A reply the request
+    // manager withheld from a screen that was not shown counts as delivered.
+    static bool isOut(CAKit::CAObject* target, const std::string& url, const CommonHttpParams& params);
 
     // Whether the reply being delivered now answers a request to url with
     // exactly these parameters (true outside a delivery, so a direct call

@@ -4,7 +4,13 @@
 // and emptying, checkout, and the expired login.
 
 #include <climits>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +23,7 @@
 #include "app/cart/ZJGoodsInShopCartCell.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/CommonHttpManager.h"
 #include "app/shell/ZJNavigationBar.h"
 #include "tests/app/cart/CartScreenTest.h"
 #include "tests/support/ReplyBuildersFaults.h"
@@ -422,6 +429,198 @@ TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() == loads + 1 && !hubShown(); }));
     EXPECT_EQ(marks(), std::vector<bool>{true});
     EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);
+}
+
+// ------------------------------------------------- a change on its way
+
+namespace {
+
+// The shop's side of a cart of A (1001) and B (1002) that takes every
+// quantity list it is sent, on arrival, and loads with what it took; the
+// next list is held back while holdNext is set. The routes share its state,
+// so they may outlive it.
+class CountingShop
+{
+public:
+    explicit CountingShop(DemoShop& shop)
+        : m_state(std::make_shared<State>())
+    {
+        std::shared_ptr<State> state = m_state;
+        shop.on(ZJRequestShoppingCart, [state](const TestServer::Request&) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            return TestServer::Reply::json(cartReply(
+                {line(1001, "A", 10, state->counts[1001], 50), line(1002, "B", 20, state->counts[1002], 50)}, 30,
+                30));
+        });
+        shop.on(ZJRequestChangeCheckProduct, [state](const TestServer::Request& request) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            for (const std::pair<int, int>& entry : entries(request.field("productIdAndCount")))
+            {
+                state->counts[entry.first] = entry.second;
+            }
+            TestServer::Reply reply = TestServer::Reply::json(priceReply(30, 30));
+            return state->holdNext ? reply.hold() : reply;
+        });
+    }
+
+    void reset(int a, int b)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->counts = {{1001, a}, {1002, b}};
+    }
+    void holdNext(bool hold)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdNext = hold;
+    }
+    int count(int productId)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->counts[productId];
+    }
+
+    // "1001-3,1002-5" as product id and count pairs.
+    static std::vector<std::pair<int, int>> entries(const std::string& list)
+    {
+        std::vector<std::pair<int, int>> result;
+        std::stringstream in(list);
+        std::string entry;
+        while (std::getline(in, entry, ','))
+        {
+            const std::size_t dash = entry.find('-');
+            if (dash != std::string::npos)
+            {
+                result.push_back({std::atoi(entry.substr(0, dash).c_str()), std::atoi(entry.c_str() + dash + 1)});
+            }
+        }
+        return result;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::map<int, int> counts;
+        bool holdNext = false;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+bool requestsIdle()
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
+}
+
+} // namespace
+
+// A shopper on a slow network changes A, looks at another tab, comes back
+// and at once touches B. The tab shows the hub again while A's change is
+// out (or, when its answer came while the tab was away, until the load has
+// read what the shop made of it), so B waits: no request carries A's old
+// count, A's answer goes to A, and B takes the shopper's next touch.
+TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForIt)
+{
+    struct Case {
+        const char* name;
+        int tag;                 // what the shopper touches on B
+        bool answeredWhileAway;  // A's answer comes while the home tab shows
+        const char* sentForB;
+        int countOfB;
+        bool markOfB;
+    };
+    const Case cases[] = {
+        {"plus on B", ZJGoodsInShopCartCell::kPlusTag, false, "1001-3,1002-6", 6, true},
+        {"B unmarked", ZJGoodsInShopCartCell::kSelectTag, false, "1001-3", 5, false},
+        {"plus on B, A answered while away", ZJGoodsInShopCartCell::kPlusTag, true, "1001-3,1002-6", 6, true},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    CountingShop shop(app.shop());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        shop.reset(2, 5);
+        tapAt(app, DPoint(80, 1136 - 49));
+        app.settle(5);
+        std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+        ASSERT_TRUE(tapCartTab());
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() > loads && requestsIdle() && !hubShown(); }));
+        app.settle(10);
+        ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
+        const std::size_t before = app.requestsOf(ZJRequestChangeCheckProduct).size();
+
+        // Plus on A; its answer is held back.
+        shop.holdNext(true);
+        tapRow(0, ZJGoodsInShopCartCell::kPlusTag);
+        ASSERT_TRUE(app.waitForHeld(1));
+        shop.holdNext(false);
+        EXPECT_EQ(shop.count(1001), 3);
+
+        // The home tab and back; then B at once, before the tab's load.
+        tapAt(app, DPoint(80, 1136 - 49));
+        app.settle(5);
+        if (c.answeredWhileAway)
+        {
+            app.shop().releaseHeld();
+            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && requestsIdle(); }));
+            app.settle(5);
+        }
+        loads = app.requestsOf(ZJRequestShoppingCart).size();
+        ASSERT_TRUE(tapCartTab());
+        EXPECT_TRUE(hubShown());
+        tapRow(1, c.tag);
+        app.shop().releaseHeld();
+        ASSERT_TRUE(app.runUntil([&] {
+            return app.requestsOf(ZJRequestShoppingCart).size() > loads && app.shop().heldCount() == 0 &&
+                   requestsIdle() && !hubShown();
+        }));
+        app.settle(5);
+        ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
+        EXPECT_EQ(cart()->getShopCartData().cartGoodsList[0].productNum, 3);
+
+        // The shopper touches B again, now that the hub is down.
+        const std::size_t sent = app.requestsOf(ZJRequestChangeCheckProduct).size();
+        tapRow(1, c.tag);
+        ASSERT_TRUE(app.runUntil([&] {
+            return app.requestsOf(ZJRequestChangeCheckProduct).size() > sent && requestsIdle() && !hubShown();
+        }));
+        app.settle(5);
+
+        const std::vector<std::string> all = fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount");
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  (std::vector<std::string>{"1001-3,1002-5", c.sentForB}));
+        const std::vector<ZJProductInShopCartData>& lines = cart()->getShopCartData().cartGoodsList;
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].productNum, 3);
+        EXPECT_EQ(lines[1].productNum, c.countOfB);
+        EXPECT_EQ(marks(), (std::vector<bool>{true, c.markOfB}));
+        EXPECT_EQ(rowButton(0, ZJGoodsInShopCartCell::kCountTag)->getTitleForState(CAControlStateNormal), "3");
+        EXPECT_EQ(shop.count(1001), 3);
+        EXPECT_EQ(shop.count(1002), c.countOfB);
+    }
+}
+
+// A load asked again while the same load is out (the retry note, a pull,
+// the next appearance) is not sent twice, and the hub stays up for the one
+// on its way until its reply.
+TEST_F(CartTab, ALoadAskedAgainWhileItIsOutKeepsItsHub)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(threeLines()).hold());
+    const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+    screen->loadCart(0);
+    ASSERT_TRUE(app.waitForHeld(1));
+    ASSERT_TRUE(hubShown());
+    screen->loadCart(0);
+    screen->scrollViewHeaderRefreshTriggered(screen->getTableView());
+    app.settle(5);
+    EXPECT_TRUE(hubShown());
+    EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 1);
+    app.shop().releaseHeld();
+    EXPECT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
 }
 
 // ------------------------------------------------------------ quantities

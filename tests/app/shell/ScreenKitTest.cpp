@@ -288,4 +288,34 @@ TEST_F(ScreenRequestTest, RequestsAboutTheMemberNeedOne)
     EXPECT_EQ(ZJScreenRequest::memberIdParams(), (CommonHttpParams{{"memberId", "M7"}}));
 }
 
+// A member request with parameters of its own carries the member's, which
+// win over any of the same names, and is out from its taking until its
+// reply is delivered, for its own target and parameters only.
+TEST_F(ScreenRequestTest, AMemberRequestWithItsOwnParametersIsOutUntilItsReply)
+{
+    server.on("/app/cart.do", TestServer::Reply::json("{}").hold());
+    g_memberData.memberId = "M7";
+    g_memberData.token = "T7";
+    const CommonHttpParams own = {{"productIds", "1,2"}, {"memberId", "M9"}};
+    const CommonHttpParams sent = ZJScreenRequest::memberParams(own);
+    EXPECT_EQ(sent, (CommonHttpParams{{"memberId", "M7"}, {"productIds", "1,2"}, {"token", "T7"}}));
+
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+    ASSERT_TRUE(ZJScreenRequest::sendForMember(hub, target, url("/app/cart.do"), own, target, reply()));
+    EXPECT_TRUE(hub->isVisible());
+    EXPECT_TRUE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/cart.do"), own));
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/other.do"), sent));
+    EXPECT_FALSE(ZJScreenRequest::isOut(hub, url("/app/cart.do"), sent));
+    ASSERT_TRUE(pump([&] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+
+    ASSERT_TRUE(releaseUntil([&] { return target->seen.size() == 1; }));
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].field("memberId"), "M7");
+    EXPECT_EQ(server.requests()[0].field("token"), "T7");
+    EXPECT_EQ(server.requests()[0].field("productIds"), "1,2");
+}
+
 } // namespace
