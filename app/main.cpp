@@ -18,8 +18,8 @@
 #include "CAKit/platform/linux/CAHostOptions.h"
 #include "CAKit/platform/linux/CASDLVideo.h"
 #include "CAKit/platform/linux/CASDLWindowSurface.h"
-#include "app/shell/AppController.h"
-#include "app/shell/AppDelegate.h"
+#include "app/shell/startup/AppController.h"
+#include "app/shell/startup/AppDelegate.h"
 
 namespace {
 

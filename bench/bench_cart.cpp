@@ -37,9 +37,9 @@
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJMoney.h"
-#include "app/shell/CommonUrlImageView.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "bench/bench_support.h"
 
 using namespace CAKit;

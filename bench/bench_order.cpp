@@ -35,8 +35,8 @@
 #include "CAKit/widgets/CATableView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/order/ZJMyOrderListViewController.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "bench/bench_support.h"
 
 using namespace CAKit;

@@ -24,8 +24,8 @@
 #include <zbar.h>
 
 #include "CAKit/basics/CAScheduler.h"
-#include "app/shell/ZJCaptureSession.h"
-#include "app/shell/ZJScanCamera.h"
+#include "app/shell/scanner/ZJCaptureSession.h"
+#include "app/shell/scanner/ZJScanCamera.h"
 
 using namespace CAKit;
 

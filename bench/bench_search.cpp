@@ -33,10 +33,10 @@
 #include "app/common/ZJRequestType.h"
 #include "app/goods/ZJGoodsListCell.h"
 #include "app/home/ZJSearchViewController.h"
-#include "app/shell/AppController.h"
-#include "app/shell/AppDelegate.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/SocialShareManager.h"
+#include "app/shell/platform/SocialShareManager.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/startup/AppController.h"
+#include "app/shell/startup/AppDelegate.h"
 #include "bench/bench_support.h"
 
 using namespace CAKit;

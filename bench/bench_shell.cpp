@@ -32,8 +32,8 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAGL.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "bench/bench_support.h"
 #include "tests/support/TestServer.h"
 

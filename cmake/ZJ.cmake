@@ -4,12 +4,16 @@
 # drawn at build time (target zj_images, scripts/imagegen/).
 set(ZJ_RESOURCES_DIR "${PROJECT_SOURCE_DIR}/resources")
 
-# zj_library(<target> [DEPS <targets...>])
-# A static library from every .cpp (and .c) in the calling folder.
+# zj_library(<target> [ROOMS <folders...>] [DEPS <targets...>])
+# A static library from every .cpp (and .c) in the calling folder and in
+# each of its ROOMS, subfolders that sort a large folder's units by kind.
 function(zj_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "ROOMS;DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(room ${ARG_ROOMS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.c)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${patterns})
   if(NOT srcs)
     message(STATUS "${target}: no sources yet, skipped")
     return()
@@ -19,15 +23,20 @@ function(zj_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# zj_test(<target> [DEPS <targets...>] [ENV <VAR=value...>])
-# One test program from every .cpp in the calling folder; each GoogleTest
-# suite becomes one CTest test named <target>.<suite>, whose tests run in one
-# process (cmake/ZJTestSuites.cmake lists them after each link). Each suite
-# writes its GoogleTest report to <build>/test-reports/.
+# zj_test(<target> [ROOMS <folders...>] [DEPS <targets...>] [ENV <VAR=value...>])
+# One test program from every .cpp in the calling folder and in its ROOMS (as
+# for zj_library); each GoogleTest suite becomes one CTest test named
+# <target>.<suite>, whose tests run in one process (cmake/ZJTestSuites.cmake
+# lists them after each link). Each suite writes its GoogleTest report to
+# <build>/test-reports/.
 set(ZJ_SUITE_TIMEOUT 1800 CACHE STRING "Seconds a test suite may run before CTest stops it as hung")
 function(zj_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "ROOMS;DEPS;ENV" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(room ${ARG_ROOMS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${patterns})
   if(NOT srcs)
     message(STATUS "${target}: no sources yet, skipped")
     return()

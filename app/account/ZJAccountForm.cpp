@@ -10,11 +10,11 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/model/ZJDataStructure.h"
-#include "app/shell/ZJFormPage.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJReplyStatus.h"
-#include "app/shell/ZJTextMetrics.h"
-#include "app/shell/ZJToastView.h"
+#include "app/shell/kit/ZJFormPage.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 

@@ -8,7 +8,7 @@
 #include "app/account/ZJChangeAvatarDelegate.h"
 #include "app/account/ZJDataPickerViewDelegate.h"
 #include "app/model/ZJMineInfoData.h"
-#include "app/shell/ZJDialogViewDelegate.h"
+#include "app/shell/widgets/ZJDialogViewDelegate.h"
 
 namespace CAKit {
 class CAButton;

@@ -8,9 +8,9 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/account/ZJAccountForm.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJReplyStatus.h"
-#include "app/shell/ZJToastView.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 

@@ -15,8 +15,8 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/account/ZJChangeAvatarDelegate.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

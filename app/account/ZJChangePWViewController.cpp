@@ -9,12 +9,12 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/ZJFormPage.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJProgressHub.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
-#include "app/shell/ZJViewDetach.h"
+#include "app/shell/kit/ZJFormPage.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJViewDetach.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 
 using namespace CAKit;
 

@@ -8,7 +8,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/account/ZJDataPickerViewDelegate.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/ZJPalette.h"
+#include "app/shell/kit/ZJPalette.h"
 
 using namespace CAKit;
 

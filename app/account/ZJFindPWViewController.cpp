@@ -7,13 +7,13 @@
 #include "app/account/ZJNewPWViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJFormPage.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJProgressHub.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
-#include "app/shell/ZJViewDetach.h"
+#include "app/shell/kit/ZJFormPage.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJViewDetach.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 
 using namespace CAKit;
 

@@ -5,7 +5,7 @@
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/account/ZJCaptchaCountdown.h"
-#include "app/shell/ZJToastViewDelegate.h"
+#include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
 class CAButton;

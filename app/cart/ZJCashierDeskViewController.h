@@ -5,7 +5,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
-#include "app/shell/ZJPayResultDelegate.h"
+#include "app/shell/platform/ZJPayResultDelegate.h"
 
 namespace CAKit {
 class CAControl;

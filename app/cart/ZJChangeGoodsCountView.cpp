@@ -13,8 +13,8 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJTextMetrics.h"
 
 using namespace CAKit;
 

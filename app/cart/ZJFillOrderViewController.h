@@ -9,7 +9,7 @@
 #include "app/mine/ZJAddressManagerViewDelegate.h"
 #include "app/mine/ZJMyRedpacketViewControllerDelegate.h"
 #include "app/model/ZJShopCartData.h"
-#include "app/shell/ZJToastViewDelegate.h"
+#include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
 class CAButton;

@@ -4,7 +4,7 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
-#include "app/shell/ZJPalette.h"
+#include "app/shell/kit/ZJPalette.h"
 
 using namespace CAKit;
 

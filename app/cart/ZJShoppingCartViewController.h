@@ -8,7 +8,7 @@
 #include "app/cart/ZJChangeGoodsCountViewDelegate.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJShopCartData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAButton;

@@ -12,10 +12,10 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJFileUtils.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

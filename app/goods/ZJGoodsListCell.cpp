@@ -11,9 +11,9 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/model/ZJMoney.h"
-#include "app/shell/CommonUrlImageView.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 
 using namespace CAKit;
 

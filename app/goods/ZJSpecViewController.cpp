@@ -14,12 +14,12 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/CommonUrlImageView.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJScrollHold.h"
-#include "app/shell/ZJTextMetrics.h"
-#include "app/shell/ZJToastView.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScrollHold.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 

@@ -4,7 +4,7 @@
 #include "CAKit/drawing/CALabel.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJCategoryData.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 
 using namespace CAKit;
 

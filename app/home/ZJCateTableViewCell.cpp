@@ -3,7 +3,7 @@
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
-#include "app/shell/ZJPalette.h"
+#include "app/shell/kit/ZJPalette.h"
 
 using namespace CAKit;
 

@@ -8,7 +8,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJCategoryData.h"
-#include "app/shell/ZJBarCodeManagerDelegate.h"
+#include "app/shell/scanner/ZJBarCodeManagerDelegate.h"
 
 namespace CAKit {
 class CAButton;

@@ -6,10 +6,10 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/home/ZJFilterConditionCell.h"
 #include "app/home/ZJFilterConditionDelegate.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJScrollHold.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScrollHold.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

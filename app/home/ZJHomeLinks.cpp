@@ -13,12 +13,12 @@
 #include "app/common/ZJScanUrl.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJDataStructure.h"
-#include "app/shell/ZJLoadFailure.h"
-#include "app/shell/ZJScanResultViewController.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
-#include "app/shell/ZJSessionWebViewController.h"
-#include "app/shell/ZJToastView.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/scanner/ZJScanResultViewController.h"
+#include "app/shell/widgets/ZJSessionWebViewController.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 

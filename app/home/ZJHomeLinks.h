@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CATabBarController;

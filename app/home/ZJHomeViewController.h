@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJHomeData.h"
-#include "app/shell/ZJBarCodeManagerDelegate.h"
+#include "app/shell/scanner/ZJBarCodeManagerDelegate.h"
 
 namespace CAKit {
 class CAButton;

@@ -12,9 +12,9 @@
 #include "app/home/ZJFilterCell.h"
 #include "app/home/ZJFilterConditionViewController.h"
 #include "app/home/ZJSearchFilterDelegate.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJScrollHold.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScrollHold.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

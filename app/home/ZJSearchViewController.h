@@ -10,7 +10,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/home/ZJSearchFilterDelegate.h"
 #include "app/model/ZJSearchData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAButton;

@@ -4,8 +4,8 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJPalette.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJPalette.h"
 
 using namespace CAKit;
 

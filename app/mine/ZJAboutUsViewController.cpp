@@ -5,10 +5,10 @@
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/mine/ZJMineBuildSettings.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

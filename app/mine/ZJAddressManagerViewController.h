@@ -6,7 +6,7 @@
 #include "app/mine/ZJAddressManagerViewDelegate.h"
 #include "app/mine/ZJAddressNewAndEditViewDelegate.h"
 #include "app/model/ZJAddressData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAControl;

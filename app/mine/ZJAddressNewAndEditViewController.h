@@ -8,7 +8,7 @@
 #include "app/mine/ZJAddressNewAndEditViewDelegate.h"
 #include "app/mine/ZJChoiceAddressDelegate.h"
 #include "app/model/ZJAddressData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAControl;

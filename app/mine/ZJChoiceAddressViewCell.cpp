@@ -3,7 +3,7 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
-#include "app/shell/ZJPalette.h"
+#include "app/shell/kit/ZJPalette.h"
 
 using namespace CAKit;
 

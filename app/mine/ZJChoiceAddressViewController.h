@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/mine/ZJChoiceAddressDelegate.h"
 #include "app/model/ZJAddressData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 class ZJProgressHub;
 

@@ -3,8 +3,8 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJPalette.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJPalette.h"
 
 using namespace CAKit;
 

@@ -3,9 +3,9 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJTextMetrics.h"
 
 using namespace CAKit;
 

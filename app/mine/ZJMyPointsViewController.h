@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMyAssetData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAButton;

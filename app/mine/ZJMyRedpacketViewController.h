@@ -9,7 +9,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/mine/ZJMyRedpacketViewControllerDelegate.h"
 #include "app/model/ZJMyAssetData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAButton;

@@ -1,8 +1,8 @@
 #include "app/mine/ZJPointsDetailCell.h"
 
 #include "CAKit/drawing/CALabel.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJTextMetrics.h"
 
 using namespace CAKit;
 

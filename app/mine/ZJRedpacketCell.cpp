@@ -4,9 +4,9 @@
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "app/common/ZJUtils.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJTextMetrics.h"
 
 using namespace CAKit;
 

@@ -5,14 +5,14 @@
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CATextView.h"
 #include "app/common/ZJRequestType.h"
-#include "app/shell/ZJLoadFailure.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJProgressHub.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
-#include "app/shell/ZJToastView.h"
-#include "app/shell/ZJViewDetach.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJViewDetach.h"
+#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CAKit/widgets/CAViewController.h"
-#include "app/shell/ZJToastViewDelegate.h"
+#include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
 class CAButton;

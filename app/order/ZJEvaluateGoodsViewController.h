@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
 #include "app/order/ZJRequestCount.h"
-#include "app/shell/ZJToastViewDelegate.h"
+#include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
 class CAButton;

@@ -6,7 +6,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
 #include "app/order/ZJRequestCount.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAButton;

@@ -9,12 +9,12 @@
 #include "app/order/ZJEvaluateGoodsViewController.h"
 #include "app/order/ZJOrderTrackViewController.h"
 #include "app/order/ZJRequestCount.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJAlertPopup.h"
-#include "app/shell/ZJLoadFailure.h"
-#include "app/shell/ZJReplyStatus.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/widgets/ZJAlertPopup.h"
 
 using namespace CAKit;
 

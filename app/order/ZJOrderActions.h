@@ -6,8 +6,8 @@
 #include "CAKit/widgets/CAAlertView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJOrderData.h"
-#include "app/shell/CommonHttpTypes.h"
-#include "app/shell/ZJLoadFailure.h"
+#include "app/shell/requests/CommonHttpTypes.h"
+#include "app/shell/requests/ZJLoadFailure.h"
 
 namespace CAKit {
 class CAView;

@@ -9,13 +9,13 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/order/ZJOrderActions.h"
-#include "app/shell/ZJFormPage.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJProgressHub.h"
-#include "app/shell/ZJScreenLoad.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJFormPage.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenLoad.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 
 using namespace CAKit;
 

@@ -1,7 +1,7 @@
 #include "app/order/ZJRequestCount.h"
 
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 
 ZJRequestCount::ZJRequestCount()
     : m_pHub(nullptr)

@@ -10,10 +10,10 @@
 #include "app/cart/ZJCashierDeskViewController.h"
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJMyOrderListViewController.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

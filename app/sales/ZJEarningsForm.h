@@ -7,7 +7,7 @@
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAControl.h"
 #include "app/model/ZJMySalesData.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAButton;

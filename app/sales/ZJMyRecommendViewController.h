@@ -5,7 +5,7 @@
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
-#include "app/shell/ZJBarCodeManagerDelegate.h"
+#include "app/shell/scanner/ZJBarCodeManagerDelegate.h"
 
 namespace CAKit {
 class CAButton;

@@ -5,10 +5,10 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/sales/ZJSalesHistoryCell.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

@@ -7,12 +7,12 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/sales/ZJSaleOrderCell.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJProgressHub.h"
-#include "app/shell/ZJReusableCell.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJReusableCell.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 
 using namespace CAKit;
 

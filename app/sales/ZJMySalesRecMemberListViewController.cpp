@@ -10,11 +10,11 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/sales/ZJSalesRecMemberCell.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJReusableCell.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJScreenRequest.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJReusableCell.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 
 using namespace CAKit;
 

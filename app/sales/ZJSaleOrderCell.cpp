@@ -2,8 +2,8 @@
 
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJPalette.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJPalette.h"
 
 using namespace CAKit;
 

@@ -5,7 +5,7 @@
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
-#include "app/shell/ZJDialogViewDelegate.h"
+#include "app/shell/widgets/ZJDialogViewDelegate.h"
 
 namespace CAKit {
 class CAButton;

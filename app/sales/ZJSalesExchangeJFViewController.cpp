@@ -12,14 +12,14 @@
 #include "app/common/ZJUtils.h"
 #include "app/sales/ZJEarningsAmount.h"
 #include "app/sales/ZJEarningsForm.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJFormPage.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJProgressHub.h"
-#include "app/shell/ZJScreenLoad.h"
-#include "app/shell/ZJScreenNavigation.h"
-#include "app/shell/ZJToastView.h"
+#include "app/shell/kit/ZJFormPage.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenLoad.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 

@@ -1,6 +1,6 @@
 #include "app/sales/ZJSalesPageQuery.h"
 
-#include "app/shell/CommonHttpManager.h"
+#include "app/shell/requests/CommonHttpManager.h"
 
 ZJSalesPageQuery::ZJSalesPageQuery()
     : m_bOut(false)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 // The page request a list screen asked for last, so that a reply to an
 // older one (another sort, tab or page asked since) is told apart and

@@ -7,7 +7,7 @@
 #include "CAKit/basics/CAObject.h"
 #include "app/model/ZJDataStructure.h"
 #include "app/sales/ZJSalesPageQuery.h"
-#include "app/shell/CommonHttpTypes.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CALabel;

@@ -3,10 +3,10 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
-#include "app/shell/CommonUrlImageView.h"
-#include "app/shell/ZJLabelFactory.h"
-#include "app/shell/ZJPalette.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJLabelFactory.h"
+#include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 
 using namespace CAKit;
 

@@ -6,7 +6,7 @@
 #include "CAKit/platform/linux/CAMediaDelegate.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
-#include "app/shell/ZJDialogViewDelegate.h"
+#include "app/shell/widgets/ZJDialogViewDelegate.h"
 
 namespace CAKit {
 class CAButton;

@@ -1,15 +1,15 @@
 #include "tests/support/TestKitPlatform.h"
 
 #include "CAKit/basics/CAScheduler.h"
-#include "app/shell/AliPayTool.h"
-#include "app/shell/SocialShareManager.h"
-#include "app/shell/WXApiManager.h"
-#include "app/shell/ZJAppToolManager.h"
-#include "app/shell/ZJPhoneDialer.h"
-#include "app/shell/ZJPayResultReporter.h"
-#include "app/shell/ZJPlatformHost.h"
-#include "app/shell/ZJShareClient.h"
-#include "app/shell/ZJWechatClient.h"
+#include "app/shell/platform/AliPayTool.h"
+#include "app/shell/platform/SocialShareManager.h"
+#include "app/shell/platform/WXApiManager.h"
+#include "app/shell/platform/ZJAppToolManager.h"
+#include "app/shell/platform/ZJPhoneDialer.h"
+#include "app/shell/platform/ZJPayResultReporter.h"
+#include "app/shell/platform/ZJPlatformHost.h"
+#include "app/shell/platform/ZJShareClient.h"
+#include "app/shell/platform/ZJWechatClient.h"
 
 namespace CAKit {
 namespace TestKit {

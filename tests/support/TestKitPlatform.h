@@ -44,10 +44,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/WechatPayTool.h"
-#include "app/shell/ZJAlipayClient.h"
-#include "app/shell/ZJPayResultDelegate.h"
-#include "app/shell/ZJWechatClient.h"
+#include "app/shell/platform/WechatPayTool.h"
+#include "app/shell/platform/ZJAlipayClient.h"
+#include "app/shell/platform/ZJPayResultDelegate.h"
+#include "app/shell/platform/ZJWechatClient.h"
 
 namespace CAKit {
 namespace TestKit {

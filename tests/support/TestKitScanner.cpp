@@ -12,8 +12,8 @@
 #include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CAButton.h"
-#include "app/shell/ZJBarCodeScanViewController.h"
-#include "app/shell/ZJScanCamera.h"
+#include "app/shell/scanner/ZJBarCodeScanViewController.h"
+#include "app/shell/scanner/ZJScanCamera.h"
 #include "tests/support/TestKitViews.h"
 
 namespace CAKit {

@@ -32,9 +32,9 @@
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
-#include "app/shell/ZJBarCodeViewController.h"
-#include "app/shell/ZJCameraFrame.h"
-#include "app/shell/ZJAppToolManager.h"
+#include "app/shell/scanner/ZJBarCodeViewController.h"
+#include "app/shell/scanner/ZJCameraFrame.h"
+#include "app/shell/platform/ZJAppToolManager.h"
 #include "tests/support/TestKitApp.h"
 
 namespace CAKit {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "CAKit/drawing/CAView.h"
-#include "app/shell/ZJToastView.h"
+#include "app/shell/widgets/ZJToastView.h"
 #include "tests/support/TestKitApp.h"
 
 namespace CAKit {

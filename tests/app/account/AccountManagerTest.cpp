@@ -18,9 +18,9 @@
 #include "app/account/ZJLoginViewController.h"
 #include "app/mine/ZJAddressManagerViewController.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/CommonUrlImageView.h"
-#include "app/shell/ZJDialogTableViewCell.h"
-#include "app/shell/ZJDialogView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
+#include "app/shell/widgets/ZJDialogTableViewCell.h"
+#include "app/shell/widgets/ZJDialogView.h"
 #include "tests/app/account/AccountScreenTest.h"
 #include "tests/support/TestKitDevices.h"
 

@@ -13,8 +13,8 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
-#include "app/shell/ZJNavigationBar.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/support/TestKitScreens.h"
 
 namespace AccountTests {

@@ -12,8 +12,8 @@
 #include "app/account/ZJLoginViewController.h"
 #include "app/account/ZJSignInViewController.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/ZJNoLoginHandler.h"
-#include "app/shell/ZJShareSetup.h"
+#include "app/shell/platform/ZJShareSetup.h"
+#include "app/shell/requests/ZJNoLoginHandler.h"
 #include "tests/app/account/AccountScreenTest.h"
 #include "tests/support/TestKitPlatform.h"
 

@@ -11,7 +11,7 @@
 #include "app/account/ZJNewPWViewController.h"
 #include "app/account/ZJSignInViewController.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/widgets/ZJSessionWebViewController.h"
 #include "tests/app/account/AccountScreenTest.h"
 
 namespace AccountTests {

@@ -14,8 +14,8 @@
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/cart/ZJShoppingCartViewController.h"
-#include "app/shell/ZJMainTabBar.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/startup/ZJMainTabBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/support/ReplyBuildersCart.h"
 #include "tests/support/TestKitScreens.h"
 

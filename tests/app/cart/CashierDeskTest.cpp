@@ -11,10 +11,10 @@
 
 #include "app/cart/ZJCashierDeskViewController.h"
 #include "app/order/ZJMyOrderListViewController.h"
-#include "app/shell/AliPayTool.h"
-#include "app/shell/WXApiManager.h"
-#include "app/shell/WechatPayTool.h"
-#include "app/shell/ZJAppToolManager.h"
+#include "app/shell/platform/AliPayTool.h"
+#include "app/shell/platform/WXApiManager.h"
+#include "app/shell/platform/WechatPayTool.h"
+#include "app/shell/platform/ZJAppToolManager.h"
 #include "tests/app/cart/CartScreenTest.h"
 #include "tests/support/TestKitPlatform.h"
 

@@ -20,7 +20,7 @@
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
-#include "app/shell/ZJTextMetrics.h"
+#include "app/shell/kit/ZJTextMetrics.h"
 #include "tests/app/cart/CartScreenTest.h"
 
 using namespace CAKit;

@@ -15,7 +15,7 @@
 #include "GoodsScreenTest.h"
 #include "app/goods/ZJCommentDetailCell.h"
 #include "app/goods/ZJGoodsDetailCommentsViewController.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitPulls.h"
 #include "tests/support/TestKitScroll.h"

@@ -17,7 +17,7 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
 #include "app/goods/ZJGoodsDesAndSkuViewController.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitScroll.h"
 #include "tests/support/TestKitViews.h"

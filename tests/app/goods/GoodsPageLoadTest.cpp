@@ -14,7 +14,7 @@
 #include "GoodsScreenTest.h"
 #include "app/account/ZJLoginViewController.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"

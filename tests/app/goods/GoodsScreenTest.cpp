@@ -5,10 +5,10 @@
 
 #include "CAKit/drawing/CAFTFontCache.h"
 #include "CAKit/platform/linux/CACapturedFrame.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
-#include "app/shell/ZJShareSetup.h"
+#include "app/shell/platform/ZJShareSetup.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitPlatform.h"
 #include "tests/support/TestKitShell.h"

@@ -7,7 +7,7 @@
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImageCache.h"
-#include "app/shell/CommonHttpManager.h"
+#include "app/shell/requests/CommonHttpManager.h"
 
 using namespace CAKit;
 

@@ -19,7 +19,7 @@
 #include "CAKit/widgets/CATextField.h"
 #include "GoodsScreenTest.h"
 #include "app/goods/ZJSpecViewController.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"

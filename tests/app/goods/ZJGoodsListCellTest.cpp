@@ -15,7 +15,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "GoodsShopTest.h"
 #include "app/common/ZJRequestType.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "tests/support/TestKit.h"
 
 using namespace CAKit;

@@ -17,7 +17,7 @@
 #include "CAKit/widgets/CAPageView.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/home/ZJHomeViewController.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "tests/app/home/HomeScreenTest.h"
 #include "tests/support/ReplyBuildersHome.h"
 #include "tests/support/TestKitScroll.h"

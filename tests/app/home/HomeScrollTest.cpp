@@ -12,7 +12,7 @@
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/home/ZJHomeViewController.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/home/HomeScreenTest.h"
 #include "tests/support/ReplyBuildersHome.h"
 #include "tests/support/TestKitScroll.h"

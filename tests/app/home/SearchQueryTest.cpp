@@ -15,7 +15,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJSearchHistory.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/app/home/SearchScreenTest.h"
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"

@@ -16,7 +16,7 @@
 #include "app/goods/ZJGoodsListCell.h"
 #include "app/home/ZJFilterConditionViewController.h"
 #include "app/home/ZJSearchFilterViewController.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "tests/app/home/SearchScreenTest.h"
 #include "tests/support/TestKitViews.h"
 

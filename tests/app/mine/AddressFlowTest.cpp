@@ -17,7 +17,7 @@
 #include "app/mine/ZJAddressNewAndEditViewController.h"
 #include "app/mine/ZJChoiceAddressViewCell.h"
 #include "app/mine/ZJChoiceAddressViewController.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/mine/MineScreenTest.h"
 
 using namespace CAKit;

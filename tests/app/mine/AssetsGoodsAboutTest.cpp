@@ -19,7 +19,7 @@
 #include "app/mine/ZJMyAttentionGoodsListViewController.h"
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "tests/app/mine/MineScreenTest.h"
 
 using namespace CAKit;

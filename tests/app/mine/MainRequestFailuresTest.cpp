@@ -24,7 +24,7 @@
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/mine/ZJSuggestionFeedbackViewController.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/ZJToastView.h"
+#include "app/shell/widgets/ZJToastView.h"
 #include "tests/app/mine/MineScreenTest.h"
 
 using namespace CAKit;

@@ -2,7 +2,7 @@
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/widgets/CATabBarController.h"
-#include "app/shell/ZJMainTabBar.h"
+#include "app/shell/startup/ZJMainTabBar.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;

@@ -21,7 +21,7 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/mine/ZJMineViewController.h"
-#include "app/shell/ZJProgressHub.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/support/ReplyBuildersMine.h"
 #include "tests/support/TestKitPlatform.h"
 #include "tests/support/TestKitScreens.h"

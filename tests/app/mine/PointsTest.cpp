@@ -11,7 +11,7 @@
 #include "app/common/ZJMemberStore.h"
 #include "app/mine/ZJMyPointsViewController.h"
 #include "app/mine/ZJPointsDetailCell.h"
-#include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/widgets/ZJSessionWebViewController.h"
 #include "tests/app/mine/MineScreenTest.h"
 #include "tests/support/TestKitPulls.h"
 

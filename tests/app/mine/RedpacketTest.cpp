@@ -12,7 +12,7 @@
 #include "app/mine/ZJMyAssetViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/mine/ZJRedpacketCell.h"
-#include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/widgets/ZJSessionWebViewController.h"
 #include "tests/app/mine/MineScreenTest.h"
 
 using namespace CAKit;

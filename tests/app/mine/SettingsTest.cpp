@@ -13,7 +13,7 @@
 #include "app/mine/ZJMoreCell.h"
 #include "app/mine/ZJMoreViewController.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/ZJMainTabBar.h"
+#include "app/shell/startup/ZJMainTabBar.h"
 #include "tests/app/mine/MineScreenTest.h"
 
 using namespace CAKit;

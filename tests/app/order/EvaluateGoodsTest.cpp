@@ -14,7 +14,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/order/ZJEvaluateGoodsViewController.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
 #include "tests/support/TestKitScroll.h"
 

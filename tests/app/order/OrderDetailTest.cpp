@@ -10,7 +10,7 @@
 
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
 
 using namespace OrderTests;

@@ -13,7 +13,7 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "app/cart/ZJCashierDeskViewController.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
 #include "tests/support/ReplyBuildersFaults.h"
 #include "tests/support/ReplyJson.h"

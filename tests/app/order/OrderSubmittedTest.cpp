@@ -12,8 +12,8 @@
 #include "app/cart/ZJCashierDeskViewController.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
-#include "app/shell/ZJMainTabBar.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/startup/ZJMainTabBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
 
 using namespace OrderTests;

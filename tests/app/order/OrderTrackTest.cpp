@@ -12,7 +12,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/order/ZJOrderTrackViewController.h"
-#include "app/shell/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
 
 using namespace OrderTests;

@@ -19,7 +19,7 @@
 #include "app/sales/ZJMySalesViewController.h"
 #include "app/sales/ZJSalesExchangeCashViewController.h"
 #include "app/sales/ZJSalesExchangeJFViewController.h"
-#include "app/shell/ZJDialogView.h"
+#include "app/shell/widgets/ZJDialogView.h"
 #include "tests/app/sales/SalesScreenTest.h"
 
 using namespace CAKit;

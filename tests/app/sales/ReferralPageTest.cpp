@@ -23,9 +23,9 @@
 #include "CAKit/widgets/CAButton.h"
 #include "app/account/ZJLoginViewController.h"
 #include "app/sales/ZJMyRecommendViewController.h"
-#include "app/shell/ZJAppToolManager.h"
-#include "app/shell/ZJShareClient.h"
-#include "app/shell/ZJShareSetup.h"
+#include "app/shell/platform/ZJAppToolManager.h"
+#include "app/shell/platform/ZJShareClient.h"
+#include "app/shell/platform/ZJShareSetup.h"
 #include "tests/app/sales/SalesScreenTest.h"
 #include "tests/support/TestKitPlatform.h"
 

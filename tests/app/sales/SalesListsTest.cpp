@@ -24,7 +24,7 @@
 #include "app/sales/ZJSaleOrderCell.h"
 #include "app/sales/ZJSalesHistoryCell.h"
 #include "app/sales/ZJSalesRecMemberCell.h"
-#include "app/shell/CommonUrlImageView.h"
+#include "app/shell/widgets/CommonUrlImageView.h"
 #include "tests/app/sales/SalesScreenTest.h"
 #include "tests/support/TestKitPulls.h"
 

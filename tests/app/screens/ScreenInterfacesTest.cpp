@@ -41,9 +41,9 @@
 #include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/sales/ZJMySalesViewController.h"
-#include "app/shell/CommonHttpManager.h"
-#include "app/shell/ZJScanResultViewController.h"
-#include "app/shell/ZJSessionWebViewController.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/scanner/ZJScanResultViewController.h"
+#include "app/shell/widgets/ZJSessionWebViewController.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
 

@@ -10,7 +10,7 @@
 
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/basics/CAScheduler.h"
-#include "app/shell/AppDelegate.h"
+#include "app/shell/startup/AppDelegate.h"
 
 class ScriptedAppDelegate : public AppDelegate
 {

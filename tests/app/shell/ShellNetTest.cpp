@@ -1,4 +1,4 @@
-#include "ShellNetTest.h"
+#include "tests/app/shell/ShellNetTest.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageCache.h"
 #include "CAKit/http/CAHttpClient.h"
-#include "app/shell/CommonHttpResponseCallBack.h"
+#include "app/shell/requests/CommonHttpResponseCallBack.h"
 #include "tests/support/TestKit.h"
 
 using namespace CAKit;

@@ -15,7 +15,7 @@
 
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/widgets/CAViewController.h"
-#include "app/shell/CommonHttpManager.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "tests/support/TestKitApp.h"
 #include "tests/support/TestServer.h"
 

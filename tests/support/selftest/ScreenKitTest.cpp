@@ -11,7 +11,7 @@
 #include "CAKit/platform/linux/CACapturedFrame.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJMemberData.h"
-#include "app/shell/CommonHttpManager.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitScreens.h"
 

@@ -1,8 +1,0 @@
-#include "app/shell/ZJDialogViewDelegate.h"
-
-#include "app/shell/ZJDialogView.h"
-
-ZJDialogViewDelegate::~ZJDialogViewDelegate()
-{
-    ZJDialogView::removeDelegate(this);
-}

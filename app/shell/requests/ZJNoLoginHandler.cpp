@@ -1,0 +1,60 @@
+#include "app/shell/requests/ZJNoLoginHandler.h"
+
+#include "CAKit/widgets/CANavigationController.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/common/ZJMemberStore.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/widgets/ZJToastView.h"
+
+using namespace CAKit;
+
+namespace {
+
+// The topmost login screen on the stack, or null.
+ZJLoginViewController* loginOnStack(CANavigationController* navigation)
+{
+    for (int i = static_cast<int>(navigation->getViewControllerCount()) - 1; i >= 0; --i)
+    {
+        if (ZJLoginViewController* login = dynamic_cast<ZJLoginViewController*>(navigation->getViewControllerAtIndex(i)))
+        {
+            return login;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ZJLoginViewController* ZJNoLoginHandler::handle(const std::string& errorText)
+{
+    if (!g_memberData.memberId.empty() || !g_memberData.token.empty())
+    {
+        clearMemberData();
+    }
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
+    if (navigation == nullptr)
+    {
+        return nullptr;
+    }
+    ZJLoginViewController* login = loginOnStack(navigation);
+    if (login == nullptr)
+    {
+        login = new ZJLoginViewController();
+        navigation->pushViewController(login, true);
+        // The stack holds it now (a push asked for from inside one of the
+        // controller's own hooks holds it until the hook has returned).
+        login->release();
+    }
+    // A blank text would be an empty bubble over the login screen.
+    if (!ZJReplyStatus::isBlank(errorText))
+    {
+        // On the login screen, unless something covers it.
+        if (CAViewController* top = navigation->getTopViewController())
+        {
+            ZJToastView::show(top->getView(), errorText);
+        }
+    }
+    return login;
+}

@@ -1,0 +1,321 @@
+// What every screen does the same, in the shell: pushing and popping on the
+// root navigation controller (a covered screen never pops another), the
+// send (a post, a get or an upload) whose hub shows only when the request
+// manager takes it, the request about the member that needs one, the load a
+// moment after appearing, and a going screen's views letting go of it and
+// of nobody else.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/basics/CAScheduler.h"
+#include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CATableView.h"
+#include "CAKit/widgets/CATextField.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/kit/ZJScreenLoad.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJViewDetach.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
+#include "app/shell/widgets/ZJProgressHub.h"
+#include "app/shell/widgets/ZJToastView.h"
+#include "tests/app/shell/ShellNetTest.h"
+#include "tests/app/shell/ShellScreenTest.h"
+
+using namespace CAKit;
+
+namespace {
+
+class ScreenKitTest : public ShellScreens::ShellScreenTest
+{
+};
+
+// A screen that counts its loads, which take themselves off as the
+// screens' do.
+class LoadingScreen : public CAViewController
+{
+public:
+    void load(float dt)
+    {
+        (void)dt;
+        CAScheduler::unschedule(schedule_selector(LoadingScreen::load), this);
+        ++loads;
+    }
+    int loads = 0;
+};
+
+// A screen's parts as views hold them: a control target, a table's data
+// source and delegate, a field's delegate.
+class Owner : public CAObject, public CATableViewDataSource, public CATableViewDelegate, public CATextFieldDelegate
+{
+public:
+    void onTap(CAControl* control, DPoint point)
+    {
+        (void)control;
+        (void)point;
+    }
+    CATableViewCell* cellForRow(CATableView*, const DExtent&, unsigned int, unsigned int) override { return nullptr; }
+    unsigned int heightForRow(CATableView*, unsigned int, unsigned int) override { return 0; }
+    unsigned int numberOfRows(CATableView*, unsigned int) override { return 0; }
+};
+
+TEST_F(ScreenKitTest, ScreensArePushedOnTheRootNavigationAndOnlyTheTopOnePops)
+{
+    EXPECT_EQ(ZJScreenNavigation::rootNavigation(), navigation);
+    CAViewController* first = new CAViewController();
+    first->retain();
+    ZJScreenNavigation::pushScreen(first, false);
+    CAViewController* second = new CAViewController();
+    second->retain();
+    ZJScreenNavigation::pushScreen(second, false);
+    app.tick(2);
+    ASSERT_EQ(navigation->getViewControllerCount(), 3u);
+    EXPECT_TRUE(ZJScreenNavigation::isTopScreen(second));
+    EXPECT_FALSE(ZJScreenNavigation::isTopScreen(first));
+    EXPECT_FALSE(ZJScreenNavigation::isTopScreen(nullptr));
+
+    // A covered screen pops nothing, not even the one covering it.
+    EXPECT_FALSE(ZJScreenNavigation::popIfTop(first));
+    EXPECT_EQ(navigation->getViewControllerCount(), 3u);
+    EXPECT_TRUE(ZJScreenNavigation::popIfTop(second));
+    settleNavigation();
+    EXPECT_EQ(navigation->getTopViewController(), first);
+    // Gone already: nothing more.
+    EXPECT_FALSE(ZJScreenNavigation::popIfTop(second));
+    EXPECT_EQ(navigation->getTopViewController(), first);
+
+    // The stack held the only reference the push was given.
+    EXPECT_EQ(second->retainCount(), 1u);
+    ZJScreenNavigation::pushScreen(nullptr);
+    EXPECT_EQ(navigation->getViewControllerCount(), 2u);
+    first->release();
+    second->release();
+}
+
+TEST_F(ScreenKitTest, TheBackBarPopsTheRootNavigation)
+{
+    CAViewController* screen = push(new CAViewController());
+    ZJNavigationBar* bar = ZJScreenNavigation::addBackBar(screen->getView(), "title");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getSuperview(), screen->getView());
+    EXPECT_EQ(bar->getNavigationController(), navigation);
+    EXPECT_TRUE(bar->getLeftButton()->isVisible());
+    EXPECT_EQ(bar->getFrame().size.height, ZJNavigationBar::kHeight);
+}
+
+TEST_F(ScreenKitTest, TheLoadComesOnceAMomentAfterAppearingUnlessTheScreenWentFirst)
+{
+    LoadingScreen* screen = push(new LoadingScreen());
+    ZJProgressHub* hub = ZJProgressHub::create(screen->getView());
+    const SEL_SCHEDULE load = schedule_selector(LoadingScreen::load);
+
+    ZJScreenLoad::schedule(screen, load);
+    // 0.3 s is 18 frames of the virtual clock.
+    app.tick(16);
+    EXPECT_EQ(screen->loads, 0);
+    app.tick(4);
+    EXPECT_EQ(screen->loads, 1);
+    app.tick(60);
+    EXPECT_EQ(screen->loads, 1);
+
+    ZJScreenLoad::schedule(screen, load);
+    hub->show();
+    app.tick(5);
+    ZJScreenLoad::cancel(screen, load, hub);
+    EXPECT_FALSE(hub->isVisible());
+    app.tick(60);
+    EXPECT_EQ(screen->loads, 1);
+}
+
+TEST_F(ScreenKitTest, AGoingOwnerIsDetachedFromItsViewsAndNobodyElse)
+{
+    CAViewController* screen = push(new CAViewController());
+    Owner owner;
+    Owner other;
+    CAView* root = screen->getView();
+    CAView* nested = CAView::createWithFrame(DRect(0, 0, 100, 100));
+    root->addSubview(nested);
+    CAButton* mine = CAButton::createWithFrame(DRect(0, 0, 10, 10), CAButtonTypeCustom);
+    mine->addTarget(&owner, control_selector(Owner::onTap), CAControlEventTouchUpInside);
+    mine->addTarget(&owner, control_selector(Owner::onTap), CAControlEventTouchDown);
+    nested->addSubview(mine);
+    CAButton* theirs = CAButton::createWithFrame(DRect(0, 0, 10, 10), CAButtonTypeCustom);
+    theirs->addTarget(&other, control_selector(Owner::onTap), CAControlEventTouchUpInside);
+    nested->addSubview(theirs);
+    CATableView* table = CATableView::createWithFrame(DRect(0, 0, 100, 100));
+    table->setTableViewDataSource(&owner);
+    table->setTableViewDelegate(&other);
+    nested->addSubview(table);
+    CATextField* field = CATextField::createWithFrame(DRect(0, 0, 100, 40));
+    field->setTextFieldDelegate(&owner);
+    root->addSubview(field);
+
+    ZJViewDetach::detachOwner(&owner, root);
+    EXPECT_EQ(mine->getTarget(CAControlEventTouchUpInside), nullptr);
+    EXPECT_EQ(mine->getTarget(CAControlEventTouchDown), nullptr);
+    EXPECT_EQ(table->getTableViewDataSource(), nullptr);
+    EXPECT_EQ(field->getTextFieldDelegate(), nullptr);
+    EXPECT_EQ(theirs->getTarget(CAControlEventTouchUpInside), &other);
+    EXPECT_EQ(table->getTableViewDelegate(), &other);
+
+    ZJViewDetach::dropTargets(root, &other);
+    EXPECT_EQ(theirs->getTarget(CAControlEventTouchUpInside), nullptr);
+    // Only targets: the delegate stays.
+    EXPECT_EQ(table->getTableViewDelegate(), &other);
+    ZJViewDetach::detachTable(table);
+    EXPECT_EQ(table->getTableViewDelegate(), nullptr);
+}
+
+class ScreenRequestTest : public shelltest::ShellNetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellNetTest::SetUp();
+        // A view: a reply reaches it whether it is shown or not.
+        target = new shelltest::ViewTarget();
+        target->init();
+        target->setFrame(DRect(0, 0, 640, 1136));
+        hub = ZJProgressHub::create(target);
+    }
+    void TearDown() override
+    {
+        target->release();
+        g_memberData = ZJMemberData();
+        ShellNetTest::TearDown();
+    }
+    CommonHttpDataCallback reply() const { return commonhttpdata_selector(shelltest::ViewTarget::onReply); }
+
+    shelltest::ViewTarget* target = nullptr;
+    ZJProgressHub* hub = nullptr;
+};
+
+TEST_F(ScreenRequestTest, TheHubShowsOnlyForATakenSend)
+{
+    server.on("/app/list.do", TestServer::Reply::json("{}").hold());
+    const CommonHttpParams params = {{"page", "1"}};
+    // Refused as the duplicate of a request sent without the hub: none shows.
+    server.on("/app/other.do", TestServer::Reply::json("{}").hold());
+    ASSERT_TRUE(ZJScreenRequest::send(nullptr, url("/app/other.do"), params, target, reply()));
+    EXPECT_FALSE(ZJScreenRequest::send(hub, url("/app/other.do"), params, target, reply()));
+    EXPECT_FALSE(hub->isVisible());
+    ASSERT_TRUE(ZJScreenRequest::send(hub, url("/app/list.do"), params, target, reply()));
+    EXPECT_TRUE(hub->isVisible());
+    // The same request is on its way: not taken, and the hub stays for the
+    // one that is.
+    EXPECT_FALSE(ZJScreenRequest::send(hub, url("/app/list.do"), params, target, reply()));
+    EXPECT_TRUE(hub->isVisible());
+    // Without a hub the send goes all the same.
+    EXPECT_TRUE(ZJScreenRequest::send(nullptr, url("/app/list.do"), {{"page", "2"}}, target, reply()));
+    // Two go out at once, the third waits its turn.
+    ASSERT_TRUE(releaseUntil([&] { return target->seen.size() == 3; }));
+}
+
+TEST_F(ScreenRequestTest, GetsAndUploadsGoWithTheHubAsPostsDo)
+{
+    server.on("/app/get.do", TestServer::Reply::json("{}").hold());
+    server.on("/app/upload.do", TestServer::Reply::json("{}").hold());
+    const std::string file = writable() + "upload.png";
+    writeBytes(file, pngBytes(2, 2, CAColorRGBA8{255, 0, 0, 255}));
+    const CommonHttpParams params = {{"type", "2"}};
+    struct Case
+    {
+        const char* name;
+        std::function<bool(ZJProgressHub*)> send;
+        std::function<void(const TestServer::Request&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"get",
+         [&](ZJProgressHub* h) { return ZJScreenRequest::sendGet(h, url("/app/get.do"), params, target, reply()); },
+         [](const TestServer::Request& r) {
+             EXPECT_EQ(r.method, "GET");
+             EXPECT_EQ(r.path, "/app/get.do");
+             EXPECT_EQ(r.queryField("type"), "2");
+         }},
+        {"upload",
+         [&](ZJProgressHub* h) {
+             return ZJScreenRequest::sendFile(h, url("/app/upload.do"), params, file, target, reply());
+         },
+         [](const TestServer::Request& r) {
+             EXPECT_EQ(r.method, "POST");
+             EXPECT_EQ(r.path, "/app/upload.do");
+             EXPECT_EQ(r.partNames(), (std::vector<std::string>{"filepath", "type", "act"}));
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        hub->hide();
+        ASSERT_TRUE(cases[i].send(hub));
+        EXPECT_TRUE(hub->isVisible());
+        // Refused while the first is out: the hub stays for that one, and
+        // a refusal never brings it up.
+        EXPECT_FALSE(cases[i].send(hub));
+        EXPECT_TRUE(hub->isVisible());
+        hub->hide();
+        EXPECT_FALSE(cases[i].send(hub));
+        EXPECT_FALSE(hub->isVisible());
+        ASSERT_TRUE(releaseUntil([&] { return target->seen.size() == i + 1; }));
+        ASSERT_EQ(server.requestCount(), i + 1);
+        cases[i].check(server.requests()[i]);
+    }
+}
+
+TEST_F(ScreenRequestTest, RequestsAboutTheMemberNeedOne)
+{
+    server.on("/app/mine.do", TestServer::Reply::json("{}"));
+    g_memberData = ZJMemberData();
+    EXPECT_FALSE(ZJScreenRequest::sendForMember(hub, target, url("/app/mine.do"), target, reply()));
+    EXPECT_FALSE(hub->isVisible());
+    ASSERT_EQ(ZJToastView::getLiveToasts().size(), 1u);
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    g_memberData.memberId = "M7";
+    g_memberData.token = "T7";
+    ASSERT_TRUE(ZJScreenRequest::sendForMember(hub, target, url("/app/mine.do"), target, reply()));
+    EXPECT_TRUE(hub->isVisible());
+    ASSERT_TRUE(pump([&] { return target->seen.size() == 1; }));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].field("memberId"), "M7");
+    EXPECT_EQ(server.requests()[0].field("token"), "T7");
+    // Who asks, without the token.
+    EXPECT_EQ(ZJScreenRequest::memberIdParams(), (CommonHttpParams{{"memberId", "M7"}}));
+}
+
+// A member request with parameters of its own carries the member's, which
+// win over any of the same names, and is out from its taking until its
+// reply is delivered, for its own target and parameters only.
+TEST_F(ScreenRequestTest, AMemberRequestWithItsOwnParametersIsOutUntilItsReply)
+{
+    server.on("/app/cart.do", TestServer::Reply::json("{}").hold());
+    g_memberData.memberId = "M7";
+    g_memberData.token = "T7";
+    const CommonHttpParams own = {{"productIds", "1,2"}, {"memberId", "M9"}};
+    const CommonHttpParams sent = ZJScreenRequest::memberParams(own);
+    EXPECT_EQ(sent, (CommonHttpParams{{"memberId", "M7"}, {"productIds", "1,2"}, {"token", "T7"}}));
+
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+    ASSERT_TRUE(ZJScreenRequest::sendForMember(hub, target, url("/app/cart.do"), own, target, reply()));
+    EXPECT_TRUE(hub->isVisible());
+    EXPECT_TRUE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/cart.do"), own));
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/other.do"), sent));
+    EXPECT_FALSE(ZJScreenRequest::isOut(hub, url("/app/cart.do"), sent));
+    ASSERT_TRUE(pump([&] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+
+    ASSERT_TRUE(releaseUntil([&] { return target->seen.size() == 1; }));
+    EXPECT_FALSE(ZJScreenRequest::isOut(target, url("/app/cart.do"), sent));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].field("memberId"), "M7");
+    EXPECT_EQ(server.requests()[0].field("token"), "T7");
+    EXPECT_EQ(server.requests()[0].field("productIds"), "1,2");
+}
+
+} // namespace

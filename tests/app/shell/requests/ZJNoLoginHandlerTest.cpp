@@ -1,0 +1,155 @@
+// A reply saying the login is no longer valid ("NOLOGIN"), answered by the
+// shell's one path: the member is signed out once and one login screen
+// shows the server's text, however many replies say it.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/drawing/CAView.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/account/ZJSignInViewController.h"
+#include "app/common/ZJRequestType.h"
+#include "app/model/ZJDataStructure.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/requests/ZJNoLoginHandler.h"
+#include "tests/support/TestKitScreens.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+
+namespace {
+
+const char* const kNoLogin = R"({"errorCode":"NOLOGIN","errorText":"登录已失效，请重新登录"})";
+const char* const kNoLoginText = "登录已失效，请重新登录";
+
+// Sends member requests and answers "NOLOGIN" replies the shell's way.
+class MemberRequests : public CAView
+{
+public:
+    static MemberRequests* create()
+    {
+        MemberRequests* view = new MemberRequests();
+        view->init();
+        view->autorelease();
+        return view;
+    }
+
+    bool send(ZJRequestType kind)
+    {
+        CommonHttpParams params;
+        params["memberId"] = g_memberData.memberId;
+        params["token"] = g_memberData.token;
+        params["goodsId"] = "101";
+        return CommonHttpManager::getInstance()->sendPost(getRequestUrl(kind), params, this,
+                                                          commonhttpdata_selector(MemberRequests::onReply), false);
+    }
+
+    void onReply(int* status, const char* body)
+    {
+        ++replies;
+        if (*status != 0 || body == nullptr)
+        {
+            return;
+        }
+        ZJDataStructure record;
+        parseDataStructure(body, &record);
+        if (record.errorCode == "NOLOGIN")
+        {
+            logins.push_back(ZJNoLoginHandler::handle(record.errorText));
+        }
+    }
+
+    int replies = 0;
+    std::vector<ZJLoginViewController*> logins;
+};
+
+class NoLogin : public ::testing::Test
+{
+protected:
+    // Both requests answered "NOLOGIN", parked until both are out, then let go
+    // together so the replies come in the same frames.
+    MemberRequests* sendTwoRefused()
+    {
+        app.shop().on(ZJRequestAddShoppingCart, TestServer::Reply::json(kNoLogin).hold());
+        app.shop().on(ZJRequestFollowGoods, TestServer::Reply::json(kNoLogin).hold());
+        MemberRequests* requests = MemberRequests::create();
+        app.window()->addSubview(requests);
+        EXPECT_TRUE(requests->send(ZJRequestAddShoppingCart));
+        EXPECT_TRUE(requests->send(ZJRequestFollowGoods));
+        EXPECT_TRUE(app.waitForHeld(2));
+        app.shop().releaseHeld();
+        EXPECT_TRUE(app.runUntil([requests] { return requests->replies == 2; }));
+        return requests;
+    }
+
+    ScreenApp app;
+};
+
+} // namespace
+
+TEST_F(NoLogin, TwoRefusedRepliesSignTheMemberOutOnceAndPushOneLoginScreen)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_EQ(g_memberData.memberId, "M1");
+    // The start screen's own load done first, so both transfers are free.
+    app.settle(60);
+    MemberRequests* requests = sendTwoRefused();
+
+    ASSERT_EQ(requests->logins.size(), 2u);
+    ASSERT_NE(requests->logins[0], nullptr);
+    EXPECT_EQ(requests->logins[1], requests->logins[0]);
+    EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
+    ASSERT_TRUE(app.runUntil([&] { return isVisibleInWindow(requests->logins[0]->getView()); }, 60));
+    EXPECT_EQ(app.topScreen(), requests->logins[0]);
+    EXPECT_EQ(app.stackSize(), 2u);
+    // The server's text on the login screen.
+    ASSERT_NE(currentToast(), nullptr);
+    EXPECT_EQ(toastText(), kNoLoginText);
+    EXPECT_EQ(currentToast()->getSuperview(), requests->logins[0]->getView());
+
+    // Signed out in memory and in the store; the account name stays.
+    EXPECT_TRUE(g_memberData.memberId.empty());
+    EXPECT_TRUE(g_memberData.token.empty());
+    EXPECT_EQ(g_memberData.uname, "13800000000");
+    ASSERT_TRUE(app.restart());
+    EXPECT_TRUE(g_memberData.memberId.empty());
+    EXPECT_TRUE(g_memberData.token.empty());
+    EXPECT_EQ(g_memberData.uname, "13800000000");
+}
+
+TEST_F(NoLogin, ALoginScreenOnTheStackIsNotPushedAgain)
+{
+    ASSERT_TRUE(app.boot());
+    ZJLoginViewController* login = new ZJLoginViewController();
+    ASSERT_TRUE(app.push(login));
+    login->release();
+    ZJSignInViewController* signIn = new ZJSignInViewController("");
+    ASSERT_TRUE(app.push(signIn));
+    signIn->release();
+
+    EXPECT_EQ(ZJNoLoginHandler::handle(kNoLoginText), login);
+    app.settle(20);
+    EXPECT_EQ(app.stackSize(), 3u);
+    EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
+    // The login screen is covered: the text shows on the screen in front.
+    ASSERT_NE(currentToast(), nullptr);
+    EXPECT_EQ(currentToast()->getSuperview(), signIn->getView());
+}
+
+TEST_F(NoLogin, NobodySignedInStillGetsTheLoginScreenABlankTextNoToast)
+{
+    ASSERT_TRUE(app.boot());
+    ZJLoginViewController* login = ZJNoLoginHandler::handle("");
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == login && isVisibleInWindow(login->getView()); }, 60));
+    EXPECT_EQ(currentToast(), nullptr);
+    EXPECT_TRUE(g_memberData.memberId.empty());
+
+    // Only blanks: no empty bubble over the login screen either.
+    EXPECT_EQ(ZJNoLoginHandler::handle(" \t\u3000 "), login);
+    app.tick();
+    EXPECT_EQ(currentToast(), nullptr);
+}
