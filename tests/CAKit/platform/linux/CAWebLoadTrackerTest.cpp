@@ -29,7 +29,8 @@ typedef CAWebLoadTracker Tracker;
 //   start A            the page's navigation started at A ("-": no address)
 //   redirected A       the page's load went on at A
 //   commit A, finish A the page at A shown, finished
-//   fail A, nofilter A a failure at A ("-": none); a load with no filter
+//   fail A, cancel A,  a failure at A ("-": none): for a reason of its own,
+//   nofilter A         a cancellation, no content filter for the load
 //   end                the page's process ends (told now)
 //   die, told          the page's process ends; that end told
 //   endagain           the same end told again
@@ -124,8 +125,10 @@ private:
                 return scheme == "http" || scheme == "https" || scheme == "about" ? Tracker::Allow
                                                                                   : Tracker::RefuseUnsafe;
             };
-            const Tracker::Reaction reaction =
-                tracker.on(Tracker::Event::navigation(url, word == "newwin", word == "redirect", judge));
+            const Tracker::Event::NavigationKind kind = word == "newwin"     ? Tracker::Event::NewWindowNavigation
+                                                        : word == "redirect" ? Tracker::Event::RedirectNavigation
+                                                                             : Tracker::Event::PlainNavigation;
+            const Tracker::Reaction reaction = tracker.on(Tracker::Event::navigation(url, kind, judge));
             react(reaction);
             m_log.push_back(reaction.allow ? "go" : "no");
         }
@@ -145,9 +148,12 @@ private:
         {
             react(tracker.on(Tracker::Event::finished(url)));
         }
-        else if (word == "fail" || word == "nofilter")
+        else if (word == "fail" || word == "cancel" || word == "nofilter")
         {
-            react(tracker.on(Tracker::Event::failed(url, word == "nofilter")));
+            const Tracker::Event::Failure failure = word == "cancel"     ? Tracker::Event::FailureCancelled
+                                                    : word == "nofilter" ? Tracker::Event::FailureNoFilter
+                                                                         : Tracker::Event::FailureOther;
+            react(tracker.on(Tracker::Event::failed(url, failure)));
         }
         else if (word == "end" || word == "die" || word == "told" || word == "endagain")
         {
