@@ -586,7 +586,9 @@ bool CAWebLoadTracker::isLoadsFailure(const Event& event) const
         // Only a load that never started fails before its decision.
         return event.failure == Event::FailureNoFilter && (url.empty() || isKnownAt(m_load, url));
     case StageDecided:
-        return url.empty() || isKnownAt(m_load, url);
+        // A cancellation is the engine ending the load this one replaces, as
+        // it starts this one.
+        return event.failure != Event::FailureCancelled && (url.empty() || isKnownAt(m_load, url));
     case StageStarted:
     case StageCommitted:
         // Also at an address it was never known at: a redirect the engine

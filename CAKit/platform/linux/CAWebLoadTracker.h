@@ -64,8 +64,10 @@ namespace CAKit {
 //   Failed      what the engine says is weighed with the stage:
 //                 Asked      only a load that never started (no content
 //                            filter) fails before its decision.
-//                 Decided    when the load has no address or was known at
-//                            it.
+//                 Decided    a cancellation is the engine ending the load
+//                            this one replaces as it starts this one: never
+//                            this load's. Any other, when the load has no
+//                            address or was known at it.
 //                 Started,   also at an address never asked about (a
 //                 Committed  redirect the engine refused by itself), but
 //                            not at the address of an older load that may

@@ -13,9 +13,10 @@ class CAWebPageClient
 {
 public:
     enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadFinished };
-    // Why a load failed: the engine's own reasons (cancelled: stopped or
-    // cancelled by the engine), an untrusted certificate, or no content
-    // filter for it (the load never started).
+    // Why a load failed: the engine's own reasons (cancelled: stopped, ended
+    // by the engine as it starts a newer navigation, or a redirect it would
+    // not follow), an untrusted certificate, or no content filter for it
+    // (the load never started).
     enum LoadFailure { FailureOther, FailureCancelled, FailureCertificate, FailureNoFilter };
 
     virtual ~CAWebPageClient() {}

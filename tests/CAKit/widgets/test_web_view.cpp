@@ -1,18 +1,19 @@
-// The web view on the page engine, as its delegate sees it: page scripts
-// run (the DOM and the title they make), evaluateJS, loads from the
-// loopback server, files and HTML text (finish then title), a server's error
-// pages shown as pages, failures with their failing address (a reset
-// connection, certificates, addresses that may not be loaded, downloads),
-// links asked about and refused, links meant for a new window (loaded here
-// when tapped, no window ever), frames inside a page (asked about, never
-// holding it loading), the script scheme, history, bad pages (huge, deep,
-// not UTF-8), a page process that ends (case by case: told once as the
-// phone would, loads lost with it loaded again, a refused load never loaded
+// The web view on the page engine, as its delegate sees it: page scripts run
+// (the DOM and the title they make), evaluateJS, loads from the loopback
+// server, files and HTML text (finish then title), a server's error pages
+// shown as pages, failures with their failing address (a reset connection,
+// certificates, addresses that may not be loaded, downloads), links asked
+// about and refused, links meant for a new window (loaded here when tapped,
+// no window ever), frames inside a page (asked about, never holding it
+// loading), a page asked again while its picture loads (the load it replaced
+// tells nothing), the script scheme, history, bad pages (huge, deep, not
+// UTF-8), a page process that ends (case by case: told once as the phone
+// would, loads lost with it loaded again, a refused load never loaded
 // whatever its page's frames navigate, the next load clean), a view freed
 // mid-load, helper processes that end with the app, and the files a page may
 // load (a file page its own folder's, no other page any; none without the
-// filter). Which event belongs to which load, in orders the engine gives
-// only now and then, is the load tracker's table (CAWebLoadTrackerTest).
+// filter). Which event belongs to which load, in orders the engine gives only
+// now and then, is the load tracker's table (CAWebLoadTrackerTest).
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -529,6 +530,66 @@ TEST_F(WebViewTest, FramesInsideAPageNeverHoldItLoading)
     ASSERT_TRUE(settle());
     server.releaseHeld();
     EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",should:" + plain + ",finish:" + plain + ",title:");
+}
+
+// The page shown asked for again while its picture is still on its way (the
+// server holds it): the engine ends that load with a cancellation as it
+// starts the new one. The load replaced tells nothing; the new one is told
+// as any load, whichever way it was asked.
+TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
+{
+    const std::string picturePath = tempPath("held.png");
+    const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
+    ASSERT_TRUE(writePicture(picturePath, 4, 4, blue));
+    std::ifstream pictureFile(picturePath, std::ios::binary);
+    const std::string picture{std::istreambuf_iterator<char>(pictureFile), {}};
+    // The first request of the picture waits for releaseHeld, later ones
+    // are answered at once.
+    std::atomic<int> holdNext{0};
+    server.on("/held.png", [&holdNext, picture](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(picture, 200, "image/png");
+        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+    });
+    const std::string pictured = "<title>有图</title><p>图文详情</p><img src=\"";
+    server.on("/pictured.html", TestServer::Reply::text(pictured + "/held.png\">", 200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/pictured.html");
+    const std::string file = writeFile("pictured.html", pictured + server.url("/held.png") + "\">");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> load;
+        std::function<void()> again;
+        std::string url;
+    };
+    const std::vector<Case> cases = {
+        {"its address asked again", [&] { web->loadURL(page); }, [&] { web->loadURL(page); }, page},
+        {"a reload", [&] { web->loadURL(page); }, [&] { web->reload(); }, page},
+        {"its file asked again", [&] { web->loadFile(file); }, [&] { web->loadFile(file); }, "file://" + file},
+    };
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        holdNext = 1;
+        const unsigned long commits = wrapper->getCommitCount();
+        c.load();
+        // Its page shown, its picture held.
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        delegate.rec.clear();
+        c.again();
+        // The new load's page shown (the first load was ended on its way
+        // there), then the first picture let go.
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return wrapper->getCommitCount() > commits + 1; }));
+        server.releaseHeld();
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            const std::string log = delegate.rec.joined();
+            return log.find("title:") != std::string::npos || log.find("fail:") != std::string::npos;
+        }));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delegate.rec.joined(), "should:" + c.url + ",finish:" + c.url + ",title:有图");
+        EXPECT_EQ(probe.url(), c.url);
+    }
 }
 
 TEST_F(WebViewTest, HistoryGoesBackAndForwardFetchingEachPageAgain)

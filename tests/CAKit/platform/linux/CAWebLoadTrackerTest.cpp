@@ -3,7 +3,8 @@
 // and engine answers that must come of it. The order is the row's to
 // choose, including orders a real engine gives only now and then (a frame's
 // decision between a load's ask and its own decision, a failure with no
-// address, an end told twice).
+// address, an end told twice) and those it gives every time (the
+// cancellation of the load a newer one replaces).
 
 #include <sstream>
 #include <string>
@@ -287,7 +288,9 @@ TEST(WebLoadTrackerTest, RedirectsAndFailuresAreJudgedByAddress)
         {"a redirect to a file: told as it is refused, once",
          "ask r; nav r; start r; redirect file:///etc/hostname; fail file:///etc/hostname",
          "should:r,go,should:file:///etc/hostname,fail:file:///etc/hostname,no"},
-        {"a redirect the engine refuses by itself", "ask r; nav r; start r; fail file:///etc/hostname",
+        {"a redirect the engine refuses by itself: a cancellation at its address",
+         "ask r; nav r; start r; cancel file:///etc/hostname", "should:r,go,fail:file:///etc/hostname"},
+        {"a redirect the engine refuses by itself, another reason", "ask r; nav r; start r; fail file:///etc/hostname",
          "should:r,go,fail:file:///etc/hostname"},
         {"a frame's redirect refused while the load goes on",
          "ask r; nav r; start r; redirect f2-blocked; commit r; finish r",
@@ -344,6 +347,32 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
                                                          "finish r",
          "should:l,go,should:r,go,finish:r"},
         {"a page's own navigation whose process ends fails", "nav l; start a; end", "should:l,go,fail:l"},
+    });
+}
+
+// The engine ends the load a newer one replaces with a cancellation, after
+// the newer one's decision and before its start, and tells that load's
+// finish all the same: at the same address too (the page asked again while
+// it still loads, a reload), the newer load is told as any.
+TEST(WebLoadTrackerTest, ACancellationBeforeTheStartEndsTheLoadReplaced)
+{
+    playRows({
+        {"the page asked again while it loads",
+         "ask u; nav u; start u; commit u; ask u; nav u; cancel u; finish u; start u; commit u; finish u; title U",
+         "should:u,go,should:u,go,finish:u,title:U"},
+        {"the page shown asked again while it loads", "ask a; nav a; cancel a; finish a; start a; commit a; finish a",
+         "should:a,go,finish:a"},
+        {"another page asked while one loads",
+         "ask u; nav u; start u; commit u; ask q; nav q; cancel u; finish u; start q; commit q; finish q",
+         "should:u,go,should:q,go,finish:q"},
+        // Before its decision only a load that never started fails.
+        {"a cancellation before the decision", "ask u; cancel u; nav u; start u; commit u; finish u",
+         "should:u,go,finish:u"},
+        // Once started, a cancellation is the load's own (a redirect the
+        // engine will not follow, a stop by the page).
+        {"a cancellation once started", "ask u; nav u; start u; commit u; cancel u; finish u", "should:u,go,fail:u"},
+        {"a failure for a reason of its own after the decision", "ask u; nav u; fail u; start u",
+         "should:u,go,fail:u"},
     });
 }
 
