@@ -145,6 +145,8 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::committed(const std::string& ur
     return event;
 }
 
+CAWebLoadTracker::Event CAWebLoadTracker::Event::withinPage(const std::string& url) { return Event(WithinPage, url); }
+
 CAWebLoadTracker::Event CAWebLoadTracker::Event::finished(const std::string& url) { return Event(Finished, url); }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::failed(const std::string& url, Failure failure)
@@ -276,6 +278,9 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
         break;
     case Event::Committed:
         onCommitted(event);
+        break;
+    case Event::WithinPage:
+        onWithinPage(event);
         break;
     case Event::Finished:
         onFinished(event, reaction);
@@ -541,6 +546,25 @@ void CAWebLoadTracker::onCommitted(const Event& event)
     if (!event.url.empty())
     {
         m_load.url = event.url;
+    }
+}
+
+void CAWebLoadTracker::onWithinPage(const Event& event)
+{
+    const std::string& url = event.url;
+    if (url.empty())
+    {
+        return;
+    }
+    m_shown.url = url;
+    // A navigation to it was done there: it starts nothing.
+    const auto done = [&url](const std::string& navigation) { return sameAddress(navigation, url); };
+    m_pageNavigations.erase(std::remove_if(m_pageNavigations.begin(), m_pageNavigations.end(), done),
+                            m_pageNavigations.end());
+    if (isWaitingForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
+    {
+        logMessage("web page %s: done inside the page shown", url.c_str());
+        m_load.stage = StageWithinPage;
     }
 }
 

@@ -37,6 +37,9 @@ namespace CAKit {
 //   Committed  its page shown, still loading.
 //   Finished   told, then its title asked; the title is told when it comes,
 //              unless a newer load came first.
+//   WithinPage done inside the page shown, asked or decided (a fragment of
+//              it, a step back or forward inside it): nothing loads, nothing
+//              is told, as the phone tells nothing of a step inside a page.
 //   Failed     told with its address (never without one).
 //   Refused    the delegate refused its navigation: nothing told.
 //   Stopped    stopped (a stop, the view closed): nothing told.
@@ -59,6 +62,9 @@ namespace CAKit {
 //               (last) until its commit tells where it went. Else dropped.
 //   Committed   while Started: the load's own. Any commit shows its page
 //               (the page on screen is the one committed last).
+//   WithinPage  the page shown moved inside its document (the engine tells
+//               the address it rests at); the load waiting for its start
+//               (Asked or Decided) at that address is done there.
 //   Finished    while Committed: told. Else dropped (failed, stopped or
 //               replaced: the engine says it finished all the same).
 //   Failed      what the engine says is weighed with the stage:
@@ -104,6 +110,7 @@ public:
         StageStarted,
         StageCommitted,
         StageFinished,
+        StageWithinPage,
         StageFailed,
         StageRefused,
         StageStopped
@@ -135,6 +142,7 @@ public:
             Started,         // the page's navigation started at url; askedSerial
             Redirected,      // the page's load went on at url
             Committed,       // url shown by process
+            WithinPage,      // the page shown is at url now, inside its document
             Finished,        // url
             Failed,          // url, failure
             ProcessEnded,    // process, askedSerial: the newest load asked then
@@ -173,6 +181,7 @@ public:
         static Event started(const std::string& url, unsigned long askedSerial);
         static Event redirected(const std::string& url);
         static Event committed(const std::string& url, unsigned long process);
+        static Event withinPage(const std::string& url);
         static Event finished(const std::string& url);
         static Event failed(const std::string& url, Failure failure);
         static Event processEnded(unsigned long process, unsigned long askedSerial);
@@ -213,7 +222,8 @@ public:
 
     // The view's load: one more for each asked, or started by the page.
     unsigned long load() const { return m_load.serial; }
-    // The page on screen: the last committed, or finished.
+    // The page on screen: the last committed, finished, or moved to inside
+    // its document.
     const std::string& shownUrl() const { return m_shown.url; }
     // A finished load's title is still to be told.
     bool isTitleDue() const { return m_titleDue != 0; }
@@ -268,6 +278,8 @@ private:
 
     static bool isOnItsWay(Stage stage) { return stage <= StageStarted; }
     static bool isUnderWay(Stage stage) { return stage <= StageCommitted; }
+    // Waiting for its start: asked, or decided.
+    bool isWaitingForStart() const { return m_load.asked && m_load.stage <= StageDecided; }
     // The load's addresses: asked, decided or redirected to, a refused redirect.
     bool isKnownAt(const Load& load, const std::string& url) const;
     // An address a load replaced since was known at (and so, not the view's).
@@ -285,6 +297,7 @@ private:
     void onStarted(const Event& event);
     void onRedirected(const Event& event);
     void onCommitted(const Event& event);
+    void onWithinPage(const Event& event);
     void onFinished(const Event& event, Reaction& reaction);
     void onFailed(const Event& event, Reaction& reaction);
     void onProcessEnded(const Event& event, Reaction& reaction);

@@ -12,7 +12,12 @@ namespace CAKit {
 class CAWebPageClient
 {
 public:
-    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadFinished };
+    // The page's own loads (never a frame's). LoadWithinPage: the page
+    // shown is at another address inside its document now (uri()): a
+    // fragment, a step back or forward inside it, a script's history entry.
+    // The engine starts nothing for such a step; it is told once the engine
+    // rests there (no load under way, none waiting).
+    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadWithinPage, LoadFinished };
     // Why a load failed: the engine's own reasons (cancelled: stopped, ended
     // by the engine as it starts a newer navigation, or a redirect it would
     // not follow), an untrusted certificate, or no content filter for it

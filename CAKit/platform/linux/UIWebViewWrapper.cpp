@@ -576,6 +576,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         m_pPage->dropFocus();
         react(m_tracker.on(CAWebLoadTracker::Event::committed(m_pPage->uri(), m_pPage->process())));
         break;
+    case LoadWithinPage:
+        react(m_tracker.on(CAWebLoadTracker::Event::withinPage(m_pPage->uri())));
+        break;
     case LoadFinished:
         react(m_tracker.on(CAWebLoadTracker::Event::finished(m_pPage->uri())));
         break;

@@ -88,8 +88,10 @@ public:
 // navigation the delegate allows but the safety rules do not fails. A link
 // or script meant for a new window that a tap started is asked about the
 // same way and, allowed, loads in this page; no other page is ever made, and
-// a script on its own opens nothing. A load replaced by a newer one (the
-// same address asked again while it still loads, say) tells nothing.
+// a script on its own opens nothing. A step inside the page shown (a
+// fragment, a step back or forward inside it) loads nothing and tells
+// nothing. A load replaced by a newer one (the same address asked again
+// while it still loads, say) tells nothing.
 //
 // A server's answer the engine can show is a page, whatever its HTTP status
 // (an error page is shown, finished and titled). A load that brings no page

@@ -6,7 +6,8 @@
 // about and refused, links meant for a new window (loaded here when tapped,
 // no window ever), frames inside a page (asked about, never holding it
 // loading), a page asked again while its picture loads (the load it replaced
-// tells nothing), the script scheme, history, bad pages (huge, deep, not
+// tells nothing), steps inside the page shown (nothing told, the page's next
+// navigation told), the script scheme, history, bad pages (huge, deep, not
 // UTF-8), a page process that ends (case by case: told once as the phone
 // would, loads lost with it loaded again, a refused load never loaded
 // whatever its page's frames navigate, the next load clean), a view freed
@@ -589,6 +590,60 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
         ASSERT_TRUE(settle());
         EXPECT_EQ(delegate.rec.joined(), "should:" + c.url + ",finish:" + c.url + ",title:有图");
         EXPECT_EQ(probe.url(), c.url);
+    }
+}
+
+// A step inside the page shown loads nothing and tells nothing: a step back
+// or forward over a fragment the page set (the engine asks nothing and
+// starts nothing), or a fragment of the page asked of the view (asked
+// about, as a fragment link is). The page's own navigation after it is
+// asked about and told as any other.
+TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsTold)
+{
+    const std::string a = server.url("/plain.html");
+    const std::string b = server.url("/script.html");
+    const auto hashIs = [&](const std::string& hash) {
+        return WebProbe::pumpUntil(app, [&] { return web->evaluateJS("location.hash") == hash; });
+    };
+    struct Case
+    {
+        const char* name;
+        // From the page at a#x, set by its own script.
+        std::function<void()> step;
+        std::string heard;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a step back over the fragment", [&] { web->goBack(); }, "", a},
+        {"a step back, then forward onto the fragment",
+         [&] {
+             web->goBack();
+             ASSERT_TRUE(hashIs(""));
+             web->goForward();
+         },
+         "", a + "#x"},
+        {"a fragment of the page asked of the view", [&] { web->loadURL(a + "#y"); }, "should:" + a + "#y", a + "#y"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        loadAndLog([&] { web->loadURL(a); });
+        web->evaluateJS("location.hash = 'x'");
+        ASSERT_TRUE(web->canGoBack());
+        delegate.rec.clear();
+        c.step();
+        const std::string shown = c.shown;
+        ASSERT_TRUE(hashIs(shown.substr(shown.find('#') == std::string::npos ? shown.size() : shown.find('#'))));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delegate.rec.joined(), c.heard);
+        EXPECT_EQ(probe.url(), c.shown);
+
+        delegate.rec.clear();
+        web->evaluateJS("location.href = '/script.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return web->evaluateJS("location.pathname") == "/script.html" && !probe.isLoading(); }));
+        EXPECT_EQ(delegate.rec.joined(), "should:" + b + ",finish:" + b + ",title:母婴 42");
+        EXPECT_EQ(probe.url(), b);
     }
 }
 

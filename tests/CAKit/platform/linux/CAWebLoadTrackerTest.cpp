@@ -4,7 +4,8 @@
 // choose, including orders a real engine gives only now and then (a frame's
 // decision between a load's ask and its own decision, a failure with no
 // address, an end told twice) and those it gives every time (the
-// cancellation of the load a newer one replaces).
+// cancellation of the load a newer one replaces, a step inside the page
+// that starts nothing).
 
 #include <sstream>
 #include <string>
@@ -30,6 +31,8 @@ typedef CAWebLoadTracker Tracker;
 //   start A            the page's navigation started at A ("-": no address)
 //   redirected A       the page's load went on at A
 //   commit A, finish A the page at A shown, finished
+//   within A           the page shown is at A now, inside its document (a
+//                      fragment, a step back or forward inside it)
 //   fail A, cancel A,  a failure at A ("-": none): for a reason of its own,
 //   nofilter A         a cancellation, no content filter for the load
 //   end                the page's process ends (told now)
@@ -144,6 +147,10 @@ private:
         else if (word == "commit")
         {
             react(tracker.on(Tracker::Event::committed(url, m_process)));
+        }
+        else if (word == "within")
+        {
+            react(tracker.on(Tracker::Event::withinPage(url)));
         }
         else if (word == "finish")
         {
@@ -373,6 +380,31 @@ TEST(WebLoadTrackerTest, ACancellationBeforeTheStartEndsTheLoadReplaced)
         {"a cancellation once started", "ask u; nav u; start u; commit u; cancel u; finish u", "should:u,go,fail:u"},
         {"a failure for a reason of its own after the decision", "ask u; nav u; fail u; start u",
          "should:u,go,fail:u"},
+    });
+}
+
+// A step inside the page shown (a fragment set by the page, a step back or
+// forward over one, a fragment asked of the view) loads nothing: the engine
+// asks nothing for a step, starts nothing, and tells the address the page
+// rests at. The view's load done there tells nothing; the page's next
+// navigation is its own.
+TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
+{
+    playRows({
+        {"a step back over the page's fragment, then the page's own navigation",
+         "nav a#x; within a#x; ask a; within a; nav b; start a; commit b; finish b; title B",
+         "should:a#x,go,should:b,go,finish:b,title:B"},
+        {"a step back and forward, then a tapped link",
+         "nav a#x; within a#x; ask a; within a; ask a#x; within a#x; nav b; start a#x; commit b; finish b",
+         "should:a#x,go,should:b,go,finish:b"},
+        {"a fragment asked of the view, then the page's own navigation",
+         "ask a#y; nav a#y; within a#y; nav b; start a#y; commit b; finish b; title B",
+         "should:a#y,go,should:b,go,finish:b,title:B"},
+        {"a step inside the page left while a load is on its way",
+         "ask r; nav r; start r; within a#x; commit r; finish r", "should:r,go,finish:r"},
+        {"a step whose address is not the load's", "ask r; within a#x; nav r; start r; commit r; finish r",
+         "should:r,go,finish:r"},
+        {"a step, then the page's process ends", "nav a#x; within a#x; ask a; within a; end", "should:a#x,go,fail:a"},
     });
 }
 
