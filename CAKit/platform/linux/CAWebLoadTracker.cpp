@@ -15,8 +15,9 @@ namespace {
 // Loads replaced that are kept for an end told late: ends are told within a
 // pass of the engine, so a handful is plenty.
 const std::size_t kKeptLoads = 8;
-// Navigations of frames and of the page kept since the last ask: a page's
-// own starts within a few decisions of its own, however busy its frames.
+// Navigations of frames and of the page kept since the last ask (a page's
+// own starts within a few decisions of its own, however busy its frames),
+// and redirects refused while a load is on its way.
 const std::size_t kKeptNavigations = 64;
 // Loads asked again after a process ended before deciding them.
 const int kMaxRestarts = 3;
@@ -198,14 +199,15 @@ bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
 
 bool CAWebLoadTracker::isKnownAt(const Load& load, const std::string& url) const
 {
-    for (const std::string* known : {&load.address, &load.url, &load.refusedRedirect})
+    for (const std::string* known : {&load.address, &load.url})
     {
         if (!known->empty() && sameAddress(*known, url))
         {
             return true;
         }
     }
-    return false;
+    return std::any_of(load.refusedRedirects.begin(), load.refusedRedirects.end(),
+                       [&url](const RefusedRedirect& refused) { return sameAddress(refused.url, url); });
 }
 
 bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url) const
@@ -215,6 +217,18 @@ bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url) const
         const bool mayTell = isUnderWay(load.stage) || load.stage == StageStopped;
         return load.serial != 0 && mayTell && isKnownAt(load, url);
     });
+}
+
+const CAWebLoadTracker::RefusedRedirect* CAWebLoadTracker::refusedRedirectAt(const std::string& url) const
+{
+    for (const RefusedRedirect& refused : m_load.refusedRedirects)
+    {
+        if (sameAddress(refused.url, url))
+        {
+            return &refused;
+        }
+    }
+    return nullptr;
 }
 
 void CAWebLoadTracker::replace(Load load)
@@ -394,11 +408,6 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
     if (verdict == RefuseUnsafe)
     {
         logMessage("web page: navigation to %s refused", url.c_str());
-        // Told as it is refused, unless a frame's redirect.
-        if (role != FramesRedirect)
-        {
-            tellFailure(reaction, url);
-        }
     }
     Role now = role;
     if (judged != m_load.serial)
@@ -407,25 +416,31 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
         // no longer the view's load's.
         now = role == LoadsDecision ? PagesNavigation : role == LoadsRedirect ? FramesRedirect : role;
     }
-    applyVerdict(now, verdict, url);
+    applyVerdict(now, verdict, url, reaction);
 }
 
-void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::string& url)
+void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction)
 {
     switch (role)
     {
     case LoadsDecision:
-        decideLoad(verdict, url);
+        decideLoad(verdict, url, reaction);
         break;
     case LoadsRedirect:
         if (verdict != Allow)
         {
             // It may be a frame's: the load goes on, and only a failure at
             // the refused address ends it.
-            m_load.refusedRedirect = url;
+            if (m_load.refusedRedirects.size() >= kKeptNavigations)
+            {
+                m_load.refusedRedirects.erase(m_load.refusedRedirects.begin());
+            }
+            m_load.refusedRedirects.push_back({url, verdict == RefuseUnsafe});
         }
         break;
     case PagesNavigation:
+        // Refused, it never loads; for safety too, silently: it is no load
+        // of the view's.
         if (verdict == Allow)
         {
             rememberPageNavigation(url);
@@ -437,7 +452,7 @@ void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::strin
     }
 }
 
-void CAWebLoadTracker::decideLoad(Verdict verdict, const std::string& url)
+void CAWebLoadTracker::decideLoad(Verdict verdict, const std::string& url, Reaction& reaction)
 {
     switch (verdict)
     {
@@ -448,6 +463,7 @@ void CAWebLoadTracker::decideLoad(Verdict verdict, const std::string& url)
         break;
     case RefuseUnsafe:
         m_load.stage = StageFailed;
+        tellFailure(reaction, url);
         break;
     case Refuse:
     case ScriptCall:
@@ -528,7 +544,7 @@ void CAWebLoadTracker::onRedirected(const Event& event)
     {
         // The load went on: a redirect refused before was a frame's.
         m_load.url = event.url;
-        m_load.refusedRedirect.clear();
+        m_load.refusedRedirects.clear();
     }
 }
 
@@ -631,9 +647,10 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         logDropped("a failure of an older or ended load dropped", url);
         return;
     }
-    if (!m_load.refusedRedirect.empty() && sameAddress(m_load.refusedRedirect, url))
+    const RefusedRedirect* refused = refusedRedirectAt(url);
+    if (refused != nullptr && !refused->unsafe)
     {
-        // The refusal said all there is to say.
+        // The delegate's refusal said all there is to say.
         m_load.stage = StageRefused;
         return;
     }
@@ -700,7 +717,7 @@ void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction
         ++(decided ? m_load.attempt : m_load.restarts);
         m_load.stage = StageAsked;
         m_load.engineSerial = kNotTaken;
-        m_load.refusedRedirect.clear();
+        m_load.refusedRedirects.clear();
         reaction.loadAgain = true;
         return;
     }

@@ -32,8 +32,8 @@ namespace CAKit {
 //              newest load asked of the engine, or the page being left.)
 //   Started    its page not committed yet. A redirect the delegate or the
 //              safety rules refuse now may be a frame's: the load goes on,
-//              and a failure at the refused address ends it silently (a
-//              refusal for safety is told as it is refused).
+//              and a failure at a refused address ends it, silently when the
+//              delegate refused it.
 //   Committed  its page shown, still loading.
 //   Finished   told, then its title asked; the title is told when it comes,
 //              unless a newer load came first.
@@ -41,17 +41,17 @@ namespace CAKit {
 //              it, a step back or forward inside it): nothing loads, nothing
 //              is told, as the phone tells nothing of a step inside a page.
 //   Failed     told with its address (never without one).
-//   Refused    the delegate refused its navigation: nothing told.
+//   Refused    the delegate refused its navigation, or a redirect of it:
+//              nothing told.
 //   Stopped    stopped (a stop, the view closed): nothing told.
 //
 // How each event is judged, by the stage of the view's load:
 //   Navigation  the load's own decision (while Asked) decides it: let go
-//               (Decided), refused (Refused), or refused for safety (Failed).
-//               Any other let go is the page's or a frame's, remembered
-//               until the next ask; refused, it never loads. A refusal for
-//               safety is told as it is refused, but a frame's redirect's. A
-//               redirect refused while Decided or Started is remembered with
-//               the load (see there).
+//               (Decided), refused (Refused), or refused for safety (Failed,
+//               told). Any other let go is the page's or a frame's,
+//               remembered until the next ask; refused, it never loads and
+//               nothing is told, for safety too. A redirect refused while
+//               Decided or Started is remembered with the load (see there).
 //   Started     while Decided: the load's own. While Asked: an older
 //               navigation's (dropped), unless it tells an address let go
 //               since the ask that is not the page shown: the load's own,
@@ -78,8 +78,9 @@ namespace CAKit {
 //                 Committed  redirect the engine refused by itself), but
 //                            not at the address of an older load that may
 //                            still tell something.
-//               A failure at the redirect refused since ends the load
-//               silently (Refused).
+//               A failure at a redirect refused since ends the load as the
+//               refusal did: Refused, or Failed and told when refused for
+//               safety (a frame's refused redirect is never told).
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -236,6 +237,13 @@ public:
     static bool sameAddress(const std::string& a, const std::string& b);
 
 private:
+    // A redirect refused while the view's load was on its way: its own, or
+    // a frame's.
+    struct RefusedRedirect
+    {
+        std::string url;
+        bool unsafe;
+    };
     struct Load
     {
         unsigned long serial = 0;
@@ -246,9 +254,9 @@ private:
         std::string address;
         std::string url;
         // The address whose decision the delegate let go (asked again, it is
-        // not asked about again), and a redirect refused since.
+        // not asked about again), and the redirects refused since.
         std::string allowedUrl;
-        std::string refusedRedirect;
+        std::vector<RefusedRedirect> refusedRedirects;
         // Asked again after its process ended once it was decided (once at
         // most), and after a process ended before deciding it.
         int attempt = 0;
@@ -284,6 +292,7 @@ private:
     bool isKnownAt(const Load& load, const std::string& url) const;
     // An address a load replaced since was known at (and so, not the view's).
     bool isOlderLoadsAddress(const std::string& url) const;
+    const RefusedRedirect* refusedRedirectAt(const std::string& url) const;
     // A newer load takes the view's place; the one before is kept for an
     // end told late.
     void replace(Load load);
@@ -306,8 +315,8 @@ private:
 
     // Navigations.
     Role roleOf(const Event& event) const;
-    void applyVerdict(Role role, Verdict verdict, const std::string& url);
-    void decideLoad(Verdict verdict, const std::string& url);
+    void applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction);
+    void decideLoad(Verdict verdict, const std::string& url, Reaction& reaction);
     void rememberPageNavigation(const std::string& url);
     // Starts: the page went somewhere of its own.
     void startPagesOwn(const std::string& address, unsigned long askedSerial);

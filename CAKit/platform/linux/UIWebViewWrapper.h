@@ -84,11 +84,12 @@ public:
 //
 // The delegate is asked about every navigation of the page and of the frames
 // inside it (loads asked for here, links, forms, scripts, redirects,
-// history) from the engine's navigation decision, before it starts. A
-// navigation the delegate allows but the safety rules do not fails. A link
-// or script meant for a new window that a tap started is asked about the
-// same way and, allowed, loads in this page; no other page is ever made, and
-// a script on its own opens nothing. A step inside the page shown (a
+// history) from the engine's navigation decision, before it starts. A load
+// asked for here that the delegate allows but the safety rules do not fails;
+// any other such navigation (a frame's, the page's own) is dropped silently.
+// A link or script meant for a new window that a tap started is asked about
+// the same way and, allowed, loads in this page; no other page is ever made,
+// and a script on its own opens nothing. A step inside the page shown (a
 // fragment, a step back or forward inside it) loads nothing and tells
 // nothing. A load replaced by a newer one (the same address asked again
 // while it still loads, say) tells nothing.

@@ -5,16 +5,17 @@
 // certificates, addresses that may not be loaded, downloads), links asked
 // about and refused, links meant for a new window (loaded here when tapped,
 // no window ever), frames inside a page (asked about, never holding it
-// loading), a page asked again while its picture loads (the load it replaced
-// tells nothing), steps inside the page shown (nothing told, the page's next
-// navigation told), the script scheme, history, bad pages (huge, deep, not
-// UTF-8), a page process that ends (case by case: told once as the phone
-// would, loads lost with it loaded again, a refused load never loaded
-// whatever its page's frames navigate, the next load clean), a view freed
-// mid-load, helper processes that end with the app, and the files a page may
-// load (a file page its own folder's, no other page any; none without the
-// filter). Which event belongs to which load, in orders the engine gives only
-// now and then, is the load tracker's table (CAWebLoadTrackerTest).
+// loading; one at an address that may not be loaded dropped silently), a page
+// asked again while its picture loads (the load it replaced tells nothing),
+// steps inside the page shown (nothing told, the page's next navigation
+// told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
+// page process that ends (case by case: told once as the phone would, loads
+// lost with it loaded again, a refused load never loaded whatever its page's
+// frames navigate, the next load clean), a view freed mid-load, helper
+// processes that end with the app, and the files a page may load (a file page
+// its own folder's, no other page any; none without the filter). Which event
+// belongs to which load, in orders the engine gives only now and then, is the
+// load tracker's table (CAWebLoadTrackerTest).
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -645,6 +646,22 @@ TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsT
         EXPECT_EQ(delegate.rec.joined(), "should:" + b + ",finish:" + b + ",title:母婴 42");
         EXPECT_EQ(probe.url(), b);
     }
+}
+
+// A frame at an address the view may not load is asked about and dropped
+// silently: it never loads, and the page's load is told once, finished.
+TEST_F(WebViewTest, AFrameAtAnAddressThatMayNotBeLoadedIsDroppedSilently)
+{
+    const std::string frame = "data:text/html,inside";
+    server.on("/data-frame.html", TestServer::Reply::text("<title>数据框</title><iframe id=\"frame\" src=\"" + frame +
+                                                              "\"></iframe>",
+                                                          200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/data-frame.html");
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(page); }),
+              "should:" + page + ",should:" + frame + ",finish:" + page + ",title:数据框");
+    // The frame holds the empty page it began with.
+    EXPECT_EQ(web->evaluateJS("document.getElementById('frame').contentDocument.body.innerText === ''"), "true");
+    EXPECT_EQ(probe.url(), page);
 }
 
 TEST_F(WebViewTest, HistoryGoesBackAndForwardFetchingEachPageAgain)

@@ -5,7 +5,7 @@
 // decision between a load's ask and its own decision, a failure with no
 // address, an end told twice) and those it gives every time (the
 // cancellation of the load a newer one replaces, a step inside the page
-// that starts nothing).
+// that starts nothing, a frame refused for safety).
 
 #include <sstream>
 #include <string>
@@ -292,13 +292,13 @@ TEST(WebLoadTrackerTest, RedirectsAndFailuresAreJudgedByAddress)
          "should:r,go,should:r2,go,finish:r2"},
         {"a redirect refused: its failure is silent", "ask r; nav r; start r; redirect r2-blocked; fail r2-blocked",
          "should:r,go,should:r2-blocked,no"},
-        {"a redirect to a file: told as it is refused, once",
-         "ask r; nav r; start r; redirect file:///etc/hostname; fail file:///etc/hostname",
-         "should:r,go,should:file:///etc/hostname,fail:file:///etc/hostname,no"},
         {"a redirect the engine refuses by itself: a cancellation at its address",
          "ask r; nav r; start r; cancel file:///etc/hostname", "should:r,go,fail:file:///etc/hostname"},
         {"a redirect the engine refuses by itself, another reason", "ask r; nav r; start r; fail file:///etc/hostname",
          "should:r,go,fail:file:///etc/hostname"},
+        {"a frame's redirect refused after the load's: the load's failure is still silent",
+         "ask r; nav r; start r; redirect r2-blocked; redirect f2-blocked; fail r2-blocked; commit r; finish r",
+         "should:r,go,should:r2-blocked,no,should:f2-blocked,no"},
         {"a frame's redirect refused while the load goes on",
          "ask r; nav r; start r; redirect f2-blocked; commit r; finish r",
          "should:r,go,should:f2-blocked,no,finish:r"},
@@ -405,6 +405,27 @@ TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
         {"a step whose address is not the load's", "ask r; within a#x; nav r; start r; commit r; finish r",
          "should:r,go,finish:r"},
         {"a step, then the page's process ends", "nav a#x; within a#x; ask a; within a; end", "should:a#x,go,fail:a"},
+    });
+}
+
+// The safety rules refuse addresses the view may not load (here: any
+// scheme but http, https and about). The view's own load refused so fails;
+// a frame's navigation or redirect, the page's own, a new window's link is
+// dropped silently (it never loads), and a redirect of the view's load
+// refused so fails it once the load fails there.
+TEST(WebLoadTrackerTest, ANavigationRefusedForSafetyFailsOnlyTheViewsLoad)
+{
+    playRows({
+        {"a frame at such an address", "ask u; nav u; start u; commit u; nav data:x; finish u; title U",
+         "should:u,go,should:data:x,no,finish:u,title:U"},
+        {"a frame sent there later", "nav data:x; nav ftp://f", "should:data:x,no,should:ftp://f,no"},
+        {"a new window's link there", "newwin ftp://w", "should:ftp://w,no"},
+        {"a frame's redirect there while the load goes on",
+         "ask r; nav r; start r; redirect ftp://f; commit r; finish r", "should:r,go,should:ftp://f,no,finish:r"},
+        {"the load's redirect there: told once, as the load fails at it",
+         "ask r; nav r; start r; redirect ftp://f; cancel ftp://f; commit r; finish r",
+         "should:r,go,should:ftp://f,no,fail:ftp://f"},
+        {"the view's own load there", "ask data:x; nav data:x; start a; fail data:x", "should:data:x,fail:data:x,no"},
     });
 }
 
