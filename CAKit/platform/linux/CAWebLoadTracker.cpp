@@ -738,6 +738,8 @@ void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)
     {
         m_load.stage = StageFailed;
     }
+    // Its title will not come (the answer of a process gone is empty).
+    m_titleDue = 0;
     tellFailure(reaction, m_shown.url);
 }
 

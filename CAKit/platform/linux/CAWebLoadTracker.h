@@ -36,7 +36,8 @@ namespace CAKit {
 //              delegate refused it.
 //   Committed  its page shown, still loading.
 //   Finished   told, then its title asked; the title is told when it comes,
-//              unless a newer load came first.
+//              unless a newer load or the end of the page's process came
+//              first.
 //   WithinPage done inside the page shown, asked or decided (a fragment of
 //              it, a step back or forward inside it): nothing loads, nothing
 //              is told, as the phone tells nothing of a step inside a page.
@@ -97,7 +98,7 @@ namespace CAKit {
 //     goes on in a new process.
 //   - Nothing on its way (the load committed, finished, failed, refused or
 //     stopped): the page on screen failed, told once, when the process that
-//     ended is the one that showed it.
+//     ended is the one that showed it; a title still due is not told then.
 // A refused load is never on its way: a process end never loads it, and a
 // load asked again goes without asking the delegate only to the address it
 // let go. A closed view hears nothing and lets nothing go.

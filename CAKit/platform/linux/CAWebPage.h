@@ -112,7 +112,9 @@ public:
     virtual double zoom() const = 0;
     virtual void setZoom(double zoom) = 0;
     // Runs the script in the page; answer is called once, later, from the
-    // engine's loop (never after the page is deleted).
+    // engine's loop (never after the page is deleted), after the end of the
+    // page's process the engine knew of by then is told (a script of a
+    // process gone answers "").
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) = 0;
     // Ends the page's process (a hung page); the client hears it.
     virtual void terminateProcess() = 0;

@@ -11,11 +11,11 @@
 // told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
 // lost with it loaded again, a refused load never loaded whatever its page's
-// frames navigate, the next load clean), a view freed mid-load, helper
-// processes that end with the app, and the files a page may load (a file page
-// its own folder's, no other page any; none without the filter). Which event
-// belongs to which load, in orders the engine gives only now and then, is the
-// load tracker's table (CAWebLoadTrackerTest).
+// frames navigate, no title after the end, the next load clean), a view freed
+// mid-load, helper processes that end with the app, and the files a page may
+// load (a file page its own folder's, no other page any; none without the
+// filter). Which event belongs to which load, in orders the engine gives only
+// now and then, is the load tracker's table (CAWebLoadTrackerTest).
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -29,6 +29,7 @@
 #include <iostream>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,13 +61,22 @@ public:
         rec.log("should:" + url);
         return refuse.empty() || url.find(refuse) == std::string::npos;
     }
-    void didFinishLoading(CAWebView*, const std::string& url) override { rec.log("finish:" + url); }
+    void didFinishLoading(CAWebView*, const std::string& url) override
+    {
+        rec.log("finish:" + url);
+        if (onFinish)
+        {
+            onFinish();
+        }
+    }
     void didFailLoading(CAWebView*, const std::string& url) override { rec.log("fail:" + url); }
     void jsSchemeCalled(CAWebView*, const std::string& url) override { rec.log("js:" + url); }
     void titleLoaded(CAWebView*, const std::string& title) override { rec.log("title:" + title); }
 
     Recorder rec;
     std::string refuse;
+    // Called as a finish is told, when set.
+    std::function<void()> onFinish;
 };
 
 // The title and the text are made by the page's script.
@@ -1108,6 +1118,29 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             server.releaseHeld();
         }
     }
+}
+
+// The page's process ends as its finish is told, before its title is
+// asked: the title's script fails with the process, and no title is told
+// after the page's end is told as a failure.
+TEST_F(WebProcessEndTest, APageWhoseProcessEndsAsItsFinishIsToldHasNoTitle)
+{
+    const std::string plain = server.url("/plain.html");
+    const std::string next = server.url("/script.html");
+    Rig rig = rigOf(web, delegate);
+    delegate.onFinish = [&] {
+        delegate.onFinish = nullptr;
+        EXPECT_GT(kill(rig, KillThePage), 0);
+    };
+    web->loadURL(plain);
+    ASSERT_TRUE(heard(rig, "fail:"));
+    // By the next load's title, whatever the engine had to tell of the page
+    // gone was told.
+    web->loadURL(next);
+    ASSERT_TRUE(heard(rig, ",title:母婴 42"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(rig.log(), "should:" + plain + ",finish:" + plain + ",fail:" + plain + ",should:" + next + ",finish:" +
+                             next + ",title:母婴 42");
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)

@@ -332,7 +332,8 @@ void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
     {
         g_error_free(error);
     }
-    if (pageOf(call->serial) != nullptr && call->answer)
+    // After the end of the page's process that failed the script, if so.
+    if (CAWebKitPage::ready(call->serial) != nullptr && call->answer)
     {
         call->answer(text, number);
     }

@@ -441,6 +441,10 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
          "should:r,go,again,go,finish:r"},
         {"a load committed: its page is the one gone", "ask r; nav r; start r; commit r; end; finish r",
          "should:r,go,fail:r"},
+        // The title's script fails with the process: its empty answer is no
+        // title.
+        {"a load finished, its title still due: no title after the failure",
+         "ask r; nav r; start r; commit r; finish r; end; title -", "should:r,go,finish:r,fail:r"},
         {"a load stopped: the page shown is gone", "ask r; nav r; start r; stop; end", "should:r,go,fail:a"},
         {"an end of a load replaced since: the newer goes on",
          "ask r; nav r; start r; die; ask q; told; nav q; start q; commit q; finish q",
