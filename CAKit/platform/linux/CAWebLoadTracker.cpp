@@ -15,8 +15,9 @@ namespace {
 // Loads replaced that are kept for an end told late: ends are told within a
 // pass of the engine, so a handful is plenty.
 const std::size_t kKeptLoads = 8;
-// Navigations of frames and of the page kept since the last ask: a page's
-// own starts within a few decisions of its own, however busy its frames.
+// Navigations of frames and of the page kept since the last ask (a page's
+// own starts within a few decisions of its own, however busy its frames),
+// and redirects refused while a load is on its way.
 const std::size_t kKeptNavigations = 64;
 // Loads asked again after a process ended before deciding them.
 const int kMaxRestarts = 3;
@@ -99,11 +100,9 @@ std::string comparable(const std::string& url)
 
 // ---------------------------------------------------------------- events
 
-CAWebLoadTracker::Event::Event(Kind kind, const std::string& url, unsigned long serial, unsigned long process)
+CAWebLoadTracker::Event::Event(Kind kind, const std::string& url)
     : kind(kind)
     , url(url)
-    , serial(serial)
-    , process(process)
 {
 }
 
@@ -113,61 +112,74 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::askFailed(const std::string& ur
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::engineTook(unsigned long askedSerial)
 {
-    return Event(EngineTook, std::string(), askedSerial);
+    Event event(EngineTook);
+    event.askedSerial = askedSerial;
+    return event;
 }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::stop() { return Event(Stop); }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::close() { return Event(Close); }
 
-CAWebLoadTracker::Event CAWebLoadTracker::Event::navigation(const std::string& url, bool newWindow, bool redirect,
+CAWebLoadTracker::Event CAWebLoadTracker::Event::navigation(const std::string& url, NavigationKind kind,
                                                             const Judge& judge)
 {
     Event event(Navigation, url);
-    event.newWindow = newWindow;
-    event.redirect = redirect;
+    event.navigationKind = kind;
     event.judge = judge;
     return event;
 }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::started(const std::string& url, unsigned long askedSerial)
 {
-    return Event(Started, url, askedSerial);
+    Event event(Started, url);
+    event.askedSerial = askedSerial;
+    return event;
 }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::redirected(const std::string& url) { return Event(Redirected, url); }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::committed(const std::string& url, unsigned long process)
 {
-    return Event(Committed, url, 0, process);
+    Event event(Committed, url);
+    event.process = process;
+    return event;
 }
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::withinPage(const std::string& url) { return Event(WithinPage, url); }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::finished(const std::string& url) { return Event(Finished, url); }
 
-CAWebLoadTracker::Event CAWebLoadTracker::Event::failed(const std::string& url, bool noFilter)
+CAWebLoadTracker::Event CAWebLoadTracker::Event::failed(const std::string& url, Failure failure)
 {
     Event event(Failed, url);
-    event.noFilter = noFilter;
+    event.failure = failure;
     return event;
 }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::processEnded(unsigned long process, unsigned long askedSerial)
 {
-    return Event(ProcessEnded, std::string(), askedSerial, process);
+    Event event(ProcessEnded);
+    event.process = process;
+    event.askedSerial = askedSerial;
+    return event;
 }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::loadAgainFailed() { return Event(LoadAgainFailed); }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::titleAnswered(unsigned long load, const std::string& title)
 {
-    Event event(TitleAnswered, std::string(), load);
+    Event event(TitleAnswered);
+    event.load = load;
     event.title = title;
     return event;
 }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::scriptAnswered(unsigned long load)
 {
-    return Event(ScriptAnswered, std::string(), load);
+    Event event(ScriptAnswered);
+    event.load = load;
+    return event;
 }
 
 // ---------------------------------------------------------------- tracker
@@ -187,14 +199,36 @@ bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
 
 bool CAWebLoadTracker::isKnownAt(const Load& load, const std::string& url) const
 {
-    for (const std::string* known : {&load.address, &load.url, &load.refusedRedirect})
+    for (const std::string* known : {&load.address, &load.url})
     {
         if (!known->empty() && sameAddress(*known, url))
         {
             return true;
         }
     }
-    return false;
+    return std::any_of(load.refusedRedirects.begin(), load.refusedRedirects.end(),
+                       [&url](const RefusedRedirect& refused) { return sameAddress(refused.url, url); });
+}
+
+bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url) const
+{
+    // Only one that had not ended may still tell something.
+    return std::any_of(m_replaced.begin(), m_replaced.end(), [this, &url](const Load& load) {
+        const bool mayTell = isUnderWay(load.stage) || load.stage == StageStopped;
+        return load.serial != 0 && mayTell && isKnownAt(load, url);
+    });
+}
+
+const CAWebLoadTracker::RefusedRedirect* CAWebLoadTracker::refusedRedirectAt(const std::string& url) const
+{
+    for (const RefusedRedirect& refused : m_load.refusedRedirects)
+    {
+        if (sameAddress(refused.url, url))
+        {
+            return &refused;
+        }
+    }
+    return nullptr;
 }
 
 void CAWebLoadTracker::replace(Load load)
@@ -228,211 +262,231 @@ void CAWebLoadTracker::logDropped(const char* what, const std::string& url) cons
 CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
 {
     Reaction reaction;
+    if (m_bClosed)
+    {
+        return reaction;
+    }
     switch (event.kind)
     {
     case Event::Ask:
     case Event::AskFailed:
-    {
-        if (m_bClosed)
-        {
-            break;
-        }
-        Load load;
-        load.asked = true;
-        load.address = event.url;
-        load.url = event.url;
-        load.stage = event.kind == Event::Ask ? StageAsked : StageFailed;
-        replace(load);
-        // What the page decided before this ask is older.
-        m_pageNavigations.clear();
-        if (event.kind == Event::AskFailed)
-        {
-            tellFailure(reaction, event.url);
-        }
+        onAsk(event, reaction);
         break;
-    }
     case Event::EngineTook:
-        m_load.engineSerial = event.serial;
+        onEngineTook(event);
         break;
     case Event::Stop:
+        onStop();
+        break;
     case Event::Close:
-        if (isUnderWay(m_load.stage))
-        {
-            m_load.stage = StageStopped;
-        }
-        m_pageNavigations.clear();
-        if (event.kind == Event::Close)
-        {
-            m_bClosed = true;
-            m_titleDue = 0;
-        }
+        onClose();
         break;
     case Event::Navigation:
-        navigate(event, reaction);
+        onNavigation(event, reaction);
         break;
     case Event::Started:
-        start(event);
+        onStarted(event);
         break;
     case Event::Redirected:
-        if (m_load.stage == StageStarted && !event.url.empty())
-        {
-            m_load.url = event.url;
-            m_load.refusedRedirect.clear();
-        }
+        onRedirected(event);
         break;
     case Event::Committed:
-        // Whichever load it was, the page on screen is this one now.
-        m_shown.url = event.url;
-        m_shown.process = event.process;
-        if (m_load.stage == StageStarted)
-        {
-            m_load.stage = StageCommitted;
-            if (!event.url.empty())
-            {
-                m_load.url = event.url;
-            }
-        }
-        else
-        {
-            logDropped("an older load's page shown", event.url);
-        }
+        onCommitted(event);
+        break;
+    case Event::WithinPage:
+        onWithinPage(event);
         break;
     case Event::Finished:
-        if (m_load.stage != StageCommitted || m_bClosed)
-        {
-            // Failed, stopped or replaced (the engine says it finished all
-            // the same), or an older load.
-            logDropped("a finish of an older or ended load dropped", event.url);
-            break;
-        }
-        m_load.stage = StageFinished;
-        if (!event.url.empty())
-        {
-            m_shown.url = event.url;
-        }
-        reaction.tells.push_back({Tell::Finish, m_shown.url});
-        reaction.finished = true;
-        reaction.load = m_load.serial;
-        m_titleDue = m_load.serial;
+        onFinished(event, reaction);
         break;
     case Event::Failed:
-        fail(event, reaction);
+        onFailed(event, reaction);
         break;
     case Event::ProcessEnded:
-        endProcess(event, reaction);
+        onProcessEnded(event, reaction);
         break;
     case Event::LoadAgainFailed:
-        if (m_load.stage == StageAsked && !m_bClosed)
-        {
-            m_load.stage = StageFailed;
-            tellFailure(reaction, m_load.url);
-        }
+        onLoadAgainFailed(reaction);
         break;
     case Event::TitleAnswered:
-        if (m_bClosed || event.serial != m_titleDue || m_titleDue == 0)
-        {
-            logDropped("a title of an older load dropped", m_shown.url);
-            break;
-        }
-        m_titleDue = 0;
-        reaction.tells.push_back({Tell::Title, event.title});
+        onTitleAnswered(event, reaction);
         break;
     case Event::ScriptAnswered:
-        reaction.current = !m_bClosed && event.serial == m_load.serial;
+        reaction.current = event.load == m_load.serial;
         break;
     }
     return reaction;
 }
 
-void CAWebLoadTracker::navigate(const Event& event, Reaction& reaction)
+// ---------------------------------------------------------------- what the view asks
+
+void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
+{
+    Load load;
+    load.asked = true;
+    load.address = event.url;
+    load.url = event.url;
+    load.stage = event.kind == Event::Ask ? StageAsked : StageFailed;
+    replace(load);
+    // What the page decided before this ask is older.
+    m_pageNavigations.clear();
+    if (event.kind == Event::AskFailed)
+    {
+        tellFailure(reaction, event.url);
+    }
+}
+
+void CAWebLoadTracker::onEngineTook(const Event& event)
+{
+    m_load.engineSerial = event.askedSerial;
+}
+
+void CAWebLoadTracker::onStop()
+{
+    if (isUnderWay(m_load.stage))
+    {
+        m_load.stage = StageStopped;
+    }
+    m_pageNavigations.clear();
+}
+
+void CAWebLoadTracker::onClose()
+{
+    onStop();
+    m_bClosed = true;
+    m_titleDue = 0;
+}
+
+// ---------------------------------------------------------------- navigations
+
+CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event) const
+{
+    switch (event.navigationKind)
+    {
+    case Event::RedirectNavigation:
+        return m_load.stage == StageDecided || m_load.stage == StageStarted ? LoadsRedirect : FramesRedirect;
+    case Event::NewWindowNavigation:
+        // Let go, it loads in this page: the page's own.
+        return PagesNavigation;
+    case Event::PlainNavigation:
+        break;
+    }
+    const std::string& url = event.url;
+    if (m_load.asked && m_load.stage == StageAsked && (m_load.address.empty() || sameAddress(m_load.address, url)))
+    {
+        return LoadsDecision;
+    }
+    const bool older = std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
+        return load.asked && load.stage == StageAsked && sameAddress(load.address, url);
+    });
+    return older ? OlderLoadsDecision : PagesNavigation;
+}
+
+void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
 {
     const std::string& url = event.url;
-    if (m_bClosed)
-    {
-        return;
-    }
     if (url.empty())
     {
         // Nothing to ask about: it goes, and is no load of the view's.
         reaction.allow = true;
         return;
     }
-    const bool plain = !event.redirect && !event.newWindow;
-    const bool own = plain && m_load.asked && m_load.stage == StageAsked &&
-                     (m_load.address.empty() || sameAddress(m_load.address, url));
-    const bool ownRedirect = event.redirect && (m_load.stage == StageDecided || m_load.stage == StageStarted);
-    // An older asked load's decision, told late.
-    const bool older = plain && !own && std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
-                           return load.asked && load.stage == StageAsked && sameAddress(load.address, url);
-                       });
-    const bool askDelegate = !(own && !m_load.allowedUrl.empty() && sameAddress(m_load.allowedUrl, url));
+    const Role role = roleOf(event);
+    // A load asked again goes to the address it let go without asking again.
+    const bool letGo = !m_load.allowedUrl.empty() && sameAddress(m_load.allowedUrl, url);
     const unsigned long judged = m_load.serial;
-    const Verdict verdict = event.judge ? event.judge(askDelegate) : Allow;
+    const Verdict verdict = event.judge ? event.judge(role != LoadsDecision || !letGo) : Allow;
     if (m_bClosed)
     {
         return;
     }
+    reaction.allow = verdict == Allow;
     if (verdict == ScriptCall)
     {
         reaction.tells.push_back({Tell::Script, url});
     }
-    reaction.allow = verdict == Allow;
-    const bool unsafe = verdict == RefuseUnsafe;
-    if (unsafe)
+    if (verdict == RefuseUnsafe)
     {
         logMessage("web page: navigation to %s refused", url.c_str());
     }
-    // The delegate may have asked for a newer load meanwhile.
-    const bool same = judged == m_load.serial;
-    if (same && own)
+    Role now = role;
+    if (judged != m_load.serial)
     {
-        if (reaction.allow)
-        {
-            m_load.stage = StageDecided;
-            m_load.url = url;
-            m_load.allowedUrl = url;
-        }
-        else
-        {
-            m_load.stage = unsafe ? StageFailed : StageRefused;
-        }
+        // The delegate asked for a newer load meanwhile: the navigation is
+        // no longer the view's load's.
+        now = role == LoadsDecision ? PagesNavigation : role == LoadsRedirect ? FramesRedirect : role;
     }
-    else if (same && ownRedirect)
+    applyVerdict(now, verdict, url, reaction);
+}
+
+void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction)
+{
+    switch (role)
     {
-        // It may be a frame's: the load goes on, and only a failure at the
-        // refused address ends it.
-        if (!reaction.allow)
+    case LoadsDecision:
+        decideLoad(verdict, url, reaction);
+        break;
+    case LoadsRedirect:
+        if (verdict != Allow)
         {
-            m_load.refusedRedirect = url;
+            // It may be a frame's: the load goes on, and only a failure at
+            // the refused address ends it.
+            if (m_load.refusedRedirects.size() >= kKeptNavigations)
+            {
+                m_load.refusedRedirects.erase(m_load.refusedRedirects.begin());
+            }
+            m_load.refusedRedirects.push_back({url, verdict == RefuseUnsafe});
         }
-    }
-    else if (reaction.allow && plain && !older)
-    {
-        m_pageNavigations.erase(std::remove(m_pageNavigations.begin(), m_pageNavigations.end(), url),
-                                m_pageNavigations.end());
-        if (m_pageNavigations.size() >= kKeptNavigations)
+        break;
+    case PagesNavigation:
+        // Refused, it never loads; for safety too, silently: it is no load
+        // of the view's.
+        if (verdict == Allow)
         {
-            m_pageNavigations.pop_front();
+            rememberPageNavigation(url);
         }
-        m_pageNavigations.push_back(url);
-    }
-    else if (reaction.allow && event.newWindow)
-    {
-        // Let go, it loads in this page: the page's own.
-        m_pageNavigations.push_back(url);
-    }
-    if (unsafe && (own || ownRedirect || !event.redirect))
-    {
-        tellFailure(reaction, url);
+        break;
+    case OlderLoadsDecision:
+    case FramesRedirect:
+        break;
     }
 }
 
-void CAWebLoadTracker::start(const Event& event)
+void CAWebLoadTracker::decideLoad(Verdict verdict, const std::string& url, Reaction& reaction)
 {
-    if (m_bClosed)
+    switch (verdict)
     {
-        return;
+    case Allow:
+        m_load.stage = StageDecided;
+        m_load.url = url;
+        m_load.allowedUrl = url;
+        break;
+    case RefuseUnsafe:
+        m_load.stage = StageFailed;
+        tellFailure(reaction, url);
+        break;
+    case Refuse:
+    case ScriptCall:
+        m_load.stage = StageRefused;
+        break;
     }
+}
+
+void CAWebLoadTracker::rememberPageNavigation(const std::string& url)
+{
+    m_pageNavigations.erase(std::remove(m_pageNavigations.begin(), m_pageNavigations.end(), url),
+                            m_pageNavigations.end());
+    if (m_pageNavigations.size() >= kKeptNavigations)
+    {
+        m_pageNavigations.pop_front();
+    }
+    m_pageNavigations.push_back(url);
+}
+
+// ---------------------------------------------------------------- starts, commits, finishes
+
+void CAWebLoadTracker::onStarted(const Event& event)
+{
     // The engine starts navigations in the order it decides them, ending
     // the one before: once the view's load is decided, the next start is its
     // own. The address a start tells says little: the newest load asked of
@@ -467,58 +521,136 @@ void CAWebLoadTracker::start(const Event& event)
         logDropped("a start of an older load dropped", url);
         return;
     }
-    // The page went somewhere of its own: whatever the view loaded is
-    // cancelled for it. Where to is known for sure at its commit; until then
-    // it is the navigation let go last.
+    startPagesOwn(decided != m_pageNavigations.end() ? *decided : m_pageNavigations.back(), event.askedSerial);
+}
+
+void CAWebLoadTracker::startPagesOwn(const std::string& address, unsigned long askedSerial)
+{
+    // Whatever the view loaded is cancelled for it. Where to is known for
+    // sure at its commit; until then it is the navigation let go.
     Load load;
-    load.address = decided != m_pageNavigations.end() ? *decided : m_pageNavigations.back();
-    load.url = load.address;
-    load.allowedUrl = load.address;
+    load.address = address;
+    load.url = address;
+    load.allowedUrl = address;
     load.stage = StageStarted;
-    load.engineSerial = event.serial;
+    load.engineSerial = askedSerial;
     replace(load);
     m_pageNavigations.clear();
 }
 
-bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url) const
+void CAWebLoadTracker::onRedirected(const Event& event)
 {
-    // Only one that had not ended may still tell something.
-    return std::any_of(m_replaced.begin(), m_replaced.end(), [this, &url](const Load& load) {
-        const bool mayTell = isUnderWay(load.stage) || load.stage == StageStopped;
-        return load.serial != 0 && mayTell && isKnownAt(load, url);
-    });
+    if (m_load.stage == StageStarted && !event.url.empty())
+    {
+        // The load went on: a redirect refused before was a frame's.
+        m_load.url = event.url;
+        m_load.refusedRedirects.clear();
+    }
 }
 
-void CAWebLoadTracker::fail(const Event& event, Reaction& reaction)
+void CAWebLoadTracker::onCommitted(const Event& event)
+{
+    // Whichever load it was, the page on screen is this one now.
+    m_shown.url = event.url;
+    m_shown.process = event.process;
+    if (m_load.stage != StageStarted)
+    {
+        logDropped("an older load's page shown", event.url);
+        return;
+    }
+    m_load.stage = StageCommitted;
+    if (!event.url.empty())
+    {
+        m_load.url = event.url;
+    }
+}
+
+void CAWebLoadTracker::onWithinPage(const Event& event)
 {
     const std::string& url = event.url;
-    bool belongs = false;
+    if (url.empty())
+    {
+        return;
+    }
+    m_shown.url = url;
+    // A navigation to it was done there: it starts nothing.
+    const auto done = [&url](const std::string& navigation) { return sameAddress(navigation, url); };
+    m_pageNavigations.erase(std::remove_if(m_pageNavigations.begin(), m_pageNavigations.end(), done),
+                            m_pageNavigations.end());
+    if (isWaitingForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
+    {
+        logMessage("web page %s: done inside the page shown", url.c_str());
+        m_load.stage = StageWithinPage;
+    }
+}
+
+void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
+{
+    if (m_load.stage != StageCommitted)
+    {
+        // Failed, stopped or replaced (the engine says it finished all the
+        // same), or an older load.
+        logDropped("a finish of an older or ended load dropped", event.url);
+        return;
+    }
+    m_load.stage = StageFinished;
+    if (!event.url.empty())
+    {
+        m_shown.url = event.url;
+    }
+    reaction.tells.push_back({Tell::Finish, m_shown.url});
+    reaction.finished = true;
+    reaction.load = m_load.serial;
+    m_titleDue = m_load.serial;
+}
+
+void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
+{
+    if (m_titleDue == 0 || event.load != m_titleDue)
+    {
+        logDropped("a title of an older load dropped", m_shown.url);
+        return;
+    }
+    m_titleDue = 0;
+    reaction.tells.push_back({Tell::Title, event.title});
+}
+
+// ---------------------------------------------------------------- failures
+
+bool CAWebLoadTracker::isLoadsFailure(const Event& event) const
+{
+    const std::string& url = event.url;
     switch (m_load.stage)
     {
     case StageAsked:
         // Only a load that never started fails before its decision.
-        belongs = event.noFilter && (url.empty() || isKnownAt(m_load, url));
-        break;
+        return event.failure == Event::FailureNoFilter && (url.empty() || isKnownAt(m_load, url));
     case StageDecided:
-        belongs = url.empty() || isKnownAt(m_load, url);
-        break;
+        // A cancellation is the engine ending the load this one replaces, as
+        // it starts this one.
+        return event.failure != Event::FailureCancelled && (url.empty() || isKnownAt(m_load, url));
     case StageStarted:
     case StageCommitted:
         // Also at an address it was never known at: a redirect the engine
         // refused by itself (to a file, say). Not at an older load's.
-        belongs = url.empty() || isKnownAt(m_load, url) || !isOlderLoadsAddress(url);
-        break;
+        return url.empty() || isKnownAt(m_load, url) || !isOlderLoadsAddress(url);
     default:
-        break;
+        return false;
     }
-    if (m_bClosed || !belongs)
+}
+
+void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
+{
+    const std::string& url = event.url;
+    if (!isLoadsFailure(event))
     {
         logDropped("a failure of an older or ended load dropped", url);
         return;
     }
-    if (!m_load.refusedRedirect.empty() && sameAddress(m_load.refusedRedirect, url))
+    const RefusedRedirect* refused = refusedRedirectAt(url);
+    if (refused != nullptr && !refused->unsafe)
     {
-        // The refusal said all there is to say.
+        // The delegate's refusal said all there is to say.
         m_load.stage = StageRefused;
         return;
     }
@@ -526,7 +658,34 @@ void CAWebLoadTracker::fail(const Event& event, Reaction& reaction)
     tellFailure(reaction, url);
 }
 
-void CAWebLoadTracker::endProcess(const Event& event, Reaction& reaction)
+void CAWebLoadTracker::onLoadAgainFailed(Reaction& reaction)
+{
+    if (m_load.stage == StageAsked)
+    {
+        m_load.stage = StageFailed;
+        tellFailure(reaction, m_load.url);
+    }
+}
+
+// ---------------------------------------------------------------- process ends
+
+const CAWebLoadTracker::Load* CAWebLoadTracker::loadAtEnd(unsigned long askedSerial) const
+{
+    if (m_load.engineSerial <= askedSerial)
+    {
+        return &m_load;
+    }
+    for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it)
+    {
+        if (it->engineSerial <= askedSerial)
+        {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
 {
     if (event.process <= m_endedProcess)
     {
@@ -534,44 +693,42 @@ void CAWebLoadTracker::endProcess(const Event& event, Reaction& reaction)
         return;
     }
     m_endedProcess = event.process;
-    if (m_bClosed)
-    {
-        return;
-    }
-    // The load of the end's time: the view's, or one it replaced since.
-    const Load* then = m_load.engineSerial <= event.serial ? &m_load : nullptr;
-    for (auto it = m_replaced.rbegin(); then == nullptr && it != m_replaced.rend(); ++it)
-    {
-        if (it->engineSerial <= event.serial)
-        {
-            then = &*it;
-        }
-    }
+    const Load* then = loadAtEnd(event.askedSerial);
     if (then == &m_load && isOnItsWay(m_load.stage))
     {
-        const bool decided = m_load.stage != StageAsked;
-        if (m_load.asked && (decided ? m_load.attempt == 0 : m_load.restarts < kMaxRestarts))
-        {
-            logMessage("web page %s: its process ended before it was shown; loading it again", m_load.url.c_str());
-            ++(decided ? m_load.attempt : m_load.restarts);
-            m_load.stage = StageAsked;
-            m_load.engineSerial = kNotTaken;
-            m_load.refusedRedirect.clear();
-            reaction.loadAgain = true;
-            return;
-        }
-        logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), event.process);
-        m_load.stage = StageFailed;
-        tellFailure(reaction, m_load.url);
-        return;
+        endLoadOnItsWay(event.process, reaction);
     }
-    if (then != nullptr && then != &m_load && isOnItsWay(then->stage))
+    else if (then != nullptr && then != &m_load && isOnItsWay(then->stage))
     {
         logMessage("web page %s: its process ended; a newer load replaced it", then->url.c_str());
+    }
+    else
+    {
+        endShownPage(event.process, reaction);
+    }
+}
+
+void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction)
+{
+    const bool decided = m_load.stage != StageAsked;
+    if (m_load.asked && (decided ? m_load.attempt == 0 : m_load.restarts < kMaxRestarts))
+    {
+        logMessage("web page %s: its process ended before it was shown; loading it again", m_load.url.c_str());
+        ++(decided ? m_load.attempt : m_load.restarts);
+        m_load.stage = StageAsked;
+        m_load.engineSerial = kNotTaken;
+        m_load.refusedRedirects.clear();
+        reaction.loadAgain = true;
         return;
     }
-    // Nothing was on its way: the page on screen is gone.
-    if (m_shown.process != event.process || m_shown.url.empty())
+    logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), process);
+    m_load.stage = StageFailed;
+    tellFailure(reaction, m_load.url);
+}
+
+void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)
+{
+    if (m_shown.process != process || m_shown.url.empty())
     {
         logMessage("web page %s: a process it no longer has ended", m_shown.url.c_str());
         return;
@@ -581,6 +738,8 @@ void CAWebLoadTracker::endProcess(const Event& event, Reaction& reaction)
     {
         m_load.stage = StageFailed;
     }
+    // Its title will not come (the answer of a process gone is empty).
+    m_titleDue = 0;
     tellFailure(reaction, m_shown.url);
 }
 

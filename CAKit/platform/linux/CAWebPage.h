@@ -12,10 +12,16 @@ namespace CAKit {
 class CAWebPageClient
 {
 public:
-    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadFinished };
-    // Why a load failed: the engine's own reasons (cancelled: stopped or
-    // cancelled by the engine), an untrusted certificate, or no content
-    // filter for it (the load never started).
+    // The page's own loads (never a frame's). LoadWithinPage: the page
+    // shown is at another address inside its document now (uri()): a
+    // fragment, a step back or forward inside it, a script's history entry.
+    // The engine starts nothing for such a step; it is told once the engine
+    // rests there (no load under way, none waiting).
+    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadWithinPage, LoadFinished };
+    // Why a load failed: the engine's own reasons (cancelled: stopped, ended
+    // by the engine as it starts a newer navigation, or a redirect it would
+    // not follow), an untrusted certificate, or no content filter for it
+    // (the load never started).
     enum LoadFailure { FailureOther, FailureCancelled, FailureCertificate, FailureNoFilter };
 
     virtual ~CAWebPageClient() {}
@@ -106,7 +112,9 @@ public:
     virtual double zoom() const = 0;
     virtual void setZoom(double zoom) = 0;
     // Runs the script in the page; answer is called once, later, from the
-    // engine's loop (never after the page is deleted).
+    // engine's loop (never after the page is deleted), after the end of the
+    // page's process the engine knew of by then is told (a script of a
+    // process gone answers "").
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) = 0;
     // Ends the page's process (a hung page); the client hears it.
     virtual void terminateProcess() = 0;

@@ -549,8 +549,11 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
         const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
         return web || blank || ownFile ? CAWebLoadTracker::Allow : CAWebLoadTracker::RefuseUnsafe;
     };
-    const CAWebLoadTracker::Reaction reaction =
-        m_tracker.on(CAWebLoadTracker::Event::navigation(url, newWindow, redirect, judge));
+    typedef CAWebLoadTracker::Event Event;
+    const Event::NavigationKind kind = redirect    ? Event::RedirectNavigation
+                                       : newWindow ? Event::NewWindowNavigation
+                                                   : Event::PlainNavigation;
+    const CAWebLoadTracker::Reaction reaction = m_tracker.on(Event::navigation(url, kind, judge));
     react(reaction);
     release();
     return reaction.allow && !m_bClosed;
@@ -572,6 +575,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         // A new document: the field that had the focus is gone.
         m_pPage->dropFocus();
         react(m_tracker.on(CAWebLoadTracker::Event::committed(m_pPage->uri(), m_pPage->process())));
+        break;
+    case LoadWithinPage:
+        react(m_tracker.on(CAWebLoadTracker::Event::withinPage(m_pPage->uri())));
         break;
     case LoadFinished:
         react(m_tracker.on(CAWebLoadTracker::Event::finished(m_pPage->uri())));
@@ -642,7 +648,11 @@ void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failur
     {
         logMessage("web page %s not loaded: no content filter could be made for it", url.c_str());
     }
-    react(m_tracker.on(CAWebLoadTracker::Event::failed(url, failure == FailureNoFilter)));
+    typedef CAWebLoadTracker::Event Event;
+    const Event::Failure reason = failure == FailureCancelled  ? Event::FailureCancelled
+                                  : failure == FailureNoFilter ? Event::FailureNoFilter
+                                                               : Event::FailureOther;
+    react(m_tracker.on(Event::failed(url, reason)));
 }
 
 void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)

@@ -82,13 +82,17 @@ public:
 // load may wait a moment for the page's content filter, and fails when none
 // can be made.
 //
-// The delegate is asked about every navigation of the page and of the
-// frames inside it (loads asked for here, links, forms, scripts, redirects,
-// history) from the engine's navigation decision, before it starts. A
-// navigation the delegate allows but the safety rules do not fails. A link
-// or script meant for a new window that a tap started is asked about the
-// same way and, allowed, loads in this page; no other page is ever made,
-// and a script on its own opens nothing.
+// The delegate is asked about every navigation of the page and of the frames
+// inside it (loads asked for here, links, forms, scripts, redirects,
+// history) from the engine's navigation decision, before it starts. A load
+// asked for here that the delegate allows but the safety rules do not fails;
+// any other such navigation (a frame's, the page's own) is dropped silently.
+// A link or script meant for a new window that a tap started is asked about
+// the same way and, allowed, loads in this page; no other page is ever made,
+// and a script on its own opens nothing. A step inside the page shown (a
+// fragment, a step back or forward inside it) loads nothing and tells
+// nothing. A load replaced by a newer one (the same address asked again
+// while it still loads, say) tells nothing.
 //
 // A server's answer the engine can show is a page, whatever its HTTP status
 // (an error page is shown, finished and titled). A load that brings no page

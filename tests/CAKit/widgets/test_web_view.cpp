@@ -1,18 +1,21 @@
-// The web view on the page engine, as its delegate sees it: page scripts
-// run (the DOM and the title they make), evaluateJS, loads from the
-// loopback server, files and HTML text (finish then title), a server's error
-// pages shown as pages, failures with their failing address (a reset
-// connection, certificates, addresses that may not be loaded, downloads),
-// links asked about and refused, links meant for a new window (loaded here
-// when tapped, no window ever), frames inside a page (asked about, never
-// holding it loading), the script scheme, history, bad pages (huge, deep,
-// not UTF-8), a page process that ends (case by case: told once as the
-// phone would, loads lost with it loaded again, a refused load never loaded
-// whatever its page's frames navigate, the next load clean), a view freed
+// The web view on the page engine, as its delegate sees it: page scripts run
+// (the DOM and the title they make), evaluateJS, loads from the loopback
+// server, files and HTML text (finish then title), a server's error pages
+// shown as pages, failures with their failing address (a reset connection,
+// certificates, addresses that may not be loaded, downloads), links asked
+// about and refused, links meant for a new window (loaded here when tapped,
+// no window ever), frames inside a page (asked about, never holding it
+// loading; one at an address that may not be loaded dropped silently), a page
+// asked again while its picture loads (the load it replaced tells nothing),
+// steps inside the page shown (nothing told, the page's next navigation
+// told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
+// page process that ends (case by case: told once as the phone would, loads
+// lost with it loaded again, a refused load never loaded whatever its page's
+// frames navigate, no title after the end, the next load clean), a view freed
 // mid-load, helper processes that end with the app, and the files a page may
 // load (a file page its own folder's, no other page any; none without the
-// filter). Which event belongs to which load, in orders the engine gives
-// only now and then, is the load tracker's table (CAWebLoadTrackerTest).
+// filter). Which event belongs to which load, in orders the engine gives only
+// now and then, is the load tracker's table (CAWebLoadTrackerTest).
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,6 +29,7 @@
 #include <iostream>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,13 +61,22 @@ public:
         rec.log("should:" + url);
         return refuse.empty() || url.find(refuse) == std::string::npos;
     }
-    void didFinishLoading(CAWebView*, const std::string& url) override { rec.log("finish:" + url); }
+    void didFinishLoading(CAWebView*, const std::string& url) override
+    {
+        rec.log("finish:" + url);
+        if (onFinish)
+        {
+            onFinish();
+        }
+    }
     void didFailLoading(CAWebView*, const std::string& url) override { rec.log("fail:" + url); }
     void jsSchemeCalled(CAWebView*, const std::string& url) override { rec.log("js:" + url); }
     void titleLoaded(CAWebView*, const std::string& title) override { rec.log("title:" + title); }
 
     Recorder rec;
     std::string refuse;
+    // Called as a finish is told, when set.
+    std::function<void()> onFinish;
 };
 
 // The title and the text are made by the page's script.
@@ -531,6 +544,136 @@ TEST_F(WebViewTest, FramesInsideAPageNeverHoldItLoading)
     EXPECT_EQ(delegate.rec.joined(), "should:" + held + ",should:" + plain + ",finish:" + plain + ",title:");
 }
 
+// The page shown asked for again while its picture is still on its way (the
+// server holds it): the engine ends that load with a cancellation as it
+// starts the new one. The load replaced tells nothing; the new one is told
+// as any load, whichever way it was asked.
+TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
+{
+    const std::string picturePath = tempPath("held.png");
+    const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
+    ASSERT_TRUE(writePicture(picturePath, 4, 4, blue));
+    std::ifstream pictureFile(picturePath, std::ios::binary);
+    const std::string picture{std::istreambuf_iterator<char>(pictureFile), {}};
+    // The first request of the picture waits for releaseHeld, later ones
+    // are answered at once.
+    std::atomic<int> holdNext{0};
+    server.on("/held.png", [&holdNext, picture](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(picture, 200, "image/png");
+        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+    });
+    const std::string pictured = "<title>有图</title><p>图文详情</p><img src=\"";
+    server.on("/pictured.html", TestServer::Reply::text(pictured + "/held.png\">", 200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/pictured.html");
+    const std::string file = writeFile("pictured.html", pictured + server.url("/held.png") + "\">");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> load;
+        std::function<void()> again;
+        std::string url;
+    };
+    const std::vector<Case> cases = {
+        {"its address asked again", [&] { web->loadURL(page); }, [&] { web->loadURL(page); }, page},
+        {"a reload", [&] { web->loadURL(page); }, [&] { web->reload(); }, page},
+        {"its file asked again", [&] { web->loadFile(file); }, [&] { web->loadFile(file); }, "file://" + file},
+    };
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        holdNext = 1;
+        const unsigned long commits = wrapper->getCommitCount();
+        c.load();
+        // Its page shown, its picture held.
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        delegate.rec.clear();
+        c.again();
+        // The new load's page shown (the first load was ended on its way
+        // there), then the first picture let go.
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return wrapper->getCommitCount() > commits + 1; }));
+        server.releaseHeld();
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            const std::string log = delegate.rec.joined();
+            return log.find("title:") != std::string::npos || log.find("fail:") != std::string::npos;
+        }));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delegate.rec.joined(), "should:" + c.url + ",finish:" + c.url + ",title:有图");
+        EXPECT_EQ(probe.url(), c.url);
+    }
+}
+
+// A step inside the page shown loads nothing and tells nothing: a step back
+// or forward over a fragment the page set (the engine asks nothing and
+// starts nothing), or a fragment of the page asked of the view (asked
+// about, as a fragment link is). The page's own navigation after it is
+// asked about and told as any other.
+TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsTold)
+{
+    const std::string a = server.url("/plain.html");
+    const std::string b = server.url("/script.html");
+    const auto hashIs = [&](const std::string& hash) {
+        return WebProbe::pumpUntil(app, [&] { return web->evaluateJS("location.hash") == hash; });
+    };
+    struct Case
+    {
+        const char* name;
+        // From the page at a#x, set by its own script.
+        std::function<void()> step;
+        std::string heard;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a step back over the fragment", [&] { web->goBack(); }, "", a},
+        {"a step back, then forward onto the fragment",
+         [&] {
+             web->goBack();
+             ASSERT_TRUE(hashIs(""));
+             web->goForward();
+         },
+         "", a + "#x"},
+        {"a fragment of the page asked of the view", [&] { web->loadURL(a + "#y"); }, "should:" + a + "#y", a + "#y"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        loadAndLog([&] { web->loadURL(a); });
+        web->evaluateJS("location.hash = 'x'");
+        ASSERT_TRUE(web->canGoBack());
+        delegate.rec.clear();
+        c.step();
+        const std::string shown = c.shown;
+        ASSERT_TRUE(hashIs(shown.substr(shown.find('#') == std::string::npos ? shown.size() : shown.find('#'))));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delegate.rec.joined(), c.heard);
+        EXPECT_EQ(probe.url(), c.shown);
+
+        delegate.rec.clear();
+        web->evaluateJS("location.href = '/script.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return web->evaluateJS("location.pathname") == "/script.html" && !probe.isLoading(); }));
+        EXPECT_EQ(delegate.rec.joined(), "should:" + b + ",finish:" + b + ",title:母婴 42");
+        EXPECT_EQ(probe.url(), b);
+    }
+}
+
+// A frame at an address the view may not load is asked about and dropped
+// silently: it never loads, and the page's load is told once, finished.
+TEST_F(WebViewTest, AFrameAtAnAddressThatMayNotBeLoadedIsDroppedSilently)
+{
+    const std::string frame = "data:text/html,inside";
+    server.on("/data-frame.html", TestServer::Reply::text("<title>数据框</title><iframe id=\"frame\" src=\"" + frame +
+                                                              "\"></iframe>",
+                                                          200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/data-frame.html");
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(page); }),
+              "should:" + page + ",should:" + frame + ",finish:" + page + ",title:数据框");
+    // The frame holds the empty page it began with.
+    EXPECT_EQ(web->evaluateJS("document.getElementById('frame').contentDocument.body.innerText === ''"), "true");
+    EXPECT_EQ(probe.url(), page);
+}
+
 TEST_F(WebViewTest, HistoryGoesBackAndForwardFetchingEachPageAgain)
 {
     const std::string a = server.url("/script.html");
@@ -975,6 +1118,29 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             server.releaseHeld();
         }
     }
+}
+
+// The page's process ends as its finish is told, before its title is
+// asked: the title's script fails with the process, and no title is told
+// after the page's end is told as a failure.
+TEST_F(WebProcessEndTest, APageWhoseProcessEndsAsItsFinishIsToldHasNoTitle)
+{
+    const std::string plain = server.url("/plain.html");
+    const std::string next = server.url("/script.html");
+    Rig rig = rigOf(web, delegate);
+    delegate.onFinish = [&] {
+        delegate.onFinish = nullptr;
+        EXPECT_GT(kill(rig, KillThePage), 0);
+    };
+    web->loadURL(plain);
+    ASSERT_TRUE(heard(rig, "fail:"));
+    // By the next load's title, whatever the engine had to tell of the page
+    // gone was told.
+    web->loadURL(next);
+    ASSERT_TRUE(heard(rig, ",title:母婴 42"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(rig.log(), "should:" + plain + ",finish:" + plain + ",fail:" + plain + ",should:" + next + ",finish:" +
+                             next + ",title:母婴 42");
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)

@@ -195,11 +195,23 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         page->client()->pageLoadEvent(CAWebPageClient::LoadRedirected);
         break;
     case WEBKIT_LOAD_COMMITTED:
+        page->committed();
         page->client()->pageLoadEvent(CAWebPageClient::LoadCommitted);
         break;
     case WEBKIT_LOAD_FINISHED:
         page->client()->pageLoadEvent(CAWebPageClient::LoadFinished);
         break;
+    }
+}
+
+// The page's address or whether it loads changed: it may have moved inside
+// its document. (Also from inside a call that asks the engine for a load,
+// which tells nothing: the engine loads then.)
+void onAddressOrLoading(WebKitWebView*, GParamSpec*, gpointer data)
+{
+    if (CAWebKitPage* page = CAWebKitPage::find(static_cast<CAWebKitPage*>(data)->serial()))
+    {
+        page->restedAt();
     }
 }
 
@@ -320,7 +332,8 @@ void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
     {
         g_error_free(error);
     }
-    if (pageOf(call->serial) != nullptr && call->answer)
+    // After the end of the page's process that failed the script, if so.
+    if (CAWebKitPage::ready(call->serial) != nullptr && call->answer)
     {
         call->answer(text, number);
     }
@@ -371,6 +384,8 @@ CAWebKitPage* CAWebKitPage::create(CAWebPageClient* client, unsigned int width, 
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), page);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), page);
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), page);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(onAddressOrLoading), page);
+    g_signal_connect(view, "notify::is-loading", G_CALLBACK(onAddressOrLoading), page);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), page);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onProcessTerminated), page);
     g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), page);
@@ -431,6 +446,34 @@ void CAWebKitPage::processEnded()
     // Told once the engine has dealt with the end (from the main loop), or
     // before whatever the engine tells next, whichever comes first.
     g_idle_add(tellProcessEnds, GSIZE_TO_POINTER(m_uSerial));
+}
+
+void CAWebKitPage::committed()
+{
+    m_sRestingUri = uri();
+}
+
+void CAWebKitPage::restedAt()
+{
+    // A step inside the document starts nothing: the engine only rests at
+    // an address its page was not committed at, or last told at. An
+    // address it takes while it loads (the load asked, a step under way) is
+    // not where it rests.
+    if (m_waitingStart || webkit_web_view_is_loading(m_pView))
+    {
+        return;
+    }
+    const std::string now = uri();
+    if (now.empty() || now == m_sRestingUri)
+    {
+        return;
+    }
+    m_sRestingUri = now;
+    const unsigned long serial = m_uSerial;
+    if (ready(serial) != nullptr)
+    {
+        m_pClient->pageLoadEvent(CAWebPageClient::LoadWithinPage);
+    }
 }
 
 CAWebKitPage::~CAWebKitPage()

@@ -81,6 +81,13 @@ public:
     // the process and the newest load asked, to be told next.
     void processEnded();
 
+    // The engine committed a page: it rests at its address once loaded.
+    void committed();
+    // The engine's address or whether it loads changed: at rest at an
+    // address other than the page's committed or last told, the page moved
+    // inside its document (LoadWithinPage).
+    void restedAt();
+
     // A navigation meant for a new window: the URL to load in this page
     // instead (asked of the client), or "" (no tap, nothing to load, or
     // refused).
@@ -125,6 +132,9 @@ private:
     std::string m_sLastUrl;
     // The URL loadInPlace loads (allowed already), until its navigation.
     std::string m_sInPlaceUrl;
+    // Where the page rests: the address committed, or moved to inside its
+    // document as told last.
+    std::string m_sRestingUri;
     // Loads asked of the page so far (askedSerial), the page's process
     // (process), and whether it ended with no load started since.
     unsigned long m_uAsked;

@@ -3,7 +3,9 @@
 // and engine answers that must come of it. The order is the row's to
 // choose, including orders a real engine gives only now and then (a frame's
 // decision between a load's ask and its own decision, a failure with no
-// address, an end told twice).
+// address, an end told twice) and those it gives every time (the
+// cancellation of the load a newer one replaces, a step inside the page
+// that starts nothing, a frame refused for safety).
 
 #include <sstream>
 #include <string>
@@ -29,7 +31,10 @@ typedef CAWebLoadTracker Tracker;
 //   start A            the page's navigation started at A ("-": no address)
 //   redirected A       the page's load went on at A
 //   commit A, finish A the page at A shown, finished
-//   fail A, nofilter A a failure at A ("-": none); a load with no filter
+//   within A           the page shown is at A now, inside its document (a
+//                      fragment, a step back or forward inside it)
+//   fail A, cancel A,  a failure at A ("-": none): for a reason of its own,
+//   nofilter A         a cancellation, no content filter for the load
 //   end                the page's process ends (told now)
 //   die, told          the page's process ends; that end told
 //   endagain           the same end told again
@@ -124,8 +129,10 @@ private:
                 return scheme == "http" || scheme == "https" || scheme == "about" ? Tracker::Allow
                                                                                   : Tracker::RefuseUnsafe;
             };
-            const Tracker::Reaction reaction =
-                tracker.on(Tracker::Event::navigation(url, word == "newwin", word == "redirect", judge));
+            const Tracker::Event::NavigationKind kind = word == "newwin"     ? Tracker::Event::NewWindowNavigation
+                                                        : word == "redirect" ? Tracker::Event::RedirectNavigation
+                                                                             : Tracker::Event::PlainNavigation;
+            const Tracker::Reaction reaction = tracker.on(Tracker::Event::navigation(url, kind, judge));
             react(reaction);
             m_log.push_back(reaction.allow ? "go" : "no");
         }
@@ -141,13 +148,20 @@ private:
         {
             react(tracker.on(Tracker::Event::committed(url, m_process)));
         }
+        else if (word == "within")
+        {
+            react(tracker.on(Tracker::Event::withinPage(url)));
+        }
         else if (word == "finish")
         {
             react(tracker.on(Tracker::Event::finished(url)));
         }
-        else if (word == "fail" || word == "nofilter")
+        else if (word == "fail" || word == "cancel" || word == "nofilter")
         {
-            react(tracker.on(Tracker::Event::failed(url, word == "nofilter")));
+            const Tracker::Event::Failure failure = word == "cancel"     ? Tracker::Event::FailureCancelled
+                                                    : word == "nofilter" ? Tracker::Event::FailureNoFilter
+                                                                         : Tracker::Event::FailureOther;
+            react(tracker.on(Tracker::Event::failed(url, failure)));
         }
         else if (word == "end" || word == "die" || word == "told" || word == "endagain")
         {
@@ -278,11 +292,13 @@ TEST(WebLoadTrackerTest, RedirectsAndFailuresAreJudgedByAddress)
          "should:r,go,should:r2,go,finish:r2"},
         {"a redirect refused: its failure is silent", "ask r; nav r; start r; redirect r2-blocked; fail r2-blocked",
          "should:r,go,should:r2-blocked,no"},
-        {"a redirect to a file: told as it is refused, once",
-         "ask r; nav r; start r; redirect file:///etc/hostname; fail file:///etc/hostname",
-         "should:r,go,should:file:///etc/hostname,fail:file:///etc/hostname,no"},
-        {"a redirect the engine refuses by itself", "ask r; nav r; start r; fail file:///etc/hostname",
+        {"a redirect the engine refuses by itself: a cancellation at its address",
+         "ask r; nav r; start r; cancel file:///etc/hostname", "should:r,go,fail:file:///etc/hostname"},
+        {"a redirect the engine refuses by itself, another reason", "ask r; nav r; start r; fail file:///etc/hostname",
          "should:r,go,fail:file:///etc/hostname"},
+        {"a frame's redirect refused after the load's: the load's failure is still silent",
+         "ask r; nav r; start r; redirect r2-blocked; redirect f2-blocked; fail r2-blocked; commit r; finish r",
+         "should:r,go,should:r2-blocked,no,should:f2-blocked,no"},
         {"a frame's redirect refused while the load goes on",
          "ask r; nav r; start r; redirect f2-blocked; commit r; finish r",
          "should:r,go,should:f2-blocked,no,finish:r"},
@@ -341,6 +357,78 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
     });
 }
 
+// The engine ends the load a newer one replaces with a cancellation, after
+// the newer one's decision and before its start, and tells that load's
+// finish all the same: at the same address too (the page asked again while
+// it still loads, a reload), the newer load is told as any.
+TEST(WebLoadTrackerTest, ACancellationBeforeTheStartEndsTheLoadReplaced)
+{
+    playRows({
+        {"the page asked again while it loads",
+         "ask u; nav u; start u; commit u; ask u; nav u; cancel u; finish u; start u; commit u; finish u; title U",
+         "should:u,go,should:u,go,finish:u,title:U"},
+        {"the page shown asked again while it loads", "ask a; nav a; cancel a; finish a; start a; commit a; finish a",
+         "should:a,go,finish:a"},
+        {"another page asked while one loads",
+         "ask u; nav u; start u; commit u; ask q; nav q; cancel u; finish u; start q; commit q; finish q",
+         "should:u,go,should:q,go,finish:q"},
+        // Before its decision only a load that never started fails.
+        {"a cancellation before the decision", "ask u; cancel u; nav u; start u; commit u; finish u",
+         "should:u,go,finish:u"},
+        // Once started, a cancellation is the load's own (a redirect the
+        // engine will not follow, a stop by the page).
+        {"a cancellation once started", "ask u; nav u; start u; commit u; cancel u; finish u", "should:u,go,fail:u"},
+        {"a failure for a reason of its own after the decision", "ask u; nav u; fail u; start u",
+         "should:u,go,fail:u"},
+    });
+}
+
+// A step inside the page shown (a fragment set by the page, a step back or
+// forward over one, a fragment asked of the view) loads nothing: the engine
+// asks nothing for a step, starts nothing, and tells the address the page
+// rests at. The view's load done there tells nothing; the page's next
+// navigation is its own.
+TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
+{
+    playRows({
+        {"a step back over the page's fragment, then the page's own navigation",
+         "nav a#x; within a#x; ask a; within a; nav b; start a; commit b; finish b; title B",
+         "should:a#x,go,should:b,go,finish:b,title:B"},
+        {"a step back and forward, then a tapped link",
+         "nav a#x; within a#x; ask a; within a; ask a#x; within a#x; nav b; start a#x; commit b; finish b",
+         "should:a#x,go,should:b,go,finish:b"},
+        {"a fragment asked of the view, then the page's own navigation",
+         "ask a#y; nav a#y; within a#y; nav b; start a#y; commit b; finish b; title B",
+         "should:a#y,go,should:b,go,finish:b,title:B"},
+        {"a step inside the page left while a load is on its way",
+         "ask r; nav r; start r; within a#x; commit r; finish r", "should:r,go,finish:r"},
+        {"a step whose address is not the load's", "ask r; within a#x; nav r; start r; commit r; finish r",
+         "should:r,go,finish:r"},
+        {"a step, then the page's process ends", "nav a#x; within a#x; ask a; within a; end", "should:a#x,go,fail:a"},
+    });
+}
+
+// The safety rules refuse addresses the view may not load (here: any
+// scheme but http, https and about). The view's own load refused so fails;
+// a frame's navigation or redirect, the page's own, a new window's link is
+// dropped silently (it never loads), and a redirect of the view's load
+// refused so fails it once the load fails there.
+TEST(WebLoadTrackerTest, ANavigationRefusedForSafetyFailsOnlyTheViewsLoad)
+{
+    playRows({
+        {"a frame at such an address", "ask u; nav u; start u; commit u; nav data:x; finish u; title U",
+         "should:u,go,should:data:x,no,finish:u,title:U"},
+        {"a frame sent there later", "nav data:x; nav ftp://f", "should:data:x,no,should:ftp://f,no"},
+        {"a new window's link there", "newwin ftp://w", "should:ftp://w,no"},
+        {"a frame's redirect there while the load goes on",
+         "ask r; nav r; start r; redirect ftp://f; commit r; finish r", "should:r,go,should:ftp://f,no,finish:r"},
+        {"the load's redirect there: told once, as the load fails at it",
+         "ask r; nav r; start r; redirect ftp://f; cancel ftp://f; commit r; finish r",
+         "should:r,go,should:ftp://f,no,fail:ftp://f"},
+        {"the view's own load there", "ask data:x; nav data:x; start a; fail data:x", "should:data:x,fail:data:x,no"},
+    });
+}
+
 TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
 {
     playRows({
@@ -353,6 +441,10 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
          "should:r,go,again,go,finish:r"},
         {"a load committed: its page is the one gone", "ask r; nav r; start r; commit r; end; finish r",
          "should:r,go,fail:r"},
+        // The title's script fails with the process: its empty answer is no
+        // title.
+        {"a load finished, its title still due: no title after the failure",
+         "ask r; nav r; start r; commit r; finish r; end; title -", "should:r,go,finish:r,fail:r"},
         {"a load stopped: the page shown is gone", "ask r; nav r; start r; stop; end", "should:r,go,fail:a"},
         {"an end of a load replaced since: the newer goes on",
          "ask r; nav r; start r; die; ask q; told; nav q; start q; commit q; finish q",
