@@ -129,6 +129,7 @@ ZJShoppingCartViewController::ZJShoppingCartViewController()
     , m_pTotalLabel(nullptr)
     , m_pFreightLabel(nullptr)
     , m_pNotLoginView(nullptr)
+    , m_bDeleteEmpties(false)
     , m_pEmptyView(nullptr)
     , m_bStaleLines(false)
     , m_pCountDialog(nullptr)
@@ -1071,7 +1072,8 @@ void ZJShoppingCartViewController::onDeleteButtonClicked(CAControl* control, DPo
     }
     // The question follows the marks as they are now.
     updateSelectAllButton();
-    const std::string& message = m_bAllSelected ? kAskEmpty() : kAskDelete();
+    m_bDeleteEmpties = m_bAllSelected;
+    const std::string& message = m_bDeleteEmpties ? kAskEmpty() : kAskDelete();
     CAAlertView* alert = showConfirmAlert(kPrompt().c_str(), message.c_str());
     alert->setTarget(this, alertbutton_selector(ZJShoppingCartViewController::onDeleteAlertClicked));
     alert->show();
@@ -1091,8 +1093,9 @@ void ZJShoppingCartViewController::deleteSelectedGoods()
     {
         return;
     }
-    updateSelectAllButton();
-    if (m_bAllSelected)
+    // What the question asked about, though a load that answered while it
+    // showed has marked every line again.
+    if (m_bDeleteEmpties)
     {
         sendChange(ZJRequestEmptyMyCart, CommonHttpParams(),
                    commonhttpdata_selector(ZJShoppingCartViewController::onEmptyCartResponse), Change());

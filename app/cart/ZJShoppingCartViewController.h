@@ -201,7 +201,10 @@ private:
     CAKit::CALabel* m_pFreightLabel;
     CAKit::CAView* m_pNotLoginView;
     ZJShopCartData m_shopCartData;
+    // What the delete question asked about: the marked lines of
+    // m_sDeleteProductIds, or (every line marked) the whole cart.
     std::string m_sDeleteProductIds;
+    bool m_bDeleteEmpties;
     CAKit::CAView* m_pEmptyView;
     Change m_change;
     // A change's answer was dropped while the tab was away: the lines may be

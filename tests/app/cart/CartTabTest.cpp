@@ -909,6 +909,38 @@ TEST_F(CartTab, EveryLineMarkedEmptiesTheCartButAnUnmarkedInvalidLineIsKept)
     EXPECT_FALSE(screen->getDeleteButton()->isVisible());
 }
 
+// The shopper is asked about the lines marked when "删除" was touched; a load
+// that answers while the question shows marks every line again, but "确定"
+// still deletes only the lines asked about, never the whole cart.
+TEST_F(CartTab, DeleteSendsWhatTheQuestionAskedAboutWhenALoadAnswersMeanwhile)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+    ASSERT_TRUE(settleCart());
+    ASSERT_EQ(marks(), (std::vector<bool>{true, false, true}));
+
+    // A pull's load is out when the shopper touches "删除" on the top bar.
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(threeLines()).hold());
+    screen->scrollViewHeaderRefreshTriggered(screen->getTableView());
+    ASSERT_TRUE(app.waitForHeld(1));
+    tap(app, screen->getDeleteButton());
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), u8(L"是否删除商品?"));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_EQ(marks(), (std::vector<bool>{true, true, true}));
+
+    ASSERT_TRUE(pressAlertButton(u8(L"确定")));
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    EXPECT_TRUE(app.requestsOf(ZJRequestEmptyMyCart).empty());
+    EXPECT_EQ(fieldsOf(ZJRequestDeleteShopCart, "productIds"), std::vector<std::string>{"1001,1003"});
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1002);
+}
+
 TEST_F(CartTab, CheckoutSendsTheMarkedLinesAndOpensTheFormOrReloadsOnARefusal)
 {
     ASSERT_TRUE(app.bootSignedIn());
