@@ -1009,14 +1009,23 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
         const int row = lineOf(m_nDialogGoodsId, m_nDialogProductId);
         if (row >= 0 && isBuyable(m_shopCartData.cartGoodsList[row]) && mayChange())
         {
-            Change change;
-            change.goodsId = m_nDialogGoodsId;
-            change.productId = m_nDialogProductId;
-            change.count = count;
-            CommonHttpParams params;
-            params["productIdAndCount"] = quantityChangeList(row, count);
-            sendChange(ZJRequestChangeCheckProduct, params,
-                       commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
+            if (count > std::min(m_shopCartData.cartGoodsList[row].store, kMaxCount))
+            {
+                // The dialog keeps the stock its line had when it opened; a
+                // load has brought less since.
+                ZJToastView::show(getView(), kNoStock());
+            }
+            else
+            {
+                Change change;
+                change.goodsId = m_nDialogGoodsId;
+                change.productId = m_nDialogProductId;
+                change.count = count;
+                CommonHttpParams params;
+                params["productIdAndCount"] = quantityChangeList(row, count);
+                sendChange(ZJRequestChangeCheckProduct, params,
+                           commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
+            }
         }
     }
     // Released after the call has returned to the dialog's button handler.

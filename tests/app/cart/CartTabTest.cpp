@@ -772,6 +772,38 @@ TEST_F(CartTab, TheQuantityDialogStepsTypesAndReportsWithinTheLimits)
     }
 }
 
+// The dialog keeps the limits its line had when it opened; a load that
+// answers while it is open (the tab's own, a moment after it appears) may
+// bring less stock. A count above the stock the line has now is refused as
+// plus refuses it, and nothing is sent.
+TEST_F(CartTab, TheQuantityDialogTakesNoCountAboveTheStockALoadBroughtMeanwhile)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(cartReply({line(1001, "A", 10, 2, 50)}, 20, 20)));
+    ZJShoppingCartViewController* screen = cart();
+    tapRow(0, ZJGoodsInShopCartCell::kCountTag);
+    ZJChangeGoodsCountView* dialog = screen->getCountDialog();
+    ASSERT_NE(dialog, nullptr);
+    app.settle(3);
+
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1001, "A", 10, 2, 3)}, 20, 20)));
+    screen->loadCart(0);
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList[0].store, 3);
+    ASSERT_EQ(screen->getCountDialog(), dialog);
+
+    tap(app, dialog->getCountField());
+    app.typeText("8");
+    ASSERT_EQ(dialog->getCountField()->getText(), "8");
+    tap(app, dialog->getBox()->getSubviewByTag(ZJChangeGoodsCountView::kConfirmTag));
+    EXPECT_TRUE(waitForToast(app, u8(L"库存不足")));
+    app.settle(3);
+    EXPECT_EQ(screen->getCountDialog(), nullptr);
+    EXPECT_TRUE(app.requestsOf(ZJRequestChangeCheckProduct).empty());
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productNum, 2);
+}
+
 TEST(CartQuantityDialog, ALineWithoutStockReportsNoChange)
 {
     ScreenApp app;
