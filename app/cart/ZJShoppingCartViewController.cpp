@@ -700,6 +700,17 @@ bool ZJShoppingCartViewController::readChangeReply(int* status, const char* body
 void ZJShoppingCartViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
+    if (g_memberData.memberId != m_sMemberId)
+    {
+        // Another member signed in while the tab was away (after an expired
+        // login, say): the lines and the change held are the earlier
+        // member's, and the new member's cart is not read yet.
+        m_sMemberId = g_memberData.memberId;
+        m_shopCartData = ZJShopCartData();
+        m_eLoadState = LoadStateUnread;
+        m_change = Change();
+        m_bStaleLines = false;
+    }
     if (isChangeOut() && !ZJScreenRequest::isOut(this, m_change.url, m_change.params))
     {
         // Its answer came while the tab was away and was dropped: what the
@@ -755,6 +766,13 @@ void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView
 
 void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
 {
+    const std::string member = ZJScreenRequest::answeredParam("memberId");
+    if (!member.empty() && member != g_memberData.memberId)
+    {
+        // An earlier member's cart.
+        endLoading();
+        return;
+    }
     ZJShopCartData record;
     if (!readReply(status, body, &record, &parseShopCartData))
     {

@@ -1029,3 +1029,55 @@ TEST_F(CartTab, TwoExpiredLoginRepliesPushOneLoginScreen)
     EXPECT_TRUE(g_memberData.memberId.empty());
     EXPECT_EQ(toastText(), u8(L"登录已失效"));
 }
+
+// The login expires and another member signs in on the login screen that
+// opens: back on the tab, the earlier member's lines never show for the new
+// one, neither while the new load is out nor after it fails. A load the
+// earlier member had out, answered once the new member's cart shows, is
+// dropped.
+TEST_F(CartTab, AnotherMembersCartNeverShows)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(refusal("NOLOGIN", u8(L"登录已失效"))));
+    screen->loadCart(0);
+    ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 120));
+    app.settle(10);
+    g_memberData.memberId = "M2";
+    g_memberData.token = "T2";
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::text("boom", 500).hold());
+    app.navigation()->popViewControllerAnimated(false);
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() == nullptr; }, 60));
+    EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
+    EXPECT_EQ(screen->numberOfRows(screen->getTableView(), 0), 0u);
+    EXPECT_FALSE(isVisibleInWindow(screen->getBottomView()));
+    ASSERT_TRUE(app.waitForHeld(1));
+    EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).back().request.field("memberId"), "M2");
+    EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
+
+    // The new member's load fails: the failure shows, not the old lines.
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    app.settle(5);
+    EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
+    EXPECT_TRUE(screen->getFailedNote()->isVisible());
+
+    // M2's load held while the home tab shows, M3 signed in meanwhile: M2's
+    // answer, coming after M3's cart, is not M3's.
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(threeLines()).hold());
+    screen->loadCart(0);
+    ASSERT_TRUE(app.waitForHeld(1));
+    tapAt(app, DPoint(80, 1136 - 49));
+    app.settle(5);
+    g_memberData.memberId = "M3";
+    g_memberData.token = "T3";
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1003, "C", 30, 3, 50)}, 90, 90)));
+    ASSERT_TRUE(tapCartTab());
+    ASSERT_TRUE(app.runUntil([&] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    app.settle(5);
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);
+}
