@@ -26,6 +26,7 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/requests/ZJLoadFailure.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
@@ -157,6 +158,7 @@ ZJFillOrderViewController::ZJFillOrderViewController()
     , m_nShopId(-1)
     , m_bTakesBackKey(false)
     , m_bSubmitted(false)
+    , m_bOrderOut(false)
 {
 }
 
@@ -771,6 +773,12 @@ void ZJFillOrderViewController::scrollViewDidScroll(CAScrollView* view)
 
 void ZJFillOrderViewController::viewDidAppear()
 {
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        // The order's answer came while another screen showed: it is no
+        // longer on its way.
+        m_bOrderOut = false;
+    }
     CAApplication* application = CAApplication::peekApplication();
     if (application != nullptr && !m_bTakesBackKey)
     {
@@ -814,6 +822,11 @@ void ZJFillOrderViewController::keyBackClicked()
 void ZJFillOrderViewController::onBackButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
+    if (m_bOrderOut)
+    {
+        // Given up now, the order the shop then takes would go unsaid.
+        return;
+    }
     CAAlertView* alert = showConfirmAlert(u8(L"提示").c_str(), u8(L"是否放弃此订单?").c_str());
     alert->setTarget(this, alertbutton_selector(ZJFillOrderViewController::onGiveUpAlertClicked));
     alert->show();
@@ -1000,12 +1013,16 @@ void ZJFillOrderViewController::requestAddOrder()
         params["redPackageId"] = intToString(m_nRedpacketId);
     }
     params["markText"] = m_pRemarkField != nullptr ? m_pRemarkField->getText() : std::string();
-    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestAddOrder), params, this,
-                                   commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse));
+    if (ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestAddOrder), params, this,
+                                       commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse)))
+    {
+        m_bOrderOut = true;
+    }
 }
 
 void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body)
 {
+    m_bOrderOut = false;
     if (m_pHub != nullptr)
     {
         m_pHub->hide();

@@ -39,8 +39,9 @@ class ZJProgressHub;
 // shows the amount to pay and "提交订单".
 //
 // While it shows, the screen takes the back key itself (the window leaves
-// it alone): one press asks "是否放弃此订单?". Once the server has taken the
-// order the submit button takes no more touches.
+// it alone): one press asks "是否放弃此订单?", unless the order is on its way.
+// Once the server has taken the order the submit button takes no more
+// touches.
 class ZJFillOrderViewController : public CAKit::CAViewController,
                                   private ZJAddressManagerViewDelegate,
                                   private ZJChoicePayViewDelegate,
@@ -192,4 +193,6 @@ private:
     bool m_bTakesBackKey;
     // The server has taken the order: the submit button is done.
     bool m_bSubmitted;
+    // The order is on its way: its answer decides, the form is not given up.
+    bool m_bOrderOut;
 };

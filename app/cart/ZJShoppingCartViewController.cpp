@@ -129,6 +129,7 @@ ZJShoppingCartViewController::ZJShoppingCartViewController()
     , m_pTotalLabel(nullptr)
     , m_pFreightLabel(nullptr)
     , m_pNotLoginView(nullptr)
+    , m_bDeleteEmpties(false)
     , m_pEmptyView(nullptr)
     , m_bStaleLines(false)
     , m_pCountDialog(nullptr)
@@ -699,6 +700,17 @@ bool ZJShoppingCartViewController::readChangeReply(int* status, const char* body
 void ZJShoppingCartViewController::viewDidAppear()
 {
     CommonHttpManager::getInstance()->takeWithheldReply(this);
+    if (g_memberData.memberId != m_sMemberId)
+    {
+        // Another member signed in while the tab was away (after an expired
+        // login, say): the lines and the change held are the earlier
+        // member's, and the new member's cart is not read yet.
+        m_sMemberId = g_memberData.memberId;
+        m_shopCartData = ZJShopCartData();
+        m_eLoadState = LoadStateUnread;
+        m_change = Change();
+        m_bStaleLines = false;
+    }
     if (isChangeOut() && !ZJScreenRequest::isOut(this, m_change.url, m_change.params))
     {
         // Its answer came while the tab was away and was dropped: what the
@@ -754,6 +766,13 @@ void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView
 
 void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
 {
+    const std::string member = ZJScreenRequest::answeredParam("memberId");
+    if (!member.empty() && member != g_memberData.memberId)
+    {
+        // An earlier member's cart.
+        endLoading();
+        return;
+    }
     ZJShopCartData record;
     if (!readReply(status, body, &record, &parseShopCartData))
     {
@@ -1008,14 +1027,23 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
         const int row = lineOf(m_nDialogGoodsId, m_nDialogProductId);
         if (row >= 0 && isBuyable(m_shopCartData.cartGoodsList[row]) && mayChange())
         {
-            Change change;
-            change.goodsId = m_nDialogGoodsId;
-            change.productId = m_nDialogProductId;
-            change.count = count;
-            CommonHttpParams params;
-            params["productIdAndCount"] = quantityChangeList(row, count);
-            sendChange(ZJRequestChangeCheckProduct, params,
-                       commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
+            if (count > std::min(m_shopCartData.cartGoodsList[row].store, kMaxCount))
+            {
+                // The dialog keeps the stock its line had when it opened; a
+                // load has brought less since.
+                ZJToastView::show(getView(), kNoStock());
+            }
+            else
+            {
+                Change change;
+                change.goodsId = m_nDialogGoodsId;
+                change.productId = m_nDialogProductId;
+                change.count = count;
+                CommonHttpParams params;
+                params["productIdAndCount"] = quantityChangeList(row, count);
+                sendChange(ZJRequestChangeCheckProduct, params,
+                           commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
+            }
         }
     }
     // Released after the call has returned to the dialog's button handler.
@@ -1071,7 +1099,8 @@ void ZJShoppingCartViewController::onDeleteButtonClicked(CAControl* control, DPo
     }
     // The question follows the marks as they are now.
     updateSelectAllButton();
-    const std::string& message = m_bAllSelected ? kAskEmpty() : kAskDelete();
+    m_bDeleteEmpties = m_bAllSelected;
+    const std::string& message = m_bDeleteEmpties ? kAskEmpty() : kAskDelete();
     CAAlertView* alert = showConfirmAlert(kPrompt().c_str(), message.c_str());
     alert->setTarget(this, alertbutton_selector(ZJShoppingCartViewController::onDeleteAlertClicked));
     alert->show();
@@ -1091,8 +1120,9 @@ void ZJShoppingCartViewController::deleteSelectedGoods()
     {
         return;
     }
-    updateSelectAllButton();
-    if (m_bAllSelected)
+    // What the question asked about, though a load that answered while it
+    // showed has marked every line again.
+    if (m_bDeleteEmpties)
     {
         sendChange(ZJRequestEmptyMyCart, CommonHttpParams(),
                    commonhttpdata_selector(ZJShoppingCartViewController::onEmptyCartResponse), Change());

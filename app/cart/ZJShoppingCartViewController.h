@@ -50,7 +50,9 @@ class ZJProgressHub;
 // it shows: a tab that comes back while its change is still out shows the
 // hub again until the answer; one whose change was answered while it was
 // away (the answer was dropped) shows the hub until its load answers, and
-// takes no change before a load has.
+// takes no change before a load has. A tab that comes back for another
+// member (signed in after an expired login, say) forgets the lines and the
+// change of the earlier one, and drops a load answered for them.
 class ZJShoppingCartViewController : public CAKit::CAViewController,
                                      public CAKit::CATableViewDataSource,
                                      public CAKit::CATableViewDelegate,
@@ -201,7 +203,12 @@ private:
     CAKit::CALabel* m_pFreightLabel;
     CAKit::CAView* m_pNotLoginView;
     ZJShopCartData m_shopCartData;
+    // The member whose cart the tab holds (as of its last appearance).
+    std::string m_sMemberId;
+    // What the delete question asked about: the marked lines of
+    // m_sDeleteProductIds, or (every line marked) the whole cart.
     std::string m_sDeleteProductIds;
+    bool m_bDeleteEmpties;
     CAKit::CAView* m_pEmptyView;
     Change m_change;
     // A change's answer was dropped while the tab was away: the lines may be

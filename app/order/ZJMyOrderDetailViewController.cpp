@@ -86,6 +86,7 @@ ZJMyOrderDetailViewController::ZJMyOrderDetailViewController()
     : m_pScrollView(nullptr)
     , m_pFirstActionButton(nullptr)
     , m_pSecondActionButton(nullptr)
+    , m_bReloadDue(false)
 {
 }
 
@@ -160,7 +161,10 @@ void ZJMyOrderDetailViewController::viewDidUnload()
 
 void ZJMyOrderDetailViewController::viewDidAppear()
 {
-    m_requests.appear(this);
+    if (m_requests.appear(this))
+    {
+        m_bReloadDue = false;
+    }
     ZJScreenLoad::schedule(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail));
 }
 
@@ -172,17 +176,47 @@ void ZJMyOrderDetailViewController::viewDidDisappear()
 void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
 {
     (void)dt;
-    if (ZJOrderActions::startLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
-                                  m_pScrollView != nullptr))
+    if (startLoad())
     {
-        ZJOrderActions::sendOrderRequest(ZJRequestGetOrder, m_sOrderId, this,
-                                         commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply),
-                                         m_requests);
+        sendLoad();
+    }
+}
+
+bool ZJMyOrderDetailViewController::startLoad()
+{
+    return ZJOrderActions::startLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
+                                     m_pScrollView != nullptr);
+}
+
+bool ZJMyOrderDetailViewController::sendLoad()
+{
+    return ZJOrderActions::sendOrderRequest(ZJRequestGetOrder, m_sOrderId, this,
+                                            commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply),
+                                            m_requests);
+}
+
+void ZJMyOrderDetailViewController::reloadAfterAction()
+{
+    if (startLoad() && !sendLoad())
+    {
+        // The same request is not sent twice.
+        m_bReloadDue = true;
     }
 }
 
 void ZJMyOrderDetailViewController::onOrderDetailReply(int* status, const char* body)
 {
+    if (m_bReloadDue)
+    {
+        // Read before an action changed the order: asked again, and this
+        // reply goes.
+        m_bReloadDue = false;
+        if (startLoad() && sendLoad())
+        {
+            m_requests.answered();
+            return;
+        }
+    }
     ZJOrderDetailData reply;
     if (ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderDetailData, &reply, m_requests))
     {
@@ -551,7 +585,7 @@ void ZJMyOrderDetailViewController::onCancelOrderReply(int* status, const char* 
     m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
     {
-        loadOrderDetail(0.0f);
+        reloadAfterAction();
     }
 }
 
@@ -560,7 +594,7 @@ void ZJMyOrderDetailViewController::onConfirmReceiptReply(int* status, const cha
     m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
     {
-        loadOrderDetail(0.0f);
+        reloadAfterAction();
     }
 }
 

@@ -104,6 +104,13 @@ private:
     float addAmountsBlock(float width, float y);
 
     void sendAction(int kind, int index, CommonHttpDataCallback reply);
+    // The start of a load (ZJOrderActions::startLoad) and the order's
+    // request; true when it may go, and when the request manager took it.
+    bool startLoad();
+    bool sendLoad();
+    // After a cancel or a confirmed receipt: the order again, or, while a
+    // load asked before the action is still out, once that one answers.
+    void reloadAfterAction();
     // Leaves the screen, only while it is on top.
     void popSelf();
     void releaseViews();
@@ -115,4 +122,7 @@ private:
     CAKit::CAButton* m_pSecondActionButton;
     // The requests out, and the hub that shows while any is.
     ZJRequestCount m_requests;
+    // The load out was asked before an action changed the order: it is
+    // asked again when it answers.
+    bool m_bReloadDue;
 };

@@ -71,6 +71,7 @@ ZJMyOrderListViewController::ZJMyOrderListViewController()
     , m_nActionOrderId(-1)
     , m_bFirstPageOut(false)
     , m_nPageOut(0)
+    , m_bReloadDue(false)
 {
 }
 
@@ -162,6 +163,7 @@ void ZJMyOrderListViewController::viewDidAppear()
     {
         m_bFirstPageOut = false;
         m_nPageOut = 0;
+        m_bReloadDue = false;
     }
     ZJScreenLoad::schedule(this, schedule_selector(ZJMyOrderListViewController::loadOrderList));
 }
@@ -204,6 +206,17 @@ bool ZJMyOrderListViewController::requestPage(int page)
         }
     }
     return accepted;
+}
+
+void ZJMyOrderListViewController::reloadAfterAction()
+{
+    if (m_bFirstPageOut)
+    {
+        // The same request is not sent twice.
+        m_bReloadDue = true;
+        return;
+    }
+    loadOrderList(0.0f);
 }
 
 void ZJMyOrderListViewController::endRefreshing()
@@ -289,6 +302,17 @@ void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body
     if (firstPage)
     {
         m_bFirstPageOut = false;
+        if (m_bReloadDue)
+        {
+            // Read before an action changed an order: asked again, and this
+            // reply goes.
+            m_bReloadDue = false;
+            loadOrderList(0.0f);
+            if (m_bFirstPageOut)
+            {
+                return;
+            }
+        }
     }
     else if (page == m_nPageOut)
     {
@@ -427,7 +451,7 @@ void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* bo
     // A cancel whose transfer failed says nothing.
     if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
     {
-        loadOrderList(0.0f);
+        reloadAfterAction();
     }
 }
 
@@ -436,7 +460,7 @@ void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char*
     m_requests.answered();
     if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
     {
-        loadOrderList(0.0f);
+        reloadAfterAction();
     }
 }
 

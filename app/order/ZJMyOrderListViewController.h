@@ -116,6 +116,9 @@ private:
     // Sends request 53 for a page; false when the request manager refused
     // it (a refused page 1 changes nothing of the paging state).
     bool requestPage(int page);
+    // After a cancel or a confirmed receipt: page 1 again, or, while a
+    // page 1 asked before the action is still out, once that one answers.
+    void reloadAfterAction();
     // The order of the row a button lies in, or null when that order is no
     // longer held.
     const ZJOrderData* orderOfButton(CAKit::CAControl* sender) const;
@@ -144,4 +147,7 @@ private:
     bool m_bFirstPageOut;
     // The later page still out whose reply is awaited; 0 when none.
     int m_nPageOut;
+    // The page 1 out was asked before an action changed an order: it is
+    // asked again when it answers.
+    bool m_bReloadDue;
 };

@@ -132,10 +132,12 @@ bool ZJOrderActions::startLoad(CAViewController* screen, SEL_SCHEDULE load, bool
     return viewsHeld && ZJScreenRequest::checkSignedIn(screen->getView());
 }
 
-void ZJOrderActions::sendOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,
+bool ZJOrderActions::sendOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,
                                       CommonHttpDataCallback reply, ZJRequestCount& requests)
 {
-    requests.sent(postOrderRequest(request, orderId, target, reply));
+    const bool taken = postOrderRequest(request, orderId, target, reply);
+    requests.sent(taken);
+    return taken;
 }
 
 void ZJOrderActions::countAnswer(ZJRequestCount& requests)

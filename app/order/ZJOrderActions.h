@@ -78,8 +78,9 @@ public:
     // false) or nobody is signed in ("你未登录!!!").
     static bool startLoad(CAKit::CAViewController* screen, CAKit::SEL_SCHEDULE load, bool viewsHeld);
     // Sends request for one order (memberId, token, orderId) to target's
-    // reply, counted in requests.
-    static void sendOrderRequest(ZJRequestType request, const std::string& orderId, CAKit::CAObject* target,
+    // reply, counted in requests. True when the request manager took it
+    // (false: the same request of target is still out).
+    static bool sendOrderRequest(ZJRequestType request, const std::string& orderId, CAKit::CAObject* target,
                                  CommonHttpDataCallback reply, ZJRequestCount& requests);
     // A load's reply: counted as answered in requests, then read as
     // ZJLoadFailure::readReply reads it (true with *record parsed and "y").

@@ -772,6 +772,38 @@ TEST_F(CartTab, TheQuantityDialogStepsTypesAndReportsWithinTheLimits)
     }
 }
 
+// The dialog keeps the limits its line had when it opened; a load that
+// answers while it is open (the tab's own, a moment after it appears) may
+// bring less stock. A count above the stock the line has now is refused as
+// plus refuses it, and nothing is sent.
+TEST_F(CartTab, TheQuantityDialogTakesNoCountAboveTheStockALoadBroughtMeanwhile)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(cartReply({line(1001, "A", 10, 2, 50)}, 20, 20)));
+    ZJShoppingCartViewController* screen = cart();
+    tapRow(0, ZJGoodsInShopCartCell::kCountTag);
+    ZJChangeGoodsCountView* dialog = screen->getCountDialog();
+    ASSERT_NE(dialog, nullptr);
+    app.settle(3);
+
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1001, "A", 10, 2, 3)}, 20, 20)));
+    screen->loadCart(0);
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList[0].store, 3);
+    ASSERT_EQ(screen->getCountDialog(), dialog);
+
+    tap(app, dialog->getCountField());
+    app.typeText("8");
+    ASSERT_EQ(dialog->getCountField()->getText(), "8");
+    tap(app, dialog->getBox()->getSubviewByTag(ZJChangeGoodsCountView::kConfirmTag));
+    EXPECT_TRUE(waitForToast(app, u8(L"库存不足")));
+    app.settle(3);
+    EXPECT_EQ(screen->getCountDialog(), nullptr);
+    EXPECT_TRUE(app.requestsOf(ZJRequestChangeCheckProduct).empty());
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productNum, 2);
+}
+
 TEST(CartQuantityDialog, ALineWithoutStockReportsNoChange)
 {
     ScreenApp app;
@@ -909,6 +941,38 @@ TEST_F(CartTab, EveryLineMarkedEmptiesTheCartButAnUnmarkedInvalidLineIsKept)
     EXPECT_FALSE(screen->getDeleteButton()->isVisible());
 }
 
+// The shopper is asked about the lines marked when "删除" was touched; a load
+// that answers while the question shows marks every line again, but "确定"
+// still deletes only the lines asked about, never the whole cart.
+TEST_F(CartTab, DeleteSendsWhatTheQuestionAskedAboutWhenALoadAnswersMeanwhile)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(9, 9)));
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+    ASSERT_TRUE(settleCart());
+    ASSERT_EQ(marks(), (std::vector<bool>{true, false, true}));
+
+    // A pull's load is out when the shopper touches "删除" on the top bar.
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(threeLines()).hold());
+    screen->scrollViewHeaderRefreshTriggered(screen->getTableView());
+    ASSERT_TRUE(app.waitForHeld(1));
+    tap(app, screen->getDeleteButton());
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), u8(L"是否删除商品?"));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_EQ(marks(), (std::vector<bool>{true, true, true}));
+
+    ASSERT_TRUE(pressAlertButton(u8(L"确定")));
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    EXPECT_TRUE(app.requestsOf(ZJRequestEmptyMyCart).empty());
+    EXPECT_EQ(fieldsOf(ZJRequestDeleteShopCart, "productIds"), std::vector<std::string>{"1001,1003"});
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1002);
+}
+
 TEST_F(CartTab, CheckoutSendsTheMarkedLinesAndOpensTheFormOrReloadsOnARefusal)
 {
     ASSERT_TRUE(app.bootSignedIn());
@@ -964,4 +1028,56 @@ TEST_F(CartTab, TwoExpiredLoginRepliesPushOneLoginScreen)
     EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
     EXPECT_TRUE(g_memberData.memberId.empty());
     EXPECT_EQ(toastText(), u8(L"登录已失效"));
+}
+
+// The login expires and another member signs in on the login screen that
+// opens: back on the tab, the earlier member's lines never show for the new
+// one, neither while the new load is out nor after it fails. A load the
+// earlier member had out, answered once the new member's cart shows, is
+// dropped.
+TEST_F(CartTab, AnotherMembersCartNeverShows)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_TRUE(openCart(threeLines()));
+    ZJShoppingCartViewController* screen = cart();
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(refusal("NOLOGIN", u8(L"登录已失效"))));
+    screen->loadCart(0);
+    ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 120));
+    app.settle(10);
+    g_memberData.memberId = "M2";
+    g_memberData.token = "T2";
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::text("boom", 500).hold());
+    app.navigation()->popViewControllerAnimated(false);
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() == nullptr; }, 60));
+    EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
+    EXPECT_EQ(screen->numberOfRows(screen->getTableView(), 0), 0u);
+    EXPECT_FALSE(isVisibleInWindow(screen->getBottomView()));
+    ASSERT_TRUE(app.waitForHeld(1));
+    EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).back().request.field("memberId"), "M2");
+    EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
+
+    // The new member's load fails: the failure shows, not the old lines.
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    app.settle(5);
+    EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
+    EXPECT_TRUE(screen->getFailedNote()->isVisible());
+
+    // M2's load held while the home tab shows, M3 signed in meanwhile: M2's
+    // answer, coming after M3's cart, is not M3's.
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(threeLines()).hold());
+    screen->loadCart(0);
+    ASSERT_TRUE(app.waitForHeld(1));
+    tapAt(app, DPoint(80, 1136 - 49));
+    app.settle(5);
+    g_memberData.memberId = "M3";
+    g_memberData.token = "T3";
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1003, "C", 30, 3, 50)}, 90, 90)));
+    ASSERT_TRUE(tapCartTab());
+    ASSERT_TRUE(app.runUntil([&] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    app.settle(5);
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);
 }

@@ -433,6 +433,56 @@ TEST_F(FillOrderForm, LeavingAsksOnceAndTheBackKeyReachesOnlyTheForm)
     EXPECT_EQ(app.stackSize(), depth - 1);
 }
 
+// While the order is on its way the shopper is not offered to give it up:
+// neither the back key nor the bar's back button asks "是否放弃此订单?" (a
+// "确定" would leave an order the shop then takes without a word). The
+// answer decides, and after a refusal leaving asks again.
+TEST_F(FillOrderForm, AnOrderOnItsWayCannotBeGivenUp)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.shop().on(ZJRequestAddOrder, TestServer::Reply::json(refusal("n", "库存不足")).hold());
+    ZJFillOrderViewController* form = open(twoLines());
+    chooseStore(form, 12);
+    tap(app, form->getSubmitButton());
+    ASSERT_TRUE(app.waitForHeld(1));
+    ASSERT_TRUE(formHubShown(form));
+
+    app.pressBack();
+    app.settle(15);
+    EXPECT_EQ(shownAlert(), nullptr);
+    form->onBackButtonClicked(nullptr, DPoint());
+    app.settle(15);
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(app.topScreen(), form);
+
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && !formHubShown(form); }, 120));
+    EXPECT_TRUE(waitForToast(app, "库存不足"));
+    app.pressBack();
+    app.settle(15);
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), "是否放弃此订单?");
+    ASSERT_TRUE(pressAlertButton("取消"));
+
+    // An answer that came while another screen covered the form was not
+    // delivered, but the order is no longer on its way.
+    tap(app, form->getSubmitButton());
+    ASSERT_TRUE(app.waitForHeld(1));
+    CAViewController* cover = new CAViewController();
+    ASSERT_TRUE(app.push(cover));
+    cover->release();
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0; }, 120));
+    app.settle(15);
+    app.navigation()->popViewControllerAnimated(false);
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == form; }, 60));
+    app.settle(15);
+    form->onBackButtonClicked(nullptr, DPoint());
+    app.settle(15);
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), "是否放弃此订单?");
+}
+
 // ------------------------------------------------------- the store list
 
 class StoreList : public CartScreenTest

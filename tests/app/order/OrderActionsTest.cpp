@@ -375,6 +375,74 @@ TEST_F(ActionTest, OverlappingDeletesEachRemoveTheirOwnOrder)
     EXPECT_EQ(app.requestsOf(ZJRequestGetOrderList).size(), 1u);
 }
 
+// A load goes out while the cancel's alert shows (the screen's load a
+// moment after it appears) and is answered only after the cancel: the
+// reload the cancel asks for is the same request as the load still out, so
+// the screen asks again once that load has answered, and shows the order as
+// the shop holds it after the cancel, not as the load read it before.
+class ActionWhileLoading : public ActionTest, public ::testing::WithParamInterface<Surface>
+{
+};
+
+TEST_P(ActionWhileLoading, TheScreenLoadsAgainAfterTheLoadStillOut)
+{
+    const Surface surface = GetParam();
+    const Order before = sampleOrder(kOrderId, 1, 1);
+    Order after = before;
+    after.status = 6;
+    ASSERT_NE(open(surface, before), nullptr);
+    app.shop().on(ZJRequestCancelOrder, TestServer::Reply::json(OrderReplies::command("y")));
+    const std::size_t loadsBefore = loads();
+
+    tap(app, button(false));
+    ASSERT_TRUE(app.runUntil([&] { return shownAlert() != nullptr; }, 30));
+    if (list != nullptr)
+    {
+        app.shop().on(ZJRequestGetOrderList,
+                      TestServer::Reply::json(OrderReplies::orderList({before, sampleOrder(76, 2, 0)})).hold());
+        list->loadOrderList(0);
+    }
+    else
+    {
+        app.shop().on(ZJRequestGetOrder, TestServer::Reply::json(OrderReplies::orderDetail(
+                                             OrderReplies::sampleDetail(before))).hold());
+        detail->loadOrderDetail(0);
+    }
+    ASSERT_TRUE(app.waitForHeld(1));
+    ASSERT_TRUE(answerAlert("确定"));
+    ASSERT_TRUE(app.runUntil([&] {
+        CommonHttpManager* manager = CommonHttpManager::peekInstance();
+        return app.requestsOf(ZJRequestCancelOrder).size() == 1 && manager->getDataWaiting().empty() &&
+               manager->getDataInFlight().size() == 1;
+    }, 120));
+
+    if (list != nullptr)
+    {
+        serveOrders({after, sampleOrder(76, 2, 0)});
+    }
+    else
+    {
+        serveDetail(OrderReplies::sampleDetail(after));
+    }
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return loads() == loadsBefore + 2 && dataIdle(); }, 300));
+    app.settle(3);
+    if (list != nullptr)
+    {
+        ASSERT_EQ(list->getOrderListData().orderList.size(), 2u);
+        EXPECT_EQ(list->getOrderListData().orderList[0].status, 6);
+    }
+    else
+    {
+        EXPECT_EQ(detail->getDetailData().orderBase.status, 6);
+    }
+    ZJProgressHub* hub = list != nullptr ? list->getHub() : detail->getHub();
+    EXPECT_FALSE(hub->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ActionWhileLoading, ::testing::Values(Surface::List, Surface::Detail),
+                         [](const ::testing::TestParamInfo<Surface>& info) { return surfaceName(info.param); });
+
 // Two confirmed deletes out at once, answered together.
 TEST_F(ActionTest, TwoDeletesInFlightAnsweredTogether)
 {
