@@ -280,6 +280,13 @@ void ZJAccountManagerViewController::viewDidAppear()
     // Asked once; again when a reply was held back while the screen was
     // covered (its outcome never showed).
     const bool missed = CommonHttpManager::getInstance()->takeWithheldReply(this);
+    // Another member signed in meanwhile (on the login screen an expired
+    // save brought): the rows of the one before go, and the account of the
+    // new one loads.
+    if (ZJScreenRequest::isSignedIn() && !m_sAccountMemberId.empty() && m_sAccountMemberId != g_memberData.memberId)
+    {
+        forgetAccount();
+    }
     if (m_pScrollView != nullptr && (m_bNeedsLoad || missed))
     {
         ZJScreenLoad::schedule(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo));
@@ -304,6 +311,7 @@ void ZJAccountManagerViewController::requestAccountInfo(float dt)
         return;
     }
     m_bNeedsLoad = false;
+    m_sAccountMemberId = g_memberData.memberId;
     CommonHttpParams params = ZJScreenRequest::memberParams();
     ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetMyAccount), params, this,
                           commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse));
@@ -312,6 +320,11 @@ void ZJAccountManagerViewController::requestAccountInfo(float dt)
 void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)
 {
     if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
+    {
+        return;
+    }
+    // The account of a member who is no longer the one signed in.
+    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetMyAccount), ZJScreenRequest::memberParams()))
     {
         return;
     }
@@ -331,6 +344,15 @@ void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const ch
         return;
     }
     ZJToastView::show(getView(), ZJReplyStatus::refusalText(info.errorText));
+}
+
+void ZJAccountManagerViewController::forgetAccount()
+{
+    m_accountInfo = ZJMineBasicInfo();
+    m_sAccountMemberId.clear();
+    CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
+    m_bNeedsLoad = true;
+    refreshAccountInfo();
 }
 
 void ZJAccountManagerViewController::setAvatarImage(CAImage* image)

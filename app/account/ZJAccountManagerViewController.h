@@ -28,7 +28,9 @@ class ZJProgressHub;
 //
 // The account (request 48) loads 0.3 s after the screen appears, once
 // (again only when a reply of the screen was held back while it was
-// covered, or when the member was not signed in yet). Each edit is saved
+// covered, when the member was not signed in yet, or when another member
+// has signed in since: that member's rows replace the earlier ones, and a
+// late reply about the earlier member is dropped). Each edit is saved
 // with a request of its own and shows at once: the avatar (camera or album,
 // then the cropper; uploaded as a file, request 49), the nickname (at most 20
 // bytes, 50), the sex (51) and the birth date (the pop-up, 52). A save the
@@ -114,6 +116,8 @@ private:
     void sendSave(int requestType, const std::string& key, const std::string& value);
     // The server took a save: the record takes its value.
     void keepSaved();
+    // Empties the rows and the record; the account is asked for again.
+    void forgetAccount();
     void setAvatarImage(CAKit::CAImage* image);
     CAKit::CAButton* addRow(float y, float height, const std::string& title, int tag, bool arrow, bool infoRow);
     void releaseViews();
@@ -133,6 +137,8 @@ private:
     CAKit::CAButton* m_pMenuRows[kMenuRowCount];
     // The account still has to be asked for.
     bool m_bNeedsLoad;
+    // The member whose account was asked for last (empty: none yet).
+    std::string m_sAccountMemberId;
     // The avatar being uploaded and its file (retained), then the one the
     // server took, shown in place of the record's picture until the next
     // load (retained).

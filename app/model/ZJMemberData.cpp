@@ -27,10 +27,20 @@ void parseMemberData(const char* json, ZJMemberData* out)
             return;
         }
         const ZJJsonReader fields = root.object("result");
+        // Nor is a member without an id or a token: every request about the
+        // member would be refused.
+        const Json::Value* id = fields.find("memberId");
+        if (id == nullptr || id->isNull())
+        {
+            root.markMalformed();
+            return;
+        }
         const int memberId = fields.readInt("memberId");
         const float vir = fields.readFloat("vir");
         const int cou = fields.readInt("cou");
         std::string token = fields.readString("token");
+        if (token.empty())
+            root.markMalformed();
         if (!root.sound())
             return;
         member.memberId = intToString(memberId);

@@ -5,6 +5,7 @@
 #include "app/common/ZJMemberStore.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/requests/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJToastView.h"
 
@@ -29,6 +30,13 @@ ZJLoginViewController* loginOnStack(CANavigationController* navigation)
 
 ZJLoginViewController* ZJNoLoginHandler::handle(const std::string& errorText)
 {
+    // The reply refuses a login the member has left since: signed in again,
+    // with a token the server has not refused.
+    const std::string refusedToken = ZJScreenRequest::answeredParam("token");
+    if (!refusedToken.empty() && !g_memberData.token.empty() && refusedToken != g_memberData.token)
+    {
+        return nullptr;
+    }
     if (!g_memberData.memberId.empty() || !g_memberData.token.empty())
     {
         clearMemberData();

@@ -17,11 +17,15 @@ class ZJLoginViewController;
 //      ZJLoginViewController is pushed (animated) on it;
 //   3. errorText (when not empty) shows as a toast on the login screen, or
 //      on the top screen when the login screen is covered.
+// A reply to a request that carried a token other than the one of the
+// member signed in now (who signed in again after it left) refuses a login
+// that is gone: nothing of the above happens.
 // Main thread only.
 class ZJNoLoginHandler
 {
 public:
     // The login screen the member is sent to (not retained for the caller);
-    // null when there is no root navigation controller to push it on.
+    // null when there is no root navigation controller to push it on, or
+    // when the reply refuses a login that is gone.
     static ZJLoginViewController* handle(const std::string& errorText);
 };

@@ -20,6 +20,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJDialogTableViewCell.h"
+#include "app/shell/requests/ZJNoLoginHandler.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "tests/app/account/AccountScreenTest.h"
 #include "tests/support/TestKitDevices.h"
@@ -345,6 +346,82 @@ TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
     EXPECT_TRUE(storedMember(app).uid.empty());
     // The unsaved values stay on the rows below.
     EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
+}
+
+// Another member signing in on a login screen brought over the account
+// manager sees their own account once the screen shows again, never the rows
+// of the member who was signed out, nor a late reply about that member.
+class AccountManagerNewMemberTest : public AccountManagerTest
+{
+protected:
+    // The account of the member who signs in on the login screen (315).
+    static TestServer::Reply otherAccount()
+    {
+        return TestServer::Reply::json(R"({"errorCode":"y","errorText":"","headImg":"","nickname":"阿宝",)"
+                                       R"("uname":"13900000000","sex":1,"birth":"1985-10-02"})");
+    }
+
+    // Signs in as the other member on the login screen on top; back on the
+    // manager, its rows come from that member's load.
+    void signInOther(ZJAccountManagerViewController* manager)
+    {
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }));
+        app.settle(30);
+        ZJLoginViewController* login = app.topScreenAs<ZJLoginViewController>();
+        login->getAccountField()->setText("13900000000");
+        typeInto(login->getPasswordField(), "abc123");
+        tap(app, login->getLoginButton());
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }));
+        ASSERT_EQ(g_memberData.memberId, "315");
+        EXPECT_TRUE(app.runUntil([&] {
+            const std::vector<LoggedRequest> loads = app.requestsOf(ZJRequestGetMyAccount);
+            return !loads.empty() && loads.back().request.field("memberId") == "315";
+        }));
+        app.settle(5);
+    }
+
+    void expectOtherAccount(ZJAccountManagerViewController* manager)
+    {
+        EXPECT_EQ(manager->getUserNameLabel()->getText(), "13900000000");
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), u8(L"阿宝"));
+        EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"男"));
+        EXPECT_EQ(manager->getBirthLabel()->getText(), "1985-10-02");
+        EXPECT_EQ(manager->getAvatarView()->getUrl().find("/head/315.jpg"), std::string::npos);
+        EXPECT_EQ(manager->getAccountInfo().uname, "13900000000");
+    }
+};
+
+TEST_F(AccountManagerNewMemberTest, AfterAnExpiredSaveTheRowsAreTheNewMembers)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    ASSERT_EQ(manager->getNicknameLabel()->getText(), u8(L"小豆妈妈"));
+    app.shop().on(ZJRequestSaveNickname, TestServer::Reply::json(kNoLogin));
+    confirmNickname(manager, "Tom");
+    app.shop().on(ZJRequestGetMyAccount, otherAccount());
+    signInOther(manager);
+    expectOtherAccount(manager);
+}
+
+TEST_F(AccountManagerNewMemberTest, TheLateLoadOfTheMemberSignedOutIsDropped)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    // The first member's account is still on its way when the login screen
+    // comes (a refusal from another tab).
+    app.shop().on(ZJRequestGetMyAccount, [](const TestServer::Request& request) {
+        return request.field("memberId") == "M1" ? TestServer::Reply::fixtureReply("my_account").hold()
+                                                 : otherAccount();
+    });
+    ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+    ASSERT_TRUE(app.waitForHeld(1));
+    ASSERT_NE(ZJNoLoginHandler::handle(u8(L"登录已失效")), nullptr);
+    signInOther(manager);
+    expectOtherAccount(manager);
+
+    app.shop().releaseHeld();
+    app.settle(30);
+    expectOtherAccount(manager);
+    EXPECT_FALSE(hubShown(manager->getHub()));
 }
 
 TEST_F(AccountManagerTest, AnExpiredLoadLeadsToTheLoginScreenWithTheText)

@@ -50,7 +50,8 @@ protected:
     void submit(ZJLoginViewController* login)
     {
         tap(app, login->getLoginButton());
-        app.runUntil([&] { return !hubShown(login->getHub()); });
+        // A login pops (and frees) the screen.
+        app.runUntil([&] { return app.topScreen() != login || !hubShown(login->getHub()); });
         app.settle(2);
     }
 };
@@ -169,6 +170,18 @@ TEST_F(LoginTest, FailedTransfersAndBadRepliesEndTheWaitWithoutSigningIn)
         {"connection reset", TestServer::Reply::connectionReset(), u8(L"网络请求超时!")},
         {"a success without its member", TestServer::Reply::json(R"({"errorCode":"y","errorText":"ok"})"),
          u8(L"网络请求超时!")},
+        // A member no request could be made for.
+        {"a success without a token",
+         TestServer::Reply::json(R"({"errorCode":"y","errorText":"登录成功","result":{"memberId":315,"vir":5}})"),
+         u8(L"网络请求超时!")},
+        {"a success with an empty token",
+         TestServer::Reply::json(R"({"errorCode":"y","errorText":"登录成功","result":{"memberId":315,"token":""}})"),
+         u8(L"网络请求超时!")},
+        {"a success without a member id",
+         TestServer::Reply::json(R"({"errorCode":"y","errorText":"登录成功","result":{"vir":5,"token":"t1"}})"),
+         u8(L"网络请求超时!")},
+        {"a success with an empty result",
+         TestServer::Reply::json(R"({"errorCode":"y","errorText":"登录成功","result":{}})"), u8(L"网络请求超时!")},
     };
     for (const Case& c : cases)
     {
@@ -176,9 +189,11 @@ TEST_F(LoginTest, FailedTransfersAndBadRepliesEndTheWaitWithoutSigningIn)
         app.shop().on(ZJRequestLogin, c.reply);
         fill(login, "13800138000", "abc123");
         submit(login);
+        // Still on the form (not popped as by a login).
+        ASSERT_EQ(app.topScreen(), login);
         EXPECT_FALSE(hubShown(login->getHub()));
-        EXPECT_EQ(app.topScreen(), login);
         EXPECT_TRUE(g_memberData.memberId.empty());
+        EXPECT_TRUE(g_memberData.token.empty());
         if (c.toast.empty())
         {
             EXPECT_EQ(currentToast(), nullptr);

@@ -57,10 +57,10 @@ TEST(MemberParser, NumbersAreWrittenAsText)
         const char* cou;
     };
     const Case cases[] = {
-        {"{\"memberId\":315,\"vir\":19.9,\"cou\":0}", "315", "19.90", "0"},
-        {"{\"memberId\":3.9,\"vir\":-3,\"cou\":-5}", "3", "-3.00", "-5"},
-        {"{\"memberId\":2147483647,\"vir\":0.125,\"cou\":true}", "2147483647", "0.12", "1"},
-        {"{}", "0", "0.00", "0"},   // present but empty: the absent values
+        {"{\"memberId\":315,\"vir\":19.9,\"cou\":0,\"token\":\"t\"}", "315", "19.90", "0"},
+        {"{\"memberId\":3.9,\"vir\":-3,\"cou\":-5,\"token\":\"t\"}", "3", "-3.00", "-5"},
+        {"{\"memberId\":2147483647,\"vir\":0.125,\"cou\":true,\"token\":\"t\"}", "2147483647", "0.12", "1"},
+        {"{\"memberId\":0,\"token\":\"t\"}", "0", "0.00", "0"},   // the rest absent: the absent values
     };
     for (const Case& c : cases)
     {
@@ -71,7 +71,7 @@ TEST(MemberParser, NumbersAreWrittenAsText)
         EXPECT_EQ(member.memberId, c.memberId) << c.result;
         EXPECT_EQ(member.vir, c.vir) << c.result;
         EXPECT_EQ(member.cou, c.cou) << c.result;
-        EXPECT_EQ(member.token, "") << c.result;
+        EXPECT_EQ(member.token, "t") << c.result;
     }
 }
 
@@ -98,9 +98,17 @@ TEST(MemberParser, FailedRepliesKeepTheMemberAndClearTheStaleEnvelope)
         {"y with result array", "{\"errorCode\":\"y\",\"result\":[{\"memberId\":1}]}", "", ""},
         {"y with text result", "{\"errorCode\":\"y\",\"result\":\"315\"}", "", ""},
         {"memberId as text", "{\"errorCode\":\"y\",\"result\":{\"memberId\":\"315\",\"token\":\"t\"}}", "", ""},
-        {"memberId beyond 32 bits", "{\"errorCode\":\"y\",\"result\":{\"memberId\":4294967611}}", "", ""},
-        {"vir beyond float range", "{\"errorCode\":\"y\",\"result\":{\"memberId\":1,\"vir\":1e39}}", "", ""},
+        {"memberId beyond 32 bits", "{\"errorCode\":\"y\",\"result\":{\"memberId\":4294967611,\"token\":\"t\"}}",
+         "", ""},
+        {"vir beyond float range", "{\"errorCode\":\"y\",\"result\":{\"memberId\":1,\"vir\":1e39,\"token\":\"t\"}}",
+         "", ""},
         {"token as number", "{\"errorCode\":\"y\",\"result\":{\"memberId\":1,\"token\":12345}}", "", ""},
+        // A member no request could be made for.
+        {"y with empty result", "{\"errorCode\":\"y\",\"result\":{}}", "", ""},
+        {"no memberId", "{\"errorCode\":\"y\",\"result\":{\"vir\":1,\"token\":\"t\"}}", "", ""},
+        {"null memberId", "{\"errorCode\":\"y\",\"result\":{\"memberId\":null,\"token\":\"t\"}}", "", ""},
+        {"no token", "{\"errorCode\":\"y\",\"result\":{\"memberId\":315}}", "", ""},
+        {"empty token", "{\"errorCode\":\"y\",\"result\":{\"memberId\":315,\"token\":\"\"}}", "", ""},
         {"errorCode as number", "{\"errorCode\":1,\"result\":{\"memberId\":1}}", "", ""},
         {"errorText as object", "{\"errorCode\":\"y\",\"errorText\":{},\"result\":{\"memberId\":1}}", "", ""},
         // Refused logins keep their envelope for the toast, but even a
@@ -172,16 +180,17 @@ TEST(MemberParser, EveryValueOfTheLoginReplyByEveryKind)
     {
         std::vector<const char*> path;
         Rule rule;
+        bool required;   // a "y" without it (null) signs nobody in
     };
     const Place places[] = {
-        {{}, Root},
-        {{"errorCode"}, Text},
-        {{"errorText"}, Text},
-        {{"result"}, Result},
-        {{"result", "memberId"}, Number},
-        {{"result", "vir"}, Number},
-        {{"result", "cou"}, Number},
-        {{"result", "token"}, Text},
+        {{}, Root, false},
+        {{"errorCode"}, Text, false},
+        {{"errorText"}, Text, false},
+        {{"result"}, Result, true},
+        {{"result", "memberId"}, Number, true},
+        {{"result", "vir"}, Number, false},
+        {{"result", "cou"}, Number, false},
+        {{"result", "token"}, Text, true},
     };
     const Json::Value kinds[] = {Json::Value(), Json::Value("x"), Json::Value(7), Json::Value(2.5),
                                  Json::Value(true), Json::Value(Json::arrayValue), Json::Value(Json::objectValue)};
@@ -212,8 +221,13 @@ TEST(MemberParser, EveryValueOfTheLoginReplyByEveryKind)
                 readable = kind.isNull() || kind.isNumeric() || kind.isBool();
                 break;
             case Result:
-                readable = kind.isObject();   // "y" needs a result object
+                // "y" needs a result object with the member's id and token.
+                readable = kind.isObject() && kind.isMember("memberId") && kind.isMember("token");
                 break;
+            }
+            if (place.required && kind.isNull())
+            {
+                readable = false;
             }
             ZJMemberData member = signedInMember();
             parseMemberData(body.c_str(), &member);

@@ -153,3 +153,47 @@ TEST_F(NoLogin, NobodySignedInStillGetsTheLoginScreenABlankTextNoToast)
     app.tick();
     EXPECT_EQ(currentToast(), nullptr);
 }
+
+// A refusal of the login that is gone, coming after the member signed in
+// again, says nothing about the new login: the member stays signed in and no
+// second login screen comes.
+TEST_F(NoLogin, ALateRefusalLeavesTheLoginMadeSinceAlone)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    app.settle(60);
+    app.shop().on(ZJRequestAddShoppingCart, TestServer::Reply::json(kNoLogin));
+    app.shop().on(ZJRequestFollowGoods, TestServer::Reply::json(kNoLogin).hold());
+    MemberRequests* requests = MemberRequests::create();
+    app.window()->addSubview(requests);
+    ASSERT_TRUE(requests->send(ZJRequestFollowGoods));
+    ASSERT_TRUE(app.waitForHeld(1));
+    ASSERT_TRUE(requests->send(ZJRequestAddShoppingCart));
+    ASSERT_TRUE(app.runUntil([requests] { return requests->replies == 1; }));
+    ASSERT_EQ(requests->logins.size(), 1u);
+    ZJLoginViewController* login = requests->logins[0];
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == login && isVisibleInWindow(login->getView()); }, 60));
+    app.settle(20);
+
+    // Signed in again on the screen the refusal brought.
+    tap(app, login->getPasswordField());
+    app.typeText("abc123");
+    tap(app, login->getLoginButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == 1u; }));
+    ASSERT_EQ(g_memberData.memberId, "315");
+    const std::string token = g_memberData.token;
+    ASSERT_FALSE(token.empty());
+
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([requests] { return requests->replies == 2; }));
+    app.settle(20);
+    EXPECT_EQ(g_memberData.memberId, "315");
+    EXPECT_EQ(g_memberData.token, token);
+    EXPECT_EQ(app.stackSize(), 1u);
+    EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 0);
+    EXPECT_EQ(currentToast(), nullptr);
+    // Still signed in after a restart.
+    ASSERT_TRUE(app.restart());
+    EXPECT_EQ(g_memberData.memberId, "315");
+    EXPECT_EQ(g_memberData.token, token);
+}
