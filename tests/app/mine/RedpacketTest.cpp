@@ -281,6 +281,54 @@ TEST_F(Redpackets, AFailedTabShowsNoPacketsOfTheTabLeft)
     EXPECT_FALSE(chooser->getFailedNote()->isVisible());
 }
 
+// Back from the rules while "可使用" still loads, the hub is down (the load
+// of the return is the one still out) and the rows of "不可用" are still
+// there: they look and act as unusable packets, not as the chosen tab's.
+TEST_F(Redpackets, RowsOfTheTabLeftAreNoChoiceWhileTheChosenTabLoads)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    Receiver receiver;
+    ZJMyRedpacketViewController* chooser = openChooser(&receiver, -1);
+    ASSERT_TRUE(tapLabel("不可用", chooser->getView()));
+    ASSERT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, 2));
+    ASSERT_EQ(chooser->getListData().retList.size(), 1u);
+
+    app.shop().on(ZJRequestGetRedPacketListCount, [](const TestServer::Request& request) {
+        return TestServer::Reply::json(packetsOfTab(request.field("type"))).hold();
+    });
+    ASSERT_TRUE(tapLabel("可使用", chooser->getView()));
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 1; }, 60));
+    ASSERT_TRUE(tapLabel("使用说明", chooser->getView()));
+    ASSERT_NE(waitForTop<ZJSessionWebViewController>(), nullptr);
+    popTop();
+    app.settle(kLoadTicks);
+    ASSERT_EQ(app.topScreenAs<ZJMyRedpacketViewController>(), chooser);
+    EXPECT_EQ(app.shop().heldCount(), 1u);
+    EXPECT_FALSE(chooser->getHub()->isVisible());
+    EXPECT_EQ(chooser->getRedpacketType(), 1);
+    ASSERT_NE(row(chooser, 0), nullptr);
+
+    const unsigned int stack = app.stackSize();
+    tapView(row(chooser, 0));
+    app.tick(3);
+    EXPECT_TRUE(receiver.choices.empty());
+    EXPECT_EQ(app.stackSize(), stack);
+    EXPECT_EQ(row(chooser, 0)->getBackgroundView()->getColor(), (CAColorRGBA8{210, 210, 210, 255}));
+
+    // The chosen tab's answer brings its own packets, which take a tap.
+    app.shop().on(ZJRequestGetRedPacketListCount, [](const TestServer::Request& request) {
+        return TestServer::Reply::json(packetsOfTab(request.field("type")));
+    });
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return chooser->getListData().retList.size() == 2u; }, 60));
+    app.settle(4);
+    EXPECT_FALSE(chooser->getHub()->isVisible());
+    tapView(row(chooser, 0));
+    app.tick(3);
+    ASSERT_EQ(receiver.choices.size(), 1u);
+    EXPECT_EQ(receiver.choices[0].id, 41);
+}
+
 TEST_F(Redpackets, SignedOutTheScreenSaysSoAndAsksNothing)
 {
     ASSERT_TRUE(app.boot());
