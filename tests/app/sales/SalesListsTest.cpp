@@ -426,6 +426,48 @@ TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)
     EXPECT_FALSE(orders->getHub()->isVisible());
 }
 
+// A tab whose first page fails leaves no next page of the tab left to go on
+// from: a pull of the footer asks for no later page of the new tab (which
+// would show as its first rows); a pull of the header asks for its first.
+TEST_F(SalesListsTest, AFailedFirstPageOfAnOrderTabLeavesNoPageToGoOnFrom)
+{
+    app.shop().on(ZJRequestGetReeOrderList, [](const TestServer::Request& request) {
+        if (request.field("type") == "1")
+        {
+            return TestServer::Reply::text("boom", 500);
+        }
+        return TestServer::Reply::json(orderPage({1, true, 2}, orderRows(4, 0)));
+    });
+    ZJMySalesOrderListViewController* orders = openList<ZJMySalesOrderListViewController>(ZJRequestGetReeOrderList);
+    CATableView* table = orders->getTableView();
+    ASSERT_TRUE(orders->getOrderList().pageInfo.hasNext);
+
+    tap(app, orders->getTabButton(1));
+    ASSERT_TRUE(waitForRequests(ZJRequestGetReeOrderList, 2));
+    settle();
+    EXPECT_TRUE(orders->getOrderList().reeOrderList.empty());
+    EXPECT_FALSE(orders->getHub()->isVisible());
+
+    app.shop().on(ZJRequestGetReeOrderList, [](const TestServer::Request& request) {
+        const bool later = request.field("page") != "1";
+        return TestServer::Reply::json(orderPage({later ? 2 : 1, false, 2}, orderRows(3, later ? 130 : 100)));
+    });
+    waitForNoToast(app);
+    pullUp(table);
+    settle();
+    for (const LoggedRequest& sent : app.requestsOf(ZJRequestGetReeOrderList))
+    {
+        EXPECT_EQ(sent.request.field("page"), "1");
+    }
+    EXPECT_TRUE(orders->getOrderList().reeOrderList.empty());
+    EXPECT_TRUE(atRest(table));
+
+    pullAndWait(table, true, ZJRequestGetReeOrderList);
+    EXPECT_EQ(lastRequest(ZJRequestGetReeOrderList).field("type"), "1");
+    ASSERT_EQ(orders->getOrderList().reeOrderList.size(), 3u);
+    EXPECT_EQ(orders->getOrderList().reeOrderList[0].orderNum, "20151201110");
+}
+
 // One pull of a list's footer or header asks for its page once and shows at
 // most one message, whether the reply fails or succeeds, even when it comes
 // while the list still moves to the pull view's place; each list is a test
