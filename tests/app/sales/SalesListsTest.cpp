@@ -347,6 +347,41 @@ TEST_F(SalesListsTest, AReplyToTheSortLeftBehindIsDroppedAndNoNextPageGoesMeanwh
     EXPECT_FALSE(members->getHub()->isVisible());
 }
 
+// An order whose first page fails shows no rows of the order left, and a
+// pull of the footer adds no later page of the new order to them (a list
+// with members twice and members missing).
+TEST_F(SalesListsTest, AFailedFirstPageOfANewOrderLeavesNoRowsOrPageOfTheOrderLeft)
+{
+    app.shop().on(ZJRequestGetReeMemberList, TestServer::Reply::json(memberPage({1, true, 2}, memberRows(10, 0))));
+    ZJMySalesRecMemberListViewController* members =
+        openList<ZJMySalesRecMemberListViewController>(ZJRequestGetReeMemberList);
+    CATableView* table = members->getTableView();
+    ASSERT_EQ(members->getMemberList().reeMemberList.size(), 10u);
+
+    app.shop().on(ZJRequestGetReeMemberList, TestServer::Reply::text("boom", 500));
+    tap(app, members->getAmountButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestGetReeMemberList, 2));
+    settle();
+    EXPECT_EQ(lastRequest(ZJRequestGetReeMemberList).field("sort"), "total_amount");
+    EXPECT_TRUE(members->getMemberList().reeMemberList.empty());
+    EXPECT_EQ(table->cellForRowAtIndexPath(0, 0), nullptr);
+    EXPECT_FALSE(members->getHub()->isVisible());
+
+    app.shop().on(ZJRequestGetReeMemberList, [](const TestServer::Request& request) {
+        const bool later = request.field("page") != "1";
+        return TestServer::Reply::json(memberPage({later ? 2 : 1, false, 2}, memberRows(3, later ? 5 : 50)));
+    });
+    waitForNoToast(app);
+    pullUp(table);
+    settle();
+    for (const LoggedRequest& sent : app.requestsOf(ZJRequestGetReeMemberList))
+    {
+        EXPECT_EQ(sent.request.field("page"), "1");
+    }
+    EXPECT_TRUE(members->getMemberList().reeMemberList.empty());
+    EXPECT_TRUE(atRest(table));
+}
+
 TEST_F(SalesListsTest, APullDownRefusedWhilePageOneIsOutLeavesTheHubForIt)
 {
     // The shopper pulls as the list opens; page 1 goes out (held) while the
