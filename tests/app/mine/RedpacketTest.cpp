@@ -97,6 +97,18 @@ protected:
         EXPECT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, sent + 1));
         return chooser;
     }
+
+    // A chooser choosing nothing yet, turned to "不可用" with its one packet
+    // shown; null when it did not get there.
+    ZJMyRedpacketViewController* openChooserOnUnusable(Receiver* receiver)
+    {
+        ZJMyRedpacketViewController* chooser = openChooser(receiver, -1);
+        const bool shown = tapLabel("不可用", chooser->getView()) &&
+                           waitForRequests(ZJRequestGetRedPacketListCount, 2) &&
+                           chooser->getListData().retList.size() == 1u;
+        EXPECT_TRUE(shown);
+        return shown ? chooser : nullptr;
+    }
 };
 
 TEST_F(Redpackets, TheListsThreeTabsAskByTypeAndShowTheirRows)
@@ -247,10 +259,8 @@ TEST_F(Redpackets, AFailedTabShowsNoPacketsOfTheTabLeft)
 {
     ASSERT_TRUE(app.bootSignedIn());
     Receiver receiver;
-    ZJMyRedpacketViewController* chooser = openChooser(&receiver, -1);
-    ASSERT_TRUE(tapLabel("不可用", chooser->getView()));
-    ASSERT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, 2));
-    ASSERT_EQ(chooser->getListData().retList.size(), 1u);
+    ZJMyRedpacketViewController* chooser = openChooserOnUnusable(&receiver);
+    ASSERT_NE(chooser, nullptr);
 
     app.shop().on(ZJRequestGetRedPacketListCount, TestServer::Reply::text("boom", 500));
     ASSERT_TRUE(tapLabel("可使用", chooser->getView()));
@@ -288,10 +298,8 @@ TEST_F(Redpackets, RowsOfTheTabLeftAreNoChoiceWhileTheChosenTabLoads)
 {
     ASSERT_TRUE(app.bootSignedIn());
     Receiver receiver;
-    ZJMyRedpacketViewController* chooser = openChooser(&receiver, -1);
-    ASSERT_TRUE(tapLabel("不可用", chooser->getView()));
-    ASSERT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, 2));
-    ASSERT_EQ(chooser->getListData().retList.size(), 1u);
+    ZJMyRedpacketViewController* chooser = openChooserOnUnusable(&receiver);
+    ASSERT_NE(chooser, nullptr);
 
     app.shop().on(ZJRequestGetRedPacketListCount, [](const TestServer::Request& request) {
         return TestServer::Reply::json(packetsOfTab(request.field("type"))).hold();
@@ -312,7 +320,8 @@ TEST_F(Redpackets, RowsOfTheTabLeftAreNoChoiceWhileTheChosenTabLoads)
     tapView(row(chooser, 0));
     app.tick(3);
     EXPECT_TRUE(receiver.choices.empty());
-    EXPECT_EQ(app.stackSize(), stack);
+    // Still there (a choice would have closed it).
+    ASSERT_EQ(app.stackSize(), stack);
     EXPECT_EQ(row(chooser, 0)->getBackgroundView()->getColor(), (CAColorRGBA8{210, 210, 210, 255}));
 
     // The chosen tab's answer brings its own packets, which take a tap.
