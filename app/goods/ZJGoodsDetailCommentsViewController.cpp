@@ -263,7 +263,10 @@ void ZJGoodsDetailCommentsViewController::onTabButtonClicked(CAControl* control,
     {
         m_pCommentTable->setContentOffset(DPoint(0, 0), false);
     }
+    // The rows of the tab left go with their page block: a first page that
+    // fails leaves no next page of that tab to pull.
     m_commentList.items.clear();
+    m_commentList.pageInfo = ZJPageInfo();
     m_vRowHeights.clear();
     // The table must not ask for rows that have gone.
     if (m_pCommentTable != nullptr)

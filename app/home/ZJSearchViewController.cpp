@@ -552,8 +552,10 @@ void ZJSearchViewController::requestGoodsList(bool nextPage)
     if (!nextPage)
     {
         // The rows of the earlier search go, and the list shows no row that
-        // is no longer kept.
+        // is no longer kept; so does its page block, so that a first page
+        // that fails leaves no next page of the earlier search to pull.
         m_searchResult.data.clear();
+        m_searchResult.pageInfo = ZJPageInfo();
         if (m_pResultTable != nullptr)
         {
             m_pResultTable->reloadData();

@@ -356,8 +356,10 @@ void ZJMyRedpacketViewController::willDisplayCell(CATableView* table, CATableVie
     {
         return;
     }
+    // The rows are coloured for the tab they were read for, which is not
+    // the chosen one while that tab still loads.
     CAColorRGBA8 colour = kUnusableRow;
-    if (m_nRedpacketType == 1)
+    if (m_nListType == 1)
     {
         colour = m_listData.retList[row].id == m_nSelectedRedpacketId ? kInUseRow : ZJPalette::kWhite;
     }
@@ -368,7 +370,9 @@ void ZJMyRedpacketViewController::didSelectRow(CATableView* table, unsigned int 
 {
     (void)table;
     (void)section;
-    if (m_nMode == 0 || m_nRedpacketType != 1 || row >= m_listData.retList.size())
+    // Only a row read for "可使用" is a choice: the rows of the tab left stay
+    // until the chosen tab's answer comes.
+    if (m_nMode == 0 || m_nListType != 1 || m_nRedpacketType != 1 || row >= m_listData.retList.size())
     {
         return;
     }

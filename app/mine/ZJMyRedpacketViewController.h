@@ -34,7 +34,9 @@ class ZJProgressHub;
 // tab 0.3 s after the screen appears; a tab tap loads its tab at once, and
 // an answer for a tab that is no longer the current one is dropped. In the
 // chooser a tap on a usable packet tells the delegate (the packet in use,
-// tapped again, is withdrawn: -1, false, 0, 0) and the screen closes.
+// tapped again, is withdrawn: -1, false, 0, 0) and the screen closes; rows
+// are coloured and taken for the tab they were read for, so the packets of
+// "不可用" still shown while "可使用" loads take no tap.
 // "使用说明" opens the red packet rules as a web page. A load that fails
 // keeps the packets of its tab shown; otherwise (nothing shown, or another
 // tab's packets) the rows go and "加载失败，点击重试" shows under the tabs (a

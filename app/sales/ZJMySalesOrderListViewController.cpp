@@ -159,8 +159,9 @@ void ZJMySalesOrderListViewController::onTabClicked(CAControl* control, DPoint p
     }
     m_list.getHub()->hide();
     table->setContentOffset(DPoint(0, 0), false);
-    m_orderList.reeOrderList.clear();
-    // The rows of the other tab go at once.
+    // The rows of the other tab go at once, and with them its page block: a
+    // first page that fails leaves no next page of that tab to pull.
+    m_orderList = ZJMySalesOrderList();
     table->reloadData();
     m_uCurrentTab = static_cast<unsigned int>(tab);
     for (unsigned int i = 0; i < kTabCount; ++i)

@@ -218,6 +218,11 @@ void ZJMySalesRecMemberListViewController::onSortClicked(CAControl* control, DPo
         return;
     }
     m_list.getTable()->setContentOffset(DPoint(0, 0), false);
+    // The rows of the other order go at once with their page block: a first
+    // page that fails shows none of them under the new order, and leaves no
+    // next page of theirs to pull.
+    m_memberList = ZJMySalesRecMemberList();
+    m_list.reload();
     if (tapped <= 1)
     {
         m_pAmountButton->setControlState(CAControlStateNormal);

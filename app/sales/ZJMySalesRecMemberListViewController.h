@@ -26,11 +26,12 @@ class ZJProgressHub;
 //
 // Page 1 loads 0.3 s after each appearance, on a sort tap and when the
 // table is pulled down; pulling it up asks for the next page, or says
-// "已经是最后一页!". A sort or page asked for while an earlier request is
-// out is sent all the same and the earlier reply is dropped, so the rows
-// always match the sort shown; no next page is asked for while page 1 is
-// on its way. Every answer returns the pull views to rest. The sales home
-// pushes it with the default constructor.
+// "已经是最后一页!". A sort tap empties the list at once. A sort or page
+// asked for while an earlier request is out is sent all the same and the
+// earlier reply is dropped, so the rows always match the sort shown; no
+// next page is asked for while page 1 is on its way. Every answer returns
+// the pull views to rest. The sales home pushes it with the default
+// constructor.
 class ZJMySalesRecMemberListViewController : public CAKit::CAViewController,
                                              public CAKit::CATableViewDataSource,
                                              public CAKit::CATableViewDelegate,

@@ -253,6 +253,55 @@ TEST_F(GoodsCommentsTest, AStaleTabsAnswerIsDropped)
     EXPECT_EQ(comments->getScoreTab(), 3);
 }
 
+// A tab whose first page fails leaves no next page of the tab left to go
+// on from: a pull of the footer asks for no later page of the new tab
+// (which would show as its first rows).
+TEST_F(GoodsCommentsTest, AFailedFirstPageOfATabLeavesNoPageToGoOnFrom)
+{
+    ASSERT_TRUE(start());
+    ZJGoodsDetailCommentsViewController* comments = openComments(commentPage(1, 10, true));
+    ASSERT_NE(comments, nullptr);
+    CATableView* table = comments->getCommentTable();
+
+    const TestServer::Reply failures[] = {TestServer::Reply::text("boom", 500), TestServer::Reply::invalidJson()};
+    int tab = 1;
+    for (const TestServer::Reply& failure : failures)
+    {
+        SCOPED_TRACE(tab);
+        // All comments again, with a next page.
+        serve(commentPage(1, 10, true));
+        tap(app, tabButton(comments, 0));
+        ASSERT_TRUE(app.runUntil([&] { return rowsOf(table) == 10u && !comments->getProgressHub()->isVisible(); }));
+        app.settle(5);
+
+        app.shop().on(ZJRequestGetEvaluateList, failure);
+        const std::size_t sent = app.requestsOf(ZJRequestGetEvaluateList).size();
+        tap(app, tabButton(comments, tab));
+        ASSERT_TRUE(waitForComments(comments, sent + 1));
+        EXPECT_EQ(rowsOf(table), 0u);
+        clearToasts();
+
+        app.shop().on(ZJRequestGetEvaluateList, [](const TestServer::Request& request) {
+            const bool later = request.field("page") != "1";
+            return TestServer::Reply::json(commentPage(later ? 2 : 1, 3, false, later ? 30 : 20).toJson());
+        });
+        pullFooter(comments);
+        app.settle(10);
+        for (const LoggedRequest& request : app.requestsOf(ZJRequestGetEvaluateList))
+        {
+            if (request.request.field("score") == std::to_string(tab))
+            {
+                EXPECT_EQ(request.request.field("page"), "1");
+            }
+        }
+        EXPECT_EQ(rowsOf(table), 0u);
+        EXPECT_FALSE(table->getPullFooterView()->isRefreshing());
+        EXPECT_FALSE(comments->getProgressHub()->isVisible());
+        clearToasts();
+        ++tab;
+    }
+}
+
 TEST_F(GoodsCommentsTest, TheFooterAsksForTheNextPageUntilTheLast)
 {
     ASSERT_TRUE(start());

@@ -285,6 +285,62 @@ TEST_F(SearchResultsTest, AReplyToAnEarlierSortIsDropped)
     EXPECT_FALSE(search->getProgressHub()->isVisible());
 }
 
+// A new sort whose first page fails leaves no next page of the earlier sort
+// to go on from: a pull of the footer asks for no later page of the new sort
+// (which would show as its first rows), and the first page comes with the
+// next press or search.
+TEST_F(SearchResultsTest, AFailedFirstPageOfANewSortLeavesNoPageToGoOnFrom)
+{
+    struct Case {
+        const char* name;
+        TestServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"server error", TestServer::Reply::text("boom", 500)},
+        {"refused", TestServer::Reply::json(errorReply("n", "搜索太频繁"))},
+        {"not JSON", TestServer::Reply::invalidJson()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        app.shop().on(ZJRequestQueryGoodsByName, TestServer::Reply::json(searchPageReply(defaultSearchPage(1))));
+        ZJSearchViewController* search = open();
+        searchFor("奶粉");
+        ASSERT_EQ(shownIds(search), idRange(5000, 10));
+        ASSERT_TRUE(search->getSearchResult().pageInfo.hasNext);
+        const std::size_t queries = goodsQueries().size();
+
+        app.shop().on(ZJRequestQueryGoodsByName, c.reply);
+        waitForNoToast(app);
+        tapView(search->getSalesSortButton());
+        ASSERT_TRUE(waitForGoodsQueries(queries + 1));
+        letRepliesCome();
+        EXPECT_TRUE(search->getSearchResult().data.empty());
+        EXPECT_FALSE(search->getProgressHub()->isVisible());
+
+        app.shop().on(ZJRequestQueryGoodsByName, [](const TestServer::Request& request) {
+            SearchPage page = defaultSearchPage(request.field("page") == "2" ? 2 : 1);
+            page.firstGoodsId = request.field("page") == "2" ? 6010 : 6000;
+            return TestServer::Reply::json(searchPageReply(page));
+        });
+        waitForNoToast(app);
+        pullFooter(search);
+        letRepliesCome();
+        app.settle(6);
+        for (std::size_t i = queries + 1; i < goodsQueries().size(); ++i)
+        {
+            EXPECT_EQ(goodsQueries()[i].request.field("page"), "1");
+        }
+        EXPECT_TRUE(shownIds(search).empty() || shownIds(search) == idRange(6000, 10));
+        EXPECT_FALSE(footerRefreshing(search));
+
+        tapView(search->getDefaultSortButton());
+        ASSERT_TRUE(app.runUntil([&] { return shownIds(search) == idRange(6000, 10); }, 60));
+        app.navigation()->popViewControllerAnimated(false);
+        app.settle(4);
+    }
+}
+
 // The filter groups of a word searched before the current one are not
 // taken when they come last: the popup offers the groups of the word in the
 // field.

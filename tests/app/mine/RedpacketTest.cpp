@@ -97,6 +97,18 @@ protected:
         EXPECT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, sent + 1));
         return chooser;
     }
+
+    // A chooser choosing nothing yet, turned to "不可用" with its one packet
+    // shown; null when it did not get there.
+    ZJMyRedpacketViewController* openChooserOnUnusable(Receiver* receiver)
+    {
+        ZJMyRedpacketViewController* chooser = openChooser(receiver, -1);
+        const bool shown = tapLabel("不可用", chooser->getView()) &&
+                           waitForRequests(ZJRequestGetRedPacketListCount, 2) &&
+                           chooser->getListData().retList.size() == 1u;
+        EXPECT_TRUE(shown);
+        return shown ? chooser : nullptr;
+    }
 };
 
 TEST_F(Redpackets, TheListsThreeTabsAskByTypeAndShowTheirRows)
@@ -247,10 +259,8 @@ TEST_F(Redpackets, AFailedTabShowsNoPacketsOfTheTabLeft)
 {
     ASSERT_TRUE(app.bootSignedIn());
     Receiver receiver;
-    ZJMyRedpacketViewController* chooser = openChooser(&receiver, -1);
-    ASSERT_TRUE(tapLabel("不可用", chooser->getView()));
-    ASSERT_TRUE(waitForRequests(ZJRequestGetRedPacketListCount, 2));
-    ASSERT_EQ(chooser->getListData().retList.size(), 1u);
+    ZJMyRedpacketViewController* chooser = openChooserOnUnusable(&receiver);
+    ASSERT_NE(chooser, nullptr);
 
     app.shop().on(ZJRequestGetRedPacketListCount, TestServer::Reply::text("boom", 500));
     ASSERT_TRUE(tapLabel("可使用", chooser->getView()));
@@ -279,6 +289,53 @@ TEST_F(Redpackets, AFailedTabShowsNoPacketsOfTheTabLeft)
     ASSERT_EQ(chooser->getListData().retList.size(), 2u);
     EXPECT_EQ(chooser->getListData().retList[0].id, 41);
     EXPECT_FALSE(chooser->getFailedNote()->isVisible());
+}
+
+// Back from the rules while "可使用" still loads, the hub is down (the load
+// of the return is the one still out) and the rows of "不可用" are still
+// there: they look and act as unusable packets, not as the chosen tab's.
+TEST_F(Redpackets, RowsOfTheTabLeftAreNoChoiceWhileTheChosenTabLoads)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    Receiver receiver;
+    ZJMyRedpacketViewController* chooser = openChooserOnUnusable(&receiver);
+    ASSERT_NE(chooser, nullptr);
+
+    app.shop().on(ZJRequestGetRedPacketListCount, [](const TestServer::Request& request) {
+        return TestServer::Reply::json(packetsOfTab(request.field("type"))).hold();
+    });
+    ASSERT_TRUE(tapLabel("可使用", chooser->getView()));
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 1; }, 60));
+    ASSERT_TRUE(tapLabel("使用说明", chooser->getView()));
+    ASSERT_NE(waitForTop<ZJSessionWebViewController>(), nullptr);
+    popTop();
+    app.settle(kLoadTicks);
+    ASSERT_EQ(app.topScreenAs<ZJMyRedpacketViewController>(), chooser);
+    EXPECT_EQ(app.shop().heldCount(), 1u);
+    EXPECT_FALSE(chooser->getHub()->isVisible());
+    EXPECT_EQ(chooser->getRedpacketType(), 1);
+    ASSERT_NE(row(chooser, 0), nullptr);
+
+    const unsigned int stack = app.stackSize();
+    tapView(row(chooser, 0));
+    app.tick(3);
+    EXPECT_TRUE(receiver.choices.empty());
+    // Still there (a choice would have closed it).
+    ASSERT_EQ(app.stackSize(), stack);
+    EXPECT_EQ(row(chooser, 0)->getBackgroundView()->getColor(), (CAColorRGBA8{210, 210, 210, 255}));
+
+    // The chosen tab's answer brings its own packets, which take a tap.
+    app.shop().on(ZJRequestGetRedPacketListCount, [](const TestServer::Request& request) {
+        return TestServer::Reply::json(packetsOfTab(request.field("type")));
+    });
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return chooser->getListData().retList.size() == 2u; }, 60));
+    app.settle(4);
+    EXPECT_FALSE(chooser->getHub()->isVisible());
+    tapView(row(chooser, 0));
+    app.tick(3);
+    ASSERT_EQ(receiver.choices.size(), 1u);
+    EXPECT_EQ(receiver.choices[0].id, 41);
 }
 
 TEST_F(Redpackets, SignedOutTheScreenSaysSoAndAsksNothing)

@@ -347,6 +347,41 @@ TEST_F(SalesListsTest, AReplyToTheSortLeftBehindIsDroppedAndNoNextPageGoesMeanwh
     EXPECT_FALSE(members->getHub()->isVisible());
 }
 
+// An order whose first page fails shows no rows of the order left, and a
+// pull of the footer adds no later page of the new order to them (a list
+// with members twice and members missing).
+TEST_F(SalesListsTest, AFailedFirstPageOfANewOrderLeavesNoRowsOrPageOfTheOrderLeft)
+{
+    app.shop().on(ZJRequestGetReeMemberList, TestServer::Reply::json(memberPage({1, true, 2}, memberRows(10, 0))));
+    ZJMySalesRecMemberListViewController* members =
+        openList<ZJMySalesRecMemberListViewController>(ZJRequestGetReeMemberList);
+    CATableView* table = members->getTableView();
+    ASSERT_EQ(members->getMemberList().reeMemberList.size(), 10u);
+
+    app.shop().on(ZJRequestGetReeMemberList, TestServer::Reply::text("boom", 500));
+    tap(app, members->getAmountButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestGetReeMemberList, 2));
+    settle();
+    EXPECT_EQ(lastRequest(ZJRequestGetReeMemberList).field("sort"), "total_amount");
+    EXPECT_TRUE(members->getMemberList().reeMemberList.empty());
+    EXPECT_EQ(table->cellForRowAtIndexPath(0, 0), nullptr);
+    EXPECT_FALSE(members->getHub()->isVisible());
+
+    app.shop().on(ZJRequestGetReeMemberList, [](const TestServer::Request& request) {
+        const bool later = request.field("page") != "1";
+        return TestServer::Reply::json(memberPage({later ? 2 : 1, false, 2}, memberRows(3, later ? 5 : 50)));
+    });
+    waitForNoToast(app);
+    pullUp(table);
+    settle();
+    for (const LoggedRequest& sent : app.requestsOf(ZJRequestGetReeMemberList))
+    {
+        EXPECT_EQ(sent.request.field("page"), "1");
+    }
+    EXPECT_TRUE(members->getMemberList().reeMemberList.empty());
+    EXPECT_TRUE(atRest(table));
+}
+
 TEST_F(SalesListsTest, APullDownRefusedWhilePageOneIsOutLeavesTheHubForIt)
 {
     // The shopper pulls as the list opens; page 1 goes out (held) while the
@@ -424,6 +459,48 @@ TEST_F(SalesListsTest, OrderTabsEmptyAtOnceAndOnlyTheCurrentTabShows)
     EXPECT_EQ(orders->getOrderList().reeOrderList[0].orderNum, "20151201210");
     EXPECT_EQ(labelText(shownCell<ZJSaleOrderCell>(table, 0), ZJSaleOrderCell::kOrderNumTag), "订单号：20151201210");
     EXPECT_FALSE(orders->getHub()->isVisible());
+}
+
+// A tab whose first page fails leaves no next page of the tab left to go on
+// from: a pull of the footer asks for no later page of the new tab (which
+// would show as its first rows); a pull of the header asks for its first.
+TEST_F(SalesListsTest, AFailedFirstPageOfAnOrderTabLeavesNoPageToGoOnFrom)
+{
+    app.shop().on(ZJRequestGetReeOrderList, [](const TestServer::Request& request) {
+        if (request.field("type") == "1")
+        {
+            return TestServer::Reply::text("boom", 500);
+        }
+        return TestServer::Reply::json(orderPage({1, true, 2}, orderRows(4, 0)));
+    });
+    ZJMySalesOrderListViewController* orders = openList<ZJMySalesOrderListViewController>(ZJRequestGetReeOrderList);
+    CATableView* table = orders->getTableView();
+    ASSERT_TRUE(orders->getOrderList().pageInfo.hasNext);
+
+    tap(app, orders->getTabButton(1));
+    ASSERT_TRUE(waitForRequests(ZJRequestGetReeOrderList, 2));
+    settle();
+    EXPECT_TRUE(orders->getOrderList().reeOrderList.empty());
+    EXPECT_FALSE(orders->getHub()->isVisible());
+
+    app.shop().on(ZJRequestGetReeOrderList, [](const TestServer::Request& request) {
+        const bool later = request.field("page") != "1";
+        return TestServer::Reply::json(orderPage({later ? 2 : 1, false, 2}, orderRows(3, later ? 130 : 100)));
+    });
+    waitForNoToast(app);
+    pullUp(table);
+    settle();
+    for (const LoggedRequest& sent : app.requestsOf(ZJRequestGetReeOrderList))
+    {
+        EXPECT_EQ(sent.request.field("page"), "1");
+    }
+    EXPECT_TRUE(orders->getOrderList().reeOrderList.empty());
+    EXPECT_TRUE(atRest(table));
+
+    pullAndWait(table, true, ZJRequestGetReeOrderList);
+    EXPECT_EQ(lastRequest(ZJRequestGetReeOrderList).field("type"), "1");
+    ASSERT_EQ(orders->getOrderList().reeOrderList.size(), 3u);
+    EXPECT_EQ(orders->getOrderList().reeOrderList[0].orderNum, "20151201110");
 }
 
 // One pull of a list's footer or header asks for its page once and shows at
