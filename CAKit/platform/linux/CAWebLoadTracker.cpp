@@ -647,6 +647,14 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         logDropped("a failure of an older or ended load dropped", url);
         return;
     }
+    if (m_load.stage == StageCommitted && event.failure == Event::FailureCancelled && !m_pageNavigations.empty())
+    {
+        // The engine ends the loading of the page shown (its pictures, say)
+        // as it starts a navigation the page let go: the page is shown, and
+        // its finish, told next, ends its load.
+        logDropped("the page shown stopped loading for a navigation of its own", url);
+        return;
+    }
     const RefusedRedirect* refused = refusedRedirectAt(url);
     if (refused != nullptr && !refused->unsafe)
     {

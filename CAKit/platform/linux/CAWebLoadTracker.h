@@ -81,7 +81,11 @@ namespace CAKit {
 //                            still tell something.
 //               A failure at a redirect refused since ends the load as the
 //               refusal did: Refused, or Failed and told when refused for
-//               safety (a frame's refused redirect is never told).
+//               safety (a frame's refused redirect is never told). While
+//               Committed, a cancellation once a navigation of the page (or
+//               a frame) was let go since the ask is the engine ending the
+//               page's loading for it: dropped, the finish that follows is
+//               told, and the page's navigation starts as its own.
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the

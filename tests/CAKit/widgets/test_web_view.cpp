@@ -7,6 +7,7 @@
 // no window ever), frames inside a page (asked about, never holding it
 // loading; one at an address that may not be loaded dropped silently), a page
 // asked again while its picture loads (the load it replaced tells nothing),
+// a link taken while the page's picture loads (the page finished, not failed),
 // steps inside the page shown (nothing told, the page's next navigation
 // told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
@@ -601,6 +602,61 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
         ASSERT_TRUE(settle());
         EXPECT_EQ(delegate.rec.joined(), "should:" + c.url + ",finish:" + c.url + ",title:有图");
         EXPECT_EQ(probe.url(), c.url);
+    }
+}
+
+// A link tapped, or a script of the page navigating, while the page's
+// picture is still on its way (the server holds it): the engine ends the
+// page's loading with a cancellation before the link's page starts. The
+// page shown is told finished, never failed, and the link's page as any
+// (the page's title is told only when it is answered before the link's
+// page starts).
+TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenTheLinksPage)
+{
+    const std::string picturePath = tempPath("held.png");
+    const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
+    ASSERT_TRUE(writePicture(picturePath, 4, 4, blue));
+    std::ifstream pictureFile(picturePath, std::ios::binary);
+    const std::string picture{std::istreambuf_iterator<char>(pictureFile), {}};
+    server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
+    server.on("/linked.html", TestServer::Reply::text("<title>有图</title><a id=\"link\" href=\"/plain.html\">下一页</a>"
+                                                      "<img src=\"/held.png\">",
+                                                      200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/linked.html");
+    const std::string plain = server.url("/plain.html");
+    struct Case
+    {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"a link tapped", "document.getElementById('link').click()"},
+        {"the page's script", "location.href = '/plain.html'"},
+    };
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        delegate.rec.clear();
+        const unsigned long commits = wrapper->getCommitCount();
+        web->loadURL(page);
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        web->evaluateJS(c.script);
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            const std::string log = delegate.rec.joined();
+            return log.find(",title:", log.find("finish:" + plain)) != std::string::npos;
+        }));
+        ASSERT_TRUE(settle());
+        server.releaseHeld();
+        std::string heard = delegate.rec.joined();
+        const std::string title = ",title:有图";
+        if (heard.find(title) != std::string::npos)
+        {
+            heard.erase(heard.find(title), title.size());
+        }
+        EXPECT_EQ(heard, "should:" + page + ",should:" + plain + ",finish:" + page + ",finish:" + plain + ",title:");
+        EXPECT_EQ(probe.url(), plain);
     }
 }
 
