@@ -40,6 +40,12 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
+// Two addresses of one document: the same but for their fragments.
+bool isSameDocument(const std::string& a, const std::string& b)
+{
+    return a.substr(0, a.find('#')) == b.substr(0, b.find('#'));
+}
+
 } // namespace
 
 ZJSessionWebViewController::ZJSessionWebViewController()
@@ -181,7 +187,13 @@ bool ZJSessionWebViewController::shouldLoadUrl(CAWebView* webView, const std::st
                               kCCRepeatForever, kGoodsDelay, false);
         return false;
     }
-    m_sUrl = url;
+    // A frame's navigation is asked about as the page's, and a link may yet
+    // fail: the page is known once it finishes. A place inside it (a
+    // fragment) is the page still, where the shopper is now.
+    if (isSameDocument(url, m_sUrl))
+    {
+        m_sUrl = url;
+    }
     return true;
 }
 
@@ -196,7 +208,10 @@ void ZJSessionWebViewController::openGoodsDetail(float dt)
 
 void ZJSessionWebViewController::didFinishLoading(CAWebView* webView, const std::string& url)
 {
-    (void)url;
+    if (isLoadableUrl(url))
+    {
+        m_sUrl = url;
+    }
     if (webView != nullptr)
     {
         webView->showLoadingActivity(false);

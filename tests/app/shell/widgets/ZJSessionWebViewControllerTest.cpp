@@ -2,11 +2,13 @@
 // after each appearance (none when the page is left sooner) with the
 // spinner, the document title on the bar from the next frame, goods links
 // (also ones meant for a new window) opened as the native goods page and the
-// linking page loaded again on the way back, a server's error page shown
+// linking page loaded again on the way back (not a frame's address or a
+// failed link's), a server's error page shown
 // with its title and a failed link keeping the page, back with and without
 // history, home, and the addresses that are never loaded.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,69 @@ TEST_F(SessionWebPageTest, AGoodsLinkOpensTheGoodsPageAndTheWayBackReloadsTheLin
     EXPECT_TRUE(page->getWebView()->isVisible());
     ASSERT_TRUE(probe.waitForLoad(app));
     EXPECT_EQ(probe.url(), b);
+}
+
+// The way back from a goods page loads the page that held the link, also
+// when a frame inside it navigated (asked about as the page's navigations
+// are), after a link of the page that failed, and at the place inside the
+// page the shopper went to; the spinner goes each time.
+TEST_F(SessionWebPageTest, TheWayBackFromAGoodsPageLoadsThePageThatHeldTheLink)
+{
+    server.on("/framed.html", TestServer::Reply::text("<html><head><title>有框</title></head><body>"
+                                                      "<iframe src=\"/inner.html\"></iframe><p id=\"part\">下面</p>"
+                                                      "</body></html>",
+                                                      200, "text/html; charset=UTF-8"));
+    server.on("/inner.html", TestServer::Reply::text("<p>框里</p>", 200, "text/html; charset=UTF-8"));
+    const std::string framed = server.url("/framed.html");
+    const auto requested = [&](const std::string& path) {
+        for (const TestServer::Request& request : server.requests())
+        {
+            if (request.path == path)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before;
+        std::string reloaded;
+    };
+    const std::vector<Case> cases = {
+        {"a page with a frame", [] {}, framed},
+        {"after a link that failed",
+         [&] {
+             follow("/reset.html");
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return requested("/reset.html") && !probe.isLoading(); }));
+         },
+         framed},
+        {"at a place inside the page",
+         [&] { ASSERT_TRUE(followAndWait("#part", framed + "#part")); }, framed + "#part"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZJSessionWebViewController* page = openLoaded(framed);
+        c.before();
+        const std::size_t loadsBefore = probe.loads().size();
+        follow("/goods/detail.htm?goodsId=77");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            return dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController()) != nullptr;
+        }));
+        settleNavigation();
+        navigation->popViewControllerAnimated(false);
+        ASSERT_TRUE(waitForLoads(loadsBefore + 1));
+        EXPECT_EQ(probe.loads().back().url, c.reloaded);
+        ASSERT_TRUE(probe.waitForLoad(app));
+        EXPECT_EQ(probe.url(), c.reloaded);
+        EXPECT_EQ(page->getUrl(), c.reloaded);
+        EXPECT_FALSE(page->getWebView()->isShowingLoadingActivity());
+        EXPECT_TRUE(page->getWebView()->isVisible());
+        navigation->popViewControllerAnimated(false);
+        app.tick(2);
+    }
 }
 
 // A goods link meant for a new window, tapped, is a goods link as any:
