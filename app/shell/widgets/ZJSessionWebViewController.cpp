@@ -52,6 +52,7 @@ ZJSessionWebViewController::ZJSessionWebViewController()
     : m_pNavigationBar(nullptr)
     , m_pWebView(nullptr)
     , m_pHomeButton(nullptr)
+    , m_bPlaceUnknown(false)
 {
 }
 
@@ -166,7 +167,11 @@ void ZJSessionWebViewController::startLoading(float dt)
         return;
     }
     m_pWebView->showLoadingActivity(true);
-    m_pWebView->loadURL(m_sUrl);
+    // Where back left the page inside it is not known: the page itself, at
+    // no place inside it, is a load that ends and turns the spinner off (a
+    // place other than the one it rests at would be a step inside it, which
+    // tells nothing).
+    m_pWebView->loadURL(m_bPlaceUnknown ? m_sUrl.substr(0, m_sUrl.find('#')) : m_sUrl);
 }
 
 bool ZJSessionWebViewController::shouldLoadUrl(CAWebView* webView, const std::string& url)
@@ -193,6 +198,7 @@ bool ZJSessionWebViewController::shouldLoadUrl(CAWebView* webView, const std::st
     if (isSameDocument(url, m_sUrl))
     {
         m_sUrl = url;
+        m_bPlaceUnknown = false;
     }
     return true;
 }
@@ -211,6 +217,7 @@ void ZJSessionWebViewController::didFinishLoading(CAWebView* webView, const std:
     if (isLoadableUrl(url))
     {
         m_sUrl = url;
+        m_bPlaceUnknown = false;
     }
     if (webView != nullptr)
     {
@@ -257,6 +264,9 @@ void ZJSessionWebViewController::onBackClicked(CAControl* control, DPoint point)
     (void)point;
     if (m_pWebView != nullptr && m_pWebView->canGoBack())
     {
+        // A step inside the page tells nothing: until a page finishes, or
+        // the page asks for a place inside it, where it rests is not known.
+        m_bPlaceUnknown = true;
         m_pWebView->goBack();
         return;
     }

@@ -27,8 +27,9 @@ class ZJNavigationBar;
 // nothing. A goods link inside the page (a link that parseScanUrl classes
 // as a goods page) is not followed: the native goods page opens for its
 // goods id instead, and coming back loads the page that held the link (the
-// page last finished, at the place inside it last asked for; never a
-// frame's address or a link that failed).
+// page last finished, at the place inside it last asked for, or at its top
+// after back went back in its history; never a frame's address or a link
+// that failed).
 //
 // Back goes back in the page's history, or leaves the screen when there is
 // none; home pops everything above the root and selects the first tab.
@@ -91,4 +92,7 @@ private:
     std::string m_sGoodsId;
     std::string m_sUrl;
     CAKit::CAButton* m_pHomeButton;
+    // Back went back in the page's history since it last finished: the page
+    // may rest at another place inside it than m_sUrl's.
+    bool m_bPlaceUnknown;
 };

@@ -3,7 +3,8 @@
 // spinner, the document title on the bar from the next frame, goods links
 // (also ones meant for a new window) opened as the native goods page and the
 // linking page loaded again on the way back (not a frame's address or a
-// failed link's), a server's error page shown
+// failed link's; from its top after back went back inside it, the spinner
+// turned off), a server's error page shown
 // with its title and a failed link keeping the page, back with and without
 // history, home, and the addresses that are never loaded.
 
@@ -244,8 +245,9 @@ TEST_F(SessionWebPageTest, AGoodsLinkOpensTheGoodsPageAndTheWayBackReloadsTheLin
 
 // The way back from a goods page loads the page that held the link, also
 // when a frame inside it navigated (asked about as the page's navigations
-// are), after a link of the page that failed, and at the place inside the
-// page the shopper went to; the spinner goes each time.
+// are), after a link of the page that failed, at the place inside the page
+// the shopper went to, and after back took the page to another place inside
+// it; the spinner goes each time.
 TEST_F(SessionWebPageTest, TheWayBackFromAGoodsPageLoadsThePageThatHeldTheLink)
 {
     server.on("/framed.html", TestServer::Reply::text("<html><head><title>有框</title></head><body>"
@@ -267,25 +269,36 @@ TEST_F(SessionWebPageTest, TheWayBackFromAGoodsPageLoadsThePageThatHeldTheLink)
     struct Case
     {
         const char* name;
-        std::function<void()> before;
+        std::function<void(ZJSessionWebViewController*)> before;
         std::string reloaded;
     };
     const std::vector<Case> cases = {
-        {"a page with a frame", [] {}, framed},
+        {"a page with a frame", [](ZJSessionWebViewController*) {}, framed},
         {"after a link that failed",
-         [&] {
+         [&](ZJSessionWebViewController*) {
              follow("/reset.html");
              ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return requested("/reset.html") && !probe.isLoading(); }));
          },
          framed},
         {"at a place inside the page",
-         [&] { ASSERT_TRUE(followAndWait("#part", framed + "#part")); }, framed + "#part"},
+         [&](ZJSessionWebViewController*) { ASSERT_TRUE(followAndWait("#part", framed + "#part")); },
+         framed + "#part"},
+        // A step back inside the page tells nothing, so where it rests is not
+        // known: the page is loaded again from its top (a load of the place
+        // left would be a step inside the page, which tells nothing either).
+        {"back from a place inside the page",
+         [&](ZJSessionWebViewController* page) {
+             ASSERT_TRUE(followAndWait("#part", framed + "#part"));
+             tap(app, page->getNavigationBar()->getLeftButton());
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == framed && !probe.isLoading(); }));
+         },
+         framed},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ZJSessionWebViewController* page = openLoaded(framed);
-        c.before();
+        c.before(page);
         const std::size_t loadsBefore = probe.loads().size();
         follow("/goods/detail.htm?goodsId=77");
         ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
