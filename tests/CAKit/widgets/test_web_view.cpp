@@ -9,7 +9,7 @@
 // asked again while its picture loads (the load it replaced tells nothing),
 // a link taken while the page's picture loads (the page finished, not failed),
 // steps inside the page shown (nothing told, the page's next navigation
-// told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
+// told; one asked while the page loads again lets that load be told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
 // lost with it loaded again, a refused load never loaded whatever its page's
 // frames navigate, no title after the end, the next load clean), a view freed
@@ -712,6 +712,37 @@ TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsT
         EXPECT_EQ(delegate.rec.joined(), "should:" + b + ",finish:" + b + ",title:母婴 42");
         EXPECT_EQ(probe.url(), b);
     }
+}
+
+// A step back asked while the page shown, at a fragment its script set, is
+// asked for again and its answer is held: the step is one inside the page
+// being left, which the engine makes without a decision and without ending
+// the load on its way. That load goes on and is told, finished and titled.
+TEST_F(WebViewTest, AStepBackInsideThePageLeftWhileItLoadsAgainLetsThatLoadBeTold)
+{
+    std::atomic<bool> hold{false};
+    server.on("/again.html", [&hold](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8");
+        return hold ? reply.hold() : reply;
+    });
+    const std::string page = server.url("/again.html");
+    loadAndLog([&] { web->loadURL(page); });
+    web->evaluateJS("location.hash = 'x'");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == page + "#x" && !probe.isLoading(); }));
+    ASSERT_TRUE(web->canGoBack());
+
+    hold = true;
+    delegate.rec.clear();
+    web->loadURL(page + "#x");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    web->goBack();
+    // The step made (the page rests one step back) before the answer goes.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->canGoForward(); }));
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find(",title:") != std::string::npos; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + page + "#x,finish:" + page + "#x,title:母婴 42");
+    EXPECT_EQ(probe.url(), page + "#x");
 }
 
 // A frame at an address the view may not load is asked about and dropped

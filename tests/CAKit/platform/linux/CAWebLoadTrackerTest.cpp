@@ -395,6 +395,18 @@ TEST(WebLoadTrackerTest, ThePagesOwnNavigationsStopsAndNewerLoadsEachTellOneOutc
         {"a step back while a load waits", "ask r; nav r; start r; ask b; nav b; cancel r; finish b; start b; "
                                            "commit b; finish b; title B",
          "should:r,go,should:b,go,finish:b,title:B"},
+        // A step back or forward inside the page being left is decided
+        // never: the load on its way goes on.
+        {"a step inside the page left while a load of it waits: that load told",
+         "ask r#x; nav r#x; start r#x; ask r; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+        {"the same with that load's start told after the step was asked",
+         "ask r#x; nav r#x; ask r; start r#x; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+        {"the same with the step told done before that load's page comes",
+         "ask r#x; nav r#x; start r#x; ask r; within r; commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R"},
+        {"a load waiting whose page comes before the next load's decision: both told",
+         "ask r; nav r; start r; ask q; commit r; nav q; cancel r; finish r; start r; commit q; finish q; title Q",
+         "should:r,go,should:q,go,finish:r,finish:q,title:Q"},
         {"the view's own load refused: nothing told, the next load as any",
          "ask r-blocked; nav r-blocked; ask q; nav q; start q; commit q; finish q", "should:r-blocked,no,should:q,"
                                                                                     "go,finish:q"},

@@ -4,10 +4,12 @@
 // (also ones meant for a new window) opened as the native goods page and the
 // linking page loaded again on the way back (not a frame's address or a
 // failed link's; from its top after back went back inside it, the spinner
-// turned off), a server's error page shown
-// with its title and a failed link keeping the page, back with and without
-// history, home, and the addresses that are never loaded.
+// turned off; back while that load waits, the spinner gone as it comes), a
+// server's error page shown with its title and a failed link keeping the
+// page, back with and without history, home, and the addresses that are
+// never loaded.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -316,6 +318,41 @@ TEST_F(SessionWebPageTest, TheWayBackFromAGoodsPageLoadsThePageThatHeldTheLink)
         navigation->popViewControllerAnimated(false);
         app.tick(2);
     }
+}
+
+// Back tapped while the page that held a goods link loads again (the
+// server holds it): the step back is one inside that page, which tells
+// nothing and does not end the load on its way. That load is told as it
+// comes, and the spinner goes with it.
+TEST_F(SessionWebPageTest, BackWhileThePageLoadsAgainLeavesNoSpinner)
+{
+    std::atomic<bool> hold{false};
+    const std::string text = "<html><head><title>锚</title></head><body><p id=\"part\">下面</p></body></html>";
+    server.on("/anchors.html", [&hold, text](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(text, 200, "text/html; charset=UTF-8");
+        return hold ? reply.hold() : reply;
+    });
+    const std::string url = server.url("/anchors.html");
+    ZJSessionWebViewController* page = openLoaded(url);
+    ASSERT_TRUE(followAndWait("#part", url + "#part"));
+    follow("/goods/detail.htm?goodsId=77");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        return dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController()) != nullptr;
+    }));
+    settleNavigation();
+    hold = true;
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(page->getWebView()->isShowingLoadingActivity());
+
+    tap(app, page->getNavigationBar()->getLeftButton());
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return page->getWebView()->canGoForward(); }));
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !page->getWebView()->isShowingLoadingActivity(); }));
+    ASSERT_TRUE(probe.waitForLoad(app));
+    EXPECT_TRUE(page->getWebView()->isVisible());
+    EXPECT_EQ(navigation->getTopViewController(), page);
+    EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "下面");
 }
 
 // A goods link meant for a new window, tapped, is a goods link as any:
