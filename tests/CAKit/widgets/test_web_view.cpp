@@ -188,6 +188,19 @@ protected:
 
     bool settle() { return probe.waitForLoad(app); }
 
+    // The bytes of a small blue PNG picture ("" when it cannot be made).
+    static std::string bluePicture()
+    {
+        const std::string path = tempPath("blue.png");
+        const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
+        if (!writePicture(path, 4, 4, blue))
+        {
+            return std::string();
+        }
+        std::ifstream file(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(file), {}};
+    }
+
     // Requests whose target holds text, of those recorded from index first.
     std::size_t requestsFor(const std::string& text, std::size_t first = 0) const
     {
@@ -551,11 +564,8 @@ TEST_F(WebViewTest, FramesInsideAPageNeverHoldItLoading)
 // as any load, whichever way it was asked.
 TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
 {
-    const std::string picturePath = tempPath("held.png");
-    const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
-    ASSERT_TRUE(writePicture(picturePath, 4, 4, blue));
-    std::ifstream pictureFile(picturePath, std::ios::binary);
-    const std::string picture{std::istreambuf_iterator<char>(pictureFile), {}};
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
     // The first request of the picture waits for releaseHeld, later ones
     // are answered at once.
     std::atomic<int> holdNext{0};
@@ -613,11 +623,8 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
 // page starts).
 TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenTheLinksPage)
 {
-    const std::string picturePath = tempPath("held.png");
-    const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
-    ASSERT_TRUE(writePicture(picturePath, 4, 4, blue));
-    std::ifstream pictureFile(picturePath, std::ios::binary);
-    const std::string picture{std::istreambuf_iterator<char>(pictureFile), {}};
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
     server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
     server.on("/linked.html", TestServer::Reply::text("<title>有图</title><a id=\"link\" href=\"/plain.html\">下一页</a>"
                                                       "<img src=\"/held.png\">",
