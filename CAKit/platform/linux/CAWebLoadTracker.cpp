@@ -553,7 +553,7 @@ void CAWebLoadTracker::onCommitted(const Event& event)
     // Whichever load it was, the page on screen is this one now.
     m_shown.url = event.url;
     m_shown.process = event.process;
-    if (m_load.stage != StageStarted)
+    if (m_load.stage != StageStarted && !resumeReplaced(event.url))
     {
         logDropped("an older load's page shown", event.url);
         return;
@@ -563,6 +563,32 @@ void CAWebLoadTracker::onCommitted(const Event& event)
     {
         m_load.url = event.url;
     }
+}
+
+bool CAWebLoadTracker::resumeReplaced(const std::string& url)
+{
+    // A load still undecided (or done inside the page being left) while the
+    // page of the load it replaced comes ended nothing: a step back or
+    // forward inside the page being left is never decided, starts nothing
+    // and leaves the load on its way going.
+    const bool undecided = m_load.stage == StageAsked || m_load.stage == StageWithinPage;
+    if (!m_load.asked || !undecided || m_replaced.empty())
+    {
+        return false;
+    }
+    const Load& replaced = m_replaced.back();
+    const bool letGo = replaced.stage == StageDecided || replaced.stage == StageStarted;
+    if (replaced.serial == 0 || !letGo || !isKnownAt(replaced, url))
+    {
+        return false;
+    }
+    logMessage("web page %s: the load it replaced went on (the view's load done inside the page left)", url.c_str());
+    Load step = m_load;
+    step.stage = StageWithinPage;
+    m_load = replaced;
+    m_replaced.back() = step;
+    m_titleDue = 0;
+    return true;
 }
 
 void CAWebLoadTracker::onWithinPage(const Event& event)
@@ -645,6 +671,14 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
     if (!isLoadsFailure(event))
     {
         logDropped("a failure of an older or ended load dropped", url);
+        return;
+    }
+    if (m_load.stage == StageCommitted && event.failure == Event::FailureCancelled && !m_pageNavigations.empty())
+    {
+        // The engine ends the loading of the page shown (its pictures, say)
+        // as it starts a navigation the page let go: the page is shown, and
+        // its finish, told next, ends its load.
+        logDropped("the page shown stopped loading for a navigation of its own", url);
         return;
     }
     const RefusedRedirect* refused = refusedRedirectAt(url);

@@ -62,7 +62,14 @@ namespace CAKit {
 //               view's load, started and allowed, at the address let go
 //               (last) until its commit tells where it went. Else dropped.
 //   Committed   while Started: the load's own. Any commit shows its page
-//               (the page on screen is the one committed last).
+//               (the page on screen is the one committed last). While Asked
+//               (or WithinPage, the engine having rested inside the page
+//               being left), a commit of the load it replaced (Decided or
+//               Started) is that load going on: the view's load ended
+//               nothing (a step back or forward inside the page being left
+//               is never decided and leaves it going). It is the view's load
+//               again, and the step is done (WithinPage); a decision of the
+//               step told late is the page's own navigation.
 //   WithinPage  the page shown moved inside its document (the engine tells
 //               the address it rests at); the load waiting for its start
 //               (Asked or Decided) at that address is done there.
@@ -81,7 +88,11 @@ namespace CAKit {
 //                            still tell something.
 //               A failure at a redirect refused since ends the load as the
 //               refusal did: Refused, or Failed and told when refused for
-//               safety (a frame's refused redirect is never told).
+//               safety (a frame's refused redirect is never told). While
+//               Committed, a cancellation once a navigation of the page (or
+//               a frame) was let go since the ask is the engine ending the
+//               page's loading for it: dropped, the finish that follows is
+//               told, and the page's navigation starts as its own.
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -297,6 +308,9 @@ private:
     // A newer load takes the view's place; the one before is kept for an
     // end told late.
     void replace(Load load);
+    // A commit at url of the load the view's undecided load replaced: that
+    // load went on, and is the view's again (true).
+    bool resumeReplaced(const std::string& url);
 
     // The handlers, one per kind of event.
     void onAsk(const Event& event, Reaction& reaction);

@@ -92,7 +92,8 @@ public:
 // and a script on its own opens nothing. A step inside the page shown (a
 // fragment, a step back or forward inside it) loads nothing and tells
 // nothing. A load replaced by a newer one (the same address asked again
-// while it still loads, say) tells nothing.
+// while it still loads, say) tells nothing. A page shown that still loads
+// (its pictures) when a link of its own is taken is told finished.
 //
 // A server's answer the engine can show is a page, whatever its HTTP status
 // (an error page is shown, finished and titled). A load that brings no page

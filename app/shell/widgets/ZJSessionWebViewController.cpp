@@ -40,12 +40,19 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
+// Two addresses of one document: the same but for their fragments.
+bool isSameDocument(const std::string& a, const std::string& b)
+{
+    return a.substr(0, a.find('#')) == b.substr(0, b.find('#'));
+}
+
 } // namespace
 
 ZJSessionWebViewController::ZJSessionWebViewController()
     : m_pNavigationBar(nullptr)
     , m_pWebView(nullptr)
     , m_pHomeButton(nullptr)
+    , m_bPlaceUnknown(false)
 {
 }
 
@@ -160,7 +167,11 @@ void ZJSessionWebViewController::startLoading(float dt)
         return;
     }
     m_pWebView->showLoadingActivity(true);
-    m_pWebView->loadURL(m_sUrl);
+    // Where back left the page inside it is not known: the page itself, at
+    // no place inside it, is a load that ends and turns the spinner off (a
+    // place other than the one it rests at would be a step inside it, which
+    // tells nothing).
+    m_pWebView->loadURL(m_bPlaceUnknown ? m_sUrl.substr(0, m_sUrl.find('#')) : m_sUrl);
 }
 
 bool ZJSessionWebViewController::shouldLoadUrl(CAWebView* webView, const std::string& url)
@@ -181,7 +192,14 @@ bool ZJSessionWebViewController::shouldLoadUrl(CAWebView* webView, const std::st
                               kCCRepeatForever, kGoodsDelay, false);
         return false;
     }
-    m_sUrl = url;
+    // A frame's navigation is asked about as the page's, and a link may yet
+    // fail: the page is known once it finishes. A place inside it (a
+    // fragment) is the page still, where the shopper is now.
+    if (isSameDocument(url, m_sUrl))
+    {
+        m_sUrl = url;
+        m_bPlaceUnknown = false;
+    }
     return true;
 }
 
@@ -196,7 +214,11 @@ void ZJSessionWebViewController::openGoodsDetail(float dt)
 
 void ZJSessionWebViewController::didFinishLoading(CAWebView* webView, const std::string& url)
 {
-    (void)url;
+    if (isLoadableUrl(url))
+    {
+        m_sUrl = url;
+        m_bPlaceUnknown = false;
+    }
     if (webView != nullptr)
     {
         webView->showLoadingActivity(false);
@@ -242,6 +264,9 @@ void ZJSessionWebViewController::onBackClicked(CAControl* control, DPoint point)
     (void)point;
     if (m_pWebView != nullptr && m_pWebView->canGoBack())
     {
+        // A step inside the page tells nothing: until a page finishes, or
+        // the page asks for a place inside it, where it rests is not known.
+        m_bPlaceUnknown = true;
         m_pWebView->goBack();
         return;
     }

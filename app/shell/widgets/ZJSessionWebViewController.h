@@ -26,7 +26,10 @@ class ZJNavigationBar;
 // as given or as a link inside a page (file:, javascript:, ...), opens
 // nothing. A goods link inside the page (a link that parseScanUrl classes
 // as a goods page) is not followed: the native goods page opens for its
-// goods id instead, and coming back loads the page that held the link.
+// goods id instead, and coming back loads the page that held the link (the
+// page last finished, at the place inside it last asked for, or at its top
+// after back went back in its history; never a frame's address or a link
+// that failed).
 //
 // Back goes back in the page's history, or leaves the screen when there is
 // none; home pops everything above the root and selects the first tab.
@@ -41,8 +44,8 @@ public:
 
     // The page to load; set before the push.
     void setUrl(const std::string& url) { m_sUrl = url; }
-    // The last address allowed to load (the one set, then every allowed
-    // navigation).
+    // The page each appearance loads: the one set, then the page last
+    // finished, and a place inside it (a fragment) allowed since.
     const std::string& getUrl() const { return m_sUrl; }
     const std::string& getPageTitle() const { return m_sPageTitle; }
     const std::string& getGoodsId() const { return m_sGoodsId; }
@@ -89,4 +92,7 @@ private:
     std::string m_sGoodsId;
     std::string m_sUrl;
     CAKit::CAButton* m_pHomeButton;
+    // Back went back in the page's history since it last finished: the page
+    // may rest at another place inside it than m_sUrl's.
+    bool m_bPlaceUnknown;
 };

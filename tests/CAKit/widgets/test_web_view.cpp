@@ -7,8 +7,9 @@
 // no window ever), frames inside a page (asked about, never holding it
 // loading; one at an address that may not be loaded dropped silently), a page
 // asked again while its picture loads (the load it replaced tells nothing),
+// a link taken while the page's picture loads (the page finished, not failed),
 // steps inside the page shown (nothing told, the page's next navigation
-// told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
+// told; one asked while the page loads again lets that load be told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
 // lost with it loaded again, a refused load never loaded whatever its page's
 // frames navigate, no title after the end, the next load clean), a view freed
@@ -186,6 +187,19 @@ protected:
     }
 
     bool settle() { return probe.waitForLoad(app); }
+
+    // The bytes of a small blue PNG picture ("" when it cannot be made).
+    static std::string bluePicture()
+    {
+        const std::string path = tempPath("blue.png");
+        const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
+        if (!writePicture(path, 4, 4, blue))
+        {
+            return std::string();
+        }
+        std::ifstream file(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(file), {}};
+    }
 
     // Requests whose target holds text, of those recorded from index first.
     std::size_t requestsFor(const std::string& text, std::size_t first = 0) const
@@ -550,11 +564,8 @@ TEST_F(WebViewTest, FramesInsideAPageNeverHoldItLoading)
 // as any load, whichever way it was asked.
 TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
 {
-    const std::string picturePath = tempPath("held.png");
-    const auto blue = [](unsigned int, unsigned int) { return CAColorRGBA8{0, 0, 200, 255}; };
-    ASSERT_TRUE(writePicture(picturePath, 4, 4, blue));
-    std::ifstream pictureFile(picturePath, std::ios::binary);
-    const std::string picture{std::istreambuf_iterator<char>(pictureFile), {}};
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
     // The first request of the picture waits for releaseHeld, later ones
     // are answered at once.
     std::atomic<int> holdNext{0};
@@ -601,6 +612,58 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
         ASSERT_TRUE(settle());
         EXPECT_EQ(delegate.rec.joined(), "should:" + c.url + ",finish:" + c.url + ",title:有图");
         EXPECT_EQ(probe.url(), c.url);
+    }
+}
+
+// A link tapped, or a script of the page navigating, while the page's
+// picture is still on its way (the server holds it): the engine ends the
+// page's loading with a cancellation before the link's page starts. The
+// page shown is told finished, never failed, and the link's page as any
+// (the page's title is told only when it is answered before the link's
+// page starts).
+TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenTheLinksPage)
+{
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
+    server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
+    server.on("/linked.html", TestServer::Reply::text("<title>有图</title><a id=\"link\" href=\"/plain.html\">下一页</a>"
+                                                      "<img src=\"/held.png\">",
+                                                      200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/linked.html");
+    const std::string plain = server.url("/plain.html");
+    struct Case
+    {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"a link tapped", "document.getElementById('link').click()"},
+        {"the page's script", "location.href = '/plain.html'"},
+    };
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        delegate.rec.clear();
+        const unsigned long commits = wrapper->getCommitCount();
+        web->loadURL(page);
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        web->evaluateJS(c.script);
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            const std::string log = delegate.rec.joined();
+            return log.find(",title:", log.find("finish:" + plain)) != std::string::npos;
+        }));
+        ASSERT_TRUE(settle());
+        server.releaseHeld();
+        std::string heard = delegate.rec.joined();
+        const std::string title = ",title:有图";
+        if (heard.find(title) != std::string::npos)
+        {
+            heard.erase(heard.find(title), title.size());
+        }
+        EXPECT_EQ(heard, "should:" + page + ",should:" + plain + ",finish:" + page + ",finish:" + plain + ",title:");
+        EXPECT_EQ(probe.url(), plain);
     }
 }
 
@@ -656,6 +719,37 @@ TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsT
         EXPECT_EQ(delegate.rec.joined(), "should:" + b + ",finish:" + b + ",title:母婴 42");
         EXPECT_EQ(probe.url(), b);
     }
+}
+
+// A step back asked while the page shown, at a fragment its script set, is
+// asked for again and its answer is held: the step is one inside the page
+// being left, which the engine makes without a decision and without ending
+// the load on its way. That load goes on and is told, finished and titled.
+TEST_F(WebViewTest, AStepBackInsideThePageLeftWhileItLoadsAgainLetsThatLoadBeTold)
+{
+    std::atomic<bool> hold{false};
+    server.on("/again.html", [&hold](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8");
+        return hold ? reply.hold() : reply;
+    });
+    const std::string page = server.url("/again.html");
+    loadAndLog([&] { web->loadURL(page); });
+    web->evaluateJS("location.hash = 'x'");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == page + "#x" && !probe.isLoading(); }));
+    ASSERT_TRUE(web->canGoBack());
+
+    hold = true;
+    delegate.rec.clear();
+    web->loadURL(page + "#x");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    web->goBack();
+    // The step made (the page rests one step back) before the answer goes.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->canGoForward(); }));
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined().find(",title:") != std::string::npos; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + page + "#x,finish:" + page + "#x,title:母婴 42");
+    EXPECT_EQ(probe.url(), page + "#x");
 }
 
 // A frame at an address the view may not load is asked about and dropped

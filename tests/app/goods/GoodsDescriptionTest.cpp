@@ -2,8 +2,9 @@
 // writes before the push, its load 0.3 s after each appearance, the
 // parameters text and its scroll content, a failed load and its retry, the
 // file name made only from a numeric id, where the server's page may go,
-// and a link of the description to a server's error page (shown) or to a
-// page that cannot load (the page hidden).
+// a link of the description to a server's error page (shown) or to a page
+// that cannot load (the page hidden), and a link tapped while a picture of
+// the description still loads (the linked page shown).
 
 #include <algorithm>
 #include <cstdio>
@@ -343,6 +344,34 @@ TEST_F(GoodsDescriptionTest, ALinkToAServersErrorPageShowsItAndAFailedOneHidesTh
     EXPECT_TRUE(web->isVisible());
     ASSERT_TRUE(waitForFileLoads(description, 3));
     EXPECT_EQ(probe.eval("document.body.innerText.indexOf('说明')"), "0");
+}
+
+// A link of the description tapped while one of its pictures is still on
+// its way (the server holds it): the engine stops the description's loading
+// to go to the link, which is no failure: the linked page shows.
+TEST_F(GoodsDescriptionTest, ALinkTappedWhileAPictureLoadsShowsTheLinkedPage)
+{
+    ASSERT_TRUE(start());
+    TestServer site;
+    site.on("/slow.jpg", TestServer::Reply::text("not yet", 200, "image/jpeg").hold());
+    site.on("/next.html", TestServer::Reply::text("<title>下一页</title><p>下一页</p>", 200, "text/html; charset=UTF-8"));
+    GoodsDetail goods = sampleGoods();
+    goods.intro = "<p><a id=\"next\" href=\"" + site.url("/next.html") + "\">下一页</a></p><p><img src=\"" +
+                  site.url("/slow.jpg") + "\"></p>";
+    ZJGoodsDetailViewController* page = openGoods(goods);
+    ASSERT_NE(page, nullptr);
+    scrollAndTap(page, page->getDescriptionButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJGoodsDesAndSkuViewController>() != nullptr; }, 60));
+    ZJGoodsDesAndSkuViewController* description = app.topScreenAs<ZJGoodsDesAndSkuViewController>();
+    CAWebView* web = description->getWebView();
+    WebProbe probe = WebProbe::of(web);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return site.heldCount() == 1; }));
+
+    probe.eval("document.getElementById('next').click()");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == site.url("/next.html") && !probe.isLoading(); }));
+    site.releaseHeld();
+    EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "下一页");
+    EXPECT_TRUE(web->isVisible());
 }
 
 } // namespace

@@ -357,6 +357,65 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
     });
 }
 
+// Orders a user of the view meets: a link tapped (or a script of the page
+// navigating) while the page's pictures still load, which the engine ends
+// with a cancellation of the page shown before the link starts; a page that
+// goes on from its onload script or a meta refresh once finished; a stop
+// while the load waits, then a new load; HTML text or a step back asked
+// while a load is on its way; the view's own load refused; a title of a load
+// replaced while it was asked.
+TEST(WebLoadTrackerTest, ThePagesOwnNavigationsStopsAndNewerLoadsEachTellOneOutcome)
+{
+    playRows({
+        {"a link tapped while the page's pictures load: the page finished, then the link's",
+         "ask r; nav r; start r; commit r; nav l; cancel r; finish r; start r; commit l; finish l; title L",
+         "should:r,go,should:l,go,finish:r,finish:l,title:L"},
+        {"the same with a frame's navigation before the link",
+         "ask r; nav r; nav f1; start r; commit r; nav l; cancel r; finish r; title R; start r; commit l; "
+         "finish l; title L",
+         "should:r,go,should:f1,go,should:l,go,finish:r,title:R,finish:l,title:L"},
+        {"a cancellation of the page shown with no navigation let go is its failure",
+         "ask r; nav r; start r; commit r; cancel r; finish r", "should:r,go,fail:r"},
+        {"a page going on from its onload script or a meta refresh",
+         "ask r; nav r; start r; commit r; finish r; nav l; title R; start r; commit l; finish l; title L",
+         "should:r,go,finish:r,should:l,go,title:R,finish:l,title:L"},
+        {"the same with the title answered after the next page started: dropped",
+         "ask r; nav r; start r; commit r; finish r; nav l; start r; title R; commit l; finish l; title L",
+         "should:r,go,finish:r,should:l,go,finish:l,title:L"},
+        {"a stop while the load waits, its cancellation late, then a new load",
+         "ask r; nav r; start r; stop; cancel r; finish r; ask q; nav q; start q; commit q; finish q; title Q",
+         "should:r,go,should:q,go,finish:q,title:Q"},
+        {"HTML text asked while a load waits", "ask r; nav r; start r; ask about:blank; nav about:blank; cancel r; "
+                                               "finish about:blank; start about:blank; commit about:blank; "
+                                               "finish about:blank; title H",
+         "should:r,go,should:about:blank,go,finish:about:blank,title:H"},
+        {"HTML text with the waiting load's address as its base",
+         "ask r; nav r; start r; ask r; nav r; cancel r; finish r; start r; commit r; finish r; title H",
+         "should:r,go,should:r,go,finish:r,title:H"},
+        {"a step back while a load waits", "ask r; nav r; start r; ask b; nav b; cancel r; finish b; start b; "
+                                           "commit b; finish b; title B",
+         "should:r,go,should:b,go,finish:b,title:B"},
+        // A step back or forward inside the page being left is decided
+        // never: the load on its way goes on.
+        {"a step inside the page left while a load of it waits: that load told",
+         "ask r#x; nav r#x; start r#x; ask r; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+        {"the same with that load's start told after the step was asked",
+         "ask r#x; nav r#x; ask r; start r#x; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+        {"the same with the step told done before that load's page comes",
+         "ask r#x; nav r#x; start r#x; ask r; within r; commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R"},
+        {"a load waiting whose page comes before the next load's decision: both told",
+         "ask r; nav r; start r; ask q; commit r; nav q; cancel r; finish r; start r; commit q; finish q; title Q",
+         "should:r,go,should:q,go,finish:r,finish:q,title:Q"},
+        {"the view's own load refused: nothing told, the next load as any",
+         "ask r-blocked; nav r-blocked; ask q; nav q; start q; commit q; finish q", "should:r-blocked,no,should:q,"
+                                                                                    "go,finish:q"},
+        {"a title of a load replaced before its answer", "ask r; nav r; start r; commit r; finish r; ask q; nav q; "
+                                                         "title R; cancel r; start q; commit q; finish q; title Q",
+         "should:r,go,finish:r,should:q,go,finish:q,title:Q"},
+    });
+}
+
 // The engine ends the load a newer one replaces with a cancellation, after
 // the newer one's decision and before its start, and tells that load's
 // finish all the same: at the same address too (the page asked again while

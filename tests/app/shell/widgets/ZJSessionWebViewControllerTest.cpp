@@ -2,11 +2,16 @@
 // after each appearance (none when the page is left sooner) with the
 // spinner, the document title on the bar from the next frame, goods links
 // (also ones meant for a new window) opened as the native goods page and the
-// linking page loaded again on the way back, a server's error page shown
-// with its title and a failed link keeping the page, back with and without
-// history, home, and the addresses that are never loaded.
+// linking page loaded again on the way back (not a frame's address or a
+// failed link's; from its top after back went back inside it, the spinner
+// turned off; back while that load waits, the spinner gone as it comes), a
+// server's error page shown with its title and a failed link keeping the
+// page, back with and without history, home, and the addresses that are
+// never loaded.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +243,116 @@ TEST_F(SessionWebPageTest, AGoodsLinkOpensTheGoodsPageAndTheWayBackReloadsTheLin
     EXPECT_TRUE(page->getWebView()->isVisible());
     ASSERT_TRUE(probe.waitForLoad(app));
     EXPECT_EQ(probe.url(), b);
+}
+
+// The way back from a goods page loads the page that held the link, also
+// when a frame inside it navigated (asked about as the page's navigations
+// are), after a link of the page that failed, at the place inside the page
+// the shopper went to, and after back took the page to another place inside
+// it; the spinner goes each time.
+TEST_F(SessionWebPageTest, TheWayBackFromAGoodsPageLoadsThePageThatHeldTheLink)
+{
+    server.on("/framed.html", TestServer::Reply::text("<html><head><title>有框</title></head><body>"
+                                                      "<iframe src=\"/inner.html\"></iframe><p id=\"part\">下面</p>"
+                                                      "</body></html>",
+                                                      200, "text/html; charset=UTF-8"));
+    server.on("/inner.html", TestServer::Reply::text("<p>框里</p>", 200, "text/html; charset=UTF-8"));
+    const std::string framed = server.url("/framed.html");
+    const auto requested = [&](const std::string& path) {
+        for (const TestServer::Request& request : server.requests())
+        {
+            if (request.path == path)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(ZJSessionWebViewController*)> before;
+        std::string reloaded;
+    };
+    const std::vector<Case> cases = {
+        {"a page with a frame", [](ZJSessionWebViewController*) {}, framed},
+        {"after a link that failed",
+         [&](ZJSessionWebViewController*) {
+             follow("/reset.html");
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return requested("/reset.html") && !probe.isLoading(); }));
+         },
+         framed},
+        {"at a place inside the page",
+         [&](ZJSessionWebViewController*) { ASSERT_TRUE(followAndWait("#part", framed + "#part")); },
+         framed + "#part"},
+        // A step back inside the page tells nothing, so where it rests is not
+        // known: the page is loaded again from its top (a load of the place
+        // left would be a step inside the page, which tells nothing either).
+        {"back from a place inside the page",
+         [&](ZJSessionWebViewController* page) {
+             ASSERT_TRUE(followAndWait("#part", framed + "#part"));
+             tap(app, page->getNavigationBar()->getLeftButton());
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == framed && !probe.isLoading(); }));
+         },
+         framed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZJSessionWebViewController* page = openLoaded(framed);
+        c.before(page);
+        const std::size_t loadsBefore = probe.loads().size();
+        follow("/goods/detail.htm?goodsId=77");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+            return dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController()) != nullptr;
+        }));
+        settleNavigation();
+        navigation->popViewControllerAnimated(false);
+        ASSERT_TRUE(waitForLoads(loadsBefore + 1));
+        EXPECT_EQ(probe.loads().back().url, c.reloaded);
+        ASSERT_TRUE(probe.waitForLoad(app));
+        EXPECT_EQ(probe.url(), c.reloaded);
+        EXPECT_EQ(page->getUrl(), c.reloaded);
+        EXPECT_FALSE(page->getWebView()->isShowingLoadingActivity());
+        EXPECT_TRUE(page->getWebView()->isVisible());
+        navigation->popViewControllerAnimated(false);
+        app.tick(2);
+    }
+}
+
+// Back tapped while the page that held a goods link loads again (the
+// server holds it): the step back is one inside that page, which tells
+// nothing and does not end the load on its way. That load is told as it
+// comes, and the spinner goes with it.
+TEST_F(SessionWebPageTest, BackWhileThePageLoadsAgainLeavesNoSpinner)
+{
+    std::atomic<bool> hold{false};
+    const std::string text = "<html><head><title>锚</title></head><body><p id=\"part\">下面</p></body></html>";
+    server.on("/anchors.html", [&hold, text](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(text, 200, "text/html; charset=UTF-8");
+        return hold ? reply.hold() : reply;
+    });
+    const std::string url = server.url("/anchors.html");
+    ZJSessionWebViewController* page = openLoaded(url);
+    ASSERT_TRUE(followAndWait("#part", url + "#part"));
+    follow("/goods/detail.htm?goodsId=77");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        return dynamic_cast<ZJGoodsDetailViewController*>(navigation->getTopViewController()) != nullptr;
+    }));
+    settleNavigation();
+    hold = true;
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(page->getWebView()->isShowingLoadingActivity());
+
+    tap(app, page->getNavigationBar()->getLeftButton());
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return page->getWebView()->canGoForward(); }));
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !page->getWebView()->isShowingLoadingActivity(); }));
+    ASSERT_TRUE(probe.waitForLoad(app));
+    EXPECT_TRUE(page->getWebView()->isVisible());
+    EXPECT_EQ(navigation->getTopViewController(), page);
+    EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "下面");
 }
 
 // A goods link meant for a new window, tapped, is a goods link as any:
