@@ -13,7 +13,7 @@
 #include "app/shell/kit/ZJFormPage.h"
 #include "app/shell/kit/ZJPalette.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;

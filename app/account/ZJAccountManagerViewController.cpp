@@ -24,8 +24,8 @@
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJNoLoginHandler.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
@@ -563,7 +563,7 @@ void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string
 
 void ZJAccountManagerViewController::keepSaved()
 {
-    const CommonHttpRequestInfo* answered = CommonHttpManager::getInstance()->getAnsweredRequest();
+    const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest();
     if (answered == nullptr)
     {
         return;

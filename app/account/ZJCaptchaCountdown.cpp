@@ -9,7 +9,7 @@
 #include "CAKit/widgets/CATextField.h"
 #include "app/account/ZJAccountForm.h"
 #include "app/shell/kit/ZJPalette.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;

@@ -11,7 +11,6 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 
@@ -173,7 +172,7 @@ void ZJFindPWViewController::onCaptchaValidateResponse(int* status, const char* 
     }
     // The number the server checked: the one this reply answers.
     std::string mobile = m_pMobileField != nullptr ? m_pMobileField->getText() : std::string();
-    if (const CommonHttpRequestInfo* answered = CommonHttpManager::getInstance()->getAnsweredRequest())
+    if (const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest())
     {
         const auto found = answered->params.find("mobile");
         if (found != answered->params.end())

@@ -28,7 +28,7 @@
 #include "app/shell/platform/SocialShareManager.h"
 #include "app/shell/platform/ZJAppToolManager.h"
 #include "app/shell/platform/ZJShareClient.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"

@@ -19,8 +19,7 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/platform/ZJAppToolManager.h"
-#include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -247,7 +246,7 @@ void ZJCashierDeskViewController::onCheckOrderResponse(int* status, const char* 
     }
     // The pay way of the request this reply answers, not of the last tap.
     int payType = m_nSelectedPayType;
-    if (const CommonHttpRequestInfo* answered = CommonHttpManager::getInstance()->getAnsweredRequest())
+    if (const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest())
     {
         const CommonHttpParams::const_iterator it = answered->params.find("payType");
         payType = it != answered->params.end() ? payTypeOfParameter(it->second) : -1;

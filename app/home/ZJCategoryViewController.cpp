@@ -24,9 +24,8 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/platform/ZJAppToolManager.h"
-#include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJLoadFailure.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJLoadFailure.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
@@ -279,7 +278,7 @@ void ZJCategoryViewController::onBranchCategoryReply(int* status, const char* bo
 {
     // Branches of a main category that is no longer the chosen one are not
     // shown under the chosen one's mark.
-    const CommonHttpRequestInfo* answered = CommonHttpManager::getInstance()->getAnsweredRequest();
+    const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest();
     const std::vector<ZJCateBasicData>& mains = m_categoryData.mainGoodsCatList;
     const bool current = answered != nullptr && m_nSelectedIndex >= 0 &&
                          m_nSelectedIndex < static_cast<int>(mains.size()) && answered->params.count("catId") > 0 &&

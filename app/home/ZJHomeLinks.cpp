@@ -15,7 +15,7 @@
 #include "app/model/ZJDataStructure.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/scanner/ZJScanResultViewController.h"
 #include "app/shell/widgets/ZJSessionWebViewController.h"
 #include "app/shell/widgets/ZJToastView.h"

@@ -33,8 +33,8 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJLoadFailure.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJLoadFailure.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
@@ -477,7 +477,7 @@ void ZJSearchViewController::addSearchHistory()
 
 bool ZJSearchViewController::answersLast(int kind, const CommonHttpParams& params) const
 {
-    return CommonHttpManager::getInstance()->isAnswering(getRequestUrl(static_cast<ZJRequestType>(kind)), params);
+    return ZJScreenRequest::isAnswering(getRequestUrl(static_cast<ZJRequestType>(kind)), params);
 }
 
 void ZJSearchViewController::requestFilterList()

@@ -14,7 +14,7 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 
 using namespace CAKit;

@@ -28,7 +28,7 @@
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/platform/ZJAppToolManager.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"

@@ -12,8 +12,8 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJLoadFailure.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJLoadFailure.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 
 using namespace CAKit;

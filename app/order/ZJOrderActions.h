@@ -7,7 +7,7 @@
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJOrderData.h"
 #include "app/shell/requests/CommonHttpTypes.h"
-#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 
 namespace CAKit {
 class CAView;

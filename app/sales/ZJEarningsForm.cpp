@@ -15,7 +15,7 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJToastView.h"

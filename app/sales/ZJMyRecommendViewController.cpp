@@ -23,7 +23,7 @@
 #include "app/shell/platform/SocialShareManager.h"
 #include "app/shell/platform/ZJAppToolManager.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"

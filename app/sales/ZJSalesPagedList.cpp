@@ -11,8 +11,8 @@
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJLoadFailure.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJLoadFailure.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
 

@@ -125,10 +125,15 @@ bool ZJScreenRequest::isAnswering(const std::string& url, const CommonHttpParams
     return manager->isAnswering(url, params);
 }
 
-std::string ZJScreenRequest::answeredParam(const std::string& name)
+const CommonHttpRequestInfo* ZJScreenRequest::answeredRequest()
 {
     CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    const CommonHttpRequestInfo* info = manager != nullptr ? manager->getAnsweredRequest() : nullptr;
+    return manager != nullptr ? manager->getAnsweredRequest() : nullptr;
+}
+
+std::string ZJScreenRequest::answeredParam(const std::string& name)
+{
+    const CommonHttpRequestInfo* info = answeredRequest();
     if (info == nullptr)
     {
         return std::string();

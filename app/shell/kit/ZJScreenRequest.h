@@ -68,6 +68,9 @@ public:
     // exactly these parameters (true outside a delivery, so a direct call
     // is never dropped).
     static bool isAnswering(const std::string& url, const CommonHttpParams& params);
+    // The request the reply being delivered answers (null outside a
+    // delivery).
+    static const CommonHttpRequestInfo* answeredRequest();
     // The parameter name of the request the reply being delivered answers;
     // empty when there is none or it has no such parameter.
     static std::string answeredParam(const std::string& name);

@@ -9,7 +9,7 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "app/shell/platform/ZJPlatformHost.h"
 #include "app/shell/platform/ZJUrlQuery.h"
-#include "app/shell/startup/ZJOpenURLHandler.h"
+#include "app/shell/platform/ZJOpenURLHandler.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/shell/platform/ZJAppToolManager.h"
 #include "app/shell/platform/ZJPlatformHost.h"
 #include "app/shell/startup/RootViewController.h"
-#include "app/shell/startup/ZJOpenURLHandler.h"
+#include "app/shell/platform/ZJOpenURLHandler.h"
 
 using namespace CAKit;
 

@@ -20,7 +20,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJDialogTableViewCell.h"
-#include "app/shell/requests/ZJNoLoginHandler.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "tests/app/account/AccountScreenTest.h"
 #include "tests/support/TestKitDevices.h"

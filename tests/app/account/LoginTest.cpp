@@ -13,7 +13,7 @@
 #include "app/account/ZJSignInViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/platform/ZJShareSetup.h"
-#include "app/shell/requests/ZJNoLoginHandler.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
 #include "tests/app/account/AccountScreenTest.h"
 #include "tests/support/TestKitPlatform.h"
 

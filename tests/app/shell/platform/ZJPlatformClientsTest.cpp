@@ -13,7 +13,7 @@
 #include "app/shell/platform/ZJAlipayClient.h"
 #include "app/shell/platform/ZJPlatformHost.h"
 #include "app/shell/platform/ZJWechatClient.h"
-#include "app/shell/startup/ZJOpenURLHandler.h"
+#include "app/shell/platform/ZJOpenURLHandler.h"
 #include "tests/support/TestKitApp.h"
 #include "tests/support/TestKitPlatform.h"
 

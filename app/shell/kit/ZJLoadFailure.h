@@ -5,7 +5,7 @@
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/widgets/CAControl.h"
 #include "app/model/ZJDataStructure.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 
 namespace CAKit {
 class CAButton;

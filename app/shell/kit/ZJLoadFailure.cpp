@@ -1,9 +1,9 @@
-#include "app/shell/requests/ZJLoadFailure.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/ZJNoLoginHandler.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;

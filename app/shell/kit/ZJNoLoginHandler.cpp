@@ -1,4 +1,4 @@
-#include "app/shell/requests/ZJNoLoginHandler.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
 
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/account/ZJLoginViewController.h"
@@ -6,7 +6,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;

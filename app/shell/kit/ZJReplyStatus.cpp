@@ -1,4 +1,4 @@
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 
 #include <string>
 

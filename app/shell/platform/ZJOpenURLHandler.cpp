@@ -1,4 +1,4 @@
-#include "app/shell/startup/ZJOpenURLHandler.h"
+#include "app/shell/platform/ZJOpenURLHandler.h"
 
 #include "app/shell/platform/WXApiManager.h"
 #include "app/shell/platform/ZJAlipayClient.h"

@@ -14,7 +14,7 @@
 #include "app/model/ZJDataStructure.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/ZJNoLoginHandler.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
 #include "tests/support/TestKitScreens.h"
 
 using namespace CAKit;

@@ -9,7 +9,7 @@
 
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "app/shell/requests/ZJReplyStatus.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
 #include "tests/support/TestKitApp.h"
