@@ -18,7 +18,6 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -40,6 +39,14 @@ CALabel* sectionLabel(const std::string& text, float w, float t)
     label->setColor(kLabel);
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     return label;
+}
+
+// The shops near the address: the screen's load.
+CommonHttpParams nearShopParams(int receiveId)
+{
+    CommonHttpParams params;
+    params["receiveId"] = intToString(receiveId);
+    return params;
 }
 
 } // namespace
@@ -158,8 +165,9 @@ void ZJChoicePayViewController::viewDidUnload()
 
 void ZJChoicePayViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJChoicePayViewController::requestNearShops));
+    ZJScreenLoad::appear(this, schedule_selector(ZJChoicePayViewController::requestNearShops), m_pHub,
+                         getRequestUrl(ZJRequestGetNearShop),
+                         ZJScreenRequest::memberParams(nearShopParams(m_nReceiveId)));
 }
 
 void ZJChoicePayViewController::viewDidDisappear()
@@ -179,9 +187,8 @@ void ZJChoicePayViewController::requestNearShops(float dt)
     {
         return;
     }
-    CommonHttpParams params;
-    params["receiveId"] = intToString(m_nReceiveId);
-    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestGetNearShop), params, this,
+    ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestGetNearShop),
+                                   nearShopParams(m_nReceiveId), this,
                                    commonhttpdata_selector(ZJChoicePayViewController::onNearShopsResponse));
 }
 

@@ -22,11 +22,11 @@
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
@@ -773,7 +773,7 @@ void ZJFillOrderViewController::scrollViewDidScroll(CAScrollView* view)
 
 void ZJFillOrderViewController::viewDidAppear()
 {
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    if (ZJScreenLoad::takeWithheld(this))
     {
         // The order's answer came while another screen showed: it is no
         // longer on its way.

@@ -141,13 +141,15 @@ void ZJGoodsDetailCommentsViewController::viewDidUnload()
 
 void ZJGoodsDetailCommentsViewController::viewDidAppear()
 {
-    ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer));
+    // The list asked for last, still out from an earlier appearance, keeps
+    // the hub up until it answers.
+    ZJScreenLoad::appear(this, schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer), m_pProgressHub,
+                         getRequestUrl(ZJRequestGetEvaluateList), m_lastParams);
 }
 
 void ZJGoodsDetailCommentsViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer), this);
-    hideHub();
+    ZJScreenLoad::cancel(this, schedule_selector(ZJGoodsDetailCommentsViewController::onLoadTimer), m_pProgressHub);
 }
 
 void ZJGoodsDetailCommentsViewController::onLoadTimer(float dt)

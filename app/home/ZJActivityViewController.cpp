@@ -122,21 +122,20 @@ void ZJActivityViewController::releaseViews()
 
 void ZJActivityViewController::viewDidAppear()
 {
-    scheduleLoad();
+    ZJScreenLoad::appear(this, schedule_selector(ZJActivityViewController::requestActivityDetail), m_pProgressHub,
+                         getRequestUrl(ZJRequestGetChildrenMeetingInfo), loadParams());
 }
 
 void ZJActivityViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJActivityViewController::requestActivityDetail), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
+    ZJScreenLoad::cancel(this, schedule_selector(ZJActivityViewController::requestActivityDetail), m_pProgressHub);
 }
 
-void ZJActivityViewController::scheduleLoad()
+CommonHttpParams ZJActivityViewController::loadParams() const
 {
-    ZJScreenLoad::schedule(this, schedule_selector(ZJActivityViewController::requestActivityDetail));
+    CommonHttpParams params;
+    params["meetingId"] = m_sMeetingId;
+    return params;
 }
 
 // ---------------------------------------------------------------- loading
@@ -145,11 +144,9 @@ void ZJActivityViewController::requestActivityDetail(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJActivityViewController::requestActivityDetail), this);
-    CommonHttpParams params;
-    params["meetingId"] = m_sMeetingId;
     // Refused, the same load of this page is on its way, and its answer
     // comes here.
-    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetChildrenMeetingInfo), params, this,
+    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetChildrenMeetingInfo), loadParams(), this,
                           commonhttpdata_selector(ZJActivityViewController::onActivityDetailReply));
 }
 

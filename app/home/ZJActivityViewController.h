@@ -6,6 +6,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJHomeData.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
 class CAControl;
@@ -88,7 +89,8 @@ private:
     ZJActivityViewController(const ZJActivityViewController&) = delete;
     ZJActivityViewController& operator=(const ZJActivityViewController&) = delete;
 
-    void scheduleLoad();
+    // The page's load: the meeting's parts and their goods.
+    CommonHttpParams loadParams() const;
     void releaseViews();
 
     std::string m_sMeetingId;

@@ -180,7 +180,12 @@ void ZJCategoryViewController::releaseViews()
 
 void ZJCategoryViewController::viewDidAppear()
 {
-    scheduleLoad();
+    // The chosen category's list, still out from the last showing, keeps
+    // the hub up until it answers.
+    const bool main = m_nSelectedIndex == 0;
+    ZJScreenLoad::appear(this, schedule_selector(ZJCategoryViewController::onLoadTimer), m_pProgressHub,
+                         getRequestUrl(main ? ZJRequestGetMainCategory : ZJRequestGetBranchCategory),
+                         main ? CommonHttpParams() : branchParams(m_nSelectedIndex));
 }
 
 void ZJCategoryViewController::viewDidDisappear()
@@ -188,9 +193,15 @@ void ZJCategoryViewController::viewDidDisappear()
     ZJScreenLoad::cancel(this, schedule_selector(ZJCategoryViewController::onLoadTimer), m_pProgressHub);
 }
 
-void ZJCategoryViewController::scheduleLoad()
+CommonHttpParams ZJCategoryViewController::branchParams(int index) const
 {
-    ZJScreenLoad::schedule(this, schedule_selector(ZJCategoryViewController::onLoadTimer));
+    CommonHttpParams params;
+    const std::vector<ZJCateBasicData>& mains = m_categoryData.mainGoodsCatList;
+    if (index >= 0 && index < static_cast<int>(mains.size()))
+    {
+        params["catId"] = intToString(mains[static_cast<std::size_t>(index)].catId);
+    }
+    return params;
 }
 
 // ---------------------------------------------------------------- loading
@@ -218,13 +229,11 @@ void ZJCategoryViewController::onLoadTimer(float dt)
 
 void ZJCategoryViewController::sendBranchRequest(int index)
 {
-    const std::vector<ZJCateBasicData>& mains = m_categoryData.mainGoodsCatList;
-    if (index < 0 || index >= static_cast<int>(mains.size()))
+    const CommonHttpParams params = branchParams(index);
+    if (params.empty())
     {
         return;
     }
-    CommonHttpParams params;
-    params["catId"] = intToString(mains[static_cast<std::size_t>(index)].catId);
     ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetBranchCategory), params, this,
                           commonhttpdata_selector(ZJCategoryViewController::onBranchCategoryReply));
 }

@@ -8,6 +8,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJCategoryData.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 #include "app/shell/scanner/ZJBarCodeManagerDelegate.h"
 
 namespace CAKit {
@@ -116,7 +117,9 @@ private:
     ZJCategoryViewController(const ZJCategoryViewController&) = delete;
     ZJCategoryViewController& operator=(const ZJCategoryViewController&) = delete;
 
-    void scheduleLoad();
+    // The branch request's parameters for the main category at index; none
+    // when there is no such category.
+    CommonHttpParams branchParams(int index) const;
     // Sends the branch request for the main category at index, the hub
     // shown when it is taken; nothing when there is no such category.
     void sendBranchRequest(int index);

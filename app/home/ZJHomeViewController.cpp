@@ -28,12 +28,12 @@
 #include "app/model/ZJMemberData.h"
 #include "app/model/ZJSearchData.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/platform/ZJAppToolManager.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
@@ -408,9 +408,30 @@ void ZJHomeViewController::viewDidAppear()
     }
     // Replies that came while the tab was not shown were never delivered:
     // a load they belonged to would never end.
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this) && !isLoadEnded())
+    if (ZJScreenLoad::takeWithheld(this) && !isLoadEnded())
     {
         loadHomeData();
+    }
+    else if (!isLoadEnded())
+    {
+        // The blocks still on their way keep the hub up until the load ends.
+        const struct
+        {
+            bool arrived;
+            ZJRequestType request;
+        } blocks[] = {
+            {m_bAdsArrived, ZJRequestGetIndexAdvertisingList},
+            {m_bFlashSaleArrived, ZJRequestGetSecKillPic},
+            {m_bFloorsArrived, ZJRequestGetIndexFloorInfo},
+            {m_bMeetingsArrived, ZJRequestGetMeetingInfo},
+        };
+        for (const auto& block : blocks)
+        {
+            if (!block.arrived)
+            {
+                ZJScreenLoad::showWhileOut(this, m_pProgressHub, getRequestUrl(block.request), CommonHttpParams());
+            }
+        }
     }
 }
 

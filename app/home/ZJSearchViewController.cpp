@@ -28,11 +28,11 @@
 #include "app/model/ZJHomeData.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
@@ -573,21 +573,31 @@ void ZJSearchViewController::onSearchOnLoadTimer(float elapsed)
 
 void ZJSearchViewController::resendWithheld()
 {
-    if (!CommonHttpManager::getInstance()->takeWithheldReply(this))
+    if (ZJScreenLoad::takeWithheld(this))
     {
-        return;
+        // A request whose reply is still under way is refused as a
+        // duplicate here, and its reply comes as usual.
+        if (m_bFilterReplyDue)
+        {
+            ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestFaceByGoodsByName), m_lastFilterParams,
+                                  this, commonhttpdata_selector(ZJSearchViewController::onFilterListReply));
+        }
+        if (m_bGoodsReplyDue)
+        {
+            ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestQueryGoodsByName), m_lastGoodsParams, this,
+                                  commonhttpdata_selector(ZJSearchViewController::onGoodsListReply));
+        }
     }
-    // A request whose reply is still under way is refused as a duplicate
-    // here, and its reply comes as usual.
+    // What is still on its way from before keeps the hub up until it
+    // answers.
     if (m_bFilterReplyDue)
     {
-        ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestFaceByGoodsByName), m_lastFilterParams, this,
-                              commonhttpdata_selector(ZJSearchViewController::onFilterListReply));
+        ZJScreenLoad::showWhileOut(this, m_pProgressHub, getRequestUrl(ZJRequestFaceByGoodsByName),
+                                   m_lastFilterParams);
     }
     if (m_bGoodsReplyDue)
     {
-        ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestQueryGoodsByName), m_lastGoodsParams, this,
-                              commonhttpdata_selector(ZJSearchViewController::onGoodsListReply));
+        ZJScreenLoad::showWhileOut(this, m_pProgressHub, getRequestUrl(ZJRequestQueryGoodsByName), m_lastGoodsParams);
     }
 }
 

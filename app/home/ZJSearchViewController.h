@@ -200,8 +200,9 @@ private:
     void endFooterRefresh();
     // Whether the reply being handled answers the last request of a kind.
     bool answersLast(int kind, const CommonHttpParams& params) const;
-    // Sends what the last goods query or filter-groups request asked
-    // again when its reply was withheld while the screen was not shown.
+    // On appearing: sends what the last goods query or filter-groups
+    // request asked again when its reply was withheld while the screen was
+    // not shown; either still on its way shows the hub until it answers.
     void resendWithheld();
     // The row a button's tag names, or null when the rows kept now have
     // no such row.

@@ -13,7 +13,6 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 
@@ -108,11 +107,13 @@ void ZJChoiceAddressViewController::viewDidAppear()
         return;
     }
     // A list answer kept from the screen while it was hidden: ask again.
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this) && m_nAreaLevel != kVillageLevel)
+    if (ZJScreenLoad::takeWithheld(this) && m_nAreaLevel != kVillageLevel)
     {
         CAScheduler::schedule(schedule_selector(ZJChoiceAddressViewController::loadAreaList), this, 0.0f, 0, 0.3f,
                               false);
     }
+    // The list still on its way keeps the hub up until it answers.
+    ZJScreenLoad::showWhileOut(this, m_pHub, getRequestUrl(ZJRequestGetDeliveryArea), areaParams(m_nParentAreaId));
     m_pTableView->reloadData();
 }
 

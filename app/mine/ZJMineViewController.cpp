@@ -27,7 +27,6 @@
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/platform/ZJAppToolManager.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
@@ -308,7 +307,7 @@ void ZJMineViewController::viewDidAppear()
     }
     // Every showing asks again; a reply kept from the page while it was
     // hidden is not waited for.
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    ZJScreenLoad::takeWithheld(this);
     forgetOtherMember();
     if (!ZJScreenRequest::isSignedIn())
     {
@@ -321,7 +320,9 @@ void ZJMineViewController::viewDidAppear()
     m_pNicknameLabel->setVisible(true);
     m_pNicknameLabel->setText("");
     m_pLevelLabel->setVisible(true);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMineViewController::requestMemberInfo));
+    // The member's load still out from the last showing keeps the hub up.
+    ZJScreenLoad::appear(this, schedule_selector(ZJMineViewController::requestMemberInfo), m_pHub,
+                         getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams());
 }
 
 void ZJMineViewController::viewDidDisappear()

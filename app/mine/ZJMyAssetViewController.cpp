@@ -16,7 +16,6 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 
@@ -70,8 +69,8 @@ void ZJMyAssetViewController::viewDidUnload()
 
 void ZJMyAssetViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo));
+    ZJScreenLoad::appear(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo), m_pProgressHub,
+                         getRequestUrl(ZJRequestGetPropertyInfo), ZJScreenRequest::memberParams());
 }
 
 void ZJMyAssetViewController::viewDidDisappear()

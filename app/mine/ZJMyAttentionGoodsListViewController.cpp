@@ -15,7 +15,6 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
@@ -96,8 +95,8 @@ void ZJMyAttentionGoodsListViewController::viewDidUnload()
 
 void ZJMyAttentionGoodsListViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods));
+    ZJScreenLoad::appear(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), m_pHub,
+                         getRequestUrl(ZJRequestShowFollowedGoods), ZJScreenRequest::memberParams());
 }
 
 void ZJMyAttentionGoodsListViewController::viewDidDisappear()

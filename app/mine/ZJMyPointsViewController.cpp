@@ -18,7 +18,6 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -100,13 +99,15 @@ void ZJMyPointsViewController::viewDidUnload()
 
 void ZJMyPointsViewController::viewDidAppear()
 {
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    // The page asked for last is the one the hub waits for while it is out.
+    if (!ZJScreenLoad::appear(this, schedule_selector(ZJMyPointsViewController::loadPointsList), m_pHub,
+                              getRequestUrl(ZJRequestGetJfList), m_lastRequest))
     {
-        // What was sent while the page was hidden is not coming.
+        // Answered, or its answer was withheld while the page was hidden:
+        // nothing is coming.
         m_bFirstPagePending = false;
         m_lastRequest.clear();
     }
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMyPointsViewController::loadPointsList));
 }
 
 void ZJMyPointsViewController::viewDidDisappear()

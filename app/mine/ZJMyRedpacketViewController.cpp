@@ -1,5 +1,7 @@
 #include "app/mine/ZJMyRedpacketViewController.h"
 
+#include <iterator>
+
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAButton.h"
@@ -15,7 +17,6 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -117,16 +118,21 @@ void ZJMyRedpacketViewController::viewDidUnload()
 
 void ZJMyRedpacketViewController::viewDidAppear()
 {
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    // A tab whose list is out no more (answered, or its answer withheld
+    // while the screen was covered) is waited for no more.
+    for (std::set<int>::iterator it = m_sPendingTypes.begin(); it != m_sPendingTypes.end();)
     {
-        m_sPendingTypes.clear();
+        it = ZJScreenRequest::isOut(this, listUrl(), listParams(*it)) ? std::next(it) : m_sPendingTypes.erase(it);
     }
     if (!ZJScreenRequest::isSignedIn())
     {
+        ZJScreenLoad::takeWithheld(this);
         ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList));
+    // The shown tab's list, while out, keeps the hub up until it answers.
+    ZJScreenLoad::appear(this, schedule_selector(ZJMyRedpacketViewController::requestRedpacketList), m_pProgressHub,
+                         listUrl(), listParams(m_nRedpacketType));
 }
 
 void ZJMyRedpacketViewController::viewDidDisappear()
@@ -139,10 +145,10 @@ std::string ZJMyRedpacketViewController::listUrl() const
     return getRequestUrl(m_nMode != 0 ? ZJRequestGetRedPacketListCount : ZJRequestGetRedPacketList);
 }
 
-CommonHttpParams ZJMyRedpacketViewController::listParams() const
+CommonHttpParams ZJMyRedpacketViewController::listParams(int type) const
 {
     CommonHttpParams params = ZJScreenRequest::memberParams();
-    params["type"] = intToString(m_nRedpacketType);
+    params["type"] = intToString(type);
     return params;
 }
 
@@ -160,7 +166,7 @@ void ZJMyRedpacketViewController::requestRedpacketList(float dt)
         return;
     }
     // Refused, the same tab's list is on its way, and its answer comes here.
-    if (ZJScreenRequest::send(m_pProgressHub, listUrl(), listParams(), this,
+    if (ZJScreenRequest::send(m_pProgressHub, listUrl(), listParams(m_nRedpacketType), this,
                               commonhttpdata_selector(ZJMyRedpacketViewController::onRedpacketListReply)))
     {
         m_sPendingTypes.insert(m_nRedpacketType);
@@ -174,7 +180,7 @@ void ZJMyRedpacketViewController::onRedpacketListReply(int* status, const char* 
     {
         m_sPendingTypes.erase(leadingInt(answered));
     }
-    if (!ZJScreenRequest::isAnswering(listUrl(), listParams()))
+    if (!ZJScreenRequest::isAnswering(listUrl(), listParams(m_nRedpacketType)))
     {
         // An earlier tab's answer: the current tab's is still to come,
         // unless nothing of it is on its way.

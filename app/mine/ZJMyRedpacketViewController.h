@@ -104,9 +104,10 @@ private:
     virtual void didSelectRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
 
     int tabCount() const { return m_nMode != 0 ? 2 : 3; }
-    // The request of the current tab: its URL and parameters.
+    // The request of a tab (the current one's is the screen's load): its URL
+    // and parameters.
     std::string listUrl() const;
-    CommonHttpParams listParams() const;
+    CommonHttpParams listParams(int type) const;
     // After a failed load of the current tab.
     void showLoadFailure();
 

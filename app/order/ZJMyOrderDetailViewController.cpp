@@ -161,11 +161,13 @@ void ZJMyOrderDetailViewController::viewDidUnload()
 
 void ZJMyOrderDetailViewController::viewDidAppear()
 {
-    if (m_requests.appear(this))
+    // The order's load still out from an earlier appearance keeps the hub
+    // up until it answers.
+    if (!m_requests.appear(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
+                           getRequestUrl(ZJRequestGetOrder), ZJOrderActions::orderParams(m_sOrderId)))
     {
         m_bReloadDue = false;
     }
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail));
 }
 
 void ZJMyOrderDetailViewController::viewDidDisappear()

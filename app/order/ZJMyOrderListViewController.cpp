@@ -157,15 +157,19 @@ void ZJMyOrderListViewController::viewDidUnload()
 
 void ZJMyOrderListViewController::viewDidAppear()
 {
-    // Every appearance loads afresh. A reply withheld while the screen was
-    // not shown never comes: nothing of this screen is out any more.
-    if (m_requests.appear(this))
+    // Every appearance loads afresh; page 1 still out from an earlier one
+    // keeps the hub up until it answers. A reply withheld while the screen
+    // was not shown never comes: what it answered is out no more.
+    const std::string url = getRequestUrl(ZJRequestGetOrderList);
+    if (!m_requests.appear(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), url, pageParams(1)))
     {
         m_bFirstPageOut = false;
-        m_nPageOut = 0;
         m_bReloadDue = false;
     }
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMyOrderListViewController::loadOrderList));
+    if (m_nPageOut != 0 && !ZJScreenRequest::isOut(this, url, pageParams(m_nPageOut)))
+    {
+        m_nPageOut = 0;
+    }
 }
 
 void ZJMyOrderListViewController::viewDidDisappear()
@@ -183,13 +187,18 @@ void ZJMyOrderListViewController::loadOrderList(float dt)
     }
 }
 
-bool ZJMyOrderListViewController::requestPage(int page)
+CommonHttpParams ZJMyOrderListViewController::pageParams(int page) const
 {
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["type"] = intToString(m_nOrderType);
     params["pageSize"] = intToString(kPageSize);
     params["page"] = intToString(page);
-    const bool accepted = ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestGetOrderList), params, this,
+    return params;
+}
+
+bool ZJMyOrderListViewController::requestPage(int page)
+{
+    const bool accepted = ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestGetOrderList), pageParams(page), this,
                                                 commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply));
     m_requests.sent(accepted);
     if (accepted)

@@ -113,6 +113,8 @@ private:
     ZJMyOrderListViewController(const ZJMyOrderListViewController&) = delete;
     ZJMyOrderListViewController& operator=(const ZJMyOrderListViewController&) = delete;
 
+    // A page's request: the member's parameters, the type and the paging.
+    CommonHttpParams pageParams(int page) const;
     // Sends request 53 for a page; false when the request manager refused
     // it (a refused page 1 changes nothing of the paging state).
     bool requestPage(int page);

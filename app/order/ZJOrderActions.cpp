@@ -11,7 +11,6 @@
 #include "app/order/ZJRequestCount.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
@@ -54,9 +53,7 @@ const char* questionOf(ZJOrderActions::Kind kind)
 bool postOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,
                       CommonHttpDataCallback reply)
 {
-    CommonHttpParams params = ZJScreenRequest::memberParams();
-    params["orderId"] = orderId;
-    return ZJScreenRequest::send(nullptr, getRequestUrl(request), params, target, reply);
+    return ZJScreenRequest::send(nullptr, getRequestUrl(request), ZJOrderActions::orderParams(orderId), target, reply);
 }
 
 } // namespace
@@ -130,6 +127,13 @@ bool ZJOrderActions::startLoad(CAViewController* screen, SEL_SCHEDULE load, bool
 {
     CAScheduler::unschedule(load, screen);
     return viewsHeld && ZJScreenRequest::checkSignedIn(screen->getView());
+}
+
+CommonHttpParams ZJOrderActions::orderParams(const std::string& orderId)
+{
+    CommonHttpParams params = ZJScreenRequest::memberParams();
+    params["orderId"] = orderId;
+    return params;
 }
 
 bool ZJOrderActions::sendOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,

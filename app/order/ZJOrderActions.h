@@ -77,6 +77,8 @@ public:
     // its request may go, false when the screen's views are gone (viewsHeld
     // false) or nobody is signed in ("你未登录!!!").
     static bool startLoad(CAKit::CAViewController* screen, CAKit::SEL_SCHEDULE load, bool viewsHeld);
+    // The parameters of a request for one order: memberId, token, orderId.
+    static CommonHttpParams orderParams(const std::string& orderId);
     // Sends request for one order (memberId, token, orderId) to target's
     // reply, counted in requests. True when the request manager took it
     // (false: the same request of target is still out).

@@ -70,8 +70,8 @@ void ZJOrderTrackViewController::viewDidUnload()
 
 void ZJOrderTrackViewController::viewDidAppear()
 {
-    m_requests.appear(this);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack));
+    m_requests.appear(this, schedule_selector(ZJOrderTrackViewController::requestOrderTrack),
+                      getRequestUrl(ZJRequestGetOrderTrack), ZJOrderActions::orderParams(m_sOrderId));
 }
 
 void ZJOrderTrackViewController::viewDidDisappear()

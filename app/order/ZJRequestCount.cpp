@@ -1,6 +1,6 @@
 #include "app/order/ZJRequestCount.h"
 
-#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 
 ZJRequestCount::ZJRequestCount()
@@ -37,13 +37,18 @@ void ZJRequestCount::answered()
     }
 }
 
-bool ZJRequestCount::appear(CAKit::CAObject* screen)
+bool ZJRequestCount::appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, const std::string& url,
+                            const CommonHttpParams& params)
 {
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    const bool withheld = manager != nullptr && manager->takeWithheldReply(screen);
+    const bool withheld = ZJScreenLoad::takeWithheld(screen);
+    const bool loadOut = ZJScreenLoad::appear(screen, load, m_pHub, url, params);
     if (withheld)
     {
-        m_nOut = 0;
+        m_nOut = loadOut ? 1 : 0;
     }
-    return withheld;
+    if (m_nOut > 0 && m_pHub != nullptr)
+    {
+        m_pHub->show();
+    }
+    return loadOut;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "CAKit/basics/CAObject.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 
 class ZJProgressHub;
 
@@ -24,9 +27,13 @@ public:
     // A reply came: one fewer out; the hub hidden when none is left.
     void answered();
 
-    // The screen appears: a reply withheld while it was not shown never
-    // comes, so nothing is out any more (true is answered then).
-    bool appear(CAKit::CAObject* screen);
+    // The screen appears (ZJScreenLoad::appear: load scheduled, its load
+    // being the request to url with params). A reply withheld while it was
+    // not shown never comes: of what was counted, only the load, when still
+    // on its way, is out then. The hub shows while anything counted is out.
+    // True when the load is still out.
+    bool appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, const std::string& url,
+                const CommonHttpParams& params);
 
 private:
     ZJProgressHub* m_pHub;

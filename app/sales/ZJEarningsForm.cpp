@@ -12,6 +12,7 @@
 #include "app/common/ZJRequestType.h"
 #include "app/shell/kit/ZJFormPage.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
@@ -135,6 +136,11 @@ void ZJEarningsForm::openDialog(ZJDialogView* dialog, const std::string& title, 
     dialog->setPlaceHolder(field->getPlaceHolder());
     dialog->setText(field->getText());
     dialog->setDialogType(ZJDialogView::kTypeText);
+}
+
+void ZJEarningsForm::appear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub)
+{
+    ZJScreenLoad::appear(screen, load, hub, getRequestUrl(ZJRequestGetShopJf), ZJScreenRequest::memberParams());
 }
 
 void ZJEarningsForm::loadEarnings(CAViewController* screen, ZJProgressHub* hub, CommonHttpDataCallback reply)

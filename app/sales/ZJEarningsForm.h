@@ -71,6 +71,10 @@ public:
     // placeholder and text, one line of text to type.
     static void openDialog(ZJDialogView* dialog, const std::string& title, CAKit::CATextField* field);
 
+    // The screen appears (ZJScreenLoad::appear): load, which calls
+    // loadEarnings, scheduled, and the hub shown while the earnings load of
+    // an earlier appearance is still out.
+    static void appear(CAKit::CAViewController* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub);
     // The load of the earnings and terms: nothing once the screen's views
     // are gone (no hub), "你未登录!!!" without a member; otherwise request 69
     // with the member's parameters, the hub shown when it is taken.

@@ -22,7 +22,6 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/platform/SocialShareManager.h"
 #include "app/shell/platform/ZJAppToolManager.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -184,9 +183,8 @@ void ZJMyRecommendViewController::viewDidUnload()
 
 void ZJMyRecommendViewController::viewDidAppear()
 {
-    // A reply withheld while the page was covered is made up for below.
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo));
+    ZJScreenLoad::appear(this, schedule_selector(ZJMyRecommendViewController::requestRecInfo), m_pProgressHub,
+                         getRequestUrl(ZJRequestGetSpread), ZJScreenRequest::memberParams());
 }
 
 void ZJMyRecommendViewController::viewDidDisappear()

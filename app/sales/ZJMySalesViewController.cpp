@@ -27,7 +27,6 @@
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -244,11 +243,9 @@ void ZJMySalesViewController::viewDidUnload()
 
 void ZJMySalesViewController::viewDidAppear()
 {
-    // A reply withheld while the screen was covered is made up for by the
-    // load below.
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
     endRefresh();
-    ZJScreenLoad::schedule(this, schedule_selector(ZJMySalesViewController::requestSalesInfo));
+    ZJScreenLoad::appear(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub,
+                         getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams());
 }
 
 void ZJMySalesViewController::viewDidDisappear()

@@ -16,7 +16,6 @@
 #include "app/shell/kit/ZJPalette.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -193,8 +192,7 @@ void ZJSalesExchangeCashViewController::viewDidUnload()
 
 void ZJSalesExchangeCashViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo));
+    ZJEarningsForm::appear(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), m_pHub);
 }
 
 void ZJSalesExchangeCashViewController::viewDidDisappear()

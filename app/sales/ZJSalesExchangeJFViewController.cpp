@@ -16,7 +16,6 @@
 #include "app/shell/kit/ZJPalette.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
@@ -127,8 +126,7 @@ void ZJSalesExchangeJFViewController::viewDidUnload()
 
 void ZJSalesExchangeJFViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
-    ZJScreenLoad::schedule(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo));
+    ZJEarningsForm::appear(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub);
 }
 
 void ZJSalesExchangeJFViewController::viewDidDisappear()

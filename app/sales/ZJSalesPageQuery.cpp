@@ -1,6 +1,6 @@
 #include "app/sales/ZJSalesPageQuery.h"
 
-#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/kit/ZJScreenRequest.h"
 
 ZJSalesPageQuery::ZJSalesPageQuery()
     : m_bOut(false)
@@ -16,8 +16,7 @@ void ZJSalesPageQuery::begin(const std::string& url, const CommonHttpParams& par
 
 bool ZJSalesPageQuery::takeAnswer()
 {
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager == nullptr || !manager->isAnswering(m_sUrl, m_params))
+    if (ZJScreenRequest::answeredRequest() == nullptr || !ZJScreenRequest::isAnswering(m_sUrl, m_params))
     {
         return false;
     }

@@ -35,6 +35,8 @@ public:
     bool isOut() const { return m_bOut; }
     // Page 1 is asked for and not yet answered.
     bool isFirstPageOut() const;
+    // The request asked for last (empty before the first).
+    const std::string& getUrl() const { return m_sUrl; }
     const CommonHttpParams& getParams() const { return m_params; }
 
 private:

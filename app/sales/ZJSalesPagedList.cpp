@@ -10,7 +10,6 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -81,11 +80,13 @@ void ZJSalesPagedList::releaseViews()
 
 void ZJSalesPagedList::appear(CAObject* screen, SEL_SCHEDULE load)
 {
-    if (CommonHttpManager::getInstance()->takeWithheldReply(screen))
+    // The page asked for last is the one the hub waits for while it is out.
+    if (!ZJScreenLoad::appear(screen, load, m_pHub, m_query.getUrl(), m_query.getParams()))
     {
+        // Answered, or its answer was withheld while the screen was
+        // covered: nothing is coming.
         m_query.forget();
     }
-    ZJScreenLoad::schedule(screen, load);
 }
 
 void ZJSalesPagedList::disappear(CAObject* screen, SEL_SCHEDULE load)

@@ -57,9 +57,10 @@ public:
     // in a frame's pool) no longer calls it, and the views are forgotten.
     void releaseViews();
 
-    // On appearing: a reply withheld while the screen was covered is
-    // forgotten (the load makes up for it), and load is scheduled
-    // (ZJScreenLoad). On disappearing: load unscheduled, hub hidden.
+    // On appearing (ZJScreenLoad::appear): load scheduled; the page asked
+    // for last, while still out, shows the hub until it answers, and once
+    // it is not (its reply withheld while the screen was covered), nothing
+    // is waited for. On disappearing: load unscheduled, hub hidden.
     void appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
     void disappear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
 

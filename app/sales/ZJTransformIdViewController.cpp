@@ -1,14 +1,12 @@
 #include "app/sales/ZJTransformIdViewController.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
-#include "CAKit/http/CAHttpRequest.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAButton.h"
@@ -19,7 +17,6 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJDialogView.h"
@@ -47,29 +44,6 @@ CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& colour)
     label->setTextAlignment(CATextAlignmentCenter);
     label->setVerticalTextAlignment(CAVerticalTextAlignmentCenter);
     return label;
-}
-
-// Whether a request of the manager still posts the file (waiting or under
-// way); it leaves the lists once it has been answered.
-bool isFilePosted(const std::string& path)
-{
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager == nullptr)
-    {
-        return false;
-    }
-    for (const std::vector<CAHttpRequest*>* list : {&manager->getDataInFlight(), &manager->getDataWaiting()})
-    {
-        for (CAHttpRequest* request : *list)
-        {
-            if (request != nullptr && request->getRequestType() == CAHttpRequest::HttpRequestPostFile &&
-                request->getFileNameToPost() == path)
-            {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -195,14 +169,14 @@ void ZJTransformIdViewController::viewDidUnload()
 
 void ZJTransformIdViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
     // An upload answered while the screen was covered never reached it:
     // its photo is not needed any more.
-    if (!m_sUploadFile.empty() && !isFilePosted(m_sUploadFile))
+    if (!m_sUploadFile.empty() && !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestBeSpread), m_uploadParams))
     {
         removeUploadFile();
     }
-    ZJScreenLoad::schedule(this, schedule_selector(ZJTransformIdViewController::loadApplyResult));
+    ZJScreenLoad::appear(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub,
+                         getRequestUrl(ZJRequestShopResult), ZJScreenRequest::memberParams());
 }
 
 void ZJTransformIdViewController::viewDidDisappear()
@@ -370,6 +344,7 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["type"] = intToString(m_nApplyType);
     m_sUploadFile = path;
+    m_uploadParams = params;
     if (!ZJScreenRequest::sendFile(m_pHub, getRequestUrl(ZJRequestBeSpread), params, path, this,
                                    commonhttpdata_selector(ZJTransformIdViewController::onUploadResult)))
     {
@@ -383,6 +358,7 @@ void ZJTransformIdViewController::removeUploadFile()
     {
         std::remove(m_sUploadFile.c_str());
         m_sUploadFile.clear();
+        m_uploadParams.clear();
     }
 }
 

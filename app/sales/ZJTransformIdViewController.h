@@ -6,6 +6,7 @@
 #include "CAKit/platform/linux/CAMediaDelegate.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 #include "app/shell/widgets/ZJDialogViewDelegate.h"
 
 namespace CAKit {
@@ -104,4 +105,6 @@ private:
     CAKit::CAButton* m_pSubmitButton;
     ZJNavigationBar* m_pNavigationBar;
     std::string m_sUploadFile;
+    // The parameters the upload of m_sUploadFile went with.
+    CommonHttpParams m_uploadParams;
 };

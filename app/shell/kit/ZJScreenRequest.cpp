@@ -1,10 +1,7 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 
-#include <vector>
-
 #include "app/model/ZJMemberData.h"
 #include "app/shell/requests/CommonHttpManager.h"
-#include "app/shell/requests/CommonHttpResponseCallBack.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
 
@@ -95,24 +92,7 @@ bool ZJScreenRequest::showFor(ZJProgressHub* hub, bool taken)
 bool ZJScreenRequest::isOut(CAObject* target, const std::string& url, const CommonHttpParams& params)
 {
     CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager == nullptr)
-    {
-        return false;
-    }
-    // A request leaves these lists just before its reply is delivered.
-    for (const std::vector<CAHttpRequest*>* list : {&manager->getDataInFlight(), &manager->getDataWaiting()})
-    {
-        for (CAHttpRequest* request : *list)
-        {
-            const CommonHttpResponseCallBack* holder = dynamic_cast<CommonHttpResponseCallBack*>(request->getTarget());
-            if (holder != nullptr && holder->getTarget() == target && holder->getRequestInfo().url == url &&
-                holder->getRequestInfo().params == params)
-            {
-                return true;
-            }
-        }
-    }
-    return false;
+    return manager != nullptr && manager->isOut(target, url, params);
 }
 
 bool ZJScreenRequest::isAnswering(const std::string& url, const CommonHttpParams& params)

@@ -436,6 +436,23 @@ bool CommonHttpManager::takeWithheldReply(CAObject* target)
     return target != nullptr && m_sWithheld.erase(target->getObjectId()) > 0;
 }
 
+bool CommonHttpManager::isOut(CAObject* target, const std::string& url, const CommonHttpParams& params) const
+{
+    for (const std::vector<CAHttpRequest*>* list : {&m_vDataInFlight, &m_vDataWaiting})
+    {
+        for (CAHttpRequest* request : *list)
+        {
+            const CommonHttpResponseCallBack* holder = holderOf(request);
+            if (holder != nullptr && holder->getTarget() == target && holder->getRequestInfo().url == url &&
+                holder->getRequestInfo().params == params)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- loading
 
 void CommonHttpManager::showLoading()

@@ -77,6 +77,13 @@ public:
     // Whether a reply to target was dropped because target (a view
     // controller) was not shown, since the last call; clears the mark.
     bool takeWithheldReply(CAKit::CAObject* target);
+    // Whether target's data request to url with exactly these parameters
+    // (whatever its method or file) is out: taken, waiting or in flight,
+    // and its reply not delivered yet. A request leaves the lists just
+    // before its reply is delivered: during its own callback it is no
+    // longer out, and a reply withheld from a screen that was not shown
+    // counts as delivered.
+    bool isOut(CAKit::CAObject* target, const std::string& url, const CommonHttpParams& params) const;
 
     // The full-window loading indicator: shown by a send that asks for it,
     // asked to stop by every data reply.

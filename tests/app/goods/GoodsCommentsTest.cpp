@@ -231,17 +231,18 @@ TEST_F(GoodsCommentsTest, AStaleTabsAnswerIsDropped)
     });
     tap(app, tabButton(comments, 1));
     ASSERT_TRUE(app.waitForHeld(1));
-    // The hub keeps fingers off the tabs while a page is on its way; the
-    // shopper leaves and comes back (the same page asked again is refused as
-    // a duplicate and takes the hub down) and chooses the bad tab.
+    // The hub keeps fingers off the tabs while a page is on its way, also
+    // once the shopper has left and come back (the same page asked again is
+    // refused as a duplicate, and the hub stays for the one on its way).
+    // The bad tab is chosen all the same, as a tap that got through would.
     CAViewController* blank = new CAViewController();
     app.navigation()->pushViewController(blank, false);
     blank->release();
     app.tick(2);
     app.navigation()->popViewControllerAnimated(false);
     app.tick(30);
-    ASSERT_FALSE(comments->getProgressHub()->isVisible());
-    tap(app, tabButton(comments, 3));
+    ASSERT_TRUE(comments->getProgressHub()->isVisible());
+    comments->onTabButtonClicked(tabButton(comments, 3), DPoint());
     ASSERT_TRUE(app.runUntil(
         [&] { return comments->getCommentList().items.size() == 2 && !comments->getProgressHub()->isVisible(); }));
     EXPECT_EQ(lastRequest().field("score"), "3");

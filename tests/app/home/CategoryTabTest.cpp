@@ -105,6 +105,17 @@ protected:
         return dynamic_cast<ZJCateTableViewCell*>(category()->getCategoryTable()->cellForRowAtIndexPath(0, index));
     }
 
+    // A main category chosen while the hub keeps fingers off the lists (a
+    // load on its way, also when the tab comes back): the table's own
+    // choice, as a tap that got through would make it.
+    void chooseUnderHub(unsigned int index)
+    {
+        ZJCategoryViewController* tab = category();
+        EXPECT_TRUE(tab->getProgressHub()->isVisible());
+        tab->didSelectRow(tab->getCategoryTable(), 0, index);
+        app.tick();
+    }
+
     // The branch names the grid shows, in order.
     std::vector<std::string> sectionTitles()
     {
@@ -288,9 +299,10 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     ZJCategoryViewController* tab = category();
     ZJMainTabBar* tabs = app.tabBar();
 
-    // Row 1 (late); the hub keeps the lists from touches, but leaving the
-    // tab and coming back takes it away: row 2 is chosen before row 1's
-    // branches come. Only row 2's show, although row 1's come last.
+    // Row 1 (late); the hub keeps the lists from touches, also once the
+    // tab is left and shown again while row 1's branches are on their
+    // way. Row 2 is chosen before they come: only row 2's show, although
+    // row 1's come last.
     tap(app, row(1));
     ASSERT_TRUE(app.waitForHeld(1));
     EXPECT_TRUE(tab->getProgressHub()->isVisible());
@@ -298,8 +310,7 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     app.tick();
     tabs->selectViewControllerAtIndex(1);
     app.tick();
-    EXPECT_FALSE(tab->getProgressHub()->isVisible());
-    tap(app, row(2));
+    chooseUnderHub(2);
     EXPECT_EQ(tab->getSelectedIndex(), 2);
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles() == std::vector<std::string>{"洗发沐浴"}; }));
     app.shop().releaseHeld();
@@ -326,7 +337,7 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 1; }));
     selectTab(0);
     selectTab(1);
-    tap(app, row(1));
+    chooseUnderHub(1);
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles() == std::vector<std::string>{"拉拉裤"}; }));
     app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return tab->getCategoryData().mainGoodsCatList[0].catName == "奶粉"; }));
@@ -349,7 +360,7 @@ TEST_F(CategoryTabTest, RepliesToAnEarlierChoiceAreNotShownUnderTheNewOne)
     ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 1; }));
     selectTab(0);
     selectTab(1);
-    tap(app, row(2));
+    chooseUnderHub(2);
     EXPECT_EQ(tab->getSelectedIndex(), 2);
     ASSERT_TRUE(app.runUntil([&] { return sectionTitles() == std::vector<std::string>{"洗发沐浴"}; }));
     app.shop().releaseHeld();

@@ -291,9 +291,10 @@ TEST_F(Redpackets, AFailedTabShowsNoPacketsOfTheTabLeft)
     EXPECT_FALSE(chooser->getFailedNote()->isVisible());
 }
 
-// Back from the rules while "可使用" still loads, the hub is down (the load
-// of the return is the one still out) and the rows of "不可用" are still
-// there: they look and act as unusable packets, not as the chosen tab's.
+// Back from the rules while "可使用" still loads, the hub is up again until
+// that load answers (the load of the return is the one still out) and the
+// rows of "不可用" are still there: they look as unusable packets, and a tap
+// chooses none of them.
 TEST_F(Redpackets, RowsOfTheTabLeftAreNoChoiceWhileTheChosenTabLoads)
 {
     ASSERT_TRUE(app.bootSignedIn());
@@ -312,7 +313,7 @@ TEST_F(Redpackets, RowsOfTheTabLeftAreNoChoiceWhileTheChosenTabLoads)
     app.settle(kLoadTicks);
     ASSERT_EQ(app.topScreenAs<ZJMyRedpacketViewController>(), chooser);
     EXPECT_EQ(app.shop().heldCount(), 1u);
-    EXPECT_FALSE(chooser->getHub()->isVisible());
+    EXPECT_TRUE(chooser->getHub()->isVisible());
     EXPECT_EQ(chooser->getRedpacketType(), 1);
     ASSERT_NE(row(chooser, 0), nullptr);
 

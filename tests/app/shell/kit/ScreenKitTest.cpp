@@ -2,8 +2,9 @@
 // root navigation controller (a covered screen never pops another), the
 // send (a post, a get or an upload) whose hub shows only when the request
 // manager takes it, the request about the member that needs one, the load a
-// moment after appearing, and a going screen's views letting go of it and
-// of nobody else.
+// moment after appearing (with the hub up again while the load of an
+// earlier appearance is out), and a going screen's views letting go of it
+// and of nobody else.
 
 #include <functional>
 #include <string>
@@ -316,6 +317,106 @@ TEST_F(ScreenRequestTest, AMemberRequestWithItsOwnParametersIsOutUntilItsReply)
     EXPECT_EQ(server.requests()[0].field("memberId"), "M7");
     EXPECT_EQ(server.requests()[0].field("token"), "T7");
     EXPECT_EQ(server.requests()[0].field("productIds"), "1,2");
+}
+
+// A screen that loads on appearing, in a container of the window that
+// covers it when hidden (as a pushed screen or another tab does).
+class AppearingScreen : public shelltest::ScreenTarget
+{
+public:
+    void load(float dt)
+    {
+        (void)dt;
+        CAScheduler::unschedule(schedule_selector(AppearingScreen::load), this);
+        ++loads;
+    }
+    int loads = 0;
+};
+
+class ScreenAppearTest : public shelltest::ShellNetTest
+{
+protected:
+    CommonHttpDataCallback reply() const { return commonhttpdata_selector(AppearingScreen::onReply); }
+};
+
+// On appearing, the kit takes the reply withheld while the screen was away,
+// schedules the load, and shows the hub while the screen's load (and only
+// it) is still on its way, whatever else was withheld; it answers whether
+// the load is out.
+TEST_F(ScreenAppearTest, TheHubShowsAgainOnlyWhileTheLoadIsStillOut)
+{
+    server.on("/app/load.do", TestServer::Reply::json("{}").hold());
+    server.on("/app/other.do", TestServer::Reply::json("{}"));
+    const std::string load = url("/app/load.do");
+    const CommonHttpParams params = {{"page", "1"}};
+    enum Sent
+    {
+        Nothing,
+        LoadOut,                  // the load held at the shop
+        LoadAnsweredAway,         // the load answered while covered
+        LoadOutOtherAnsweredAway  // the load held, another request answered while covered
+    };
+    struct Row
+    {
+        const char* name;
+        Sent sent;
+        bool out;
+    };
+    const Row rows[] = {
+        {"nothing sent", Nothing, false},
+        {"the load out", LoadOut, true},
+        {"the load answered while covered", LoadAnsweredAway, false},
+        {"the load out, another reply withheld", LoadOutOtherAnsweredAway, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CAView* container = CAView::createWithFrame(DRect(0, 0, 640, 1136));
+        app.window()->addSubview(container);
+        AppearingScreen* screen = new AppearingScreen();
+        screen->init();
+        screen->addViewToSuperview(container);
+        ZJProgressHub* hub = ZJProgressHub::create(screen->getView());
+        if (row.sent != Nothing)
+        {
+            ASSERT_TRUE(ZJScreenRequest::send(hub, load, params, screen, reply()));
+            ASSERT_TRUE(server.waitForHeld(1));
+        }
+        // Covered: the hub goes with the screen's disappearance.
+        container->setVisible(false);
+        hub->hide();
+        if (row.sent == LoadAnsweredAway)
+        {
+            release();
+        }
+        if (row.sent == LoadOutOtherAnsweredAway)
+        {
+            ASSERT_TRUE(ZJScreenRequest::send(nullptr, url("/app/other.do"), params, screen, reply()));
+        }
+        ASSERT_TRUE(pump([&] {
+            return !ZJScreenRequest::isOut(screen, url("/app/other.do"), params) &&
+                   ZJScreenRequest::isOut(screen, load, params) == row.out;
+        }));
+        pumpTicks(2);
+        EXPECT_TRUE(screen->seen.empty());
+
+        container->setVisible(true);
+        EXPECT_EQ(ZJScreenLoad::appear(screen, schedule_selector(AppearingScreen::load), hub, load, params), row.out);
+        EXPECT_EQ(hub->isVisible(), row.out);
+        // Whatever was withheld is taken.
+        EXPECT_FALSE(ZJScreenLoad::takeWithheld(screen));
+        pumpTicks(20);
+        EXPECT_EQ(screen->loads, 1);
+        EXPECT_EQ(hub->isVisible(), row.out);
+
+        release();
+        ASSERT_TRUE(pump([&] { return !ZJScreenRequest::isOut(screen, load, params); }));
+        pumpTicks(2);
+        EXPECT_EQ(screen->seen.size(), row.out ? 1u : 0u);
+        screen->removeViewFromSuperview();
+        container->removeFromSuperview();
+        screen->release();
+    }
 }
 
 } // namespace

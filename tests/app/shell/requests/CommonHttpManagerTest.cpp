@@ -1,7 +1,8 @@
 // The request manager on the wire: what each send puts on the socket, two
 // requests at most with the newest waiting one next, the client choice,
-// duplicates, the answered request told during its callback, the three
-// statuses, and replies withheld from screens that are not shown.
+// duplicates, whether a target's request is out, the answered request told
+// during its callback, the three statuses, and replies withheld from
+// screens that are not shown.
 
 #include "app/shell/requests/CommonHttpManager.h"
 
@@ -278,6 +279,93 @@ TEST_F(HttpManagerTest, DuplicatesAreRefusedUntilAnswered)
     ASSERT_TRUE(server.waitForHeld(1));
     release();
     ASSERT_TRUE(pump([&] { return view->seen.size() == 7; }));
+}
+
+// A target's request is out from its taking, waiting or in flight, until
+// its reply is delivered (or withheld from a screen that is not shown): only
+// that target's, to that URL with exactly those parameters, whatever the
+// method.
+TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
+{
+    server.on("/app/held.do", TestServer::Reply::json("{}").hold());
+    const std::string held = url("/app/held.do");
+    const CommonHttpParams first = {{"page", "1"}};
+    const CommonHttpParams second = {{"page", "2"}};
+    // Never shown: its reply is withheld.
+    ScreenTarget* screen = new ScreenTarget();
+    screen->init();
+    ViewTarget* other = new ViewTarget();
+    other->init();
+    EXPECT_FALSE(manager->isOut(view, held, first));
+
+    ASSERT_TRUE(manager->sendPost(held, first, view, viewReply(), false));
+    ASSERT_TRUE(manager->sendGet(held, second, view, viewReply(), false));
+    ASSERT_TRUE(manager->sendPost(held, first, screen, screenReply(), false));
+    ASSERT_EQ(manager->getDataWaiting().size(), 1u);
+    struct Probe
+    {
+        const char* name;
+        CAObject* target;
+        std::string url;
+        CommonHttpParams params;
+        bool out;
+    };
+    const Probe probes[] = {
+        {"a post in flight", view, held, first, true},
+        {"a get in flight", view, held, second, true},
+        {"waiting", screen, held, first, true},
+        {"another target", other, held, first, false},
+        {"another URL", view, url("/app/other.do"), first, false},
+        {"the URL with its query", view, held + "?page=2", second, false},
+        {"no parameters", view, held, {}, false},
+        {"one parameter more", view, held, {{"page", "1"}, {"pageSize", "10"}}, false},
+        {"another value", view, held, {{"page", "3"}}, false},
+    };
+    const auto check = [&](const char* when) {
+        for (const Probe& p : probes)
+        {
+            EXPECT_EQ(manager->isOut(p.target, p.url, p.params), p.out) << when << ": " << p.name;
+        }
+    };
+    check("taken");
+    ASSERT_TRUE(server.waitForHeld(2));
+    check("at the shop");
+
+    // Its own callback finds it out no more; the first to come finds the
+    // other still out.
+    struct During
+    {
+        bool own;
+        bool other;
+    };
+    std::vector<During> during;
+    view->hook = [&](const Seen& s) {
+        const CommonHttpParams& otherParams = s.request.params == first ? second : first;
+        during.push_back({manager->isOut(view, held, s.request.params), manager->isOut(view, held, otherParams)});
+    };
+    ASSERT_TRUE(releaseUntil([&] { return view->seen.size() == 2 && manager->getDataInFlight().empty(); }));
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_FALSE(during[0].own);
+    EXPECT_TRUE(during[0].other);
+    EXPECT_FALSE(during[1].own);
+    EXPECT_FALSE(during[1].other);
+    for (const Probe& p : probes)
+    {
+        EXPECT_FALSE(manager->isOut(p.target, p.url, p.params)) << "answered: " << p.name;
+    }
+    // The screen's reply was withheld: no longer out all the same.
+    EXPECT_TRUE(screen->seen.empty());
+    EXPECT_TRUE(manager->takeWithheldReply(screen));
+
+    // A refused copy leaves one request out, and its reply ends it.
+    ASSERT_TRUE(manager->sendPost(held, first, view, viewReply(), false));
+    EXPECT_FALSE(manager->sendPost(held, first, view, viewReply(), false));
+    EXPECT_TRUE(manager->isOut(view, held, first));
+    ASSERT_TRUE(releaseUntil([&] { return view->seen.size() == 3; }));
+    EXPECT_FALSE(manager->isOut(view, held, first));
+
+    other->release();
+    screen->release();
 }
 
 TEST_F(HttpManagerTest, TheCallbackLearnsWhichRequestItAnswers)
