@@ -435,48 +435,124 @@ TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
 
 namespace {
 
-// The shop's side of a cart of A (1001) and B (1002) that takes every
-// quantity list it is sent, on arrival, and loads with what it took; the
-// next list is held back while holdNext is set. The routes share its state,
-// so they may outlive it.
-class CountingShop
+// The shop's side of a cart: the lines it holds, in order, and what each
+// request does to them when it arrives (the shop reads and takes a request
+// on arrival, however long its answer is held back). A load reads the lines
+// as they are then; a quantity list sets the counts it names; a deletion
+// removes its lines and emptying all of them; checkout makes the order form
+// of the lines it names. A request that names a line the shop does not hold
+// is noted as a stray. The replies of a kind are held back while hold(kind)
+// is set, and the next one can be made a fault instead (the shop taking the
+// request or not). The routes share its state, so they may outlive it.
+class CartShop
 {
 public:
-    explicit CountingShop(DemoShop& shop)
+    explicit CartShop(DemoShop& shop)
         : m_state(std::make_shared<State>())
     {
         std::shared_ptr<State> state = m_state;
         shop.on(ZJRequestShoppingCart, [state](const TestServer::Request&) {
             std::lock_guard<std::mutex> lock(state->mutex);
-            return TestServer::Reply::json(cartReply(
-                {line(1001, "A", 10, state->counts[1001], 50), line(1002, "B", 20, state->counts[1002], 50)}, 30,
-                30));
+            return state->answer(ZJRequestShoppingCart, TestServer::Reply::json(cartReply(state->lines, 30, 30)));
         });
         shop.on(ZJRequestChangeCheckProduct, [state](const TestServer::Request& request) {
             std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->takes(ZJRequestChangeCheckProduct))
+            {
+                for (const std::pair<int, int>& entry : entries(request.field("productIdAndCount")))
+                {
+                    if (Line* held = state->find(entry.first, request))
+                    {
+                        held->count = entry.second;
+                    }
+                }
+            }
+            return state->answer(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(30, 30)));
+        });
+        shop.on(ZJRequestDeleteShopCart, [state](const TestServer::Request& request) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->takes(ZJRequestDeleteShopCart))
+            {
+                std::stringstream in(request.field("productIds"));
+                std::string id;
+                while (std::getline(in, id, ','))
+                {
+                    if (Line* held = state->find(std::atoi(id.c_str()), request))
+                    {
+                        state->lines.erase(state->lines.begin() + (held - state->lines.data()));
+                    }
+                }
+            }
+            return state->answer(ZJRequestDeleteShopCart, TestServer::Reply::json(refusal("y", "")));
+        });
+        shop.on(ZJRequestEmptyMyCart, [state](const TestServer::Request&) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->takes(ZJRequestEmptyMyCart))
+            {
+                state->lines.clear();
+            }
+            return state->answer(ZJRequestEmptyMyCart, TestServer::Reply::json(refusal("y", "")));
+        });
+        shop.on(ZJRequestCountShopCart, [state](const TestServer::Request& request) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            FillOrder order;
             for (const std::pair<int, int>& entry : entries(request.field("productIdAndCount")))
             {
-                state->counts[entry.first] = entry.second;
+                if (Line* held = state->find(entry.first, request))
+                {
+                    order.lines.push_back(*held);
+                    order.lines.back().count = entry.second;
+                }
             }
-            TestServer::Reply reply = TestServer::Reply::json(priceReply(30, 30));
-            return state->holdNext ? reply.hold() : reply;
+            return state->answer(ZJRequestCountShopCart, TestServer::Reply::json(fillOrderReply(order)));
         });
     }
 
-    void reset(int a, int b)
+    void reset(const std::vector<Line>& lines)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->counts = {{1001, a}, {1002, b}};
+        m_state->lines = lines;
+        m_state->strays.clear();
     }
-    void holdNext(bool hold)
+    void hold(ZJRequestType kind, bool held)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->holdNext = hold;
+        m_state->held[kind] = held;
+    }
+    // The next reply of kind is fault; the shop takes the request or not.
+    void failNext(ZJRequestType kind, const TestServer::Reply& fault, bool taken)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->faults[kind] = Fault{fault, taken};
     }
     int count(int productId)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        return m_state->counts[productId];
+        for (const Line& held : m_state->lines)
+        {
+            if (held.productId == productId)
+            {
+                return held.count;
+            }
+        }
+        return -1;
+    }
+    // Product id and count of each line held, in order.
+    std::vector<std::pair<int, int>> lines()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        std::vector<std::pair<int, int>> result;
+        for (const Line& held : m_state->lines)
+        {
+            result.push_back({held.productId, held.count});
+        }
+        return result;
+    }
+    // "<path> <productId>" of each request that named a line not held.
+    std::vector<std::string> strays()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->strays;
     }
 
     // "1001-3,1002-5" as product id and count pairs.
@@ -497,14 +573,56 @@ public:
     }
 
 private:
+    struct Fault
+    {
+        TestServer::Reply reply;
+        bool taken = true;
+    };
     struct State
     {
         std::mutex mutex;
-        std::map<int, int> counts;
-        bool holdNext = false;
+        std::vector<Line> lines;
+        std::vector<std::string> strays;
+        std::map<ZJRequestType, bool> held;
+        std::map<ZJRequestType, Fault> faults;
+
+        Line* find(int productId, const TestServer::Request& request)
+        {
+            for (Line& held : lines)
+            {
+                if (held.productId == productId)
+                {
+                    return &held;
+                }
+            }
+            strays.push_back(request.path + " " + std::to_string(productId));
+            return nullptr;
+        }
+        bool takes(ZJRequestType kind)
+        {
+            std::map<ZJRequestType, Fault>::const_iterator fault = faults.find(kind);
+            return fault == faults.end() || fault->second.taken;
+        }
+        // The reply of kind: good, or the fault set for it (used once).
+        TestServer::Reply answer(ZJRequestType kind, TestServer::Reply good)
+        {
+            std::map<ZJRequestType, Fault>::iterator fault = faults.find(kind);
+            if (fault != faults.end())
+            {
+                good = fault->second.reply;
+                faults.erase(fault);
+            }
+            return held[kind] ? good.hold() : good;
+        }
     };
     std::shared_ptr<State> m_state;
 };
+
+// A (1001) and B (1002) with these counts.
+std::vector<Line> linesAB(int a, int b)
+{
+    return {line(1001, "A", 10, a, 50), line(1002, "B", 20, b, 50)};
+}
 
 bool requestsIdle()
 {
@@ -535,11 +653,11 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         {"plus on B, A answered while away", ZJGoodsInShopCartCell::kPlusTag, true, "1001-3,1002-6", 6, true},
     };
     ASSERT_TRUE(app.bootSignedIn());
-    CountingShop shop(app.shop());
+    CartShop shop(app.shop());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        shop.reset(2, 5);
+        shop.reset(linesAB(2, 5));
         tapAt(app, DPoint(80, 1136 - 49));
         app.settle(5);
         std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
@@ -551,10 +669,10 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         const std::size_t before = app.requestsOf(ZJRequestChangeCheckProduct).size();
 
         // Plus on A; its answer is held back.
-        shop.holdNext(true);
+        shop.hold(ZJRequestChangeCheckProduct, true);
         tapRow(0, ZJGoodsInShopCartCell::kPlusTag);
         ASSERT_TRUE(app.waitForHeld(1));
-        shop.holdNext(false);
+        shop.hold(ZJRequestChangeCheckProduct, false);
         EXPECT_EQ(shop.count(1001), 3);
 
         // The home tab and back; then B at once, before the tab's load.
