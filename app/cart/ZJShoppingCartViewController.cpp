@@ -33,7 +33,6 @@
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
-#include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
@@ -131,7 +130,6 @@ ZJShoppingCartViewController::ZJShoppingCartViewController()
     , m_pNotLoginView(nullptr)
     , m_bDeleteEmpties(false)
     , m_pEmptyView(nullptr)
-    , m_bStaleLines(false)
     , m_pCountDialog(nullptr)
     , m_nDialogGoodsId(0)
     , m_nDialogProductId(0)
@@ -622,6 +620,7 @@ bool ZJShoppingCartViewController::sendChange(ZJRequestType kind, const CommonHt
     m_change = change;
     m_change.url = getRequestUrl(kind);
     m_change.params = ZJScreenRequest::memberParams(params);
+    m_freshness.changeSent();
     return true;
 }
 
@@ -631,16 +630,17 @@ bool ZJShoppingCartViewController::mayChange()
     {
         return false;
     }
-    if (m_bStaleLines)
+    if (m_freshness.isLoadDue())
     {
-        // What the shop made of the last change shows first.
+        // What the shop made of the last change shows first (a load out
+        // already is not asked twice).
         loadCart(0);
         return false;
     }
     return true;
 }
 
-bool ZJShoppingCartViewController::takeChange(Change* change)
+bool ZJShoppingCartViewController::takeChange(Change* change, bool known)
 {
     if (!isChangeOut() || !ZJScreenRequest::isAnswering(m_change.url, m_change.params))
     {
@@ -648,12 +648,13 @@ bool ZJShoppingCartViewController::takeChange(Change* change)
     }
     *change = m_change;
     m_change = Change();
+    m_freshness.changeAnswered(known);
     return true;
 }
 
 void ZJShoppingCartViewController::endLoading()
 {
-    if (m_pHub != nullptr && !isChangeOut())
+    if (m_pHub != nullptr && !isChangeOut() && !m_freshness.isLoadOut())
     {
         m_pHub->hide();
     }
@@ -683,18 +684,44 @@ bool ZJShoppingCartViewController::readReply(int* status, const char* body, Reco
     return ZJLoadFailure::readReply(status, body, getView(), parse, record);
 }
 
+namespace {
+
+// Whether a reply tells what the shop made of a request: a body whose
+// envelope could be read ("y" or a refusal). A failed transfer, an empty
+// body or one that does not parse may come from a shop that took it.
+template <class Record>
+bool isShopAnswer(const int* status, const char* body, void (*parse)(const char*, Record*))
+{
+    if (ZJReplyStatus::read(status, body, nullptr) != ZJReplyStatus::OutcomeBody)
+    {
+        return false;
+    }
+    Record record;
+    parse(body, &record);
+    return !record.errorCode.empty();
+}
+
+} // namespace
+
 template <class Record>
 bool ZJShoppingCartViewController::readChangeReply(int* status, const char* body, Change* change, Record* record,
                                                    void (*parse)(const char*, Record*))
 {
-    if (!takeChange(change))
+    if (!takeChange(change, isShopAnswer(status, body, parse)))
     {
         // A change the tab gave up (its member signed out): nothing of it
         // applies.
         endLoading();
         return false;
     }
-    return readReply(status, body, record, parse);
+    const bool taken = readReply(status, body, record, parse);
+    if (m_freshness.mayLoadNow())
+    {
+        // The change's outcome is not known, or a load was dropped while it
+        // was out: the shop's lines show next.
+        loadCart(0);
+    }
+    return taken;
 }
 
 void ZJShoppingCartViewController::viewDidAppear()
@@ -709,19 +736,26 @@ void ZJShoppingCartViewController::viewDidAppear()
         m_shopCartData = ZJShopCartData();
         m_eLoadState = LoadStateUnread;
         m_change = Change();
-        m_bStaleLines = false;
+        m_freshness.reset();
+        m_loadParams.clear();
     }
     if (isChangeOut() && !ZJScreenRequest::isOut(this, m_change.url, m_change.params))
     {
         // Its answer came while the tab was away and was dropped: what the
         // shop made of it shows only after a load.
         m_change = Change();
-        m_bStaleLines = true;
+        m_freshness.changesLost();
+    }
+    if (m_freshness.isLoadOut() &&
+        !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestShoppingCart), m_loadParams))
+    {
+        // Its answer was dropped too: the load on this appearance asks again.
+        m_freshness.loadLost();
     }
     if (ZJScreenRequest::isSignedIn())
     {
         ZJScreenLoad::schedule(this, schedule_selector(ZJShoppingCartViewController::loadCart));
-        if (m_pHub != nullptr && (isChangeOut() || m_bStaleLines))
+        if (m_pHub != nullptr && (isChangeOut() || m_freshness.isLoadOut() || m_freshness.isLoadDue()))
         {
             m_pHub->show();
         }
@@ -732,7 +766,8 @@ void ZJShoppingCartViewController::viewDidAppear()
         // The next member's cart is not read yet.
         m_eLoadState = LoadStateUnread;
         m_change = Change();
-        m_bStaleLines = false;
+        m_freshness.reset();
+        m_loadParams.clear();
     }
     refreshCartView();
 }
@@ -754,8 +789,12 @@ void ZJShoppingCartViewController::loadCart(float dt)
         endPull();
         return;
     }
-    sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
-                      commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse));
+    if (sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
+                          commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse)))
+    {
+        m_loadParams = ZJScreenRequest::memberParams();
+        m_freshness.loadSent();
+    }
 }
 
 void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -766,16 +805,39 @@ void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView
 
 void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
 {
+    // The load sent last (a load of an earlier login is not the tab's).
+    const bool current = ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestShoppingCart), m_loadParams);
     const std::string member = ZJScreenRequest::answeredParam("memberId");
-    if (!member.empty() && member != g_memberData.memberId)
+    if (!current || (!member.empty() && member != g_memberData.memberId))
     {
         // An earlier member's cart.
+        if (current)
+        {
+            m_freshness.loadLost();
+        }
+        endLoading();
+        return;
+    }
+    const bool due = m_freshness.isLoadDue();
+    if (!m_freshness.loadAnswered())
+    {
+        // The shop may have read it before a change it took since: its lines
+        // would undo that change. Asked again once no change is out.
+        if (m_freshness.mayLoadNow())
+        {
+            loadCart(0);
+        }
         endLoading();
         return;
     }
     ZJShopCartData record;
     if (!readReply(status, body, &record, &parseShopCartData))
     {
+        if (due)
+        {
+            // The lines are no better known than before it.
+            m_freshness.markLoadDue();
+        }
         // The lines shown stay; without any, the failure shows, never an
         // empty cart.
         if (m_shopCartData.cartGoodsList.empty())
@@ -786,7 +848,6 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
         return;
     }
     m_eLoadState = LoadStateRead;
-    m_bStaleLines = false;
     m_shopCartData = record;
     refreshCartView();
 }
@@ -1222,32 +1283,23 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
 void ZJShoppingCartViewController::onCheckoutResponse(int* status, const char* body)
 {
     Change change;
-    const bool answered = takeChange(&change);
-    endLoading();
-    if (!answered || !ZJReplyStatus::hasBody(status, body, getView()))
-    {
-        return;
-    }
     ZJFillOrderData record;
-    parseFillOrderData(body, &record);
-    if (record.errorCode == "y")
+    if (!readChangeReply(status, body, &change, &record, &parseFillOrderData))
     {
-        if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
+        if (!record.errorCode.empty() && record.errorCode != "NOLOGIN")
         {
-            ZJFillOrderViewController* form = new ZJFillOrderViewController();
-            form->setFillOrderData(record);
-            form->setBuyAtOnce(false);
-            navigation->pushViewController(form, true);
-            form->release();
+            // Stock or prices changed: the server's cart shows under the
+            // refusal's reason.
+            loadCart(0);
         }
         return;
     }
-    if (record.errorCode == "NOLOGIN")
+    if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
-        ZJNoLoginHandler::handle(record.errorText);
-        return;
+        ZJFillOrderViewController* form = new ZJFillOrderViewController();
+        form->setFillOrderData(record);
+        form->setBuyAtOnce(false);
+        navigation->pushViewController(form, true);
+        form->release();
     }
-    // Stock or prices changed: the server's cart shows, with its reason.
-    loadCart(0);
-    ZJToastView::show(getView(), ZJReplyStatus::refusalText(record.errorText));
 }

@@ -8,6 +8,7 @@
 #include "app/cart/ZJChangeGoodsCountViewDelegate.h"
 #include "app/common/ZJRequestType.h"
 #include "app/model/ZJShopCartData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
@@ -46,10 +47,22 @@ class ZJProgressHub;
 // the shop is still being asked to change. A reply applies to the line its
 // request was for, found by its goods and specification (goodsId and
 // productId), never through the row tapped last; a line gone meanwhile is
-// left alone and the cart loads again. Replies reach the screen only while
-// it shows: a tab that comes back while its change is still out shows the
-// hub again until the answer; one whose change was answered while it was
-// away (the answer was dropped) shows the hub until its load answers, and
+// left alone and the cart loads again.
+//
+// The tab's load is weighed against those changes (ZJLoadFreshness): a load
+// the shop may have read before a change it has taken since (the load went
+// before the change's answer came) never shows, since its lines would undo
+// the change; it is dropped and the cart asks again once no change is out.
+// A change whose answer could not be read (the transfer failed, the body was
+// empty or unreadable) may have been taken or not: the cart loads at once,
+// and until a load has answered with the lines, a touch on them loads
+// instead of sending a change. The hub stays up while the load or a change
+// is out.
+//
+// Replies reach the screen only while it shows: a tab that comes back while
+// its change or its load is still out shows the hub again until the answer;
+// one whose change was answered while it was away (the answer was dropped)
+// takes the outcome as unknown, shows the hub until its load answers, and
 // takes no change before a load has. A tab that comes back for another
 // member (signed in after an expired login, say) forgets the lines and the
 // change of the earlier one, and drops a load answered for them.
@@ -162,7 +175,7 @@ private:
     // A request about the lines, sent as the one change on its way.
     bool sendChange(ZJRequestType kind, const CommonHttpParams& params, CommonHttpDataCallback callback,
                     const Change& change);
-    bool isChangeOut() const { return !m_change.url.empty(); }
+    bool isChangeOut() const { return m_freshness.isChangeOut(); }
     // Whether a change may go now: none is on its way and the lines are the
     // shop's. Lines that may be older than the shop's are loaded again
     // instead.
@@ -172,14 +185,17 @@ private:
     template <class Record>
     bool readReply(int* status, const char* body, Record* record, void (*parse)(const char*, Record*));
     // The envelope of a change's reply: the change taken off (into *change)
-    // when the reply answers it; true only then and for "y".
+    // when the reply answers it; true only then and for "y". An answer that
+    // could not be read makes a load due, and a load due goes once no change
+    // is out.
     template <class Record>
     bool readChangeReply(int* status, const char* body, Change* change, Record* record,
                          void (*parse)(const char*, Record*));
     // The reply being delivered answers the change on its way: it is taken
-    // off (into *change).
-    bool takeChange(Change* change);
-    // The pull ended; the hub hidden unless a change is on its way.
+    // off (into *change); known says whether the shop's answer was read.
+    bool takeChange(Change* change, bool known);
+    // The pull ended; the hub hidden unless the load or a change is on its
+    // way.
     void endLoading();
     void endPull();
     // The line of goodsId and productId; -1 when it is not in the cart.
@@ -211,9 +227,12 @@ private:
     bool m_bDeleteEmpties;
     CAKit::CAView* m_pEmptyView;
     Change m_change;
-    // A change's answer was dropped while the tab was away: the lines may be
-    // older than the shop's until a load answers.
-    bool m_bStaleLines;
+    // The tab's load against the changes: whether one is out, whether the
+    // load out may have been read before a change, whether the lines may be
+    // older than the shop's.
+    ZJLoadFreshness m_freshness;
+    // The parameters of the load sent last (its member and login).
+    CommonHttpParams m_loadParams;
     ZJChangeGoodsCountView* m_pCountDialog;  // the only reference
     // The line the quantity dialog is open for.
     int m_nDialogGoodsId;

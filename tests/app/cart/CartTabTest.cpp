@@ -1,13 +1,17 @@
 // The cart tab: its three looks, the load on each appearance and on a pull,
 // what a failed load shows, the rows with their reasons and the total, marks
 // and quantities against the server's totals, the quantity dialog, deleting
-// and emptying, checkout, and the expired login.
+// and emptying, checkout, the expired login, and its load against its
+// changes: a load the shop read before a change never undoes it, and a
+// change whose answer never came makes the cart load before the next one.
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,6 +50,13 @@ std::string threeLines()
 std::string withInvalid()
 {
     return cartReply({line(1001, "A", 10, 2, 50), line(1004, "D", 5, 1, 9, 2, "库存不足")}, 25, 20);
+}
+
+// Nothing of the app's is waiting for or on its way to the shop.
+bool requestsIdle()
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
 }
 
 } // namespace
@@ -397,86 +408,169 @@ TEST_F(CartTab, SelectAllClearsLocallyAndMarksEveryLineAfterTheServerSaysYes)
     EXPECT_EQ(screen->getSelectAllButton()->getControlState(), CAControlStateNormal);
 }
 
-TEST_F(CartTab, AChangeAppliesToItsOwnLineEvenWhenTheLinesMovedMeanwhile)
+// A load sent while a change is out may be read by the shop before it takes
+// the change: its lines never show, though the shop has dropped A meanwhile.
+// The change's answer goes to its own line (B, found by goods and
+// specification), then the cart asks again and the shop's lines show.
+TEST_F(CartTab, ALoadSentWhileAChangeIsOutNeverShowsAndTheChangeGoesToItsLine)
 {
     ASSERT_TRUE(app.bootSignedIn());
     ASSERT_TRUE(openCart(threeLines()));
     ZJShoppingCartViewController* screen = cart();
-    // The mark of B goes out; before its answer a reload drops A.
     app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
     tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
     ASSERT_TRUE(app.waitForHeld(1));
-    app.shop().on(ZJRequestShoppingCart,
-                  TestServer::Reply::json(cartReply({line(1002, "B", 20, 1, 50), line(1003, "C", 30, 3, 50)}, 50, 50)));
-    screen->loadCart(0);
-    ASSERT_TRUE(app.runUntil([screen] { return screen->getShopCartData().cartGoodsList.size() == 2; }));
-    app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([this] { return app.shop().heldCount() == 0 && !hubShown(); }));
-    app.settle(5);
-    // B is now row 0: it is the line unmarked, C keeps its mark.
-    EXPECT_EQ(marks(), (std::vector<bool>{false, true}));
-
-    // The line gone altogether (B marked again, then dropped by a reload):
-    // nothing changes and the cart loads again.
-    app.shop().on(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(40, 35)).hold());
-    tapRow(0, ZJGoodsInShopCartCell::kSelectTag);
-    ASSERT_TRUE(app.waitForHeld(1));
-    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1003, "C", 30, 3, 50)}, 20, 20)));
-    screen->loadCart(0);
-    ASSERT_TRUE(app.runUntil([screen] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
+    const std::string withoutA =
+        cartReply({line(1002, "B", 20, 1, 50), line(1003, "C", 30, 3, 50)}, 50, 50);
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(withoutA));
     const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+    screen->loadCart(0);
+    // The load answered; only the mark is out.
+    ASSERT_TRUE(app.runUntil([&] {
+        CommonHttpManager* manager = CommonHttpManager::peekInstance();
+        return app.requestsOf(ZJRequestShoppingCart).size() == loads + 1 && manager->getDataInFlight().size() == 1 &&
+               manager->getDataWaiting().empty();
+    }));
+    app.settle(5);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList.size(), 3u);
+    EXPECT_TRUE(hubShown());
+
+    // The mark's answer unmarks B; the load asked again is held, to see it.
+    app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(withoutA).hold());
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() == loads + 1 && !hubShown(); }));
-    EXPECT_EQ(marks(), std::vector<bool>{true});
-    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);
+    ASSERT_TRUE(app.waitForHeld(1));
+    app.settle(2);
+    EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 2);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(hubShown());
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 2u);
+    EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1002);
 }
 
 // ------------------------------------------------- a change on its way
 
 namespace {
 
-// The shop's side of a cart of A (1001) and B (1002) that takes every
-// quantity list it is sent, on arrival, and loads with what it took; the
-// next list is held back while holdNext is set. The routes share its state,
-// so they may outlive it.
-class CountingShop
+// The shop's side of a cart: the lines it holds, in order, and what each
+// request does to them when it arrives (the shop reads and takes a request
+// on arrival, however long its answer is held back). A load reads the lines
+// as they are then; a quantity list sets the counts it names; a deletion
+// removes its lines and emptying all of them; checkout makes the order form
+// of the lines it names. A request that names a line the shop does not hold
+// is noted as a stray. The replies of a kind are held back while hold(kind)
+// is set, and the next one can be made a fault instead (the shop taking the
+// request or not). The routes share its state, so they may outlive it.
+class CartShop
 {
 public:
-    explicit CountingShop(DemoShop& shop)
+    explicit CartShop(DemoShop& shop)
         : m_state(std::make_shared<State>())
     {
         std::shared_ptr<State> state = m_state;
         shop.on(ZJRequestShoppingCart, [state](const TestServer::Request&) {
             std::lock_guard<std::mutex> lock(state->mutex);
-            return TestServer::Reply::json(cartReply(
-                {line(1001, "A", 10, state->counts[1001], 50), line(1002, "B", 20, state->counts[1002], 50)}, 30,
-                30));
+            return state->answer(ZJRequestShoppingCart, TestServer::Reply::json(cartReply(state->lines, 30, 30)));
         });
         shop.on(ZJRequestChangeCheckProduct, [state](const TestServer::Request& request) {
             std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->takes(ZJRequestChangeCheckProduct))
+            {
+                for (const std::pair<int, int>& entry : entries(request.field("productIdAndCount")))
+                {
+                    if (Line* held = state->find(entry.first, request))
+                    {
+                        held->count = entry.second;
+                    }
+                }
+            }
+            return state->answer(ZJRequestChangeCheckProduct, TestServer::Reply::json(priceReply(30, 30)));
+        });
+        shop.on(ZJRequestDeleteShopCart, [state](const TestServer::Request& request) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->takes(ZJRequestDeleteShopCart))
+            {
+                std::stringstream in(request.field("productIds"));
+                std::string id;
+                while (std::getline(in, id, ','))
+                {
+                    if (Line* held = state->find(std::atoi(id.c_str()), request))
+                    {
+                        state->lines.erase(state->lines.begin() + (held - state->lines.data()));
+                    }
+                }
+            }
+            return state->answer(ZJRequestDeleteShopCart, TestServer::Reply::json(refusal("y", "")));
+        });
+        shop.on(ZJRequestEmptyMyCart, [state](const TestServer::Request&) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->takes(ZJRequestEmptyMyCart))
+            {
+                state->lines.clear();
+            }
+            return state->answer(ZJRequestEmptyMyCart, TestServer::Reply::json(refusal("y", "")));
+        });
+        shop.on(ZJRequestCountShopCart, [state](const TestServer::Request& request) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            FillOrder order;
             for (const std::pair<int, int>& entry : entries(request.field("productIdAndCount")))
             {
-                state->counts[entry.first] = entry.second;
+                if (Line* held = state->find(entry.first, request))
+                {
+                    order.lines.push_back(*held);
+                    order.lines.back().count = entry.second;
+                }
             }
-            TestServer::Reply reply = TestServer::Reply::json(priceReply(30, 30));
-            return state->holdNext ? reply.hold() : reply;
+            return state->answer(ZJRequestCountShopCart, TestServer::Reply::json(fillOrderReply(order)));
         });
     }
 
-    void reset(int a, int b)
+    void reset(const std::vector<Line>& lines)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->counts = {{1001, a}, {1002, b}};
+        m_state->lines = lines;
+        m_state->strays.clear();
     }
-    void holdNext(bool hold)
+    void hold(ZJRequestType kind, bool held)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->holdNext = hold;
+        m_state->held[kind] = held;
+    }
+    // The next reply of kind is fault; the shop takes the request or not.
+    void failNext(ZJRequestType kind, const TestServer::Reply& fault, bool taken)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->faults[kind] = Fault{fault, taken};
     }
     int count(int productId)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        return m_state->counts[productId];
+        for (const Line& held : m_state->lines)
+        {
+            if (held.productId == productId)
+            {
+                return held.count;
+            }
+        }
+        return -1;
+    }
+    // Product id and count of each line held, in order.
+    std::vector<std::pair<int, int>> lines()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        std::vector<std::pair<int, int>> result;
+        for (const Line& held : m_state->lines)
+        {
+            result.push_back({held.productId, held.count});
+        }
+        return result;
+    }
+    // "<path> <productId>" of each request that named a line not held.
+    std::vector<std::string> strays()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->strays;
     }
 
     // "1001-3,1002-5" as product id and count pairs.
@@ -497,19 +591,55 @@ public:
     }
 
 private:
+    struct Fault
+    {
+        TestServer::Reply reply;
+        bool taken = true;
+    };
     struct State
     {
         std::mutex mutex;
-        std::map<int, int> counts;
-        bool holdNext = false;
+        std::vector<Line> lines;
+        std::vector<std::string> strays;
+        std::map<ZJRequestType, bool> held;
+        std::map<ZJRequestType, Fault> faults;
+
+        Line* find(int productId, const TestServer::Request& request)
+        {
+            for (Line& held : lines)
+            {
+                if (held.productId == productId)
+                {
+                    return &held;
+                }
+            }
+            strays.push_back(request.path + " " + std::to_string(productId));
+            return nullptr;
+        }
+        bool takes(ZJRequestType kind)
+        {
+            std::map<ZJRequestType, Fault>::const_iterator fault = faults.find(kind);
+            return fault == faults.end() || fault->second.taken;
+        }
+        // The reply of kind: good, or the fault set for it (used once).
+        TestServer::Reply answer(ZJRequestType kind, TestServer::Reply good)
+        {
+            std::map<ZJRequestType, Fault>::iterator fault = faults.find(kind);
+            if (fault != faults.end())
+            {
+                good = fault->second.reply;
+                faults.erase(fault);
+            }
+            return held[kind] ? good.hold() : good;
+        }
     };
     std::shared_ptr<State> m_state;
 };
 
-bool requestsIdle()
+// A (1001) and B (1002) with these counts.
+std::vector<Line> linesAB(int a, int b)
 {
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
+    return {line(1001, "A", 10, a, 50), line(1002, "B", 20, b, 50)};
 }
 
 } // namespace
@@ -535,11 +665,11 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         {"plus on B, A answered while away", ZJGoodsInShopCartCell::kPlusTag, true, "1001-3,1002-6", 6, true},
     };
     ASSERT_TRUE(app.bootSignedIn());
-    CountingShop shop(app.shop());
+    CartShop shop(app.shop());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        shop.reset(2, 5);
+        shop.reset(linesAB(2, 5));
         tapAt(app, DPoint(80, 1136 - 49));
         app.settle(5);
         std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
@@ -551,10 +681,10 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         const std::size_t before = app.requestsOf(ZJRequestChangeCheckProduct).size();
 
         // Plus on A; its answer is held back.
-        shop.holdNext(true);
+        shop.hold(ZJRequestChangeCheckProduct, true);
         tapRow(0, ZJGoodsInShopCartCell::kPlusTag);
         ASSERT_TRUE(app.waitForHeld(1));
-        shop.holdNext(false);
+        shop.hold(ZJRequestChangeCheckProduct, false);
         EXPECT_EQ(shop.count(1001), 3);
 
         // The home tab and back; then B at once, before the tab's load.
@@ -598,6 +728,290 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         EXPECT_EQ(rowButton(0, ZJGoodsInShopCartCell::kCountTag)->getTitleForState(CAControlStateNormal), "3");
         EXPECT_EQ(shop.count(1001), 3);
         EXPECT_EQ(shop.count(1002), c.countOfB);
+    }
+}
+
+// ------------------------------------------ a load read before a change
+
+namespace {
+
+// What the shopper does against a slow shop.
+enum class Sequence
+{
+    // A's quantity dialog is open when the tab's load goes out (the tab
+    // shown again) and the shop reads it; "确定" with 3 is answered first,
+    // then the load; then plus on B.
+    DialogConfirmedWhileTheLoadIsOut,
+    // A and C marked, B not; a pull goes out and the shop reads it; "删除"
+    // and "确定" are answered first, then the pull; then "去结算".
+    DeleteConfirmedWhileAPullIsOut,
+    // As the dialog's, with the count's answer held too; the home tab and
+    // back while both are out, then both answered; then plus on B.
+    TabShownAgainWhileAChangeAndItsLoadAreOut,
+    // The same, with both answered while the home tab shows.
+    BothAnsweredWhileTheTabWasAway,
+};
+
+struct LoadRaceRow
+{
+    const char* name;
+    Sequence sequence;
+    std::vector<Line> start;
+    // Product id and count of each line the shop holds at the end.
+    std::vector<std::pair<int, int>> held;
+};
+
+void PrintTo(const LoadRaceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+} // namespace
+
+// A load the shop read before a change and answered after it never undoes
+// that change. Once every reply is in, the cart shows what the shop holds,
+// the shop holds what the shopper chose (a later request carried no count
+// or line of the older load), and no request named a line the shop no
+// longer holds.
+class CartLoadRace : public CartScreenTest, public ::testing::WithParamInterface<LoadRaceRow>
+{
+protected:
+    bool settled()
+    {
+        return app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle() && !hubShown(); });
+    }
+
+    void leaveTab()
+    {
+        tapAt(app, DPoint(80, 1136 - 49));
+        app.settle(5);
+    }
+
+    // The tab shown again, A's quantity dialog opened at once; the tab's
+    // load goes out 0.3 s after the appearance, and the shop reads it and
+    // holds its answer.
+    void openDialogAsTheLoadGoesOut(CartShop& shop)
+    {
+        shop.hold(ZJRequestShoppingCart, true);
+        leaveTab();
+        ASSERT_TRUE(tapCartTab());
+        tapRow(0, ZJGoodsInShopCartCell::kCountTag);
+        ASSERT_NE(cart()->getCountDialog(), nullptr);
+        ASSERT_TRUE(app.waitForHeld(1));
+        shop.hold(ZJRequestShoppingCart, false);
+    }
+
+    void confirmCount(const std::string& typed)
+    {
+        ZJChangeGoodsCountView* dialog = cart()->getCountDialog();
+        ASSERT_NE(dialog, nullptr);
+        app.settle(3);
+        tap(app, dialog->getCountField());
+        app.typeText(typed);
+        ASSERT_EQ(dialog->getCountField()->getText(), typed);
+        tap(app, dialog->getBox()->getSubviewByTag(ZJChangeGoodsCountView::kConfirmTag));
+    }
+
+    void run(Sequence sequence, CartShop& shop)
+    {
+        switch (sequence)
+        {
+        case Sequence::DialogConfirmedWhileTheLoadIsOut:
+            openDialogAsTheLoadGoesOut(shop);
+            ASSERT_NO_FATAL_FAILURE(confirmCount("3"));
+            ASSERT_TRUE(app.runUntil(
+                [&] { return shop.count(1001) == 3 && cart()->getShopCartData().cartGoodsList[0].productNum == 3; }));
+            // The hub stays up for the load.
+            app.settle(5);
+            EXPECT_TRUE(hubShown());
+            app.shop().releaseHeld();
+            ASSERT_TRUE(settled());
+            tapRow(1, ZJGoodsInShopCartCell::kPlusTag);
+            break;
+        case Sequence::DeleteConfirmedWhileAPullIsOut:
+            tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+            ASSERT_TRUE(settled());
+            ASSERT_EQ(marks(), (std::vector<bool>{true, false, true}));
+            shop.hold(ZJRequestShoppingCart, true);
+            drag(app, {DPoint(320, 400), DPoint(320, 700)}, 20);
+            ASSERT_TRUE(app.waitForHeld(1));
+            shop.hold(ZJRequestShoppingCart, false);
+            // "删除" sits on the top bar, above the hub.
+            tap(app, cart()->getDeleteButton());
+            ASSERT_TRUE(pressAlertButton(u8(L"确定")));
+            ASSERT_TRUE(app.runUntil(
+                [&] { return shop.lines().size() == 1 && cart()->getShopCartData().cartGoodsList.size() == 1; }));
+            app.shop().releaseHeld();
+            ASSERT_TRUE(settled());
+            tap(app, findViewByLabelText(cart()->getBottomView(), u8(L"去结算")));
+            ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJFillOrderViewController>() != nullptr; }, 120));
+            break;
+        case Sequence::TabShownAgainWhileAChangeAndItsLoadAreOut:
+        case Sequence::BothAnsweredWhileTheTabWasAway:
+        {
+            const bool away = sequence == Sequence::BothAnsweredWhileTheTabWasAway;
+            openDialogAsTheLoadGoesOut(shop);
+            shop.hold(ZJRequestChangeCheckProduct, true);
+            ASSERT_NO_FATAL_FAILURE(confirmCount("3"));
+            ASSERT_TRUE(app.waitForHeld(2));
+            shop.hold(ZJRequestChangeCheckProduct, false);
+            leaveTab();
+            if (away)
+            {
+                app.shop().releaseHeld();
+                ASSERT_TRUE(app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle(); }));
+                app.settle(5);
+            }
+            ASSERT_TRUE(tapCartTab());
+            EXPECT_TRUE(hubShown());
+            app.shop().releaseHeld();
+            ASSERT_TRUE(settled());
+            tapRow(1, ZJGoodsInShopCartCell::kPlusTag);
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(CartLoadRace, NoLoadReadBeforeAChangeUndoesIt)
+{
+    const LoadRaceRow& row = GetParam();
+    ASSERT_TRUE(app.bootSignedIn());
+    CartShop shop(app.shop());
+    shop.reset(row.start);
+    ASSERT_TRUE(tapCartTab());
+    ASSERT_TRUE(app.runUntil([this] { return !app.requestsOf(ZJRequestShoppingCart).empty(); }));
+    ASSERT_TRUE(settled());
+    app.settle(10);
+    ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), row.start.size());
+
+    run(row.sequence, shop);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    ASSERT_TRUE(settled());
+    std::vector<std::pair<int, int>> shown;
+    for (const ZJProductInShopCartData& held : cart()->getShopCartData().cartGoodsList)
+    {
+        shown.push_back({held.productId, held.productNum});
+    }
+    EXPECT_EQ(shown, shop.lines());
+    EXPECT_EQ(shop.lines(), row.held);
+    EXPECT_EQ(shop.strays(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, CartLoadRace,
+    ::testing::Values(
+        LoadRaceRow{"the quantity dialog", Sequence::DialogConfirmedWhileTheLoadIsOut, linesAB(2, 5),
+                    {{1001, 3}, {1002, 6}}},
+        LoadRaceRow{"delete",
+                    Sequence::DeleteConfirmedWhileAPullIsOut,
+                    {line(1001, "A", 10, 2, 50), line(1002, "B", 20, 1, 50), line(1003, "C", 30, 3, 50)},
+                    {{1002, 1}}},
+        LoadRaceRow{"the tab shown again while a change and its load are out",
+                    Sequence::TabShownAgainWhileAChangeAndItsLoadAreOut, linesAB(2, 5), {{1001, 3}, {1002, 6}}},
+        LoadRaceRow{"both answered while the tab was away", Sequence::BothAnsweredWhileTheTabWasAway, linesAB(2, 5),
+                    {{1001, 3}, {1002, 6}}}),
+    [](const ::testing::TestParamInfo<LoadRaceRow>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c)
+        {
+            name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
+        }
+        return name;
+    });
+
+// A change whose answer cannot be read (its transfer failed, or the body
+// says nothing the cart can read) may have been taken by the shop: the cart
+// reads its lines again at once, and while it has not read them a touch
+// loads instead of sending a change. A refusal is an answer: nothing loads,
+// and the next touch is taken.
+TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
+{
+    struct Case
+    {
+        std::string name;
+        TestServer::Reply reply;
+        const char* toast;  // null: none
+        bool taken;         // the shop took the change
+        bool loadFails;     // the load after it fails too
+        bool loads;         // a load follows the answer
+        int shown;          // A's count once every reply is in
+        const char* next;   // what plus on A sends next; null: a load instead
+    };
+    std::vector<Case> cases;
+    for (const FailedLoad& f : ReplyFaults::failedLoads(priceReply(30, 30)))
+    {
+        cases.push_back({f.name, f.reply, f.toast, true, false, true, 3, "1001-4,1002-5"});
+    }
+    cases.push_back(
+        {"reset", TestServer::Reply::connectionReset(), "网络请求超时!", true, false, true, 3, "1001-4,1002-5"});
+    cases.push_back({"server error, and the load after it fails", TestServer::Reply::text("boom", 500),
+                     "网络请求超时!", true, true, true, 2, nullptr});
+    cases.push_back({"refused", TestServer::Reply::json(refusal("n", "库存变化")), "库存变化", false, false, false, 2,
+                     "1001-3,1002-5"});
+
+    ASSERT_TRUE(app.bootSignedIn());
+    CartShop shop(app.shop());
+    const auto settled = [this] {
+        return app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle() && !hubShown(); });
+    };
+    const auto shownA = [this] { return cart()->getShopCartData().cartGoodsList[0].productNum; };
+    bool first = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        shop.reset(linesAB(2, 5));
+        if (first)
+        {
+            ASSERT_TRUE(tapCartTab());
+            ASSERT_TRUE(app.runUntil([this] { return !app.requestsOf(ZJRequestShoppingCart).empty(); }));
+            first = false;
+        }
+        else
+        {
+            cart()->loadCart(0);
+        }
+        ASSERT_TRUE(settled());
+        app.settle(5);
+        ASSERT_EQ(shownA(), 2);
+        const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+        const std::size_t changes = app.requestsOf(ZJRequestChangeCheckProduct).size();
+
+        shop.failNext(ZJRequestChangeCheckProduct, c.reply, c.taken);
+        if (c.loadFails)
+        {
+            shop.failNext(ZJRequestShoppingCart, TestServer::Reply::text("boom", 500), true);
+        }
+        tapRow(0, ZJGoodsInShopCartCell::kPlusTag);
+        ASSERT_TRUE(settled());
+        app.settle(2);
+        if (c.toast != nullptr)
+        {
+            EXPECT_TRUE(waitForToast(app, c.toast));
+        }
+        EXPECT_EQ(app.requestsOf(ZJRequestChangeCheckProduct).size(), changes + 1);
+        EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + (c.loads ? 1 : 0));
+        EXPECT_EQ(shownA(), c.shown);
+
+        tapRow(0, ZJGoodsInShopCartCell::kPlusTag);
+        ASSERT_TRUE(settled());
+        app.settle(2);
+        const std::vector<std::string> sent = fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount");
+        if (c.next != nullptr)
+        {
+            ASSERT_EQ(sent.size(), changes + 2);
+            EXPECT_EQ(sent.back(), c.next);
+        }
+        else
+        {
+            EXPECT_EQ(sent.size(), changes + 1);
+            EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 2);
+        }
+        EXPECT_EQ(shownA(), shop.count(1001));
     }
 }
 
