@@ -39,8 +39,9 @@ const char* const kRefused = R"({"errorCode":"n","errorText":"保存失败"})";
 
 // The shop's side of the account: it takes every save it is sent, on
 // arrival, and loads with what it has taken; the next load is held back
-// once holdNextLoad is called, and every save while holdSaves is set. The
-// routes share its state, so they may outlive it.
+// once holdNextLoad is called, and every save while holdSaves is set. Its
+// answer to a save is "y" unless answerSavesWith gave another. The routes
+// share its state, so they may outlive it.
 class AccountShop
 {
 public:
@@ -95,6 +96,11 @@ public:
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->holdSaves = hold;
     }
+    void answerSavesWith(const TestServer::Reply& reply)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->saveReply = reply;
+    }
     Record record()
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -108,6 +114,7 @@ private:
         Record record;
         bool holdNextLoad = false;
         bool holdSaves = false;
+        TestServer::Reply saveReply = TestServer::Reply::json(R"({"errorCode":"y","errorText":""})");
     };
 
     void take(DemoShop& shop, ZJRequestType kind, void (*apply)(Record&, const TestServer::Request&))
@@ -116,7 +123,7 @@ private:
         shop.on(kind, [state, apply](const TestServer::Request& request) {
             std::lock_guard<std::mutex> lock(state->mutex);
             apply(state->record, request);
-            TestServer::Reply reply = TestServer::Reply::json(R"({"errorCode":"y","errorText":""})");
+            TestServer::Reply reply = state->saveReply;
             return state->holdSaves ? reply.hold() : reply;
         });
     }
@@ -441,6 +448,47 @@ TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
     EXPECT_TRUE(storedMember(app).uid.empty());
     // The unsaved values stay on the rows below.
     EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
+}
+
+// A save the shop took whose answer never reached the screen: the rows
+// cannot tell whether it was taken, so the account is loaded again at once
+// (the hub over the rows until it answers) and shows what the shop holds.
+TEST_F(AccountManagerTest, ASaveWhoseAnswerIsLostHasTheAccountLoadedAgain)
+{
+    struct Case {
+        const char* name;
+        TestServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"server error", TestServer::Reply::text("boom", 500)},
+        {"connection reset", TestServer::Reply::connectionReset()},
+        {"not JSON", TestServer::Reply::invalidJson()},
+        {"empty body", TestServer::Reply::empty(200)},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    AccountShop shop(app.shop());
+    ZJAccountManagerViewController* manager = openLoaded();
+    std::size_t loads = app.requestsOf(ZJRequestGetMyAccount).size();
+    const std::string nicknames[] = {"Tom", "Ann", "Bob", "Kim"};
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        shop.answerSavesWith(c.reply);
+        confirmNickname(manager, nicknames[i]);
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGetMyAccount).size() == loads + 1; }));
+        ++loads;
+        ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()); }));
+        app.settle(10);
+        EXPECT_EQ(shop.record().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        EXPECT_EQ(manager->getAccountInfo().nickname, nicknames[i]);
+        for (ZJToastView* toast : toastsIn())
+        {
+            toast->removeFromSuperview();
+        }
+    }
+    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads);
 }
 
 // A save against the account's load. The shopper opens an edit before the
