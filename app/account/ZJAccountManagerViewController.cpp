@@ -1,5 +1,7 @@
 #include "app/account/ZJAccountManagerViewController.h"
 
+#include <algorithm>
+
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -75,10 +77,10 @@ ZJAccountManagerViewController::ZJAccountManagerViewController()
     , m_pDataPicker(nullptr)
     , m_pInfoRows()
     , m_pMenuRows()
-    , m_bNeedsLoad(true)
     , m_pUploadingAvatar(nullptr)
     , m_pSavedAvatar(nullptr)
 {
+    m_freshness.markLoadDue();
 }
 
 ZJAccountManagerViewController::~ZJAccountManagerViewController()
@@ -278,16 +280,30 @@ void ZJAccountManagerViewController::viewDidUnload()
 void ZJAccountManagerViewController::viewDidAppear()
 {
     // Asked once; again when a reply was held back while the screen was
-    // covered (its outcome never showed).
-    const bool missed = CommonHttpManager::getInstance()->takeWithheldReply(this);
-    // Another member signed in meanwhile (on the login screen an expired
-    // save brought): the rows of the one before go, and the account of the
-    // new one loads.
-    if (ZJScreenRequest::isSignedIn() && !m_sAccountMemberId.empty() && m_sAccountMemberId != g_memberData.memberId)
+    // covered (its outcome never showed): the load or save it answered is
+    // no longer out.
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
     {
-        forgetAccount();
+        m_freshness.markLoadDue();
     }
-    if (m_pScrollView != nullptr && (m_bNeedsLoad || missed))
+    settleLost();
+    if (ZJScreenRequest::isSignedIn())
+    {
+        if (!m_sAccountMemberId.empty() && m_sAccountMemberId != g_memberData.memberId)
+        {
+            // Another member signed in meanwhile (on the login screen an
+            // expired save brought): the rows of the one before go, and the
+            // account of the new one loads.
+            forgetAccount();
+        }
+        else if (!m_loadParams.empty() && m_loadParams != ZJScreenRequest::memberParams())
+        {
+            // The member signed in again since the account was asked for: a
+            // reply to that load is one of the login before, and is dropped.
+            m_freshness.markLoadDue();
+        }
+    }
+    if (m_pScrollView != nullptr && m_freshness.isLoadDue())
     {
         ZJScreenLoad::schedule(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo));
     }
@@ -310,21 +326,48 @@ void ZJAccountManagerViewController::requestAccountInfo(float dt)
     {
         return;
     }
-    m_bNeedsLoad = false;
+    // The shop could take a save on its way after reading the account: it
+    // is asked for once the saves have answered.
+    if (m_freshness.isChangeOut())
+    {
+        m_freshness.markLoadDue();
+        return;
+    }
     m_sAccountMemberId = g_memberData.memberId;
-    CommonHttpParams params = ZJScreenRequest::memberParams();
-    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetMyAccount), params, this,
-                          commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse));
+    const CommonHttpParams params = ZJScreenRequest::memberParams();
+    // Not taken: the same load is on its way, and its reply answers.
+    m_loadParams = params;
+    if (ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetMyAccount), params, this,
+                              commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse)))
+    {
+        m_freshness.loadSent();
+    }
 }
 
 void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)
 {
-    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
+    const std::string url = getRequestUrl(ZJRequestGetMyAccount);
+    // A load asked for before the one out (for a login that is gone): the
+    // one out answers.
+    if (!ZJScreenRequest::isAnswering(url, m_loadParams))
     {
         return;
     }
-    // The account of a member who is no longer the one signed in.
-    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetMyAccount), ZJScreenRequest::memberParams()))
+    // Read before a save the shop may have taken after it, or the account
+    // of a login that is no longer the one signed in: dropped, and asked
+    // for again.
+    const bool fresh = m_freshness.loadAnswered();
+    if (!fresh || !ZJScreenRequest::isAnswering(url, ZJScreenRequest::memberParams()))
+    {
+        m_freshness.markLoadDue();
+        if (m_pHub != nullptr)
+        {
+            m_pHub->hide();
+        }
+        loadIfDue();
+        return;
+    }
+    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
     {
         return;
     }
@@ -340,6 +383,8 @@ void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const ch
     }
     if (info.errorCode == "NOLOGIN")
     {
+        // Whoever signs in on the login screen has the account asked for.
+        m_freshness.markLoadDue();
         ZJNoLoginHandler::handle(info.errorText);
         return;
     }
@@ -351,8 +396,41 @@ void ZJAccountManagerViewController::forgetAccount()
     m_accountInfo = ZJMineBasicInfo();
     m_sAccountMemberId.clear();
     CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
-    m_bNeedsLoad = true;
+    m_freshness.markLoadDue();
     refreshAccountInfo();
+}
+
+void ZJAccountManagerViewController::saveSent(const CommonHttpRequestInfo& save)
+{
+    m_vSavesOut.push_back(save);
+    m_freshness.changeSent();
+}
+
+void ZJAccountManagerViewController::settleLost()
+{
+    for (std::vector<CommonHttpRequestInfo>::iterator it = m_vSavesOut.begin(); it != m_vSavesOut.end();)
+    {
+        if (ZJScreenRequest::isOut(this, it->url, it->params))
+        {
+            ++it;
+            continue;
+        }
+        it = m_vSavesOut.erase(it);
+        m_freshness.changeAnswered(false);
+    }
+    if (m_freshness.isLoadOut() && !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestGetMyAccount), m_loadParams))
+    {
+        m_freshness.loadLost();
+        m_freshness.markLoadDue();
+    }
+}
+
+void ZJAccountManagerViewController::loadIfDue()
+{
+    if (m_freshness.mayLoadNow())
+    {
+        requestAccountInfo(0);
+    }
 }
 
 void ZJAccountManagerViewController::setAvatarImage(CAImage* image)
@@ -474,10 +552,16 @@ void ZJAccountManagerViewController::onMenuRowClicked(CAControl* control, DPoint
 
 void ZJAccountManagerViewController::sendSave(int requestType, const std::string& key, const std::string& value)
 {
-    CommonHttpParams params = ZJScreenRequest::memberParams();
-    params[key] = value;
-    ZJScreenRequest::send(nullptr, getRequestUrl(static_cast<ZJRequestType>(requestType)), params, this,
-                          commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse));
+    CommonHttpRequestInfo save;
+    save.type = CAHttpRequest::HttpRequestPost;
+    save.url = getRequestUrl(static_cast<ZJRequestType>(requestType));
+    save.params = ZJScreenRequest::memberParams();
+    save.params[key] = value;
+    if (ZJScreenRequest::send(nullptr, save.url, save.params, this,
+                              commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse)))
+    {
+        saveSent(save);
+    }
 }
 
 void ZJAccountManagerViewController::onDialogViewConfirm(ZJDialogView* dialog, std::string value)
@@ -557,8 +641,16 @@ void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string
     m_pUploadingAvatar = image;
     m_sUploadingPath = path;
 
-    ZJScreenRequest::sendFile(nullptr, getRequestUrl(ZJRequestSaveHeadImg), ZJScreenRequest::memberParams(), path, this,
-                              commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse));
+    CommonHttpRequestInfo save;
+    save.type = CAHttpRequest::HttpRequestPostFile;
+    save.url = getRequestUrl(ZJRequestSaveHeadImg);
+    save.params = ZJScreenRequest::memberParams();
+    save.filePath = path;
+    if (ZJScreenRequest::sendFile(nullptr, save.url, save.params, path, this,
+                                  commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse)))
+    {
+        saveSent(save);
+    }
 }
 
 void ZJAccountManagerViewController::keepSaved()
@@ -596,29 +688,50 @@ void ZJAccountManagerViewController::keepSaved()
 
 void ZJAccountManagerViewController::onSaveResponse(int* status, const char* body)
 {
+    // The save answered is no longer out; nor is one whose reply was held
+    // back meanwhile.
+    const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest();
+    const std::vector<CommonHttpRequestInfo>::iterator out =
+        answered != nullptr ? std::find(m_vSavesOut.begin(), m_vSavesOut.end(), *answered) : m_vSavesOut.end();
+    ZJDataStructure reply;
+    if (status != nullptr && *status == ZJReplyStatus::kStatusBody && body != nullptr)
+    {
+        parseDataStructure(body, &reply);
+    }
+    if (out != m_vSavesOut.end())
+    {
+        m_vSavesOut.erase(out);
+        // Without the shop's answer (taken or refused) the save may or may
+        // not have been taken.
+        m_freshness.changeAnswered(!reply.errorCode.empty());
+    }
+    settleLost();
+
+    // A save of the member signed in before: nothing of it shows.
+    if (answered != nullptr && ZJScreenRequest::answeredParam("memberId") != g_memberData.memberId)
+    {
+        loadIfDue();
+        return;
+    }
     const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(status, body, getView());
     if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
     {
         refreshAccountInfo();
     }
-    if (outcome != ZJReplyStatus::OutcomeBody)
-    {
-        return;
-    }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (reply.errorCode == "y")
+    if (outcome == ZJReplyStatus::OutcomeBody && reply.errorCode == "y")
     {
         keepSaved();
-        return;
     }
-    if (reply.errorCode == "NOLOGIN")
+    else if (outcome == ZJReplyStatus::OutcomeBody && reply.errorCode == "NOLOGIN")
     {
         ZJNoLoginHandler::handle(reply.errorText);
-        return;
     }
-    ZJToastView::show(getView(), ZJReplyStatus::refusalText(reply.errorText));
-    refreshAccountInfo();
+    else if (outcome == ZJReplyStatus::OutcomeBody)
+    {
+        ZJToastView::show(getView(), ZJReplyStatus::refusalText(reply.errorText));
+        refreshAccountInfo();
+    }
+    loadIfDue();
 }
 
 void ZJAccountManagerViewController::scrollViewDidScroll(CAScrollView* view)

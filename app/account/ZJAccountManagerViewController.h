@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CAKit/platform/linux/CAMediaDelegate.h"
 #include "CAKit/widgets/CAScrollView.h"
@@ -8,6 +9,8 @@
 #include "app/account/ZJChangeAvatarDelegate.h"
 #include "app/account/ZJDataPickerViewDelegate.h"
 #include "app/model/ZJMineInfoData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 #include "app/shell/widgets/ZJDialogViewDelegate.h"
 
 namespace CAKit {
@@ -28,15 +31,23 @@ class ZJProgressHub;
 //
 // The account (request 48) loads 0.3 s after the screen appears, once
 // (again only when a reply of the screen was held back while it was
-// covered, when the member was not signed in yet, or when another member
-// has signed in since: that member's rows replace the earlier ones, and a
-// late reply about the earlier member is dropped). Each edit is saved
+// covered, when the member was not signed in yet, when the load was refused
+// as a login that is gone, or when the member has signed in again since:
+// another member's rows replace the earlier ones, and a late reply to a
+// load of the login before is dropped). Each edit is saved
 // with a request of its own and shows at once: the avatar (camera or album,
 // then the cropper; uploaded as a file, request 49), the nickname (at most 20
 // bytes, 50), the sex (51) and the birth date (the pop-up, 52). A save the
 // server takes becomes part of the account record; a failed save fills
 // every row again from the record. "NOLOGIN" goes to the shell's one login
 // path. Signed out, every row opens the login screen.
+//
+// The load against the saves (ZJLoadFreshness): a load the shop may have
+// read before a save (one was out when it went, or went while it was out)
+// is dropped and asked again once no save is out; a save whose outcome is
+// not known (its transfer failed, its reply could not be read or was held
+// back from the covered screen) has the account loaded again as soon as no
+// other save is out. The load waits for the saves out, too.
 class ZJAccountManagerViewController : public CAKit::CAViewController,
                                        public CAKit::CAScrollViewDelegate,
                                        public ZJDialogViewDelegate,
@@ -114,6 +125,14 @@ private:
 
     // A save (nickname, sex, birth) with the member's id and token.
     void sendSave(int requestType, const std::string& key, const std::string& value);
+    // A save the request manager took: counted out until its reply comes.
+    void saveSent(const CommonHttpRequestInfo& save);
+    // The saves and the load counted out that the manager no longer holds
+    // without their replies having come (held back while the screen was
+    // covered): their outcome is unknown, and the account is due.
+    void settleLost();
+    // The account asked for now when it is due and nothing is out.
+    void loadIfDue();
     // The server took a save: the record takes its value.
     void keepSaved();
     // Empties the rows and the record; the account is asked for again.
@@ -135,8 +154,13 @@ private:
     ZJDataPickerView* m_pDataPicker;
     CAKit::CAButton* m_pInfoRows[kInfoRowCount];
     CAKit::CAButton* m_pMenuRows[kMenuRowCount];
-    // The account still has to be asked for.
-    bool m_bNeedsLoad;
+    // The load against the saves; its load due: the account still has to
+    // be asked for.
+    ZJLoadFreshness m_freshness;
+    // The parameters (the member and login) of the load asked for last.
+    CommonHttpParams m_loadParams;
+    // The saves the request manager took whose replies have not come.
+    std::vector<CommonHttpRequestInfo> m_vSavesOut;
     // The member whose account was asked for last (empty: none yet).
     std::string m_sAccountMemberId;
     // The avatar being uploaded and its file (retained), then the one the

@@ -18,6 +18,8 @@ const char* const kMemberTableCreateSql =
 namespace
 {
 
+unsigned long s_loginSerial = 0;
+
 // The database holds the member's token: its file is readable by this user
 // only, whoever made it first. SQLite gives its journal the same rights.
 bool prepareDatabaseFile(const std::string& path)
@@ -58,8 +60,14 @@ bool openMemberStore()
 
 } // namespace
 
+unsigned long memberLoginSerial()
+{
+    return s_loginSerial;
+}
+
 void loadMemberData()
 {
+    ++s_loginSerial;
     if (!openMemberStore())
     {
         return;
@@ -77,6 +85,7 @@ void loadMemberData()
 
 void saveMemberData()
 {
+    ++s_loginSerial;
     if (!openMemberStore())
     {
         return;
@@ -93,6 +102,7 @@ void saveMemberData()
 
 void clearMemberData()
 {
+    ++s_loginSerial;
     if (openMemberStore())
     {
         if (!g_queryRows.empty())

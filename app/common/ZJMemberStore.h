@@ -24,3 +24,10 @@ void saveMemberData();
 // Signs the member out: empties the member id and token in row 1 (when there
 // is one) and in g_memberData. The account name stays, in both.
 void clearMemberData();
+
+// Which login g_memberData holds: a number that goes up with every change of
+// it through the store (the stored member read, a sign-in saved, a sign-out),
+// whether or not the database could be used. A request stamped with it when
+// it went can be told from one of a login that is gone since, even when it
+// carried no token.
+unsigned long memberLoginSerial();

@@ -39,7 +39,8 @@ void parseMemberData(const char* json, ZJMemberData* out)
         const float vir = fields.readFloat("vir");
         const int cou = fields.readInt("cou");
         std::string token = fields.readString("token");
-        if (token.empty())
+        // Member 0 is no member: the id a shop gives for nobody.
+        if (token.empty() || memberId == 0)
             root.markMalformed();
         if (!root.sound())
             return;

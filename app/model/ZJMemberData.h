@@ -23,8 +23,8 @@ extern ZJMemberData g_memberData;
 // Reads a login or registration reply into the live member record (callers
 // pass &g_memberData). The envelope is cleared first; memberId, vir, cou and
 // token are replaced only by a "y" reply that carries a "result" object with
-// a "memberId" and a token that is not empty, so a refused, garbled or
-// incomplete reply never signs anybody in. A "y" reply without such a
+// a "memberId" other than 0 and a token that is not empty, so a refused,
+// garbled or incomplete reply never signs anybody in. A "y" reply without such a
 // "result", or one that cannot be read, leaves errorCode empty. uname is
 // never touched.
 void parseMemberData(const char* json, ZJMemberData* out);

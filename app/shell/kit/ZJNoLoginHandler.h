@@ -17,9 +17,12 @@ class ZJLoginViewController;
 //      ZJLoginViewController is pushed (animated) on it;
 //   3. errorText (when not empty) shows as a toast on the login screen, or
 //      on the top screen when the login screen is covered.
-// A reply to a request that carried a token other than the one of the
-// member signed in now (who signed in again after it left) refuses a login
-// that is gone: nothing of the above happens.
+// A reply refusing a login that is gone since its request left leaves the
+// member signed in now alone: nothing of the above happens. That is a
+// request sent under another login than the one of now (the request manager
+// notes memberLoginSerial() on each; so a request sent while nobody was
+// signed in, or with the member id alone, counts too), or one that carried
+// a token other than the member's of now.
 // Main thread only.
 class ZJNoLoginHandler
 {

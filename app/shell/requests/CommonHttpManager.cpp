@@ -13,6 +13,7 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/support/MD5.h"
+#include "app/common/ZJMemberStore.h"
 #include "app/shell/requests/CommonHttpResponseCallBack.h"
 #include "app/shell/requests/CommonImageCacheManager.h"
 #include "app/shell/widgets/CommonLoadingView.h"
@@ -326,7 +327,11 @@ bool CommonHttpManager::sendData(const CommonHttpRequestInfo& info, CAHttpReques
 {
     CommonHttpResponseCallBack* holder =
         CommonHttpResponseCallBack::create(target, callback, info.url, CommonHttpResponseCallBack::KindData);
-    holder->setRequestInfo(info);
+    // The login it goes under, so that a reply refusing it can be told from
+    // one refusing the login of now.
+    CommonHttpRequestInfo taken = info;
+    taken.login = memberLoginSerial();
+    holder->setRequestInfo(taken);
     request->setResponseCallback(holder, httpresponse_selector(CommonHttpResponseCallBack::onHttpResponse));
     if (m_vDataInFlight.size() >= kMaxInFlight)
     {

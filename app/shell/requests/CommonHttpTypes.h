@@ -27,13 +27,17 @@ typedef void (CAKit::CAObject::*CommonHttpImageCallback)(CAKit::CAImage* image, 
 
 // What a data request asks for: its method, the URL as the caller passed it
 // (without the query a GET adds), its parameters and, for an upload, the
-// file. Two sends of one target asking the same are duplicates.
+// file. Two sends of one target asking the same are duplicates. Beside
+// what it asks, the request manager notes the member's login it went under
+// (memberLoginSerial() of the member store when it took the request), which
+// the comparison leaves out.
 struct CommonHttpRequestInfo
 {
     CAKit::CAHttpRequest::HttpRequestType type = CAKit::CAHttpRequest::HttpRequestNone;
     std::string url;
     CommonHttpParams params;
     std::string filePath;
+    unsigned long login = 0;
 
     bool operator==(const CommonHttpRequestInfo& other) const
     {

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "app/shell/widgets/ZJDialogTableViewCell.h"
 #include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/widgets/ZJDialogView.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "tests/app/account/AccountScreenTest.h"
 #include "tests/support/TestKitDevices.h"
 
@@ -32,6 +36,100 @@ namespace fs = std::filesystem;
 
 const char* const kNoLogin = R"({"errorCode":"NOLOGIN","errorText":"登录已失效"})";
 const char* const kRefused = R"({"errorCode":"n","errorText":"保存失败"})";
+
+// The shop's side of the account: it takes every save it is sent, on
+// arrival, and loads with what it has taken; the next load is held back
+// once holdNextLoad is called, and every save while holdSaves is set. Its
+// answer to a save is "y" unless answerSavesWith gave another. The routes
+// share its state, so they may outlive it.
+class AccountShop
+{
+public:
+    struct Record
+    {
+        std::string nickname = "小豆妈妈";
+        int sex = 2;
+        std::string birth = "1990-05-01";
+        std::string headImg = "http://img.example.com/head/315.jpg";
+    };
+
+    explicit AccountShop(DemoShop& shop)
+        : m_state(std::make_shared<State>())
+    {
+        std::shared_ptr<State> state = m_state;
+        shop.on(ZJRequestGetMyAccount, [state](const TestServer::Request&) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            const Record& held = state->record;
+            TestServer::Reply reply = TestServer::Reply::json(
+                R"({"errorCode":"y","errorText":"","headImg":")" + held.headImg + R"(","nickname":")" +
+                held.nickname + R"(","uname":"13800138000","sex":)" + std::to_string(held.sex) + R"(,"birth":")" +
+                held.birth + R"("})");
+            if (state->holdNextLoad)
+            {
+                state->holdNextLoad = false;
+                reply.hold();
+            }
+            return reply;
+        });
+        take(shop, ZJRequestSaveNickname, [](Record& held, const TestServer::Request& request) {
+            held.nickname = request.field("nickname");
+        });
+        take(shop, ZJRequestSaveSex, [](Record& held, const TestServer::Request& request) {
+            held.sex = request.field("sex") == "1" ? 1 : 2;
+        });
+        take(shop, ZJRequestSaveBirth, [](Record& held, const TestServer::Request& request) {
+            held.birth = request.field("birth");
+        });
+        take(shop, ZJRequestSaveHeadImg, [](Record& held, const TestServer::Request&) {
+            // Each picture taken gets an address of its own.
+            held.headImg += "?v";
+        });
+    }
+
+    void holdNextLoad()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdNextLoad = true;
+    }
+    void holdSaves(bool hold)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdSaves = hold;
+    }
+    void answerSavesWith(const TestServer::Reply& reply)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->saveReply = reply;
+    }
+    Record record()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->record;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        Record record;
+        bool holdNextLoad = false;
+        bool holdSaves = false;
+        TestServer::Reply saveReply = TestServer::Reply::json(R"({"errorCode":"y","errorText":""})");
+    };
+
+    void take(DemoShop& shop, ZJRequestType kind, void (*apply)(Record&, const TestServer::Request&))
+    {
+        std::shared_ptr<State> state = m_state;
+        shop.on(kind, [state, apply](const TestServer::Request& request) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            apply(state->record, request);
+            TestServer::Reply reply = state->saveReply;
+            return state->holdSaves ? reply.hold() : reply;
+        });
+    }
+
+    std::shared_ptr<State> m_state;
+};
 
 class AccountManagerTest : public AccountScreenTest
 {
@@ -291,6 +389,7 @@ TEST_F(AccountManagerTest, ANicknameIsMeasuredInBytes)
 TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
 {
     ASSERT_TRUE(app.bootSignedIn());
+    AccountShop shop(app.shop());
     ZJAccountManagerViewController* manager = openLoaded();
     confirmNickname(manager, "Tom");
     ASSERT_TRUE(app.shop().waitForRequestsOf(ZJRequestSaveNickname, 1));
@@ -324,7 +423,10 @@ TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
         {
             EXPECT_TRUE(toastShown(c.toast));
         }
+        // A save whose outcome is not known has the account loaded again.
+        ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()); }));
         EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
+        EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"女"));
         EXPECT_EQ(manager->getBirthLabel()->getText(), "1990-05-01");
     }
 }
@@ -348,9 +450,238 @@ TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
     EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
 }
 
-// Another member signing in on a login screen brought over the account
-// manager sees their own account once the screen shows again, never the rows
-// of the member who was signed out, nor a late reply about that member.
+// A save the shop took whose answer never reached the screen: the rows
+// cannot tell whether it was taken, so the account is loaded again at once
+// (the hub over the rows until it answers) and shows what the shop holds.
+TEST_F(AccountManagerTest, ASaveWhoseAnswerIsLostHasTheAccountLoadedAgain)
+{
+    struct Case {
+        const char* name;
+        TestServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"server error", TestServer::Reply::text("boom", 500)},
+        {"connection reset", TestServer::Reply::connectionReset()},
+        {"not JSON", TestServer::Reply::invalidJson()},
+        {"empty body", TestServer::Reply::empty(200)},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    AccountShop shop(app.shop());
+    ZJAccountManagerViewController* manager = openLoaded();
+    std::size_t loads = app.requestsOf(ZJRequestGetMyAccount).size();
+    const std::string nicknames[] = {"Tom", "Ann", "Bob", "Kim"};
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        shop.answerSavesWith(c.reply);
+        confirmNickname(manager, nicknames[i]);
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGetMyAccount).size() == loads + 1; }));
+        ++loads;
+        ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()); }));
+        app.settle(10);
+        EXPECT_EQ(shop.record().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        EXPECT_EQ(manager->getAccountInfo().nickname, nicknames[i]);
+        for (ZJToastView* toast : toastsIn())
+        {
+            toast->removeFromSuperview();
+        }
+    }
+    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads);
+}
+
+// A save against the account's load. The shopper opens an edit before the
+// load goes (or the cropper hands its picture over while the load is out),
+// the shop reads the load, and the save goes while it is out; the shop takes
+// the save. Whichever answer comes first, the load read before the save
+// never shows: once every reply is in, the rows show what the shop holds.
+enum class Edit
+{
+    Nickname,
+    Sex,
+    Birth,
+    Avatar,
+};
+
+struct SaveAgainstLoad
+{
+    const char* name;
+    Edit edit;
+    bool loadAnsweredFirst;
+};
+
+void PrintTo(const SaveAgainstLoad& row, std::ostream* out) { *out << row.name; }
+
+class AccountManagerSaveTest : public AccountManagerTest, public ::testing::WithParamInterface<SaveAgainstLoad>
+{
+protected:
+    // The edit's dialog or pop-up, opened before the load goes.
+    void openEdit(ZJAccountManagerViewController* manager, Edit edit)
+    {
+        switch (edit)
+        {
+            case Edit::Nickname:
+                tap(app, manager->getInfoRow(ZJAccountManagerViewController::kNicknameRow));
+                ASSERT_TRUE(manager->getDialog()->isVisible());
+                manager->getDialog()->getTextField()->setText("Tom");
+                break;
+            case Edit::Sex:
+                tap(app, manager->getInfoRow(ZJAccountManagerViewController::kSexRow));
+                app.settle(2);
+                ASSERT_TRUE(manager->getDialog()->isVisible());
+                break;
+            case Edit::Birth:
+                tap(app, manager->getInfoRow(ZJAccountManagerViewController::kBirthRow));
+                ASSERT_TRUE(manager->getDataPicker()->isVisible());
+                manager->getDataPicker()->setDateString("2001-02-03");
+                break;
+            case Edit::Avatar:
+                break;
+        }
+    }
+
+    // The touch that saves the edit. With letLoadGo the shop lets the load's
+    // reply go between the finger's down and up: the save goes before the
+    // app can read that reply.
+    void confirmEdit(ZJAccountManagerViewController* manager, Edit edit, bool letLoadGo)
+    {
+        CAView* control = nullptr;
+        switch (edit)
+        {
+            case Edit::Nickname:
+                control = manager->getDialog()->getOkButton();
+                break;
+            case Edit::Sex:
+            {
+                // "男"
+                ZJDialogTableViewCell* cell = dynamic_cast<ZJDialogTableViewCell*>(
+                    manager->getDialog()->getTableView()->cellForRowAtIndexPath(0, 0));
+                ASSERT_NE(cell, nullptr);
+                control = cell->getSubviewByTag(ZJDialogTableViewCell::kButtonTag);
+                break;
+            }
+            case Edit::Birth:
+                control = manager->getDataPicker()->getOkButton();
+                break;
+            case Edit::Avatar:
+            {
+                // What the cropper hands over.
+                const std::string path = app.writableFolder() + "avatar.png";
+                ASSERT_TRUE(writePicture(path, 64, 64, [](unsigned int, unsigned int) {
+                    return CAColorRGBA8{20, 200, 20, 255};
+                }));
+                CAImage* picture = CAImage::create(path);
+                ASSERT_NE(picture, nullptr);
+                if (letLoadGo)
+                {
+                    app.shop().releaseHeld();
+                }
+                manager->onAvatarChanged(picture, path);
+                break;
+            }
+        }
+        if (control != nullptr)
+        {
+            ASSERT_TRUE(control->isVisible());
+            const DPoint at = centerInWindow(control);
+            app.touchDown(1, at);
+            app.tick(kTapHoldTicks);
+            if (letLoadGo)
+            {
+                app.shop().releaseHeld();
+            }
+            app.touchUp(1, at);
+        }
+        // The load and the save are both out now.
+        CommonHttpManager* requests = CommonHttpManager::getInstance();
+        ASSERT_EQ(requests->getDataInFlight().size() + requests->getDataWaiting().size(), 2u);
+        app.tick();
+    }
+
+    static ZJRequestType saveOf(Edit edit)
+    {
+        switch (edit)
+        {
+            case Edit::Nickname:
+                return ZJRequestSaveNickname;
+            case Edit::Sex:
+                return ZJRequestSaveSex;
+            case Edit::Birth:
+                return ZJRequestSaveBirth;
+            case Edit::Avatar:
+                break;
+        }
+        return ZJRequestSaveHeadImg;
+    }
+};
+
+TEST_P(AccountManagerSaveTest, ALoadReadBeforeASaveNeverShows)
+{
+    const SaveAgainstLoad& row = GetParam();
+    ASSERT_TRUE(app.bootSignedIn());
+    AccountShop shop(app.shop());
+    const AccountShop::Record before = shop.record();
+    shop.holdNextLoad();
+    shop.holdSaves(row.loadAnsweredFirst);
+    ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+    openEdit(manager, row.edit);
+    // The load goes, the shop reads it.
+    ASSERT_TRUE(app.waitForHeld(1));
+    ASSERT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 1u);
+    ASSERT_TRUE(hubShown(manager->getHub()));
+
+    confirmEdit(manager, row.edit, row.loadAnsweredFirst);
+    ASSERT_TRUE(app.shop().waitForRequestsOf(saveOf(row.edit), 1));
+    if (row.loadAnsweredFirst)
+    {
+        // The save parked at the shop; the load's reply comes.
+        ASSERT_TRUE(app.waitForHeld(1));
+        ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()); }));
+        app.settle(3);
+    }
+    else
+    {
+        // The save's reply comes while the load is parked.
+        app.settle(10);
+    }
+    app.shop().releaseHeld();
+    app.settle(20);
+    ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()); }));
+    app.settle(10);
+
+    const AccountShop::Record held = shop.record();
+    // The shop took the edit.
+    EXPECT_FALSE(held.nickname == before.nickname && held.sex == before.sex && held.birth == before.birth &&
+                 held.headImg == before.headImg);
+    EXPECT_EQ(manager->getNicknameLabel()->getText(), held.nickname);
+    EXPECT_EQ(manager->getSexLabel()->getText(), held.sex == 1 ? u8(L"男") : u8(L"女"));
+    EXPECT_EQ(manager->getBirthLabel()->getText(), held.birth);
+    EXPECT_EQ(manager->getAvatarView()->getUrl(), held.headImg);
+    EXPECT_EQ(manager->getAccountInfo().nickname, held.nickname);
+    EXPECT_EQ(manager->getAccountInfo().sex, held.sex);
+    EXPECT_EQ(manager->getAccountInfo().birth, held.birth);
+    EXPECT_EQ(manager->getAccountInfo().headImg, held.headImg);
+    // The load read before the save, and the one asked again after it.
+    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 2u);
+    EXPECT_FALSE(hubShown(manager->getHub()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, AccountManagerSaveTest,
+    ::testing::Values(SaveAgainstLoad{"NicknameAnsweredBeforeTheLoad", Edit::Nickname, false},
+                      SaveAgainstLoad{"NicknameAnsweredAfterTheLoad", Edit::Nickname, true},
+                      SaveAgainstLoad{"SexAnsweredBeforeTheLoad", Edit::Sex, false},
+                      SaveAgainstLoad{"SexAnsweredAfterTheLoad", Edit::Sex, true},
+                      SaveAgainstLoad{"BirthAnsweredBeforeTheLoad", Edit::Birth, false},
+                      SaveAgainstLoad{"BirthAnsweredAfterTheLoad", Edit::Birth, true},
+                      SaveAgainstLoad{"AvatarAnsweredBeforeTheLoad", Edit::Avatar, false},
+                      SaveAgainstLoad{"AvatarAnsweredAfterTheLoad", Edit::Avatar, true}),
+    [](const ::testing::TestParamInfo<SaveAgainstLoad>& info) { return std::string(info.param.name); });
+
+// A member signing in on a login screen brought over the account manager
+// sees their own account once the screen shows again, never the rows of the
+// member who was signed out, nor a late reply of the login before.
 class AccountManagerNewMemberTest : public AccountManagerTest
 {
 protected:
@@ -375,7 +706,8 @@ protected:
         ASSERT_EQ(g_memberData.memberId, "315");
         EXPECT_TRUE(app.runUntil([&] {
             const std::vector<LoggedRequest> loads = app.requestsOf(ZJRequestGetMyAccount);
-            return !loads.empty() && loads.back().request.field("memberId") == "315";
+            return !loads.empty() && loads.back().request.field("memberId") == "315" &&
+                   loads.back().request.field("token") == g_memberData.token;
         }));
         app.settle(5);
     }
@@ -403,14 +735,35 @@ TEST_F(AccountManagerNewMemberTest, AfterAnExpiredSaveTheRowsAreTheNewMembers)
     expectOtherAccount(manager);
 }
 
-TEST_F(AccountManagerNewMemberTest, TheLateLoadOfTheMemberSignedOutIsDropped)
+// The member who signs in on the login screen while the account of the
+// login before is still on its way: another member, or the same one with a
+// new token. Either way the account is asked for again under the new login,
+// and the late reply of the login before is dropped.
+struct LoginWhileLoading
 {
-    ASSERT_TRUE(app.bootSignedIn());
-    // The first member's account is still on its way when the login screen
-    // comes (a refusal from another tab).
+    const char* name;
+    const char* memberBefore;
+};
+
+void PrintTo(const LoginWhileLoading& row, std::ostream* out) { *out << row.name; }
+
+class AccountManagerLoginTest : public AccountManagerNewMemberTest,
+                                public ::testing::WithParamInterface<LoginWhileLoading>
+{
+};
+
+TEST_P(AccountManagerLoginTest, TheLoadOfTheLoginBeforeIsAskedAgainAndItsLateReplyDropped)
+{
+    BootOptions before;
+    before.signedIn = true;
+    before.memberId = GetParam().memberBefore;
+    before.token = "T-before";
+    ASSERT_TRUE(app.boot(before));
+    // The account of the login before is still on its way when the login
+    // screen comes (a refusal from another tab).
     app.shop().on(ZJRequestGetMyAccount, [](const TestServer::Request& request) {
-        return request.field("memberId") == "M1" ? TestServer::Reply::fixtureReply("my_account").hold()
-                                                 : otherAccount();
+        return request.field("token") == "T-before" ? TestServer::Reply::fixtureReply("my_account").hold()
+                                                    : otherAccount();
     });
     ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
     ASSERT_TRUE(app.waitForHeld(1));
@@ -423,6 +776,13 @@ TEST_F(AccountManagerNewMemberTest, TheLateLoadOfTheMemberSignedOutIsDropped)
     expectOtherAccount(manager);
     EXPECT_FALSE(hubShown(manager->getHub()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Logins, AccountManagerLoginTest,
+                         ::testing::Values(LoginWhileLoading{"AnotherMember", "M1"},
+                                           LoginWhileLoading{"TheSameMember", "315"}),
+                         [](const ::testing::TestParamInfo<LoginWhileLoading>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AccountManagerTest, AnExpiredLoadLeadsToTheLoginScreenWithTheText)
 {

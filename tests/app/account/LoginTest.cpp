@@ -182,6 +182,9 @@ TEST_F(LoginTest, FailedTransfersAndBadRepliesEndTheWaitWithoutSigningIn)
          u8(L"网络请求超时!")},
         {"a success with an empty result",
          TestServer::Reply::json(R"({"errorCode":"y","errorText":"登录成功","result":{}})"), u8(L"网络请求超时!")},
+        {"a success for member 0",
+         TestServer::Reply::json(R"({"errorCode":"y","errorText":"登录成功","result":{"memberId":0,"token":"t1"}})"),
+         u8(L"网络请求超时!")},
     };
     for (const Case& c : cases)
     {

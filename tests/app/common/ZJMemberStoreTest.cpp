@@ -269,6 +269,36 @@ TEST_F(MemberStore, UnusableDatabaseLeavesTheMemberInMemory)
     }
 }
 
+// Requests are told apart by the login they went under: every change of the
+// login through the store moves the serial on, also when the database
+// cannot be used (the member is then signed in or out for this run).
+TEST_F(MemberStore, EveryChangeOfTheLoginMovesItsSerialOn)
+{
+    struct Step
+    {
+        const char* name;
+        void (*run)();
+    };
+    const Step steps[] = {{"load", loadMemberData}, {"save", saveMemberData}, {"clear", clearMemberData}};
+    for (const bool usable : {true, false})
+    {
+        SCOPED_TRACE(usable ? "a usable database" : "a folder where the file should be");
+        resetDataCache();
+        if (!usable)
+        {
+            fs::create_directories(databasePath());
+        }
+        setMember("8", "n", "t");
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.name);
+            const unsigned long before = memberLoginSerial();
+            step.run();
+            EXPECT_GT(memberLoginSerial(), before);
+        }
+    }
+}
+
 TEST_F(MemberStore, LinkedDatabaseFileIsRefused)
 {
     // A link planted where the database goes is not followed.

@@ -60,7 +60,7 @@ TEST(MemberParser, NumbersAreWrittenAsText)
         {"{\"memberId\":315,\"vir\":19.9,\"cou\":0,\"token\":\"t\"}", "315", "19.90", "0"},
         {"{\"memberId\":3.9,\"vir\":-3,\"cou\":-5,\"token\":\"t\"}", "3", "-3.00", "-5"},
         {"{\"memberId\":2147483647,\"vir\":0.125,\"cou\":true,\"token\":\"t\"}", "2147483647", "0.12", "1"},
-        {"{\"memberId\":0,\"token\":\"t\"}", "0", "0.00", "0"},   // the rest absent: the absent values
+        {"{\"memberId\":1,\"token\":\"t\"}", "1", "0.00", "0"},   // the rest absent: the absent values
     };
     for (const Case& c : cases)
     {
@@ -109,6 +109,11 @@ TEST(MemberParser, FailedRepliesKeepTheMemberAndClearTheStaleEnvelope)
         {"null memberId", "{\"errorCode\":\"y\",\"result\":{\"memberId\":null,\"token\":\"t\"}}", "", ""},
         {"no token", "{\"errorCode\":\"y\",\"result\":{\"memberId\":315}}", "", ""},
         {"empty token", "{\"errorCode\":\"y\",\"result\":{\"memberId\":315,\"token\":\"\"}}", "", ""},
+        // Member 0 is the shop's word for nobody, however it is written.
+        {"member 0", "{\"errorCode\":\"y\",\"result\":{\"memberId\":0,\"token\":\"t\"}}", "", ""},
+        {"member 0 as a fraction", "{\"errorCode\":\"y\",\"result\":{\"memberId\":0.5,\"token\":\"t\"}}", "",
+         ""},
+        {"member false", "{\"errorCode\":\"y\",\"result\":{\"memberId\":false,\"token\":\"t\"}}", "", ""},
         {"errorCode as number", "{\"errorCode\":1,\"result\":{\"memberId\":1}}", "", ""},
         {"errorText as object", "{\"errorCode\":\"y\",\"errorText\":{},\"result\":{\"memberId\":1}}", "", ""},
         // Refused logins keep their envelope for the toast, but even a

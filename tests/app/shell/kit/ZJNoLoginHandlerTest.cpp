@@ -2,6 +2,7 @@
 // shell's one path: the member is signed out once and one login screen
 // shows the server's text, however many replies say it.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,21 @@ public:
         return view;
     }
 
-    bool send(ZJRequestType kind)
+    // What a request says of the member who sends it.
+    enum Carries
+    {
+        IdAndToken,  // about the member
+        IdAlone,     // who asks, without being about the member
+    };
+
+    bool send(ZJRequestType kind, Carries carries = IdAndToken)
     {
         CommonHttpParams params;
         params["memberId"] = g_memberData.memberId;
-        params["token"] = g_memberData.token;
+        if (carries == IdAndToken)
+        {
+            params["token"] = g_memberData.token;
+        }
         params["goodsId"] = "101";
         return CommonHttpManager::getInstance()->sendPost(getRequestUrl(kind), params, this,
                                                           commonhttpdata_selector(MemberRequests::onReply), false);
@@ -156,17 +167,34 @@ TEST_F(NoLogin, NobodySignedInStillGetsTheLoginScreenABlankTextNoToast)
 
 // A refusal of the login that is gone, coming after the member signed in
 // again, says nothing about the new login: the member stays signed in and no
-// second login screen comes.
-TEST_F(NoLogin, ALateRefusalLeavesTheLoginMadeSinceAlone)
+// second login screen comes. The refused request went before the new login:
+// with the token of the login before, with the member id alone, or while
+// nobody was signed in (with neither).
+struct LateRefusal
 {
-    ASSERT_TRUE(app.bootSignedIn());
+    const char* name;
+    bool signedInFirst;
+    MemberRequests::Carries carries;
+};
+
+void PrintTo(const LateRefusal& row, std::ostream* out) { *out << row.name; }
+
+class NoLoginLate : public NoLogin, public ::testing::WithParamInterface<LateRefusal>
+{
+};
+
+TEST_P(NoLoginLate, ALateRefusalLeavesTheLoginMadeSinceAlone)
+{
+    const LateRefusal& row = GetParam();
+    ASSERT_TRUE(row.signedInFirst ? app.bootSignedIn() : app.boot());
     app.settle(60);
     app.shop().on(ZJRequestAddShoppingCart, TestServer::Reply::json(kNoLogin));
     app.shop().on(ZJRequestFollowGoods, TestServer::Reply::json(kNoLogin).hold());
     MemberRequests* requests = MemberRequests::create();
     app.window()->addSubview(requests);
-    ASSERT_TRUE(requests->send(ZJRequestFollowGoods));
+    ASSERT_TRUE(requests->send(ZJRequestFollowGoods, row.carries));
     ASSERT_TRUE(app.waitForHeld(1));
+    // The refusal that brings the login screen.
     ASSERT_TRUE(requests->send(ZJRequestAddShoppingCart));
     ASSERT_TRUE(app.runUntil([requests] { return requests->replies == 1; }));
     ASSERT_EQ(requests->logins.size(), 1u);
@@ -175,7 +203,8 @@ TEST_F(NoLogin, ALateRefusalLeavesTheLoginMadeSinceAlone)
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == login && isVisibleInWindow(login->getView()); }, 60));
     app.settle(20);
 
-    // Signed in again on the screen the refusal brought.
+    // Signed in (again) on the screen the refusal brought.
+    login->getAccountField()->setText("13800138000");
     tap(app, login->getPasswordField());
     app.typeText("abc123");
     tap(app, login->getLoginButton());
@@ -197,3 +226,10 @@ TEST_F(NoLogin, ALateRefusalLeavesTheLoginMadeSinceAlone)
     EXPECT_EQ(g_memberData.memberId, "315");
     EXPECT_EQ(g_memberData.token, token);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, NoLoginLate,
+    ::testing::Values(LateRefusal{"TheTokenOfTheLoginBefore", true, MemberRequests::IdAndToken},
+                      LateRefusal{"TheMemberIdAlone", true, MemberRequests::IdAlone},
+                      LateRefusal{"SentWhileNobodyWasSignedIn", false, MemberRequests::IdAndToken}),
+    [](const ::testing::TestParamInfo<LateRefusal>& info) { return std::string(info.param.name); });
