@@ -27,6 +27,7 @@
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/platform/SocialShareManager.h"
 #include "app/shell/platform/ZJAppToolManager.h"
@@ -682,6 +683,10 @@ void ZJGoodsDetailViewController::viewDidUnload()
 void ZJGoodsDetailViewController::viewDidAppear()
 {
     m_bPullUpOpened = false;
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        forgetWithheldRequests();
+    }
     ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail));
 }
 
@@ -706,38 +711,41 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
     m_loadParams = params;
     // Refused, the same load of this page is on its way, and its answer
     // comes here.
-    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGoodsDetail), params, this,
-                          commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply));
+    if (ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGoodsDetail), params, this,
+                              commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply)))
+    {
+        m_freshness.loadSent();
+    }
 }
 
 void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* body)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
     // An answer to an earlier load (sent for another member) is not what
     // the page asks now.
     if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGoodsDetail), m_loadParams))
     {
+        hideHubWhenIdle();
         return;
     }
-    const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(status, body, getView());
-    if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
+    const bool wasDue = m_freshness.isLoadDue();
+    if (!m_freshness.loadAnswered())
     {
-        markPageUnavailable();
+        // The shop may have read it before a follow it took since: the page
+        // stays as the follow left it, and asks again once none is out.
+        afterReply();
         return;
     }
-    if (outcome != ZJReplyStatus::OutcomeBody || body[0] == '\0')
-    {
-        return;
-    }
+    hideHubWhenIdle();
     ZJGoodsDetailData reply;
-    parseGoodsDetailData(body, &reply);
-    if (reply.errorCode != "y")
+    if (!readGoodsReply(status, body, &reply))
     {
-        ZJToastView::show(getView(), ZJLoadFailure::refusalText(reply));
-        markPageUnavailable();
+        if (wasDue)
+        {
+            // The follow mark is still not known to be the shop's: the next
+            // follow asks for the goods first (not at once, which would ask
+            // a failing shop over and over).
+            m_freshness.markLoadDue();
+        }
         return;
     }
     m_goodsDetail = reply;
@@ -745,6 +753,62 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
     setServiceLinesVisible(true);
     fillDetailPage();
     setBottomButtonsState(CAControlStateNormal);
+}
+
+bool ZJGoodsDetailViewController::readGoodsReply(int* status, const char* body, ZJGoodsDetailData* reply)
+{
+    const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(status, body, getView());
+    if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
+    {
+        markPageUnavailable();
+        return false;
+    }
+    if (outcome != ZJReplyStatus::OutcomeBody || body[0] == '\0')
+    {
+        return false;
+    }
+    parseGoodsDetailData(body, reply);
+    if (reply->errorCode != "y")
+    {
+        ZJToastView::show(getView(), ZJLoadFailure::refusalText(*reply));
+        markPageUnavailable();
+        return false;
+    }
+    return true;
+}
+
+void ZJGoodsDetailViewController::afterReply()
+{
+    if (m_freshness.mayLoadNow())
+    {
+        loadGoodsDetail(0.0f);
+    }
+    hideHubWhenIdle();
+}
+
+void ZJGoodsDetailViewController::hideHubWhenIdle()
+{
+    if (m_pProgressHub != nullptr && !m_freshness.isLoadOut() && !m_freshness.isChangeOut())
+    {
+        m_pProgressHub->hide();
+    }
+}
+
+void ZJGoodsDetailViewController::forgetWithheldRequests()
+{
+    for (std::size_t i = m_vFollowsOut.size(); i-- > 0;)
+    {
+        const SentFollow& follow = m_vFollowsOut[i];
+        if (!ZJScreenRequest::isOut(this, getRequestUrl(follow.kind), follow.params))
+        {
+            m_vFollowsOut.erase(m_vFollowsOut.begin() + static_cast<std::ptrdiff_t>(i));
+            m_freshness.changeAnswered(false);
+        }
+    }
+    if (m_freshness.isLoadOut() && !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestGoodsDetail), m_loadParams))
+    {
+        m_freshness.loadLost();
+    }
 }
 
 void ZJGoodsDetailViewController::chooseProduct()
@@ -1225,20 +1289,35 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
         {
             return;
         }
-        params["goodsId"] = intToString(m_goodsDetail.goods.goodsId);
-        if (m_goodsDetail.isFocus != 0)
-        {
-            ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestDeleteFollowedGoods), params, this,
-                                  commonhttpdata_selector(ZJGoodsDetailViewController::onDeleteFollowedGoodsReply));
-        }
-        else
-        {
-            ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestFollowGoods), params, this,
-                                  commonhttpdata_selector(ZJGoodsDetailViewController::onFollowGoodsReply));
-        }
+        requestFollow(m_goodsDetail.isFocus == 0);
         break;
     default:
         break;
+    }
+}
+
+void ZJGoodsDetailViewController::requestFollow(bool follow)
+{
+    if (m_freshness.isLoadDue())
+    {
+        // A follow of unknown outcome, or a load that did not answer, left
+        // the mark unsure: the shopper chooses again on the shop's goods.
+        if (!m_freshness.isLoadOut())
+        {
+            loadGoodsDetail(0.0f);
+        }
+        return;
+    }
+    CommonHttpParams params = ZJScreenRequest::memberParams();
+    params["goodsId"] = intToString(m_goodsDetail.goods.goodsId);
+    const ZJRequestType kind = follow ? ZJRequestFollowGoods : ZJRequestDeleteFollowedGoods;
+    const CommonHttpDataCallback callback =
+        follow ? commonhttpdata_selector(ZJGoodsDetailViewController::onFollowGoodsReply)
+               : commonhttpdata_selector(ZJGoodsDetailViewController::onDeleteFollowedGoodsReply);
+    if (ZJScreenRequest::send(m_pProgressHub, getRequestUrl(kind), params, this, callback))
+    {
+        m_freshness.changeSent();
+        m_vFollowsOut.push_back(SentFollow{kind, params});
     }
 }
 
@@ -1304,26 +1383,46 @@ void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const 
 
 void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body, int isFocus, const char* doneText)
 {
-    if (m_pProgressHub != nullptr)
+    // The follow answered is out no more.
+    bool tracked = false;
+    if (const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest())
     {
-        m_pProgressHub->hide();
+        for (auto it = m_vFollowsOut.begin(); it != m_vFollowsOut.end(); ++it)
+        {
+            if (getRequestUrl(it->kind) == answered->url && it->params == answered->params)
+            {
+                m_vFollowsOut.erase(it);
+                tracked = true;
+                break;
+            }
+        }
     }
     if (m_pFollowButton != nullptr && m_pFollowButton->getControlState() != CAControlStateDisabled)
     {
         m_pFollowButton->setControlState(CAControlStateNormal);
     }
-    if (!replyHasBody(status, body))
+    // Whether the shop's answer was read: a failed transfer, an empty body
+    // or one that does not read may come from a shop that took the follow.
+    bool known = false;
+    bool accepted = false;
+    if (ZJReplyStatus::hasBody(status, body, getView()) && body[0] != '\0')
     {
-        return;
+        ZJDataStructure reply;
+        parseDataStructure(body, &reply);
+        known = !reply.errorCode.empty();
+        accepted = acceptHeader(reply);
     }
-    ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    if (acceptHeader(reply))
+    if (tracked)
+    {
+        m_freshness.changeAnswered(known);
+    }
+    if (accepted)
     {
         m_goodsDetail.isFocus = isFocus;
         updateFollowMark();
         ZJToastView::show(getView(), doneText, 1);
     }
+    afterReply();
 }
 
 void ZJGoodsDetailViewController::onBuyRightNowReply(int* status, const char* body)

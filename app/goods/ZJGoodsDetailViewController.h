@@ -8,8 +8,10 @@
 #include "CAKit/widgets/CAPageView.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/common/ZJRequestType.h"
 #include "app/goods/ZJSpecViewDelegate.h"
 #include "app/model/ZJGoodsDetailData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 
 namespace CAKit {
 class CAButton;
@@ -59,6 +61,13 @@ extern std::string g_shareResultText;
 //
 // Pulling the page up 101 units past its end opens the description, once
 // each time the page comes on screen.
+//
+// A goods load the shop may have read before a follow or unfollow it took
+// (one was on its way when the load went, or went while the load was) is
+// never shown: the goods are asked for again once no follow is out. A
+// follow whose outcome is not known (its transfer failed, its reply did
+// not read, or it was withheld while the page was covered) makes the page
+// load before the next one goes.
 class ZJGoodsDetailViewController : public CAKit::CAViewController,
                                     public CAPageViewDelegate,
                                     public ZJSpecViewDelegate,
@@ -181,6 +190,9 @@ private:
     void fillPictures(float width, float pagerHeight);
     void fillRecommendGoods(float width, float top);
     void markPageUnavailable();
+    // Reads a goods load's reply into reply: true for goods taken ("y");
+    // otherwise what failed is shown and the page marked unavailable.
+    bool readGoodsReply(int* status, const char* body, ZJGoodsDetailData* reply);
     void setBottomButtonsState(int state);
     void setServiceLinesVisible(bool visible);
     void chooseProduct();
@@ -196,6 +208,16 @@ private:
     // The reply of a follow or unfollow: the follow button back to normal;
     // on "y" the mark shows isFocus and doneText shows.
     void readFollowReply(int* status, const char* body, int isFocus, const char* doneText);
+    // Sends a follow or unfollow of the goods, unless the page must load
+    // first (then it loads, when it is not already).
+    void requestFollow(bool follow);
+    // The goods asked for again when a load is due and nothing is out; the
+    // hub hidden when neither the load nor a follow is out.
+    void afterReply();
+    void hideHubWhenIdle();
+    // Replies withheld while the page was covered: the requests they
+    // answered are out no more (a follow's outcome unknown).
+    void forgetWithheldRequests();
     void releaseChooser();
     // Takes the page off its views and forgets them (they leave with the
     // window).
@@ -244,6 +266,15 @@ private:
     bool m_bPullUpOpened;
     // The parameters of the last load sent: a reply to another is dropped.
     std::map<std::string, std::string> m_loadParams;
+    // A follow or unfollow on its way: the request kind and parameters.
+    struct SentFollow
+    {
+        ZJRequestType kind;
+        std::map<std::string, std::string> params;
+    };
+    std::vector<SentFollow> m_vFollowsOut;
+    // The goods load against the follows: whether its answer may be shown.
+    ZJLoadFreshness m_freshness;
     // The goods ids of the recommended cells as they were made.
     std::vector<int> m_vRecommendIds;
     // The chooser this page opened last (retained), so the page can take

@@ -19,6 +19,7 @@
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
+#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -116,7 +117,10 @@ void ZJAddressManagerViewController::viewDidUnload()
 
 void ZJAddressManagerViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
+    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
+    {
+        forgetWithheldRequests();
+    }
     ZJScreenLoad::schedule(this, schedule_selector(ZJAddressManagerViewController::requestAddressList));
 }
 
@@ -139,19 +143,84 @@ void ZJAddressManagerViewController::requestAddressList(float dt)
         ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetPostAddress), ZJScreenRequest::memberParams(), this,
-                          commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply));
+    const CommonHttpParams params = ZJScreenRequest::memberParams();
+    // Refused, the same load is on its way, and its answer comes here.
+    if (ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetPostAddress), params, this,
+                              commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply)))
+    {
+        m_loadParams = params;
+        m_freshness.loadSent();
+    }
 }
 
 void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
 {
-    ZJAddressListData reply;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseAddressListData, &reply, m_pHub))
+    // An answer to a load sent for another login is not this list's.
+    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetPostAddress), m_loadParams))
     {
         return;
     }
-    m_addressListData = reply;
-    showList();
+    const bool wasDue = m_freshness.isLoadDue();
+    if (!m_freshness.loadAnswered())
+    {
+        // The shop may have read it before a command it took since: the
+        // cards stay as the commands left them, and the list is asked for
+        // again once none is out.
+        afterReply();
+        return;
+    }
+    ZJAddressListData reply;
+    const bool read = ZJLoadFailure::readReply(status, body, getView(), &parseAddressListData, &reply);
+    if (read)
+    {
+        m_addressListData = reply;
+        showList();
+    }
+    else if (wasDue)
+    {
+        // The cards shown are still not known to be the shop's: the next
+        // command asks for them first (not at once, which would ask a
+        // failing shop over and over).
+        m_freshness.markLoadDue();
+        hideHubWhenIdle();
+        return;
+    }
+    afterReply();
+}
+
+void ZJAddressManagerViewController::afterReply()
+{
+    if (m_freshness.mayLoadNow())
+    {
+        requestAddressList(0.0f);
+    }
+    hideHubWhenIdle();
+}
+
+void ZJAddressManagerViewController::hideHubWhenIdle()
+{
+    if (m_pHub != nullptr && !m_freshness.isLoadOut() && !m_freshness.isChangeOut())
+    {
+        m_pHub->hide();
+    }
+}
+
+void ZJAddressManagerViewController::forgetWithheldRequests()
+{
+    for (std::size_t i = m_vCommandsOut.size(); i-- > 0;)
+    {
+        const SentCommand& command = m_vCommandsOut[i];
+        if (!ZJScreenRequest::isOut(this, getRequestUrl(command.kind), command.params))
+        {
+            m_vCommandsOut.erase(m_vCommandsOut.begin() + static_cast<std::ptrdiff_t>(i));
+            m_freshness.changeAnswered(false);
+        }
+    }
+    if (m_freshness.isLoadOut() &&
+        !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestGetPostAddress), m_loadParams))
+    {
+        m_freshness.loadLost();
+    }
 }
 
 void ZJAddressManagerViewController::showList()
@@ -232,9 +301,25 @@ void ZJAddressManagerViewController::onButtonClicked(CAControl* sender, DPoint p
 bool ZJAddressManagerViewController::sendAddressCommand(ZJRequestType kind, int addressId,
                                                         CommonHttpDataCallback callback)
 {
+    if (m_freshness.isLoadDue())
+    {
+        // A command of unknown outcome, or a load that did not answer, left
+        // the cards unsure: the shopper chooses again on the shop's list.
+        if (!m_freshness.isLoadOut())
+        {
+            requestAddressList(0.0f);
+        }
+        return false;
+    }
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["id"] = intToString(addressId);
-    return ZJScreenRequest::send(m_pHub, getRequestUrl(kind), params, this, callback);
+    if (!ZJScreenRequest::send(m_pHub, getRequestUrl(kind), params, this, callback))
+    {
+        return false;
+    }
+    m_freshness.changeSent();
+    m_vCommandsOut.push_back(SentCommand{kind, params});
+    return true;
 }
 
 void ZJAddressManagerViewController::requestSetDefault(int addressId)
@@ -261,17 +346,46 @@ void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
 int ZJAddressManagerViewController::readAddressCommandReply(int* status, const char* body)
 {
     const int addressId = answeredAddressId();
+    // The command answered is out no more.
+    bool tracked = false;
+    if (const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest())
+    {
+        for (auto it = m_vCommandsOut.begin(); it != m_vCommandsOut.end(); ++it)
+        {
+            if (getRequestUrl(it->kind) == answered->url && it->params == answered->params)
+            {
+                m_vCommandsOut.erase(it);
+                tracked = true;
+                break;
+            }
+        }
+    }
     ZJDataStructure result;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseDataStructure, &result, m_pHub))
+    bool accepted = false;
+    // Whether the shop's answer was read: a failed transfer, an empty body
+    // or one that does not read may come from a shop that took the command.
+    bool known = false;
+    if (ZJReplyStatus::hasBody(status, body, getView()))
     {
-        return -1;
+        parseDataStructure(body, &result);
+        known = !result.errorCode.empty();
+        accepted = ZJLoadFailure::acceptRecord(result, getView());
     }
-    const int index = indexOfAddress(addressId);
-    if (index < 0)
+    if (tracked)
     {
-        // The list has changed under the request: ask for it again.
-        requestAddressList(0.0f);
+        m_freshness.changeAnswered(known);
     }
+    int index = -1;
+    if (accepted)
+    {
+        index = indexOfAddress(addressId);
+        if (index < 0)
+        {
+            // The list has changed under the request: ask for it again.
+            m_freshness.markLoadDue();
+        }
+    }
+    afterReply();
     return index;
 }
 

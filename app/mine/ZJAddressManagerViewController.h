@@ -1,11 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/mine/ZJAddressManagerViewDelegate.h"
 #include "app/mine/ZJAddressNewAndEditViewDelegate.h"
 #include "app/model/ZJAddressData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
@@ -33,6 +36,12 @@ class ZJProgressHub;
 // opens the editor for a new address. Each of those requests acts, when
 // answered, on the address it was sent for, wherever a reload has moved its
 // card; when that address is gone from the list, the list is loaded again.
+// A load the shop may have read before a command (one was on its way when
+// the load went, or went while the load was) is never shown: the list is
+// asked for again once no command is out. A command whose outcome is not
+// known (its transfer failed, its reply did not read, or it was withheld
+// while the list was covered) makes the list load before the next one goes.
+// The hub stays up while the load or a command is out.
 // In choose mode the order's address carries a tick, and a tap on a card
 // hands its address to the delegate and closes the list.
 class ZJAddressManagerViewController : public CAKit::CAViewController,
@@ -110,13 +119,31 @@ private:
     // Shows the table, or the empty text when the list is empty; reloads.
     void showList();
     // Sends a command about one address; true when the manager took it.
+    // While the list is not known to be the shop's, the list is asked for
+    // instead and nothing is sent.
     bool sendAddressCommand(ZJRequestType kind, int addressId, CommonHttpDataCallback callback);
+    // The list asked for again when a load is due and nothing is out; the
+    // hub hidden when nothing is out.
+    void afterReply();
+    void hideHubWhenIdle();
+    // Replies withheld while the list was covered: the requests they
+    // answered are out no more (a command's outcome unknown).
+    void forgetWithheldRequests();
     // The id a command reply answers (-1 when none).
     static int answeredAddressId();
-    // The first steps of a set-default or delete reply: the hub hidden, the
-    // reply read. The index of the address it answers; -1 for a refusal, or
-    // when that address is no longer held (the list is asked for again).
+    // The first steps of a set-default or delete reply: the command out no
+    // more, the reply read, the list asked for again when it is due, the
+    // hub hidden when nothing is out. The index of the address it answers;
+    // -1 for a refusal or an unread reply, or when that address is no
+    // longer held (the list is asked for again).
     int readAddressCommandReply(int* status, const char* body);
+
+    // A command on its way: its kind and parameters.
+    struct SentCommand
+    {
+        ZJRequestType kind;
+        CommonHttpParams params;
+    };
 
     ZJAddressListData m_addressListData;
     CAKit::CATableView* m_pTableView;
@@ -124,6 +151,11 @@ private:
     ZJProgressHub* m_pHub;
     // The address whose delete confirmation is up.
     int m_nDeleteAddressId;
+    // The load against the commands: whether a load's answer may be shown.
+    ZJLoadFreshness m_freshness;
+    // The parameters of the load out (or sent last).
+    CommonHttpParams m_loadParams;
+    std::vector<SentCommand> m_vCommandsOut;
     int m_nViewType;
     ZJAddressManagerViewDelegate* m_pDelegate;
     int m_nSelectedAddressId;

@@ -591,6 +591,14 @@ struct TestServer::Impl
     std::size_t heldNow = 0;
     unsigned long releaseGeneration = 0;
     bool stopping = false;
+    // The replies parked now, by the collapsed path of their request; each
+    // let go on its own by releaseHeld(path).
+    struct Parked
+    {
+        std::string path;
+        bool released = false;
+    };
+    std::vector<Parked*> parked;
 
     Responder findRoute(const std::string& path)
     {
@@ -623,14 +631,18 @@ struct TestServer::Impl
     // call on (it takes the count down), not from when this thread wakes:
     // a test that lets replies go and then waits for the transfers still
     // out must not take them for parked ones.
-    void waitRelease()
+    void waitRelease(const std::string& path)
     {
         std::unique_lock<std::mutex> lock(mutex);
         unsigned long generation = releaseGeneration;
+        Parked self;
+        self.path = TestServer::collapseSlashes(path);
+        parked.push_back(&self);
         ++heldNow;
         changed.notify_all();
-        changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
-        if (releaseGeneration == generation)
+        changed.wait(lock, [&] { return stopping || self.released || releaseGeneration != generation; });
+        parked.erase(std::find(parked.begin(), parked.end(), &self));
+        if (!self.released && releaseGeneration == generation)
         {
             --heldNow;
             changed.notify_all();
@@ -713,7 +725,7 @@ struct TestServer::Impl
         }
         if (reply.held)
         {
-            waitRelease();
+            waitRelease(recorded.path);
         }
 
         res.status = reply.status;
@@ -1011,6 +1023,23 @@ void TestServer::releaseHeld()
         std::lock_guard<std::mutex> lock(d->mutex);
         ++d->releaseGeneration;
         d->heldNow = 0;
+    }
+    d->changed.notify_all();
+}
+
+void TestServer::releaseHeld(const std::string& path)
+{
+    const std::string wanted = collapseSlashes(path);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        for (Impl::Parked* reply : d->parked)
+        {
+            if (!reply->released && reply->path == wanted)
+            {
+                reply->released = true;
+                --d->heldNow;
+            }
+        }
     }
     d->changed.notify_all();
 }

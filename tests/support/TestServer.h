@@ -36,6 +36,7 @@
 //
 //   server.waitForHeld(1);   // a request is parked on a held reply
 //   server.releaseHeld();    // let every parked reply go
+//   server.releaseHeld("/app/parked.do");   // only those of one path
 //
 // Routes are looked up by the decoded path of the request (query left out),
 // for any method. A path with doubled slashes ("//app/x.do") that has no
@@ -239,6 +240,10 @@ public:
     bool waitForHeld(std::size_t count,
                      std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;
     void releaseHeld();
+    // Lets go only the replies parked now for requests to this path (its
+    // runs of slashes made one, as the routes take it), so that a test
+    // chooses which of two held requests is answered first.
+    void releaseHeld(const std::string& path);
 
     // Path of a file under the fixtures directory; throws std::runtime_error
     // for a name that leaves it (absolute, or with a ".." component) or when

@@ -1,9 +1,14 @@
 // The goods page's actions: the bottom bar's taps signed out and in, before
 // and after the goods arrived, for goods off sale and products sold out;
-// follow and unfollow; the chooser's answer leading to the fill-order
-// screen; the replies of the member requests ("NOLOGIN" included); the cart
-// button; sharing with and without WeChat and its results.
+// follow and unfollow, also against a goods load the shop may read before
+// it takes them; the chooser's answer leading to the fill-order screen; the
+// replies of the member requests ("NOLOGIN" included); the cart button;
+// sharing with and without WeChat and its results.
 
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/goods/ZJSpecViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/platform/ZJShareClient.h"
 #include "app/shell/startup/ZJMainTabBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -508,5 +514,255 @@ TEST_F(GoodsPageActionsTest, APageThatGoesWhileItsChooserIsOpenIsNotCalled)
     app.tick(2);
     EXPECT_EQ(app.modal(), nullptr);
 }
+
+// The shop's side of the goods page's follow mark: whether the member
+// follows goods 1001, changed by the follows it takes. A follow is taken
+// when it arrives, unless its answer is held: then when the test lets it
+// go, so the shop may read a goods load sent after it first. The next load
+// or follow is held back when asked; the routes share the state, made on
+// the server's threads.
+class FollowShop
+{
+public:
+    // How the shop answers a follow it takes.
+    enum class Answer
+    {
+        Taken,       // "y"
+        Cut,         // the connection reset: the app knows nothing
+        Unreadable,  // a body that is not JSON
+    };
+
+    FollowShop(DemoShop& shop, bool followed)
+        : m_shop(shop)
+        , m_state(std::make_shared<State>())
+    {
+        m_state->followed = followed;
+        std::shared_ptr<State> state = m_state;
+        shop.on(ZJRequestGoodsDetail, [state](const TestServer::Request&) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            GoodsDetail goods = sampleGoods();
+            goods.isFocus = state->followed ? 1 : 0;
+            TestServer::Reply reply = TestServer::Reply::json(goods.toJson());
+            if (state->holdLoad)
+            {
+                state->holdLoad = false;
+                reply.hold();
+            }
+            return reply;
+        });
+        for (ZJRequestType kind : {ZJRequestFollowGoods, ZJRequestDeleteFollowedGoods})
+        {
+            const bool follows = kind == ZJRequestFollowGoods;
+            shop.on(kind, [state, follows](const TestServer::Request&) {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                TestServer::Reply reply = state->answer == Answer::Cut ? TestServer::Reply::connectionReset()
+                                          : state->answer == Answer::Unreadable
+                                              ? TestServer::Reply::invalidJson()
+                                              : TestServer::Reply::json(kAccepted);
+                if (state->holdFollow && state->answer != Answer::Cut)
+                {
+                    state->holdFollow = false;
+                    state->pending.push_back(follows);
+                    reply.hold();
+                }
+                else
+                {
+                    state->followed = follows;
+                }
+                return reply;
+            });
+        }
+    }
+
+    void holdNextLoad()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdLoad = true;
+    }
+    void holdNextFollow()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdFollow = true;
+    }
+    void answerFollows(Answer answer)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->answer = answer;
+    }
+    // The held follow is taken, then answered.
+    void takeHeldFollow()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            for (bool follows : m_state->pending)
+            {
+                m_state->followed = follows;
+            }
+            m_state->pending.clear();
+        }
+        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestFollowGoods));
+        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestDeleteFollowedGoods));
+    }
+    void answerHeldLoad() { m_shop.releaseHeld(DemoShop::pathOf(ZJRequestGoodsDetail)); }
+
+    bool followed() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->followed;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        bool followed = false;
+        std::vector<bool> pending;
+        bool holdLoad = false;
+        bool holdFollow = false;
+        Answer answer = Answer::Taken;
+    };
+
+    DemoShop& m_shop;
+    std::shared_ptr<State> m_state;
+};
+
+// Data requests the app has on their way.
+std::size_t requestsOut()
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    return manager == nullptr ? 0 : manager->getDataInFlight().size() + manager->getDataWaiting().size();
+}
+
+// A follow or unfollow and the page's own load, as they meet at a slow shop.
+struct FollowRow
+{
+    const char* name;
+    // The shop's mark before the tap.
+    bool followedBefore;
+    // The page shows again (back from another screen) and the shopper taps
+    // at once: the goods load goes 0.3 s later, while the follow is out,
+    // and the shop reads it before it takes the follow. Otherwise no load
+    // goes.
+    bool showAgain;
+    // Which answer the shop lets go first.
+    bool loadAnsweredFirst;
+    FollowShop::Answer answer;
+    // The reference picture of the bottom bar at the end, if any.
+    const char* screenshot = nullptr;
+};
+
+void PrintTo(const FollowRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class GoodsFollowRace : public GoodsPageActionsTest, public ::testing::WithParamInterface<FollowRow>
+{
+protected:
+    // Waits until every request out is one the shop holds back.
+    bool waitForAnswers()
+    {
+        const bool answered = app.runUntil([&] { return requestsOut() == app.shop().heldCount(); }, 120);
+        app.settle(3);
+        return answered;
+    }
+    std::size_t follows()
+    {
+        return app.requestsOf(ZJRequestFollowGoods).size() + app.requestsOf(ZJRequestDeleteFollowedGoods).size();
+    }
+};
+
+// However the goods load and a follow meet at the shop, once every answer
+// is in the mark shows what the shop holds, and the next tap asks for the
+// other mark.
+TEST_P(GoodsFollowRace, TheMarkEndsAsTheShopHoldsIt)
+{
+    const FollowRow& row = GetParam();
+    FollowShop shop(app.shop(), row.followedBefore);
+    ASSERT_TRUE(start(true));
+    ZJGoodsDetailViewController* page = pushGoodsPage("1001");
+    ASSERT_NE(page, nullptr);
+    skipToLoad();
+    ASSERT_TRUE(waitForLoads(page, 1));
+    app.tick(2);
+    ASSERT_EQ(page->getGoodsDetail().isFocus, row.followedBefore ? 1 : 0);
+    const ZJRequestType kind = row.followedBefore ? ZJRequestDeleteFollowedGoods : ZJRequestFollowGoods;
+
+    shop.answerFollows(row.answer);
+    if (row.answer != FollowShop::Answer::Cut)
+    {
+        shop.holdNextFollow();
+    }
+    const std::size_t loads = app.requestsOf(ZJRequestGoodsDetail).size();
+    if (row.showAgain)
+    {
+        shop.holdNextLoad();
+        CAViewController* blank = new CAViewController();
+        app.navigation()->pushViewController(blank, false);
+        blank->release();
+        app.tick(2);
+        app.navigation()->popViewControllerAnimated(false);
+        app.tick(1);
+    }
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(kind).size() == 1; }, 60));
+    if (row.showAgain)
+    {
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestGoodsDetail).size() > loads; }, 60));
+        EXPECT_LT(app.requestsOf(kind).back().atMicros, app.requestsOf(ZJRequestGoodsDetail).back().atMicros);
+    }
+    ASSERT_TRUE(waitForAnswers());
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        if ((turn == 0) == row.loadAnsweredFirst)
+        {
+            shop.answerHeldLoad();
+        }
+        else
+        {
+            shop.takeHeldFollow();
+        }
+        ASSERT_TRUE(waitForAnswers());
+    }
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !page->getProgressHub()->isVisible(); }, 120));
+    app.settle(5);
+
+    EXPECT_NE(shop.followed(), row.followedBefore);
+    EXPECT_EQ(page->getGoodsDetail().isFocus, shop.followed() ? 1 : 0);
+    EXPECT_EQ(page->getFollowLabel()->getText(), shop.followed() ? "已关注" : "关注");
+    clearToasts();
+    if (row.screenshot != nullptr)
+    {
+        app.expectScreen(row.screenshot, {DRect(0, 1136 - 98, 640, 98)});
+    }
+    EXPECT_EQ(follows(), 1u);
+
+    // The shopper's next tap changes the mark she sees.
+    shop.answerFollows(FollowShop::Answer::Taken);
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(app.runUntil([&] { return follows() == 2 && requestsOut() == 0; }, 120));
+    const ZJRequestType next = shop.followed() ? ZJRequestFollowGoods : ZJRequestDeleteFollowedGoods;
+    EXPECT_EQ(app.requestsOf(next).size(), next == kind ? 2u : 1u);
+    EXPECT_EQ(shop.followed(), row.followedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GoodsFollowRace,
+    ::testing::Values(
+        FollowRow{"a follow tapped as the page shows again, its load read before it and answered last", false, true,
+                  false, FollowShop::Answer::Taken, "goods_page_followed_after_late_load"},
+        FollowRow{"an unfollow tapped as the page shows again, its load read before it and answered last", true, true,
+                  false, FollowShop::Answer::Taken},
+        FollowRow{"a follow whose answer is unreadable, its load read before it and answered first", false, true, true,
+                  FollowShop::Answer::Unreadable},
+        FollowRow{"an unfollow cut off after the shop took it", true, false, false, FollowShop::Answer::Cut}),
+    [](const ::testing::TestParamInfo<FollowRow>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c)
+        {
+            name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
+        }
+        return name;
+    });
 
 } // namespace

@@ -1,9 +1,15 @@
 // Addresses: the card list (default, delete, empty), the editor's checks,
 // the region chooser over five levels and a four-level finish, the bodies
-// of a new and an edited address, the list's reload, choose mode, and a
-// reply that arrives after a reload has moved its card.
+// of a new and an edited address, the list's reload, choose mode, and the
+// list's load against the commands the shop may take after reading it.
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +23,7 @@
 #include "app/mine/ZJAddressNewAndEditViewController.h"
 #include "app/mine/ZJChoiceAddressViewCell.h"
 #include "app/mine/ZJChoiceAddressViewController.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/mine/MineScreenTest.h"
 
@@ -385,13 +392,14 @@ TEST_F(Addresses, ChooseModeTicksTheOrdersAddressAndHandsTheTappedOne)
     EXPECT_EQ(app.stackSize(), stack - 1);
 }
 
-TEST_F(Addresses, ACommandAnsweredAfterAReloadActsOnItsOwnAddress)
+TEST_F(Addresses, AReloadAnsweredWhileACommandIsOutIsAskedAgainOnceItIsAnswered)
 {
     serveList({address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
     ASSERT_TRUE(app.bootSignedIn());
     ZJAddressManagerViewController* list = openList();
-    // The default request for the third card is held while a reload drops
-    // the first card, so the third address moves up to index 1.
+    // The default request for the third card is held while a reload finds
+    // the first card gone: the shop may have read it before it took the
+    // command, so it is not shown, and the cards stay until the answer.
     app.shop().on(ZJRequestChangeDefaultAddress, TestServer::Reply::json(command()).hold());
     tapView(card(list, 2)->getDefaultButton());
     ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 1; }, 60));
@@ -399,18 +407,24 @@ TEST_F(Addresses, ACommandAnsweredAfterAReloadActsOnItsOwnAddress)
     open(new CAViewController());
     popTop();
     ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 2));
-    ASSERT_EQ(list->getAddressListData().addressList.size(), 2u);
+    ASSERT_EQ(list->getAddressListData().addressList.size(), 3u);
+    EXPECT_TRUE(list->getHub()->isVisible());
 
+    // The command's answer marks its own card, and the list asked again
+    // shows the shop's.
+    serveList({address(8, "王建国", 0), address(9, "韩梅梅", 1)});
     app.shop().releaseHeld();
-    ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 3));
     app.runUntil([&] { return !list->getHub()->isVisible(); }, 60);
     const std::vector<ZJAddressData>& now = list->getAddressListData().addressList;
+    ASSERT_EQ(now.size(), 2u);
     EXPECT_EQ(now[0].isDefault, 0);
     EXPECT_EQ(now[1].id, 9);
     EXPECT_EQ(now[1].isDefault, 1);
 
-    // A deleted address that a reload has already dropped: the list is asked
-    // for again instead of another card going.
+    // A delete of an address that another reload no longer has: that
+    // reload is not shown either; the delete's answer takes its own card
+    // and the list comes again as the shop holds it.
     app.shop().on(ZJRequestDeletePostAddress, TestServer::Reply::json(command()).hold());
     tapView(card(list, 0)->getDeleteButton());
     app.tick(3);
@@ -419,12 +433,14 @@ TEST_F(Addresses, ACommandAnsweredAfterAReloadActsOnItsOwnAddress)
     serveList({address(9, "韩梅梅", 1)});
     open(new CAViewController());
     popTop();
-    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 3));
-    serveList({address(9, "韩梅梅", 1)});
-    app.shop().releaseHeld();
     ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 4));
+    EXPECT_EQ(list->getAddressListData().addressList.size(), 2u);
+    app.shop().releaseHeld();
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 5));
+    app.runUntil([&] { return !list->getHub()->isVisible(); }, 60);
     ASSERT_EQ(list->getAddressListData().addressList.size(), 1u);
     EXPECT_EQ(list->getAddressListData().addressList[0].id, 9);
+    EXPECT_EQ(app.requestsOf(ZJRequestDeletePostAddress).back().request.field("id"), "8");
 }
 
 TEST_F(Addresses, ButtonsOfCardsFromTheThousandthOnActOnTheirOwnCard)
@@ -530,5 +546,369 @@ TEST_F(Addresses, TheDetailFieldLiftsTheFormAndItComesBackWhenTheKeyboardGoes)
     settle(app, editor->getScrollView());
     EXPECT_NEAR(editor->getScrollView()->getContentOffset().y, 0.0f, 1.0f);
 }
+
+} // namespace
+
+namespace {
+
+// The shop's side of the address list: the addresses it holds, changed by
+// the commands it takes. A command is taken when it arrives, unless its
+// answer is held: then when the test lets it go, so the shop may read a
+// load sent after it first. The next load or command is held back when
+// asked; the routes share the state, made on the server's threads.
+class AddressShop
+{
+public:
+    // How the shop answers a command it takes.
+    enum class Answer
+    {
+        Taken,       // "y"
+        Cut,         // the connection reset: the app knows nothing
+        Unreadable,  // a body that is not JSON
+    };
+
+    AddressShop(DemoShop& shop, const std::vector<ZJAddressData>& addresses)
+        : m_shop(shop)
+        , m_state(std::make_shared<State>())
+    {
+        m_state->addresses = addresses;
+        std::shared_ptr<State> state = m_state;
+        shop.on(ZJRequestGetPostAddress, [state](const TestServer::Request&) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            TestServer::Reply reply = state->failLoads
+                                          ? TestServer::Reply::text("boom", 500)
+                                          : TestServer::Reply::json(MineReplies::addressList(state->addresses));
+            if (state->holdLoad)
+            {
+                state->holdLoad = false;
+                reply.hold();
+            }
+            return reply;
+        });
+        for (ZJRequestType kind : {ZJRequestDeletePostAddress, ZJRequestChangeDefaultAddress})
+        {
+            shop.on(kind, [state, kind](const TestServer::Request& request) {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                const Command command{kind, std::stoi(request.field("id"))};
+                TestServer::Reply reply = answerOf(state->answer);
+                if (state->holdCommand && state->answer != Answer::Cut)
+                {
+                    state->holdCommand = false;
+                    state->pending.push_back(command);
+                    reply.hold();
+                }
+                else
+                {
+                    apply(*state, command);
+                }
+                return reply;
+            });
+        }
+    }
+
+    void holdNextLoad()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdLoad = true;
+    }
+    void holdNextCommand()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdCommand = true;
+    }
+    // Loads answer status 500 while set.
+    void failLoads(bool fail)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->failLoads = fail;
+    }
+    void answerCommands(Answer answer)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->answer = answer;
+    }
+    // The held command is taken, then answered.
+    void takeHeldCommand()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            for (const Command& command : m_state->pending)
+            {
+                apply(*m_state, command);
+            }
+            m_state->pending.clear();
+        }
+        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestDeletePostAddress));
+        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestChangeDefaultAddress));
+    }
+    void answerHeldLoad() { m_shop.releaseHeld(DemoShop::pathOf(ZJRequestGetPostAddress)); }
+
+    std::vector<ZJAddressData> addresses() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->addresses;
+    }
+
+private:
+    struct Command
+    {
+        ZJRequestType kind;
+        int id;
+    };
+    struct State
+    {
+        std::mutex mutex;
+        std::vector<ZJAddressData> addresses;
+        std::vector<Command> pending;
+        bool holdLoad = false;
+        bool holdCommand = false;
+        bool failLoads = false;
+        Answer answer = Answer::Taken;
+    };
+
+    static TestServer::Reply answerOf(Answer answer)
+    {
+        switch (answer)
+        {
+        case Answer::Cut:
+            return TestServer::Reply::connectionReset();
+        case Answer::Unreadable:
+            return TestServer::Reply::invalidJson();
+        case Answer::Taken:
+            break;
+        }
+        return TestServer::Reply::json(MineReplies::command());
+    }
+
+    static void apply(State& state, const Command& command)
+    {
+        std::vector<ZJAddressData>& held = state.addresses;
+        if (command.kind == ZJRequestDeletePostAddress)
+        {
+            held.erase(std::remove_if(held.begin(), held.end(),
+                                      [&](const ZJAddressData& a) { return a.id == command.id; }),
+                       held.end());
+            return;
+        }
+        for (ZJAddressData& a : held)
+        {
+            a.isDefault = a.id == command.id ? 1 : 0;
+        }
+    }
+
+    DemoShop& m_shop;
+    std::shared_ptr<State> m_state;
+};
+
+// "7*,8,9": the ids in order, the default marked.
+std::string describe(const std::vector<ZJAddressData>& addresses)
+{
+    std::string text;
+    for (const ZJAddressData& a : addresses)
+    {
+        text += (text.empty() ? "" : ",") + std::to_string(a.id) + (a.isDefault == 1 ? "*" : "");
+    }
+    return text;
+}
+
+// Data requests the app has on their way.
+std::size_t requestsOut()
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    return manager == nullptr ? 0 : manager->getDataInFlight().size() + manager->getDataWaiting().size();
+}
+
+// A shopper's command on the list and the list's own load, as they meet at
+// a slow shop.
+struct RaceRow
+{
+    const char* name;
+    // Delete (after "确定") or make default.
+    ZJRequestType command;
+    int addressId;
+    // The load goes first: the delete's confirmation is up when the list's
+    // load goes under it; otherwise the command goes as the list shows
+    // again, before its load.
+    bool loadFirst;
+    // Which answer the shop lets go first.
+    bool loadAnsweredFirst;
+    AddressShop::Answer answer;
+    // "新增" covers the list while the command is out; the shopper comes
+    // back once the command has been answered, before the load has.
+    bool coveredMeanwhile;
+    // What the shop holds afterwards.
+    const char* shopHolds;
+    // The reference screenshot of the list at the end, if any.
+    const char* screenshot = nullptr;
+};
+
+void PrintTo(const RaceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AddressLoadRace : public Addresses, public ::testing::WithParamInterface<RaceRow>
+{
+protected:
+    // Waits until every request out is one the shop holds back.
+    bool waitForAnswers()
+    {
+        const bool answered = app.runUntil([&] { return requestsOut() == app.shop().heldCount(); }, 120);
+        app.settle(3);
+        return answered;
+    }
+};
+
+// However the list's load and a command meet at the shop, once every
+// answer is in the list shows what the shop holds, and the command stands.
+TEST_P(AddressLoadRace, TheListEndsAsTheShopHoldsIt)
+{
+    const RaceRow& row = GetParam();
+    AddressShop shop(app.shop(), {address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    ASSERT_EQ(describe(list->getAddressListData().addressList), "7*,8,9");
+    const ZJRequestType load = ZJRequestGetPostAddress;
+
+    shop.holdNextLoad();
+    shop.answerCommands(row.answer);
+    if (row.answer != AddressShop::Answer::Cut)
+    {
+        shop.holdNextCommand();
+    }
+    // The list shows again (back from another screen): its load goes 0.3 s
+    // later.
+    open(new CAViewController());
+    popTop();
+    const std::size_t loads = app.requestsOf(load).size();
+    int index = -1;
+    for (std::size_t i = 0; i < list->getAddressListData().addressList.size(); ++i)
+    {
+        index = list->getAddressListData().addressList[i].id == row.addressId ? static_cast<int>(i) : index;
+    }
+    ASSERT_GE(index, 0);
+    ZJABManagerViewCell* target = card(list, static_cast<unsigned int>(index));
+    ASSERT_NE(target, nullptr);
+    if (row.command == ZJRequestDeletePostAddress)
+    {
+        tapView(target->getDeleteButton());
+        app.tick(3);
+        if (row.loadFirst)
+        {
+            ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(load).size() > loads; }, 60));
+        }
+        ASSERT_TRUE(tapLabel("确定"));
+    }
+    else
+    {
+        tapView(target->getDefaultButton());
+    }
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(load).size() > loads && !app.requestsOf(row.command).empty(); }, 60));
+    // The app sent them in the order the row says.
+    const std::int64_t loadSent = app.requestsOf(load).back().atMicros;
+    const std::int64_t commandSent = app.requestsOf(row.command).back().atMicros;
+    EXPECT_LT(row.loadFirst ? loadSent : commandSent, row.loadFirst ? commandSent : loadSent);
+    ASSERT_TRUE(waitForAnswers());
+
+    if (row.coveredMeanwhile)
+    {
+        ASSERT_TRUE(tapLabel("新增"));
+        ASSERT_NE(waitForEditor(), nullptr);
+    }
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        if ((turn == 0) == row.loadAnsweredFirst)
+        {
+            shop.answerHeldLoad();
+        }
+        else
+        {
+            shop.takeHeldCommand();
+        }
+        ASSERT_TRUE(waitForAnswers());
+        if (turn == 0 && row.coveredMeanwhile)
+        {
+            popTop();
+            app.settle(kLoadTicks);
+        }
+    }
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    app.settle(5);
+
+    EXPECT_EQ(describe(shop.addresses()), row.shopHolds);
+    EXPECT_EQ(describe(list->getAddressListData().addressList), row.shopHolds);
+    if (row.screenshot != nullptr)
+    {
+        expectScreenshot(row.screenshot);
+    }
+    // One command went, and nothing after it.
+    EXPECT_EQ(app.requestsOf(ZJRequestDeletePostAddress).size() + app.requestsOf(ZJRequestChangeDefaultAddress).size(),
+              1u);
+}
+
+// A delete cut off after the shop took it leaves the cards unsure: the list
+// is asked for at once, and while that load has not told what the shop
+// holds (it failed), the next command asks for the list instead of going.
+TEST_F(Addresses, AfterACommandOfUnknownOutcomeTheListLoadsBeforeTheNextOne)
+{
+    AddressShop shop(app.shop(), {address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    shop.answerCommands(AddressShop::Answer::Cut);
+    shop.failLoads(true);
+    tapView(card(list, 1)->getDeleteButton());
+    app.tick(3);
+    ASSERT_TRUE(tapLabel("确定"));
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 2));
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    EXPECT_EQ(describe(shop.addresses()), "7*,9");
+    // The alert fades out over 0.2 s.
+    app.settle(16);
+
+    // The shop answers loads again. The card of 8 still shows: its
+    // "设为默认" brings the shop's list instead of a command about an
+    // address the shop no longer holds.
+    shop.answerCommands(AddressShop::Answer::Taken);
+    shop.failLoads(false);
+    ASSERT_EQ(describe(list->getAddressListData().addressList), "7*,8,9");
+    tapView(card(list, 1)->getDefaultButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 3));
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    EXPECT_TRUE(app.requestsOf(ZJRequestChangeDefaultAddress).empty());
+    EXPECT_EQ(describe(list->getAddressListData().addressList), "7*,9");
+
+    // On the shop's list the shopper's next tap goes.
+    tapView(card(list, 1)->getDefaultButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    EXPECT_EQ(lastField(ZJRequestChangeDefaultAddress, "id"), "9");
+    EXPECT_EQ(describe(list->getAddressListData().addressList), "7,9*");
+    EXPECT_EQ(describe(shop.addresses()), "7,9*");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AddressLoadRace,
+    ::testing::Values(
+        RaceRow{"a delete confirmed while the load is out, answered before it", ZJRequestDeletePostAddress, 7, true,
+                false, AddressShop::Answer::Taken, false, "8,9"},
+        RaceRow{"a delete confirmed as the list shows, its load read before it and answered last",
+                ZJRequestDeletePostAddress, 8, false, false, AddressShop::Answer::Taken, false, "7*,9"},
+        RaceRow{"a default set as the list shows, its load read before it and answered last",
+                ZJRequestChangeDefaultAddress, 8, false, false, AddressShop::Answer::Taken, false, "7,8*,9",
+                "address_list_after_late_load"},
+        RaceRow{"a default set as the list shows, its load answered first, the command's answer unreadable",
+                ZJRequestChangeDefaultAddress, 9, false, true, AddressShop::Answer::Unreadable, false, "7,8,9*"},
+        RaceRow{"a delete cut off after the shop took it while the load is out", ZJRequestDeletePostAddress, 9, true,
+                false, AddressShop::Answer::Cut, false, "7*,8"},
+        RaceRow{"a default set whose answer came while the editor covered the list, its load answered after",
+                ZJRequestChangeDefaultAddress, 8, false, false, AddressShop::Answer::Taken, true, "7,8*,9"}),
+    [](const ::testing::TestParamInfo<RaceRow>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c)
+        {
+            name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
+        }
+        return name;
+    });
 
 } // namespace

@@ -516,6 +516,31 @@ TEST(TestServer, HeldAndDelayedReplies)
     EXPECT_EQ(statusOf(slow.bytes), 200);
 }
 
+TEST(TestServer, HeldRepliesOfOnePathGoOnTheirOwn)
+{
+    TestServer server;
+    server.on("/first", TestServer::Reply::json("{\"first\":1}").hold());
+    server.on("/second", TestServer::Reply::json("{\"second\":1}").hold());
+    std::future<Exchange> first = std::async(std::launch::async, [&] { return roundTrip(server.port(), get("/first")); });
+    std::future<Exchange> second =
+        std::async(std::launch::async, [&] { return roundTrip(server.port(), get("//second")); });
+    ASSERT_TRUE(server.waitForHeld(2, 5s));
+
+    // The path as the routes take it: doubled slashes are one.
+    server.releaseHeld("/second");
+    EXPECT_EQ(server.heldCount(), 1u);
+    EXPECT_EQ(bodyOf(second.get().bytes), "{\"second\":1}");
+    EXPECT_EQ(first.wait_for(100ms), std::future_status::timeout);
+    // A path with nothing parked lets nothing go.
+    server.releaseHeld("/second");
+    EXPECT_EQ(server.heldCount(), 1u);
+    EXPECT_EQ(first.wait_for(50ms), std::future_status::timeout);
+
+    server.releaseHeld();
+    EXPECT_EQ(server.heldCount(), 0u);
+    EXPECT_EQ(bodyOf(first.get().bytes), "{\"first\":1}");
+}
+
 TEST(TestServer, StopsWhileARequestIsHeld)
 {
     std::future<Exchange> pending;
