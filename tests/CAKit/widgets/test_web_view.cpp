@@ -752,6 +752,81 @@ TEST_F(WebViewTest, AStepBackInsideThePageLeftWhileItLoadsAgainLetsThatLoadBeTol
     EXPECT_EQ(probe.url(), page + "#x");
 }
 
+// An ask made while the page's picture is still on its way (the server
+// holds it) that loads nothing: a step inside the page (a fragment and back
+// over it, a history entry the page pushed and back over it, one it
+// replaced), a fragment of the page asked of the view, a load the delegate
+// refuses. The page's load goes on: its finish and title are told once the
+// picture comes, and the page's next navigation is told as any.
+TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageToFinish)
+{
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
+    server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
+    server.on("/pictured.html", TestServer::Reply::text("<title>有图</title><p>图文详情</p><img src=\"/held.png\">", 200,
+                                                        "text/html; charset=UTF-8"));
+    const std::string page = server.url("/pictured.html");
+    const std::string plain = server.url("/plain.html");
+    const std::string refused = server.url("/plain.html?blocked=1");
+    delegate.refuse = "blocked";
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    // A step back made: the page rests one step back.
+    const auto back = [&] {
+        web->goBack();
+        ASSERT_EQ(probe.loads().back().url, page);
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->canGoForward(); }));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> ask;
+        std::string heard;
+    };
+    const std::vector<Case> cases = {
+        {"a fragment, then back over it",
+         [&] {
+             web->evaluateJS("location.hash = 'here'");
+             back();
+         },
+         "should:" + page + "#here,finish:" + page + ",title:有图"},
+        {"a fragment of the page asked of the view", [&] { web->loadURL(page + "#frag"); },
+         "should:" + page + "#frag,finish:" + page + "#frag,title:有图"},
+        {"a load the delegate refuses",
+         [&] {
+             web->loadURL(refused);
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+         },
+         "should:" + refused + ",finish:" + page + ",title:有图"},
+        {"a history entry pushed, then back over it",
+         [&] {
+             web->evaluateJS("history.pushState(null, '', '/pushed.html')");
+             back();
+         },
+         "finish:" + page + ",title:有图"},
+        {"the history entry replaced", [&] { web->evaluateJS("history.replaceState(null, '', '/replaced.html')"); },
+         "finish:" + server.url("/replaced.html") + ",title:有图"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const unsigned long commits = wrapper->getCommitCount();
+        web->loadURL(page);
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        delegate.rec.clear();
+        c.ask();
+        server.releaseHeld();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delegate.rec.joined(), c.heard);
+
+        // The page's own next navigation.
+        delegate.rec.clear();
+        web->evaluateJS("location.href = '/plain.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == plain && !probe.isLoading(); }));
+        EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",finish:" + plain + ",title:");
+    }
+}
+
 // A frame at an address the view may not load is asked about and dropped
 // silently: it never loads, and the page's load is told once, finished.
 TEST_F(WebViewTest, AFrameAtAnAddressThatMayNotBeLoadedIsDroppedSilently)
