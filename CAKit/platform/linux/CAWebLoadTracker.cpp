@@ -247,14 +247,30 @@ const CAWebLoadTracker::RefusedRedirect* CAWebLoadTracker::refusedRedirectAt(con
 
 void CAWebLoadTracker::replace(Load load)
 {
-    if (m_replaced.size() >= kKeptLoads)
-    {
-        m_replaced.erase(m_replaced.begin());
-    }
-    m_replaced.push_back(m_load);
+    keep(m_load);
     load.serial = ++m_nextSerial;
     m_load = std::move(load);
     m_titleDue = 0;
+}
+
+void CAWebLoadTracker::keep(const Load& load)
+{
+    // The oldest goes, but never one the view's load may give its place
+    // back to (nor the one that load may give its own back to, and so on).
+    if (m_replaced.size() >= kKeptLoads)
+    {
+        std::vector<unsigned long> linked;
+        for (const Load* next = keptLoad(m_load.replacedSerial); next != nullptr && linked.size() < kKeptLoads;
+             next = keptLoad(next->replacedSerial))
+        {
+            linked.push_back(next->serial);
+        }
+        const auto oldest = std::find_if(m_replaced.begin(), m_replaced.end(), [&linked](const Load& kept) {
+            return std::find(linked.begin(), linked.end(), kept.serial) == linked.end();
+        });
+        m_replaced.erase(oldest != m_replaced.end() ? oldest : m_replaced.begin());
+    }
+    m_replaced.push_back(load);
 }
 
 CAWebLoadTracker::Load* CAWebLoadTracker::keptLoad(unsigned long serial)
@@ -279,34 +295,57 @@ bool CAWebLoadTracker::mayStillTell(const Load& load)
     {
         return true;
     }
-    switch (load.stage)
-    {
-    case StageDecided:
-    case StageStarted:
-    case StageCommitted:
-        return true;
-    case StageAsked:
-        // An undecided step back or forward may yet give its place back.
-        return load.asked && load.history;
-    default:
-        return false;
-    }
+    return load.stage == StageDecided || load.stage == StageStarted || load.stage == StageCommitted;
 }
 
-CAWebLoadTracker::Load* CAWebLoadTracker::loadGoingOnMeanwhile()
+std::vector<CAWebLoadTracker::Load*> CAWebLoadTracker::loadsGoingOnMeanwhile()
 {
+    std::vector<Load*> going;
     if (!isWaitingForStart())
     {
-        return nullptr;
+        return going;
     }
-    Load* load = keptLoad(m_load.replacedSerial);
-    for (std::size_t hops = 0; load != nullptr && load->asked && load->history && load->stage == StageAsked &&
-                               hops < kKeptLoads;
-         ++hops)
+    for (Load* load = keptLoad(m_load.replacedSerial); load != nullptr && going.size() < kKeptLoads;)
     {
-        load = keptLoad(load->replacedSerial);
+        if (mayStillTell(*load))
+        {
+            going.push_back(load);
+        }
+        // Past a load still waiting for its own start.
+        load = load->asked && load->stage <= StageDecided ? keptLoad(load->replacedSerial) : nullptr;
     }
-    return load != nullptr && mayStillTell(*load) ? load : nullptr;
+    return going;
+}
+
+CAWebLoadTracker::Load* CAWebLoadTracker::loadGoingOnMeanwhile(const std::function<bool(const Load&)>& fits)
+{
+    for (Load* load : loadsGoingOnMeanwhile())
+    {
+        if (fits(*load))
+        {
+            return load;
+        }
+    }
+    return nullptr;
+}
+
+bool CAWebLoadTracker::isFragmentOfShownPage(const Load& load) const
+{
+    // The engine scrolls to it as it lets it go: it never starts (unless
+    // that page's process ended: it is asked again as a page of its own).
+    return load.asked && !load.history && load.insideShown && load.stage == StageDecided && m_shown.alive &&
+           load.shownProcess == m_shown.process;
+}
+
+bool CAWebLoadTracker::isInsideShownPage(const std::string& url, bool history) const
+{
+    if (!m_shown.alive || m_shown.url.empty() || url.empty() || !sameDocument(url, m_shown.url))
+    {
+        return false;
+    }
+    // A step of history in the document; a load of another place in it (the
+    // same address again is a load of the page).
+    return history || (url.find('#') != std::string::npos && !sameAddress(url, m_shown.url));
 }
 
 void CAWebLoadTracker::startLoad()
@@ -319,6 +358,15 @@ void CAWebLoadTracker::startLoad()
 bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
 {
     m_load.stage = stage;
+    // The page's navigations let go before it may start.
+    for (auto it = m_load.navigationsBefore.rbegin(); it != m_load.navigationsBefore.rend(); ++it)
+    {
+        if (std::find(m_pageNavigations.begin(), m_pageNavigations.end(), *it) == m_pageNavigations.end())
+        {
+            m_pageNavigations.push_front(*it);
+        }
+    }
+    m_load.navigationsBefore.clear();
     Load* replaced = keptLoad(m_load.replacedSerial);
     m_load.replacedSerial = 0;
     if (replaced == nullptr || !mayStillTell(*replaced))
@@ -352,9 +400,6 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
     {
         m_titleDue = m_load.serial;
     }
-    // Given back to an undecided step inside the document shown: the load
-    // before that goes on too.
-    resumeReplaced(m_shown.url, reaction);
     return true;
 }
 
@@ -363,8 +408,8 @@ bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction
     // A step back or forward inside the document shown is never decided,
     // starts nothing and leaves the load on its way going: once that load's
     // page comes (or finishes), it is the view's again.
-    const bool undecidedStep =
-        m_load.asked && m_load.history && (m_load.stage == StageAsked || m_load.stage == StageWithinPage);
+    const bool undecidedStep = m_load.asked && m_load.history && m_load.insideShown &&
+                               (m_load.stage == StageAsked || m_load.stage == StageWithinPage);
     if (!undecidedStep || url.empty() || m_load.address.empty() || !sameDocument(m_load.address, url))
     {
         return false;
@@ -374,10 +419,8 @@ bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction
     {
         return false;
     }
-    const bool shown = replaced->stage == StageCommitted || replaced->stage == StageFinished ||
-                       !replaced->held.empty() || replaced->titleWasDue;
-    const bool step = replaced->asked && replaced->history && replaced->stage == StageAsked;
-    if (!shown && !step)
+    // Its page shown, or done.
+    if (replaced->stage == StageDecided || replaced->stage == StageStarted)
     {
         return false;
     }
@@ -478,6 +521,8 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     Load load;
     load.asked = true;
     load.history = event.askKind == Event::HistoryAsk;
+    load.insideShown = isInsideShownPage(event.url, load.history);
+    load.shownProcess = m_shown.process;
     load.address = event.url;
     load.url = event.url;
     load.stage = StageAsked;
@@ -488,12 +533,37 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     {
         replaced->titleWasDue = titleDue;
         replaced->held.clear();
-        if (mayStillTell(*replaced))
+        if (replaced->asked && replaced->stage == StageAsked && !replaced->allowedUrl.empty())
+        {
+            // Let go once and asked again after a process end: dropped by
+            // the engine for this one, it failed, unless this one replaces
+            // it.
+            replaced->stage = StageFailed;
+            replaced->held.push_back({Tell::Fail, replaced->url});
+            m_load.replacedSerial = before;
+        }
+        else if ((replaced->asked && replaced->stage == StageAsked) || isFragmentOfShownPage(*replaced))
+        {
+            // An ask still undecided is dropped by the engine for this one
+            // (a step inside the page shown, a fragment of it let go, is
+            // done already): the load it replaced, and the navigations let
+            // go before it, go on.
+            m_load.replacedSerial = replaced->replacedSerial;
+            replaced->replacedSerial = 0;
+            for (auto it = replaced->navigationsBefore.rbegin(); it != replaced->navigationsBefore.rend(); ++it)
+            {
+                m_pageNavigations.push_front(*it);
+            }
+            replaced->navigationsBefore.clear();
+        }
+        else if (mayStillTell(*replaced))
         {
             m_load.replacedSerial = before;
         }
     }
-    // What the page decided before this ask is older.
+    // What the page decided before this ask is older; it goes on only
+    // should the engine never act on the ask.
+    m_load.navigationsBefore.swap(m_pageNavigations);
     m_pageNavigations.clear();
 }
 
@@ -690,12 +760,17 @@ void CAWebLoadTracker::onStarted(const Event& event)
         // same.
         if (url.empty() || decided == m_pageNavigations.end() || sameAddress(url, m_shown.url))
         {
-            // The load the engine goes on with while the ask waits.
-            Load* going = loadGoingOnMeanwhile();
-            if (going != nullptr && going->stage == StageDecided)
+            // The load the engine goes on with while the ask waits: one
+            // decided, or a navigation the page let go before the ask.
+            Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageDecided; });
+            if (going != nullptr)
             {
                 going->stage = StageStarted;
                 going->replacedSerial = 0;
+            }
+            else if (!m_load.navigationsBefore.empty())
+            {
+                startPagesOwnMeanwhile(event.askedSerial);
             }
             logDropped("a start of an older load dropped", url);
             return;
@@ -711,7 +786,22 @@ void CAWebLoadTracker::onStarted(const Event& event)
         logDropped("a start of an older load dropped", url);
         return;
     }
-    startPagesOwn(decided != m_pageNavigations.end() ? *decided : m_pageNavigations.back(), event.askedSerial);
+    // A place inside the page shown that the page went to while it loaded
+    // starts nothing: not that.
+    std::string address = m_pageNavigations.back();
+    for (auto it = m_pageNavigations.rbegin(); it != m_pageNavigations.rend(); ++it)
+    {
+        if (!isInsideShownPage(*it, false))
+        {
+            address = *it;
+            break;
+        }
+    }
+    if (decided != m_pageNavigations.end() && !isInsideShownPage(*decided, false))
+    {
+        address = *decided;
+    }
+    startPagesOwn(address, event.askedSerial);
 }
 
 void CAWebLoadTracker::startPagesOwn(const std::string& address, unsigned long askedSerial)
@@ -726,6 +816,22 @@ void CAWebLoadTracker::startPagesOwn(const std::string& address, unsigned long a
     load.engineSerial = askedSerial;
     replace(load);
     m_pageNavigations.clear();
+}
+
+void CAWebLoadTracker::startPagesOwnMeanwhile(unsigned long askedSerial)
+{
+    // Behind the ask: the load it replaced is ended for it.
+    Load load;
+    load.address = m_load.navigationsBefore.back();
+    load.url = load.address;
+    load.allowedUrl = load.address;
+    load.stage = StageStarted;
+    load.engineSerial = askedSerial;
+    load.serial = ++m_nextSerial;
+    m_load.navigationsBefore.clear();
+    m_load.replacedSerial = 0;
+    keep(load);
+    m_load.replacedSerial = load.serial;
 }
 
 void CAWebLoadTracker::onRedirected(const Event& event)
@@ -744,6 +850,7 @@ void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
     const std::string& url = event.url;
     m_shown.url = url;
     m_shown.process = event.process;
+    m_shown.alive = true;
     if (m_load.stage == StageStarted)
     {
         m_load.stage = StageCommitted;
@@ -755,8 +862,12 @@ void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
     }
     // While the view's load waits: the page of the load the engine goes on
     // with meanwhile, when it was known there.
-    Load* going = loadGoingOnMeanwhile();
-    if (going != nullptr && (going->stage == StageDecided || going->stage == StageStarted) && isKnownAt(*going, url))
+    // (The page's own navigation is known for sure where it commits.)
+    Load* going = loadGoingOnMeanwhile([this, &url](const Load& load) {
+        const bool onItsWay = load.stage == StageDecided || load.stage == StageStarted;
+        return onItsWay && (!load.asked || isKnownAt(load, url));
+    });
+    if (going != nullptr)
     {
         going->stage = StageCommitted;
         going->replacedSerial = 0;
@@ -808,8 +919,8 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
     }
     // While the view's load waits: the page of the load the engine goes on
     // with finished; held with it.
-    Load* going = loadGoingOnMeanwhile();
-    if (going != nullptr && going->stage == StageCommitted)
+    Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageCommitted; });
+    if (going != nullptr)
     {
         going->stage = StageFinished;
         if (!event.url.empty())
@@ -834,8 +945,9 @@ void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
         reaction.tells.push_back({Tell::Title, event.title});
         return;
     }
-    Load* going = loadGoingOnMeanwhile();
-    if (going != nullptr && going->titleWasDue && event.load == going->serial)
+    Load* going = loadGoingOnMeanwhile(
+        [&event](const Load& load) { return load.titleWasDue && event.load == load.serial; });
+    if (going != nullptr)
     {
         going->titleWasDue = false;
         going->held.push_back({Tell::Title, event.title});
@@ -913,9 +1025,9 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         return;
     case Fails:
         tellFailure(reaction, url);
-        if (m_load.stage == StageAsked)
+        if (m_load.stage == StageAsked && (m_load.allowedUrl.empty() || m_load.insideShown))
         {
-            // It never started: what it replaced goes on.
+            // Never let go: what it replaced goes on.
             giveBack(StageFailed, reaction);
         }
         else
@@ -927,15 +1039,20 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
     // While the view's load waits, a failure of the load the engine goes on
     // with is held with it; once the view's load is decided, a cancellation
     // is the engine ending that load for it (its finish follows).
-    Load* going = loadGoingOnMeanwhile();
-    const bool endedForNewer = m_load.stage == StageDecided && event.failure == Event::FailureCancelled;
-    if (going != nullptr && !endedForNewer)
+    const bool cancelled = event.failure == Event::FailureCancelled;
+    const Load* front = &m_load;
+    for (Load* going : loadsGoingOnMeanwhile())
     {
+        if (front->stage == StageDecided && cancelled && front->replacedSerial == going->serial)
+        {
+            break;
+        }
+        front = going;
         switch (judgeFailure(*going, event))
         {
         case NotItsFailure:
         case PageStoppedForItsNavigation:
-            break;
+            continue;
         case EndsAsRefused:
             going->stage = StageRefused;
             return;
@@ -956,7 +1073,7 @@ void CAWebLoadTracker::onLoadAgainFailed(Reaction& reaction)
     if (m_load.stage == StageAsked)
     {
         tellFailure(reaction, m_load.url);
-        if (m_load.allowedUrl.empty())
+        if (m_load.allowedUrl.empty() || m_load.insideShown)
         {
             giveBack(StageFailed, reaction);
         }
@@ -993,6 +1110,10 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
         return;
     }
     m_endedProcess = event.process;
+    if (event.process == m_shown.process)
+    {
+        m_shown.alive = false;
+    }
     const Load* then = loadAtEnd(event.askedSerial);
     if (then == &m_load && isOnItsWay(m_load.stage))
     {
@@ -1012,7 +1133,7 @@ void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction
 {
     // What the load it replaced went on with went with the process: its
     // failure is held with it.
-    if (Load* going = loadGoingOnMeanwhile())
+    for (Load* going : loadsGoingOnMeanwhile())
     {
         const bool shownThere = m_shown.process == process && !m_shown.url.empty();
         if (isUnderWay(going->stage) && going->stage != StageAsked)
@@ -1042,7 +1163,7 @@ void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction
     }
     logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), process);
     tellFailure(reaction, m_load.url);
-    if (!decided && m_load.allowedUrl.empty())
+    if (!decided && (m_load.allowedUrl.empty() || m_load.insideShown))
     {
         giveBack(StageFailed, reaction);
     }

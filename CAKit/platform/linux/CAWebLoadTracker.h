@@ -290,6 +290,10 @@ private:
         // forward.
         bool asked = false;
         bool history = false;
+        // Asked as a place inside the page shown then (a step back or
+        // forward in its document, a fragment of it): never started.
+        bool insideShown = false;
+        unsigned long shownProcess = 0;
         // Known by: the address asked ("" unknown), and where it went (its
         // decision, then its redirects).
         std::string address;
@@ -314,6 +318,9 @@ private:
         // told if it is given its place back.
         bool titleWasDue = false;
         std::vector<Tell> held;
+        // An ask: the navigations the page let go before it, which go on
+        // should the engine never act on it.
+        std::deque<std::string> navigationsBefore;
     };
     // How a failure the engine tells stands to a load.
     enum FailureCall
@@ -328,6 +335,8 @@ private:
     {
         std::string url;
         unsigned long process = 0;
+        // Its process has not ended.
+        bool alive = false;
     };
     // Whose a navigation is, as far as the view can tell.
     enum Role
@@ -357,15 +366,19 @@ private:
     // A newer load takes the view's place; the one before is kept for an
     // end told late.
     void replace(Load load);
+    // A load kept among those replaced.
+    void keep(const Load& load);
     // The kept load of a serial (null: none kept).
     Load* keptLoad(unsigned long serial);
     // Whether a load replaced by an ask may still tell something: its place
     // is given back to it when the ask ends nothing.
     static bool mayStillTell(const Load& load);
-    // While the view's load waits for its start: the load the engine goes
-    // on with meanwhile (the one it replaced, past undecided steps back or
-    // forward), whose events are held with it.
-    Load* loadGoingOnMeanwhile();
+    // While the view's load waits for its start: the loads the engine goes
+    // on with meanwhile (the one it replaced, and past one of those still
+    // waiting for its own start, the one that replaced), newest first; the
+    // first that fits, whose events are held with it.
+    std::vector<Load*> loadsGoingOnMeanwhile();
+    Load* loadGoingOnMeanwhile(const std::function<bool(const Load&)>& fits);
     // The view's load ends as stage without the engine acting on it (or
     // is done inside the page shown): the load it replaced, when it may
     // still tell, is the view's again, and what it held is told (true).
@@ -374,6 +387,11 @@ private:
     // undecided, while the load it replaced goes on: that load is the
     // view's again (true).
     bool resumeReplaced(const std::string& url, Reaction& reaction);
+    // A load let go at a place inside the page shown (a fragment of it):
+    // done as it was let go.
+    bool isFragmentOfShownPage(const Load& load) const;
+    // Whether an ask at url is one inside the page shown now.
+    bool isInsideShownPage(const std::string& url, bool history) const;
     // The view's load started: the load it replaced is replaced for good.
     void startLoad();
 
@@ -399,8 +417,11 @@ private:
     void applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction);
     void decideLoad(Verdict verdict, const std::string& url, Reaction& reaction);
     void rememberPageNavigation(const std::string& url);
-    // Starts: the page went somewhere of its own.
+    // Starts: the page went somewhere of its own; while the view's ask
+    // waits, a navigation the page let go before it started, the load the
+    // engine goes on with meanwhile.
     void startPagesOwn(const std::string& address, unsigned long askedSerial);
+    void startPagesOwnMeanwhile(unsigned long askedSerial);
     // Failures: how one stands to a load, by its stage (the view's load's,
     // or the load it replaced while it waits for its start):
     //   Asked      only a load that never started fails before its decision

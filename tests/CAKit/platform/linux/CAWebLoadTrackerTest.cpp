@@ -420,12 +420,17 @@ TEST(WebLoadTrackerTest, ThePagesOwnNavigationsStopsAndNewerLoadsEachTellOneOutc
         // A step back or forward inside the page being left is decided
         // never: the load on its way goes on.
         {"a step inside the page left while a load of it waits: that load told",
-         "ask r#x; nav r#x; start r#x; back r; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+         "ask r#x; nav r#x; start r#x; commit r#x; finish r#x; title R; ask r#x; nav r#x; start r#x; back r; "
+         "commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R,should:r#x,go,finish:r#x,title:R"},
         {"the same with that load's start told after the step was asked",
-         "ask r#x; nav r#x; back r; start r#x; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+         "ask r#x; nav r#x; start r#x; commit r#x; finish r#x; title R; ask r#x; nav r#x; back r; start r#x; "
+         "commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R,should:r#x,go,finish:r#x,title:R"},
         {"the same with the step told done before that load's page comes",
-         "ask r#x; nav r#x; start r#x; back r; within r; commit r#x; finish r#x; title R",
-         "should:r#x,go,finish:r#x,title:R"},
+         "ask r#x; nav r#x; start r#x; commit r#x; finish r#x; title R; ask r#x; nav r#x; start r#x; back r; "
+         "within r; commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R,should:r#x,go,finish:r#x,title:R"},
         // Any other ask ends the load it replaces once it is allowed,
         // whatever that load's page did meanwhile.
         {"a load waiting whose page comes before the next load's decision: the next load told",
