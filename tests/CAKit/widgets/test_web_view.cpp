@@ -9,9 +9,15 @@
 // asked again while its picture loads (the load it replaced tells nothing),
 // a link taken while the page's picture loads (the page finished, not failed),
 // steps inside the page shown (nothing told, the page's next navigation
-// told; one asked while the page loads again lets that load be told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
+// told; one asked while the page loads again lets that load be told), asks
+// that load nothing while the page's picture loads (a fragment and back over
+// it, history entries the page pushed or replaced, a fragment asked, a
+// refused load: the page told finished and titled as the picture comes), a
+// load the page's leave prompt keeps back (told nothing, never loaded), the
+// script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
-// lost with it loaded again, a refused load never loaded whatever its page's
+// lost with it loaded again, the page shown reloaded in a new process, a
+// refused load never loaded whatever its page's
 // frames navigate, no title after the end, the next load clean), a view freed
 // mid-load, helper processes that end with the app, and the files a page may
 // load (a file page its own folder's, no other page any; none without the
@@ -697,6 +703,16 @@ TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsT
          },
          "", a + "#x"},
         {"a fragment of the page asked of the view", [&] { web->loadURL(a + "#y"); }, "should:" + a + "#y", a + "#y"},
+        // A history entry of the page's script: asked about never, told
+        // nothing.
+        {"a history entry the page pushed, then back over it",
+         [&] {
+             web->evaluateJS("history.pushState(null, '', '/plain.html?pushed')");
+             web->goBack();
+         },
+         "", a + "#x"},
+        {"the history entry the page replaced", [&] { web->evaluateJS("history.replaceState(null, '', '?replaced')"); },
+         "", a + "?replaced"},
     };
     for (const Case& c : cases)
     {
@@ -825,6 +841,42 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
         ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == plain && !probe.isLoading(); }));
         EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",finish:" + plain + ",title:");
     }
+}
+
+// A page that asks before it is left (its leave prompt, which has no one to
+// show it to, answers no), touched by the shopper, then asked to go
+// elsewhere: the load asked for is let go, never starts and tells nothing,
+// as a refusal does; the page stays, and stays the view's page: when its
+// process ends, it is the page told failed (the load it kept back is not
+// loaded again).
+TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForEndsLikeARefusal)
+{
+    server.on("/staying.html",
+              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                      "style=\"height:300px\">这里</p><script>window.onbeforeunload = function(e) {"
+                                      " e.preventDefault(); e.returnValue = '确定离开?'; return '确定离开?'; };"
+                                      "</script></body>",
+                                      200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/staying.html");
+    const std::string plain = server.url("/plain.html");
+    loadAndLog([&] { web->loadURL(page); });
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    // The shopper touched the page: it may ask before it is left.
+    tapAt(app, centreOf(probe.elementRect("#here")));
+    app.tick(5);
+    delegate.rec.clear();
+    const std::size_t requests = server.requestCount();
+    web->loadURL(plain);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+    // A script's answer comes after the prompt was answered.
+    EXPECT_EQ(web->evaluateJS("document.getElementById('here').textContent"), "这里");
+    EXPECT_EQ(probe.url(), page);
+    EXPECT_GT(killWebProcesses(), 0);
+    // Told what became of it.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined() != "should:" + plain; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",fail:" + page);
+    EXPECT_EQ(requestsFor("/plain.html", requests), 0u);
 }
 
 // A frame at an address the view may not load is asked about and dropped
@@ -1111,6 +1163,19 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
              }
              EXPECT_TRUE(heard(r, "fail:"));
              return "fail:" + plain;
+         }},
+        // The page shown again, in a new process.
+        {"the page shown killed, then reloaded",
+         [&](Rig& r, Killing k) {
+             EXPECT_GT(kill(r, k), 0);
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             r.view->reload();
+             EXPECT_TRUE(heard(r, ",title:"));
+             return "fail:" + plain + ",should:" + plain + ",finish:" + plain + ",title:";
          }},
         {"a hung page ended, then the next load at once",
          [&](Rig& r, Killing k) {
