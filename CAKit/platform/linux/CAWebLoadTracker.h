@@ -19,9 +19,8 @@ namespace CAKit {
 // the page's own loads only. The view's load is the newest asked of it (a
 // URL, a file, HTML text, a reload, a step back or forward), or a
 // navigation the page started itself once it starts; an ask the engine
-// never acts on (below) gives the place back to the load it replaced. It
-// is known by its
-// address (as asked; the engine may write it with a slash added, the host
+// never acts on (below) gives the place back to the load it replaced. It is
+// known by its address (as asked; the engine may write it with a slash added, the host
 // in lower case or bytes percent-encoded: see sameAddress) and goes through
 // these stages:
 //   Asked      asked of the engine. Its own decision is one that is no
@@ -63,8 +62,12 @@ namespace CAKit {
 // The load an ask replaced is kept for that until the ask's load starts:
 // what the engine tells of it meanwhile (its start, commit, finish, failure,
 // title) is held with it, told if it is given its place back, dropped once
-// the ask's load starts. An ask that cannot be asked of the engine at all
-// fails and replaces nothing.
+// the ask's load starts. The engine drops an ask still undecided for a newer
+// one, and has done a fragment of the page shown as it let it go: the newer
+// ask keeps the load that one replaced, and the navigations the page let go
+// before it, one of which may start meanwhile (the load the engine goes on
+// with then). An ask that cannot be asked of the engine at all fails and
+// replaces nothing.
 //
 // How each event is judged, by the stage of the view's load:
 //   Navigation  the load's own decision (while Asked) decides it: let go
@@ -118,7 +121,9 @@ namespace CAKit {
 //     decided (its own decision is not asked of the delegate again, a
 //     redirect is), and up to three times when the process ended before
 //     deciding it (a process dying as the load was asked); past that, or a
-//     navigation of the page's own, it fails.
+//     navigation of the page's own, or a load given back its place (the
+//     engine would ask again for the newest ask, not that), it fails. What
+//     the load it replaced showed is held with that load as failed.
 //   - A load on its way that was replaced since: nothing; the newer load
 //     goes on in a new process.
 //   - Nothing on its way (the load committed, finished, failed, refused or
