@@ -1138,7 +1138,8 @@ void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction
         const bool shownThere = m_shown.process == process && !m_shown.url.empty();
         if (isUnderWay(going->stage) && going->stage != StageAsked)
         {
-            going->held.push_back({Tell::Fail, going->stage == StageCommitted && shownThere ? m_shown.url : going->url});
+            const bool shown = going->stage == StageCommitted && shownThere;
+            going->held.push_back({Tell::Fail, shown ? m_shown.url : going->url});
             going->stage = StageFailed;
         }
         else if (going->stage == StageFinished && shownThere)

@@ -20,9 +20,9 @@ namespace CAKit {
 // URL, a file, HTML text, a reload, a step back or forward), or a
 // navigation the page started itself once it starts; an ask the engine
 // never acts on (below) gives the place back to the load it replaced. It is
-// known by its address (as asked; the engine may write it with a slash added, the host
-// in lower case or bytes percent-encoded: see sameAddress) and goes through
-// these stages:
+// known by its address (as asked; the engine may write it with a slash
+// added, the host in lower case or bytes percent-encoded: see sameAddress)
+// and goes through these stages:
 //   Asked      asked of the engine. Its own decision is one that is no
 //              redirect and not for a new window, at its address (the first
 //              such when it has no address). No other decision (of a frame,

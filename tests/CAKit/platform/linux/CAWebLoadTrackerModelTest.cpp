@@ -199,7 +199,10 @@ private:
         bool loading = false;
         // Where the engine last rested (told or committed).
         std::string restedAt;
-        std::string address() const { return places.empty() || places.back().empty() ? document : document + "#" + places.back(); }
+        std::string address() const
+        {
+            return places.empty() || places.back().empty() ? document : document + "#" + places.back();
+        }
     };
 
     void startWithAPage()

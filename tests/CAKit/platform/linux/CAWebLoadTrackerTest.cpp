@@ -557,7 +557,8 @@ TEST(WebLoadTrackerTest, ANavigationRefusedForSafetyFailsOnlyTheViewsLoad)
 TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
 {
     playRows({
-        {"refused while the page loads", "ask r; nav r; start r; commit r; ask q-blocked; nav q-blocked; finish r; title R",
+        {"refused while the page loads",
+         "ask r; nav r; start r; commit r; ask q-blocked; nav q-blocked; finish r; title R",
          "should:r,go,should:q-blocked,no,finish:r,title:R"},
         {"refused after the page finished while the ask waited",
          "ask r; nav r; start r; commit r; ask q-blocked; finish r; nav q-blocked; title R",
@@ -571,8 +572,8 @@ TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
         {"refused for safety while the page loads",
          "ask r; nav r; start r; commit r; ask ftp://x; nav ftp://x; finish r; title R",
          "should:r,go,should:ftp://x,fail:ftp://x,no,finish:r,title:R"},
-        {"the script scheme while the page loads", "ask r; nav r; start r; commit r; ask js:call; nav js:call; finish r; "
-                                                   "title R",
+        {"the script scheme while the page loads",
+         "ask r; nav r; start r; commit r; ask js:call; nav js:call; finish r; title R",
          "should:r,go,script:js:call,no,finish:r,title:R"},
         {"refused while the page's title is due", "ask r; nav r; start r; commit r; finish r; ask q-blocked; "
                                                   "nav q-blocked; title R",
@@ -584,7 +585,8 @@ TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
          "ask r; nav r; start r; ask q-blocked; fail r; nav q-blocked; commit r", "should:r,go,should:q-blocked,fail:r,"
                                                                                  "no"},
         {"no content filter for the ask while the page loads",
-         "ask r; nav r; start r; commit r; ask f; nofilter f; finish r; title R", "should:r,go,fail:f,finish:r,title:R"},
+         "ask r; nav r; start r; commit r; ask f; nofilter f; finish r; title R",
+         "should:r,go,fail:f,finish:r,title:R"},
         {"an ask that cannot be asked while the page loads",
          "ask r; nav r; start r; commit r; askfail f; finish r; title R", "should:r,go,fail:f,finish:r,title:R"},
         {"the page's process ends while the ask waits, then it is refused",
