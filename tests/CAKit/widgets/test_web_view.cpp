@@ -805,7 +805,12 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
              back();
          },
          "should:" + page + "#here,finish:" + page + ",title:有图"},
-        {"a fragment of the page asked of the view", [&] { web->loadURL(page + "#frag"); },
+        {"a fragment of the page asked of the view",
+         [&] {
+             web->loadURL(page + "#frag");
+             // Scrolled there before the picture comes.
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("location.hash") == "#frag"; }));
+         },
          "should:" + page + "#frag,finish:" + page + "#frag,title:有图"},
         {"a load the delegate refuses",
          [&] {
