@@ -15,6 +15,23 @@ class CAWebView;
 class CAWebViewImpl;
 
 // What a web view tells its owner. Every operation has a neutral default.
+//
+// A screen may rely on these rules (a spinner that waits for the end of a
+// load, say):
+//   - every load the delegate allowed (asked of the view, or a navigation
+//     of the page itself) is told finished or failed exactly once, unless a
+//     later allowed load replaced it: then it tells nothing, and the later
+//     one is told;
+//   - a refusal stops nothing: a navigation refused by shouldLoadUrl (or
+//     one the view may not load, a script scheme call, a load the page will
+//     not be left for) leaves the load under way going, told as it ends;
+//   - a step inside the page shown (a fragment, a step back or forward
+//     inside its document, a history entry the page pushed or replaced)
+//     tells nothing, and ends nothing: the load under way is told as it
+//     ends;
+//   - a frame's navigation tells nothing of its own (it is asked about);
+//   - a finish is followed by the page's title, unless a newer load or the
+//     end of the page's process came first.
 class CAWebViewDelegate
 {
 public:

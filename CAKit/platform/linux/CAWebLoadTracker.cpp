@@ -106,7 +106,12 @@ CAWebLoadTracker::Event::Event(Kind kind, const std::string& url)
 {
 }
 
-CAWebLoadTracker::Event CAWebLoadTracker::Event::ask(const std::string& url) { return Event(Ask, url); }
+CAWebLoadTracker::Event CAWebLoadTracker::Event::ask(const std::string& url, AskKind kind)
+{
+    Event event(Ask, url);
+    event.askKind = kind;
+    return event;
+}
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::askFailed(const std::string& url) { return Event(AskFailed, url); }
 
@@ -167,6 +172,8 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::processEnded(unsigned long proc
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::loadAgainFailed() { return Event(LoadAgainFailed); }
 
+CAWebLoadTracker::Event CAWebLoadTracker::Event::leaveRefused() { return Event(LeaveRefused); }
+
 CAWebLoadTracker::Event CAWebLoadTracker::Event::titleAnswered(unsigned long load, const std::string& title)
 {
     Event event(TitleAnswered);
@@ -188,6 +195,7 @@ CAWebLoadTracker::CAWebLoadTracker()
     : m_nextSerial(0)
     , m_titleDue(0)
     , m_endedProcess(0)
+    , m_newestTaken(0)
     , m_bClosed(false)
 {
 }
@@ -195,6 +203,11 @@ CAWebLoadTracker::CAWebLoadTracker()
 bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
 {
     return a == b || comparable(a) == comparable(b);
+}
+
+bool CAWebLoadTracker::sameDocument(const std::string& a, const std::string& b)
+{
+    return sameAddress(a.substr(0, a.find('#')), b.substr(0, b.find('#')));
 }
 
 bool CAWebLoadTracker::isKnownAt(const Load& load, const std::string& url) const
@@ -210,22 +223,23 @@ bool CAWebLoadTracker::isKnownAt(const Load& load, const std::string& url) const
                        [&url](const RefusedRedirect& refused) { return sameAddress(refused.url, url); });
 }
 
-bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url) const
+bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url, unsigned long serial) const
 {
     // Only one that had not ended may still tell something.
-    return std::any_of(m_replaced.begin(), m_replaced.end(), [this, &url](const Load& load) {
+    return std::any_of(m_replaced.begin(), m_replaced.end(), [this, &url, serial](const Load& load) {
         const bool mayTell = isUnderWay(load.stage) || load.stage == StageStopped;
-        return load.serial != 0 && mayTell && isKnownAt(load, url);
+        return load.serial != 0 && load.serial < serial && mayTell && isKnownAt(load, url);
     });
 }
 
-const CAWebLoadTracker::RefusedRedirect* CAWebLoadTracker::refusedRedirectAt(const std::string& url) const
+const CAWebLoadTracker::RefusedRedirect* CAWebLoadTracker::refusedRedirectAt(const Load& load, const std::string& url)
 {
-    for (const RefusedRedirect& refused : m_load.refusedRedirects)
+    // The newest word on it holds.
+    for (auto it = load.refusedRedirects.rbegin(); it != load.refusedRedirects.rend(); ++it)
     {
-        if (sameAddress(refused.url, url))
+        if (sameAddress(it->url, url))
         {
-            return &refused;
+            return &*it;
         }
     }
     return nullptr;
@@ -233,14 +247,185 @@ const CAWebLoadTracker::RefusedRedirect* CAWebLoadTracker::refusedRedirectAt(con
 
 void CAWebLoadTracker::replace(Load load)
 {
-    if (m_replaced.size() >= kKeptLoads)
-    {
-        m_replaced.erase(m_replaced.begin());
-    }
-    m_replaced.push_back(m_load);
+    keep(m_load);
     load.serial = ++m_nextSerial;
     m_load = std::move(load);
     m_titleDue = 0;
+}
+
+void CAWebLoadTracker::keep(const Load& load)
+{
+    // The oldest goes, but never one the view's load may give its place
+    // back to (nor the one that load may give its own back to, and so on).
+    if (m_replaced.size() >= kKeptLoads)
+    {
+        std::vector<unsigned long> linked;
+        for (const Load* next = keptLoad(m_load.replacedSerial); next != nullptr && linked.size() < kKeptLoads;
+             next = keptLoad(next->replacedSerial))
+        {
+            linked.push_back(next->serial);
+        }
+        const auto oldest = std::find_if(m_replaced.begin(), m_replaced.end(), [&linked](const Load& kept) {
+            return std::find(linked.begin(), linked.end(), kept.serial) == linked.end();
+        });
+        m_replaced.erase(oldest != m_replaced.end() ? oldest : m_replaced.begin());
+    }
+    m_replaced.push_back(load);
+}
+
+CAWebLoadTracker::Load* CAWebLoadTracker::keptLoad(unsigned long serial)
+{
+    if (serial == 0)
+    {
+        return nullptr;
+    }
+    for (Load& load : m_replaced)
+    {
+        if (load.serial == serial)
+        {
+            return &load;
+        }
+    }
+    return nullptr;
+}
+
+bool CAWebLoadTracker::mayStillTell(const Load& load)
+{
+    if (!load.held.empty() || load.titleWasDue)
+    {
+        return true;
+    }
+    return load.stage == StageDecided || load.stage == StageStarted || load.stage == StageCommitted;
+}
+
+std::vector<CAWebLoadTracker::Load*> CAWebLoadTracker::loadsGoingOnMeanwhile()
+{
+    std::vector<Load*> going;
+    if (!isWaitingForStart())
+    {
+        return going;
+    }
+    for (Load* load = keptLoad(m_load.replacedSerial); load != nullptr && going.size() < kKeptLoads;)
+    {
+        if (mayStillTell(*load))
+        {
+            going.push_back(load);
+        }
+        // Past a load still waiting for its own start.
+        load = load->asked && load->stage <= StageDecided ? keptLoad(load->replacedSerial) : nullptr;
+    }
+    return going;
+}
+
+CAWebLoadTracker::Load* CAWebLoadTracker::loadGoingOnMeanwhile(const std::function<bool(const Load&)>& fits)
+{
+    for (Load* load : loadsGoingOnMeanwhile())
+    {
+        if (fits(*load))
+        {
+            return load;
+        }
+    }
+    return nullptr;
+}
+
+bool CAWebLoadTracker::isFragmentOfShownPage(const Load& load) const
+{
+    // The engine scrolls to it as it lets it go: it never starts (unless
+    // that page's process ended: it is asked again as a page of its own).
+    return load.asked && !load.history && load.insideShown && load.stage == StageDecided && m_shown.alive &&
+           load.shownProcess == m_shown.process;
+}
+
+bool CAWebLoadTracker::isInsideShownPage(const std::string& url, bool history) const
+{
+    if (!m_shown.alive || m_shown.url.empty() || url.empty() || !sameDocument(url, m_shown.url))
+    {
+        return false;
+    }
+    // A step of history in the document; a load of another place in it (the
+    // same address again is a load of the page).
+    return history || (url.find('#') != std::string::npos && !sameAddress(url, m_shown.url));
+}
+
+void CAWebLoadTracker::startLoad()
+{
+    // The engine ended whatever it went on with: the load replaced is for
+    // good.
+    m_load.replacedSerial = 0;
+}
+
+bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
+{
+    m_load.stage = stage;
+    // The page's navigations let go before it may start.
+    for (auto it = m_load.navigationsBefore.rbegin(); it != m_load.navigationsBefore.rend(); ++it)
+    {
+        if (std::find(m_pageNavigations.begin(), m_pageNavigations.end(), *it) == m_pageNavigations.end())
+        {
+            m_pageNavigations.push_front(*it);
+        }
+    }
+    m_load.navigationsBefore.clear();
+    Load* replaced = keptLoad(m_load.replacedSerial);
+    m_load.replacedSerial = 0;
+    if (replaced == nullptr || !mayStillTell(*replaced))
+    {
+        return false;
+    }
+    logMessage("web page %s: the load it replaced goes on (the newer one ended nothing)", replaced->url.c_str());
+    Load ended = m_load;
+    m_load = *replaced;
+    *replaced = ended;
+    // What the engine told of it meanwhile, in order; a finish last asks its
+    // title, a title due before stays due.
+    std::vector<Tell> held;
+    held.swap(m_load.held);
+    bool askTitle = false;
+    bool titleDue = m_load.titleWasDue;
+    m_load.titleWasDue = false;
+    for (const Tell& tell : held)
+    {
+        reaction.tells.push_back(tell);
+        askTitle = tell.kind == Tell::Finish || (askTitle && tell.kind != Tell::Fail);
+        titleDue = titleDue && tell.kind != Tell::Fail && tell.kind != Tell::Title;
+    }
+    if (askTitle)
+    {
+        reaction.finished = true;
+        reaction.load = m_load.serial;
+        m_titleDue = m_load.serial;
+    }
+    else if (titleDue)
+    {
+        m_titleDue = m_load.serial;
+    }
+    return true;
+}
+
+bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction)
+{
+    // A step back or forward inside the document shown is never decided,
+    // starts nothing and leaves the load on its way going: once that load's
+    // page comes (or finishes), it is the view's again.
+    const bool undecidedStep = m_load.asked && m_load.history && m_load.insideShown &&
+                               (m_load.stage == StageAsked || m_load.stage == StageWithinPage);
+    if (!undecidedStep || url.empty() || m_load.address.empty() || !sameDocument(m_load.address, url))
+    {
+        return false;
+    }
+    const Load* replaced = keptLoad(m_load.replacedSerial);
+    if (replaced == nullptr || !mayStillTell(*replaced))
+    {
+        return false;
+    }
+    // Its page shown, or done.
+    if (replaced->stage == StageDecided || replaced->stage == StageStarted)
+    {
+        return false;
+    }
+    logMessage("web page %s: a step inside the page shown; the load it replaced goes on", url.c_str());
+    return giveBack(StageWithinPage, reaction);
 }
 
 void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url) const
@@ -291,16 +476,19 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
         onRedirected(event);
         break;
     case Event::Committed:
-        onCommitted(event);
+        onCommitted(event, reaction);
         break;
     case Event::WithinPage:
-        onWithinPage(event);
+        onWithinPage(event, reaction);
         break;
     case Event::Finished:
         onFinished(event, reaction);
         break;
     case Event::Failed:
         onFailed(event, reaction);
+        break;
+    case Event::LeaveRefused:
+        onLeaveRefused(reaction);
         break;
     case Event::ProcessEnded:
         onProcessEnded(event, reaction);
@@ -322,23 +510,67 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
 
 void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
 {
-    Load load;
-    load.asked = true;
-    load.address = event.url;
-    load.url = event.url;
-    load.stage = event.kind == Event::Ask ? StageAsked : StageFailed;
-    replace(load);
-    // What the page decided before this ask is older.
-    m_pageNavigations.clear();
     if (event.kind == Event::AskFailed)
     {
+        // Never asked of the engine: whatever is on its way goes on.
         tellFailure(reaction, event.url);
+        return;
     }
+    const unsigned long before = m_load.serial;
+    const bool titleDue = m_titleDue != 0 && m_titleDue == before;
+    Load load;
+    load.asked = true;
+    load.history = event.askKind == Event::HistoryAsk;
+    load.insideShown = isInsideShownPage(event.url, load.history);
+    load.shownProcess = m_shown.process;
+    load.address = event.url;
+    load.url = event.url;
+    load.stage = StageAsked;
+    replace(load);
+    // Kept to be given its place back, should the engine never act on the
+    // ask.
+    if (Load* replaced = keptLoad(before))
+    {
+        replaced->titleWasDue = titleDue;
+        replaced->held.clear();
+        if (replaced->asked && replaced->stage == StageAsked && !replaced->allowedUrl.empty())
+        {
+            // Let go once and asked again after a process end: dropped by
+            // the engine for this one, it failed, unless this one replaces
+            // it.
+            replaced->stage = StageFailed;
+            replaced->held.push_back({Tell::Fail, replaced->url});
+            m_load.replacedSerial = before;
+        }
+        else if ((replaced->asked && replaced->stage == StageAsked) || isFragmentOfShownPage(*replaced))
+        {
+            // An ask still undecided is dropped by the engine for this one
+            // (a step inside the page shown, a fragment of it let go, is
+            // done already): the load it replaced, and the navigations let
+            // go before it, go on.
+            m_load.replacedSerial = replaced->replacedSerial;
+            replaced->replacedSerial = 0;
+            for (auto it = replaced->navigationsBefore.rbegin(); it != replaced->navigationsBefore.rend(); ++it)
+            {
+                m_pageNavigations.push_front(*it);
+            }
+            replaced->navigationsBefore.clear();
+        }
+        else if (mayStillTell(*replaced))
+        {
+            m_load.replacedSerial = before;
+        }
+    }
+    // What the page decided before this ask is older; it goes on only
+    // should the engine never act on the ask.
+    m_load.navigationsBefore.swap(m_pageNavigations);
+    m_pageNavigations.clear();
 }
 
 void CAWebLoadTracker::onEngineTook(const Event& event)
 {
     m_load.engineSerial = event.askedSerial;
+    m_newestTaken = event.askedSerial;
 }
 
 void CAWebLoadTracker::onStop()
@@ -347,6 +579,8 @@ void CAWebLoadTracker::onStop()
     {
         m_load.stage = StageStopped;
     }
+    // The engine stops whatever it went on with too.
+    m_load.replacedSerial = 0;
     m_pageNavigations.clear();
 }
 
@@ -364,10 +598,10 @@ CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event) const
     switch (event.navigationKind)
     {
     case Event::RedirectNavigation:
-        return m_load.stage == StageDecided || m_load.stage == StageStarted ? LoadsRedirect : FramesRedirect;
+        return m_load.stage == StageDecided || m_load.stage == StageStarted ? LoadsRedirect : OtherRedirect;
     case Event::NewWindowNavigation:
         // Let go, it loads in this page: the page's own.
-        return PagesNavigation;
+        return PageOrFrameNavigation;
     case Event::PlainNavigation:
         break;
     }
@@ -379,7 +613,7 @@ CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event) const
     const bool older = std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
         return load.asked && load.stage == StageAsked && sameAddress(load.address, url);
     });
-    return older ? OlderLoadsDecision : PagesNavigation;
+    return older ? OlderLoadsDecision : PageOrFrameNavigation;
 }
 
 void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
@@ -414,7 +648,7 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
     {
         // The delegate asked for a newer load meanwhile: the navigation is
         // no longer the view's load's.
-        now = role == LoadsDecision ? PagesNavigation : role == LoadsRedirect ? FramesRedirect : role;
+        now = role == LoadsDecision ? PageOrFrameNavigation : role == LoadsRedirect ? OtherRedirect : role;
     }
     applyVerdict(now, verdict, url, reaction);
 }
@@ -438,7 +672,7 @@ void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::strin
             m_load.refusedRedirects.push_back({url, verdict == RefuseUnsafe});
         }
         break;
-    case PagesNavigation:
+    case PageOrFrameNavigation:
         // Refused, it never loads; for safety too, silently: it is no load
         // of the view's.
         if (verdict == Allow)
@@ -447,7 +681,7 @@ void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::strin
         }
         break;
     case OlderLoadsDecision:
-    case FramesRedirect:
+    case OtherRedirect:
         break;
     }
 }
@@ -462,12 +696,13 @@ void CAWebLoadTracker::decideLoad(Verdict verdict, const std::string& url, React
         m_load.allowedUrl = url;
         break;
     case RefuseUnsafe:
-        m_load.stage = StageFailed;
+        // Told as it fails; the engine never acts on it.
         tellFailure(reaction, url);
+        giveBack(StageFailed, reaction);
         break;
     case Refuse:
     case ScriptCall:
-        m_load.stage = StageRefused;
+        giveBack(StageRefused, reaction);
         break;
     }
 }
@@ -483,6 +718,22 @@ void CAWebLoadTracker::rememberPageNavigation(const std::string& url)
     m_pageNavigations.push_back(url);
 }
 
+void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
+{
+    // The navigation let go last never starts: the view's load, when it is
+    // decided, ends as a refusal does.
+    if (m_load.asked && m_load.stage == StageDecided)
+    {
+        logMessage("web page %s: the page would not be left for it", m_load.url.c_str());
+        giveBack(StageRefused, reaction);
+        return;
+    }
+    if (!m_pageNavigations.empty())
+    {
+        m_pageNavigations.pop_back();
+    }
+}
+
 // ---------------------------------------------------------------- starts, commits, finishes
 
 void CAWebLoadTracker::onStarted(const Event& event)
@@ -496,6 +747,7 @@ void CAWebLoadTracker::onStarted(const Event& event)
     if (m_load.asked && m_load.stage == StageDecided)
     {
         m_load.stage = StageStarted;
+        startLoad();
         return;
     }
     const auto decided = std::find_if(m_pageNavigations.begin(), m_pageNavigations.end(),
@@ -508,12 +760,25 @@ void CAWebLoadTracker::onStarted(const Event& event)
         // same.
         if (url.empty() || decided == m_pageNavigations.end() || sameAddress(url, m_shown.url))
         {
+            // The load the engine goes on with while the ask waits: one
+            // decided, or a navigation the page let go before the ask.
+            Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageDecided; });
+            if (going != nullptr)
+            {
+                going->stage = StageStarted;
+                going->replacedSerial = 0;
+            }
+            else if (!m_load.navigationsBefore.empty())
+            {
+                startPagesOwnMeanwhile(event.askedSerial);
+            }
             logDropped("a start of an older load dropped", url);
             return;
         }
         m_load.stage = StageStarted;
         m_load.url = url;
         m_load.allowedUrl = url;
+        startLoad();
         return;
     }
     if (m_pageNavigations.empty())
@@ -521,7 +786,22 @@ void CAWebLoadTracker::onStarted(const Event& event)
         logDropped("a start of an older load dropped", url);
         return;
     }
-    startPagesOwn(decided != m_pageNavigations.end() ? *decided : m_pageNavigations.back(), event.askedSerial);
+    // A place inside the page shown that the page went to while it loaded
+    // starts nothing: not that.
+    std::string address = m_pageNavigations.back();
+    for (auto it = m_pageNavigations.rbegin(); it != m_pageNavigations.rend(); ++it)
+    {
+        if (!isInsideShownPage(*it, false))
+        {
+            address = *it;
+            break;
+        }
+    }
+    if (decided != m_pageNavigations.end() && !isInsideShownPage(*decided, false))
+    {
+        address = *decided;
+    }
+    startPagesOwn(address, event.askedSerial);
 }
 
 void CAWebLoadTracker::startPagesOwn(const std::string& address, unsigned long askedSerial)
@@ -538,6 +818,22 @@ void CAWebLoadTracker::startPagesOwn(const std::string& address, unsigned long a
     m_pageNavigations.clear();
 }
 
+void CAWebLoadTracker::startPagesOwnMeanwhile(unsigned long askedSerial)
+{
+    // Behind the ask: the load it replaced is ended for it.
+    Load load;
+    load.address = m_load.navigationsBefore.back();
+    load.url = load.address;
+    load.allowedUrl = load.address;
+    load.stage = StageStarted;
+    load.engineSerial = askedSerial;
+    load.serial = ++m_nextSerial;
+    m_load.navigationsBefore.clear();
+    m_load.replacedSerial = 0;
+    keep(load);
+    m_load.replacedSerial = load.serial;
+}
+
 void CAWebLoadTracker::onRedirected(const Event& event)
 {
     if (m_load.stage == StageStarted && !event.url.empty())
@@ -548,50 +844,45 @@ void CAWebLoadTracker::onRedirected(const Event& event)
     }
 }
 
-void CAWebLoadTracker::onCommitted(const Event& event)
+void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
 {
     // Whichever load it was, the page on screen is this one now.
-    m_shown.url = event.url;
+    const std::string& url = event.url;
+    m_shown.url = url;
     m_shown.process = event.process;
-    if (m_load.stage != StageStarted && !resumeReplaced(event.url))
+    m_shown.alive = true;
+    if (m_load.stage == StageStarted)
     {
-        logDropped("an older load's page shown", event.url);
+        m_load.stage = StageCommitted;
+        if (!url.empty())
+        {
+            m_load.url = url;
+        }
         return;
     }
-    m_load.stage = StageCommitted;
-    if (!event.url.empty())
+    // While the view's load waits: the page of the load the engine goes on
+    // with meanwhile, when it was known there.
+    // (The page's own navigation is known for sure where it commits.)
+    Load* going = loadGoingOnMeanwhile([this, &url](const Load& load) {
+        const bool onItsWay = load.stage == StageDecided || load.stage == StageStarted;
+        return onItsWay && (!load.asked || isKnownAt(load, url));
+    });
+    if (going != nullptr)
     {
-        m_load.url = event.url;
+        going->stage = StageCommitted;
+        going->replacedSerial = 0;
+        if (!url.empty())
+        {
+            going->url = url;
+        }
+        logDropped("the page of the load replaced shown", url);
+        resumeReplaced(url, reaction);
+        return;
     }
+    logDropped("an older load's page shown", url);
 }
 
-bool CAWebLoadTracker::resumeReplaced(const std::string& url)
-{
-    // A load still undecided (or done inside the page being left) while the
-    // page of the load it replaced comes ended nothing: a step back or
-    // forward inside the page being left is never decided, starts nothing
-    // and leaves the load on its way going.
-    const bool undecided = m_load.stage == StageAsked || m_load.stage == StageWithinPage;
-    if (!m_load.asked || !undecided || m_replaced.empty())
-    {
-        return false;
-    }
-    const Load& replaced = m_replaced.back();
-    const bool letGo = replaced.stage == StageDecided || replaced.stage == StageStarted;
-    if (replaced.serial == 0 || !letGo || !isKnownAt(replaced, url))
-    {
-        return false;
-    }
-    logMessage("web page %s: the load it replaced went on (the view's load done inside the page left)", url.c_str());
-    Load step = m_load;
-    step.stage = StageWithinPage;
-    m_load = replaced;
-    m_replaced.back() = step;
-    m_titleDue = 0;
-    return true;
-}
-
-void CAWebLoadTracker::onWithinPage(const Event& event)
+void CAWebLoadTracker::onWithinPage(const Event& event, Reaction& reaction)
 {
     const std::string& url = event.url;
     if (url.empty())
@@ -605,99 +896,191 @@ void CAWebLoadTracker::onWithinPage(const Event& event)
                             m_pageNavigations.end());
     if (isWaitingForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
     {
+        // Done inside the page shown: it ended nothing.
         logMessage("web page %s: done inside the page shown", url.c_str());
-        m_load.stage = StageWithinPage;
+        giveBack(StageWithinPage, reaction);
     }
 }
 
 void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
 {
-    if (m_load.stage != StageCommitted)
+    if (m_load.stage == StageCommitted)
     {
-        // Failed, stopped or replaced (the engine says it finished all the
-        // same), or an older load.
-        logDropped("a finish of an older or ended load dropped", event.url);
+        m_load.stage = StageFinished;
+        if (!event.url.empty())
+        {
+            m_shown.url = event.url;
+        }
+        reaction.tells.push_back({Tell::Finish, m_shown.url});
+        reaction.finished = true;
+        reaction.load = m_load.serial;
+        m_titleDue = m_load.serial;
         return;
     }
-    m_load.stage = StageFinished;
-    if (!event.url.empty())
+    // While the view's load waits: the page of the load the engine goes on
+    // with finished; held with it.
+    Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageCommitted; });
+    if (going != nullptr)
     {
-        m_shown.url = event.url;
+        going->stage = StageFinished;
+        if (!event.url.empty())
+        {
+            m_shown.url = event.url;
+        }
+        going->held.push_back({Tell::Finish, m_shown.url});
+        logDropped("the load replaced finished (held)", m_shown.url);
+        resumeReplaced(m_shown.url, reaction);
+        return;
     }
-    reaction.tells.push_back({Tell::Finish, m_shown.url});
-    reaction.finished = true;
-    reaction.load = m_load.serial;
-    m_titleDue = m_load.serial;
+    // Failed, stopped or replaced (the engine says it finished all the
+    // same), or an older load.
+    logDropped("a finish of an older or ended load dropped", event.url);
 }
 
 void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
 {
-    if (m_titleDue == 0 || event.load != m_titleDue)
+    if (m_titleDue != 0 && event.load == m_titleDue)
     {
-        logDropped("a title of an older load dropped", m_shown.url);
+        m_titleDue = 0;
+        reaction.tells.push_back({Tell::Title, event.title});
         return;
     }
-    m_titleDue = 0;
-    reaction.tells.push_back({Tell::Title, event.title});
+    Load* going = loadGoingOnMeanwhile(
+        [&event](const Load& load) { return load.titleWasDue && event.load == load.serial; });
+    if (going != nullptr)
+    {
+        going->titleWasDue = false;
+        going->held.push_back({Tell::Title, event.title});
+        return;
+    }
+    logDropped("a title of an older load dropped", m_shown.url);
 }
 
 // ---------------------------------------------------------------- failures
 
-bool CAWebLoadTracker::isLoadsFailure(const Event& event) const
+CAWebLoadTracker::FailureCall CAWebLoadTracker::judgeFailure(const Load& load, const Event& event) const
 {
     const std::string& url = event.url;
-    switch (m_load.stage)
+    const bool known = url.empty() || isKnownAt(load, url);
+    const bool older = !url.empty() && isOlderLoadsAddress(url, load.serial);
+    const bool cancelled = event.failure == Event::FailureCancelled;
+    switch (load.stage)
     {
     case StageAsked:
         // Only a load that never started fails before its decision.
-        return event.failure == Event::FailureNoFilter && (url.empty() || isKnownAt(m_load, url));
+        if (event.failure != Event::FailureNoFilter || !known)
+        {
+            return NotItsFailure;
+        }
+        break;
     case StageDecided:
         // A cancellation is the engine ending the load this one replaces, as
-        // it starts this one.
-        return event.failure != Event::FailureCancelled && (url.empty() || isKnownAt(m_load, url));
+        // it starts this one; a failure where an older load is under way is
+        // that load's (a reset of the page asked again).
+        if (cancelled || !known || older)
+        {
+            return NotItsFailure;
+        }
+        break;
     case StageStarted:
     case StageCommitted:
         // Also at an address it was never known at: a redirect the engine
         // refused by itself (to a file, say). Not at an older load's.
-        return url.empty() || isKnownAt(m_load, url) || !isOlderLoadsAddress(url);
+        if (!known && older)
+        {
+            return NotItsFailure;
+        }
+        if (load.stage == StageCommitted && cancelled && !m_pageNavigations.empty())
+        {
+            return PageStoppedForItsNavigation;
+        }
+        break;
     default:
-        return false;
+        return NotItsFailure;
     }
+    const RefusedRedirect* refused = refusedRedirectAt(load, url);
+    if (refused != nullptr && !refused->unsafe)
+    {
+        // The delegate's refusal said all there is to say.
+        return EndsAsRefused;
+    }
+    return Fails;
 }
 
 void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
 {
     const std::string& url = event.url;
-    if (!isLoadsFailure(event))
+    switch (judgeFailure(m_load, event))
     {
-        logDropped("a failure of an older or ended load dropped", url);
-        return;
-    }
-    if (m_load.stage == StageCommitted && event.failure == Event::FailureCancelled && !m_pageNavigations.empty())
-    {
+    case NotItsFailure:
+        break;
+    case PageStoppedForItsNavigation:
         // The engine ends the loading of the page shown (its pictures, say)
         // as it starts a navigation the page let go: the page is shown, and
         // its finish, told next, ends its load.
         logDropped("the page shown stopped loading for a navigation of its own", url);
         return;
-    }
-    const RefusedRedirect* refused = refusedRedirectAt(url);
-    if (refused != nullptr && !refused->unsafe)
-    {
-        // The delegate's refusal said all there is to say.
+    case EndsAsRefused:
         m_load.stage = StageRefused;
         return;
+    case Fails:
+        tellFailure(reaction, url);
+        if (m_load.stage == StageAsked && (m_load.allowedUrl.empty() || m_load.insideShown))
+        {
+            // Never let go: what it replaced goes on.
+            giveBack(StageFailed, reaction);
+        }
+        else
+        {
+            m_load.stage = StageFailed;
+        }
+        return;
     }
-    m_load.stage = StageFailed;
-    tellFailure(reaction, url);
+    // While the view's load waits, a failure of the load the engine goes on
+    // with is held with it; once the view's load is decided, a cancellation
+    // is the engine ending that load for it (its finish follows).
+    const bool cancelled = event.failure == Event::FailureCancelled;
+    const Load* front = &m_load;
+    for (Load* going : loadsGoingOnMeanwhile())
+    {
+        if (front->stage == StageDecided && cancelled && front->replacedSerial == going->serial)
+        {
+            break;
+        }
+        front = going;
+        switch (judgeFailure(*going, event))
+        {
+        case NotItsFailure:
+        case PageStoppedForItsNavigation:
+            continue;
+        case EndsAsRefused:
+            going->stage = StageRefused;
+            return;
+        case Fails:
+            going->stage = StageFailed;
+            if (!url.empty())
+            {
+                going->held.push_back({Tell::Fail, url});
+            }
+            return;
+        }
+    }
+    logDropped("a failure of an older or ended load dropped", url);
 }
 
 void CAWebLoadTracker::onLoadAgainFailed(Reaction& reaction)
 {
     if (m_load.stage == StageAsked)
     {
-        m_load.stage = StageFailed;
         tellFailure(reaction, m_load.url);
+        if (m_load.allowedUrl.empty() || m_load.insideShown)
+        {
+            giveBack(StageFailed, reaction);
+        }
+        else
+        {
+            m_load.stage = StageFailed;
+        }
     }
 }
 
@@ -727,6 +1110,10 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
         return;
     }
     m_endedProcess = event.process;
+    if (event.process == m_shown.process)
+    {
+        m_shown.alive = false;
+    }
     const Load* then = loadAtEnd(event.askedSerial);
     if (then == &m_load && isOnItsWay(m_load.stage))
     {
@@ -744,8 +1131,28 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
 
 void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction)
 {
+    // What the load it replaced went on with went with the process: its
+    // failure is held with it.
+    for (Load* going : loadsGoingOnMeanwhile())
+    {
+        const bool shownThere = m_shown.process == process && !m_shown.url.empty();
+        if (isUnderWay(going->stage) && going->stage != StageAsked)
+        {
+            const bool shown = going->stage == StageCommitted && shownThere;
+            going->held.push_back({Tell::Fail, shown ? m_shown.url : going->url});
+            going->stage = StageFailed;
+        }
+        else if (going->stage == StageFinished && shownThere)
+        {
+            going->held.push_back({Tell::Fail, m_shown.url});
+        }
+        going->titleWasDue = false;
+    }
     const bool decided = m_load.stage != StageAsked;
-    if (m_load.asked && (decided ? m_load.attempt == 0 : m_load.restarts < kMaxRestarts))
+    // Asked again is the newest load asked of the engine; one given back its
+    // place is not.
+    const bool newest = m_load.engineSerial == m_newestTaken;
+    if (m_load.asked && newest && (decided ? m_load.attempt == 0 : m_load.restarts < kMaxRestarts))
     {
         logMessage("web page %s: its process ended before it was shown; loading it again", m_load.url.c_str());
         ++(decided ? m_load.attempt : m_load.restarts);
@@ -756,8 +1163,15 @@ void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction
         return;
     }
     logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), process);
-    m_load.stage = StageFailed;
     tellFailure(reaction, m_load.url);
+    if (!decided && (m_load.allowedUrl.empty() || m_load.insideShown))
+    {
+        giveBack(StageFailed, reaction);
+    }
+    else
+    {
+        m_load.stage = StageFailed;
+    }
 }
 
 void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)

@@ -18,10 +18,11 @@ namespace CAKit {
 // inside it alike, and tells the starts, commits, finishes and failures of
 // the page's own loads only. The view's load is the newest asked of it (a
 // URL, a file, HTML text, a reload, a step back or forward), or a
-// navigation the page started itself once it starts. It is known by its
-// address (as asked; the engine may write it with a slash added, the host
-// in lower case or bytes percent-encoded: see sameAddress) and goes through
-// these stages:
+// navigation the page started itself once it starts; an ask the engine
+// never acts on (below) gives the place back to the load it replaced. It is
+// known by its address (as asked; the engine may write it with a slash
+// added, the host in lower case or bytes percent-encoded: see sameAddress)
+// and goes through these stages:
 //   Asked      asked of the engine. Its own decision is one that is no
 //              redirect and not for a new window, at its address (the first
 //              such when it has no address). No other decision (of a frame,
@@ -42,9 +43,31 @@ namespace CAKit {
 //              it, a step back or forward inside it): nothing loads, nothing
 //              is told, as the phone tells nothing of a step inside a page.
 //   Failed     told with its address (never without one).
-//   Refused    the delegate refused its navigation, or a redirect of it:
-//              nothing told.
+//   Refused    the delegate refused its navigation, or a redirect of it, or
+//              the page would not be left for it (its leave prompt answered
+//              no): nothing told.
 //   Stopped    stopped (a stop, the view closed): nothing told.
+//
+// What the view's delegate hears keeps these rules:
+//   - every load the delegate allowed is told finished or failed exactly
+//     once, unless a later allowed load replaced it (then it tells nothing);
+//   - a refusal stops nothing: an ask refused (by the delegate, for safety,
+//     the script scheme), one that fails before its decision, or one the
+//     page would not be left for, gives the view's place back to the load
+//     it replaced, which goes on and is told (its finish and title, or its
+//     failure, also when they came while the ask waited);
+//   - a step inside the page shown tells nothing, and ends nothing: the
+//     load it replaced is the view's again;
+//   - a frame's navigation tells nothing of its own.
+// The load an ask replaced is kept for that until the ask's load starts:
+// what the engine tells of it meanwhile (its start, commit, finish, failure,
+// title) is held with it, told if it is given its place back, dropped once
+// the ask's load starts. The engine drops an ask still undecided for a newer
+// one, and has done a fragment of the page shown as it let it go: the newer
+// ask keeps the load that one replaced, and the navigations the page let go
+// before it, one of which may start meanwhile (the load the engine goes on
+// with then). An ask that cannot be asked of the engine at all fails and
+// replaces nothing.
 //
 // How each event is judged, by the stage of the view's load:
 //   Navigation  the load's own decision (while Asked) decides it: let go
@@ -62,37 +85,31 @@ namespace CAKit {
 //               view's load, started and allowed, at the address let go
 //               (last) until its commit tells where it went. Else dropped.
 //   Committed   while Started: the load's own. Any commit shows its page
-//               (the page on screen is the one committed last). While Asked
-//               (or WithinPage, the engine having rested inside the page
-//               being left), a commit of the load it replaced (Decided or
-//               Started) is that load going on: the view's load ended
-//               nothing (a step back or forward inside the page being left
-//               is never decided and leaves it going). It is the view's load
+//               (the page on screen is the one committed last). While a
+//               step back or forward is undecided (Asked, or WithinPage, the
+//               engine having rested inside the page being left), a commit
+//               of the load it replaced (Decided or Started) is that load
+//               going on: a step inside the document shown is never decided
+//               and leaves the load on its way going. It is the view's load
 //               again, and the step is done (WithinPage); a decision of the
-//               step told late is the page's own navigation.
+//               step told late is the page's own navigation. Only a step of
+//               history that stays in the document shown is taken so: while
+//               any other ask waits for its decision, a commit of the load
+//               it replaced is held with that load.
 //   WithinPage  the page shown moved inside its document (the engine tells
 //               the address it rests at); the load waiting for its start
-//               (Asked or Decided) at that address is done there.
-//   Finished    while Committed: told. Else dropped (failed, stopped or
-//               replaced: the engine says it finished all the same).
-//   Failed      what the engine says is weighed with the stage:
-//                 Asked      only a load that never started (no content
-//                            filter) fails before its decision.
-//                 Decided    a cancellation is the engine ending the load
-//                            this one replaces as it starts this one: never
-//                            this load's. Any other, when the load has no
-//                            address or was known at it.
-//                 Started,   also at an address never asked about (a
-//                 Committed  redirect the engine refused by itself), but
-//                            not at the address of an older load that may
-//                            still tell something.
-//               A failure at a redirect refused since ends the load as the
-//               refusal did: Refused, or Failed and told when refused for
-//               safety (a frame's refused redirect is never told). While
-//               Committed, a cancellation once a navigation of the page (or
-//               a frame) was let go since the ask is the engine ending the
-//               page's loading for it: dropped, the finish that follows is
-//               told, and the page's navigation starts as its own.
+//               (Asked or Decided) at that address is done there, and the
+//               load it replaced is the view's again.
+//   Finished    while Committed: told. While the view's load waits for its
+//               start: the replaced load's (held), which a step back or
+//               forward that stays in the document shown gives its place
+//               back to at once. Else dropped (failed, stopped or replaced:
+//               the engine says it finished all the same).
+//   LeaveRefused while the view's load is Decided: it never starts (Refused,
+//               nothing told). Else the page's own navigation let go last
+//               never starts.
+//   Failed      judged by one rule per stage (judgeFailure, below), for the
+//               view's load, or for the load it replaced while it waits.
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -104,7 +121,9 @@ namespace CAKit {
 //     decided (its own decision is not asked of the delegate again, a
 //     redirect is), and up to three times when the process ended before
 //     deciding it (a process dying as the load was asked); past that, or a
-//     navigation of the page's own, it fails.
+//     navigation of the page's own, or a load given back its place (the
+//     engine would ask again for the newest ask, not that), it fails. What
+//     the load it replaced showed is held with that load as failed.
 //   - A load on its way that was replaced since: nothing; the newer load
 //     goes on in a new process.
 //   - Nothing on its way (the load committed, finished, failed, refused or
@@ -116,6 +135,9 @@ namespace CAKit {
 class CAWebLoadTracker
 {
 public:
+    // In this order: the stages up to Started are on the load's way (its
+    // page not shown yet), those up to Committed under way (its page may
+    // still tell something); isOnItsWay and isUnderWay rely on it.
     enum Stage
     {
         StageAsked,
@@ -145,7 +167,8 @@ public:
         enum Kind
         {
             // What the view asks.
-            Ask,        // a load, at url ("" when its address is not known)
+            Ask,        // a load, at url ("" when its address is not known);
+                        // askKind
             AskFailed,  // a load that could not be asked of the engine
             EngineTook, // the engine took the ask (or the load again): askedSerial
             Stop,
@@ -158,6 +181,8 @@ public:
             WithinPage,      // the page shown is at url now, inside its document
             Finished,        // url
             Failed,          // url, failure
+            LeaveRefused,    // the page answered its leave prompt no: the
+                             // navigation let go last never starts
             ProcessEnded,    // process, askedSerial: the newest load asked then
             LoadAgainFailed, // the engine had no load to ask again
             TitleAnswered,   // title, for load
@@ -170,12 +195,16 @@ public:
         // ended by the engine for a newer navigation), no content filter
         // found (it never started), anything else.
         enum Failure { FailureOther, FailureCancelled, FailureNoFilter };
+        // What an ask is: a load (a URL, a file, HTML text, a reload), or a
+        // step back or forward in the page's history.
+        enum AskKind { LoadAsk, HistoryAsk };
 
         Kind kind;
         std::string url;
         std::string title;
         NavigationKind navigationKind = PlainNavigation;
         Failure failure = FailureOther;
+        AskKind askKind = LoadAsk;
         // The engine's count of the loads asked of it.
         unsigned long askedSerial = 0;
         // The tracker's load an answer is for (Reaction::load).
@@ -184,7 +213,7 @@ public:
         Judge judge;
 
         explicit Event(Kind kind, const std::string& url = std::string());
-        static Event ask(const std::string& url);
+        static Event ask(const std::string& url, AskKind kind = LoadAsk);
         static Event askFailed(const std::string& url);
         static Event engineTook(unsigned long askedSerial);
         static Event stop();
@@ -197,6 +226,7 @@ public:
         static Event withinPage(const std::string& url);
         static Event finished(const std::string& url);
         static Event failed(const std::string& url, Failure failure);
+        static Event leaveRefused();
         static Event processEnded(unsigned long process, unsigned long askedSerial);
         static Event loadAgainFailed();
         static Event titleAnswered(unsigned long load, const std::string& title);
@@ -247,6 +277,8 @@ public:
     // scheme and host in any case, a default port or none, an empty path or
     // "/", a byte percent-encoded or not.
     static bool sameAddress(const std::string& a, const std::string& b);
+    // The same, but for their fragments: places of one document.
+    static bool sameDocument(const std::string& a, const std::string& b);
 
 private:
     // A redirect refused while the view's load was on its way: its own, or
@@ -259,8 +291,14 @@ private:
     struct Load
     {
         unsigned long serial = 0;
-        // Asked of the view (else the page's own navigation).
+        // Asked of the view (else the page's own navigation); a step back or
+        // forward.
         bool asked = false;
+        bool history = false;
+        // Asked as a place inside the page shown then (a step back or
+        // forward in its document, a fragment of it): never started.
+        bool insideShown = false;
+        unsigned long shownProcess = 0;
         // Known by: the address asked ("" unknown), and where it went (its
         // decision, then its redirects).
         std::string address;
@@ -277,11 +315,33 @@ private:
         // The engine's count of loads asked when it took this one: none yet
         // is newer than any end.
         unsigned long engineSerial = kNotTaken;
+        // An ask: the load it replaced (0: none that may still tell), until
+        // its own load starts.
+        unsigned long replacedSerial = 0;
+        // Replaced while its title was due; what the engine told of it
+        // while the newer ask waited (a finish, a failure, its title), to be
+        // told if it is given its place back.
+        bool titleWasDue = false;
+        std::vector<Tell> held;
+        // An ask: the navigations the page let go before it, which go on
+        // should the engine never act on it.
+        std::deque<std::string> navigationsBefore;
+    };
+    // How a failure the engine tells stands to a load.
+    enum FailureCall
+    {
+        NotItsFailure,
+        PageStoppedForItsNavigation, // the page shown stopped loading for a
+                                     // navigation of its own: its finish follows
+        EndsAsRefused,               // at a redirect the delegate refused
+        Fails                        // told
     };
     struct ShownPage
     {
         std::string url;
         unsigned long process = 0;
+        // Its process has not ended.
+        bool alive = false;
     };
     // Whose a navigation is, as far as the view can tell.
     enum Role
@@ -290,9 +350,10 @@ private:
         LoadsRedirect,      // a redirect while the view's load is decided or
                             // started: its own, or a frame's
         OlderLoadsDecision, // an older asked load's decision, told late
-        PagesNavigation,    // of the page or a frame: let go, it may start
-                            // as the page's own
-        FramesRedirect      // a redirect while no load of the view's may have one
+        PageOrFrameNavigation, // of the page or a frame: let go, it may
+                               // start as the page's own
+        OtherRedirect          // a redirect while no load of the view's may
+                               // have one: a frame's, an older load's
     };
     static const unsigned long kNotTaken;
 
@@ -302,15 +363,42 @@ private:
     bool isWaitingForStart() const { return m_load.asked && m_load.stage <= StageDecided; }
     // The load's addresses: asked, decided or redirected to, a refused redirect.
     bool isKnownAt(const Load& load, const std::string& url) const;
-    // An address a load replaced since was known at (and so, not the view's).
-    bool isOlderLoadsAddress(const std::string& url) const;
-    const RefusedRedirect* refusedRedirectAt(const std::string& url) const;
+    // An address a load older than the one of serial was known at, that
+    // may still tell something (and so, not that load's).
+    bool isOlderLoadsAddress(const std::string& url, unsigned long serial) const;
+    // The newest refusal of a redirect of the load at url.
+    static const RefusedRedirect* refusedRedirectAt(const Load& load, const std::string& url);
     // A newer load takes the view's place; the one before is kept for an
     // end told late.
     void replace(Load load);
-    // A commit at url of the load the view's undecided load replaced: that
-    // load went on, and is the view's again (true).
-    bool resumeReplaced(const std::string& url);
+    // A load kept among those replaced.
+    void keep(const Load& load);
+    // The kept load of a serial (null: none kept).
+    Load* keptLoad(unsigned long serial);
+    // Whether a load replaced by an ask may still tell something: its place
+    // is given back to it when the ask ends nothing.
+    static bool mayStillTell(const Load& load);
+    // While the view's load waits for its start: the loads the engine goes
+    // on with meanwhile (the one it replaced, and past one of those still
+    // waiting for its own start, the one that replaced), newest first; the
+    // first that fits, whose events are held with it.
+    std::vector<Load*> loadsGoingOnMeanwhile();
+    Load* loadGoingOnMeanwhile(const std::function<bool(const Load&)>& fits);
+    // The view's load ends as stage without the engine acting on it (or
+    // is done inside the page shown): the load it replaced, when it may
+    // still tell, is the view's again, and what it held is told (true).
+    bool giveBack(Stage stage, Reaction& reaction);
+    // A step back or forward that stays in the document shown (at url),
+    // undecided, while the load it replaced goes on: that load is the
+    // view's again (true).
+    bool resumeReplaced(const std::string& url, Reaction& reaction);
+    // A load let go at a place inside the page shown (a fragment of it):
+    // done as it was let go.
+    bool isFragmentOfShownPage(const Load& load) const;
+    // Whether an ask at url is one inside the page shown now.
+    bool isInsideShownPage(const std::string& url, bool history) const;
+    // The view's load started: the load it replaced is replaced for good.
+    void startLoad();
 
     // The handlers, one per kind of event.
     void onAsk(const Event& event, Reaction& reaction);
@@ -320,12 +408,13 @@ private:
     void onNavigation(const Event& event, Reaction& reaction);
     void onStarted(const Event& event);
     void onRedirected(const Event& event);
-    void onCommitted(const Event& event);
-    void onWithinPage(const Event& event);
+    void onCommitted(const Event& event, Reaction& reaction);
+    void onWithinPage(const Event& event, Reaction& reaction);
     void onFinished(const Event& event, Reaction& reaction);
     void onFailed(const Event& event, Reaction& reaction);
     void onProcessEnded(const Event& event, Reaction& reaction);
     void onLoadAgainFailed(Reaction& reaction);
+    void onLeaveRefused(Reaction& reaction);
     void onTitleAnswered(const Event& event, Reaction& reaction);
 
     // Navigations.
@@ -333,10 +422,31 @@ private:
     void applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction);
     void decideLoad(Verdict verdict, const std::string& url, Reaction& reaction);
     void rememberPageNavigation(const std::string& url);
-    // Starts: the page went somewhere of its own.
+    // Starts: the page went somewhere of its own; while the view's ask
+    // waits, a navigation the page let go before it started, the load the
+    // engine goes on with meanwhile.
     void startPagesOwn(const std::string& address, unsigned long askedSerial);
-    // Failures: whether it is the view's load's, by its stage.
-    bool isLoadsFailure(const Event& event) const;
+    void startPagesOwnMeanwhile(unsigned long askedSerial);
+    // Failures: how one stands to a load, by its stage (the view's load's,
+    // or the load it replaced while it waits for its start):
+    //   Asked      only a load that never started fails before its decision
+    //              (no content filter).
+    //   Decided    a cancellation is the engine ending the load this one
+    //              replaces as it starts this one: never this load's. Any
+    //              other, when the load has no address or was known at it,
+    //              unless an older load that may still tell was known there
+    //              (a reset of the load being replaced).
+    //   Started,   also at an address never asked about (a redirect the
+    //   Committed  engine refused by itself), but not at the address of an
+    //              older load that may still tell something.
+    // A failure at a redirect refused since ends the load as the newest
+    // refusal there did: Refused, or Failed and told when refused for safety
+    // (a frame's refused redirect is never told). While Committed, a
+    // cancellation once a navigation of the page (or a frame) was let go
+    // since the ask is the engine ending the page's loading for it: the
+    // finish that follows is told, and the page's navigation starts as its
+    // own.
+    FailureCall judgeFailure(const Load& load, const Event& event) const;
     // Process ends: the load of the end's time (null: none), and what comes
     // of the end for the view's load on its way, or for the page shown.
     const Load* loadAtEnd(unsigned long askedSerial) const;
@@ -357,6 +467,9 @@ private:
     unsigned long m_titleDue;
     // The newest process whose end was judged.
     unsigned long m_endedProcess;
+    // The engine's count of loads asked when it took the newest ask: only
+    // that load is the one the engine asks again after a process end.
+    unsigned long m_newestTaken;
     bool m_bClosed;
 };
 

@@ -16,8 +16,10 @@ public:
     // shown is at another address inside its document now (uri()): a
     // fragment, a step back or forward inside it, a script's history entry.
     // The engine starts nothing for such a step; it is told once the engine
-    // rests there (no load under way, none waiting).
-    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadWithinPage, LoadFinished };
+    // rests there (no load under way, none waiting). LoadKept: the page
+    // answered its leave prompt (beforeunload) no: the navigation of the
+    // page let go last never starts.
+    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadWithinPage, LoadFinished, LoadKept };
     // Why a load failed: the engine's own reasons (cancelled: stopped, ended
     // by the engine as it starts a newer navigation, or a redirect it would
     // not follow), an untrusted certificate, or no content filter for it

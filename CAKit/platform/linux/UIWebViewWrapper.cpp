@@ -270,7 +270,8 @@ void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, cons
         react(m_tracker.on(CAWebLoadTracker::Event::askFailed(url)));
         return;
     }
-    m_tracker.on(CAWebLoadTracker::Event::ask(url));
+    typedef CAWebLoadTracker::Event Event;
+    m_tracker.on(Event::ask(url, kind == NavigationHistory ? Event::HistoryAsk : Event::LoadAsk));
     start();
     m_tracker.on(CAWebLoadTracker::Event::engineTook(m_pPage->askedSerial()));
 }
@@ -581,6 +582,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         break;
     case LoadFinished:
         react(m_tracker.on(CAWebLoadTracker::Event::finished(m_pPage->uri())));
+        break;
+    case LoadKept:
+        react(m_tracker.on(CAWebLoadTracker::Event::leaveRefused()));
         break;
     }
 }

@@ -9,9 +9,15 @@
 // asked again while its picture loads (the load it replaced tells nothing),
 // a link taken while the page's picture loads (the page finished, not failed),
 // steps inside the page shown (nothing told, the page's next navigation
-// told; one asked while the page loads again lets that load be told), the script scheme, history, bad pages (huge, deep, not UTF-8), a
+// told; one asked while the page loads again lets that load be told), asks
+// that load nothing while the page's picture loads (a fragment and back over
+// it, history entries the page pushed or replaced, a fragment asked, a
+// refused load: the page told finished and titled as the picture comes), a
+// load the page's leave prompt keeps back (told nothing, never loaded), the
+// script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
-// lost with it loaded again, a refused load never loaded whatever its page's
+// lost with it loaded again, the page shown reloaded in a new process, a
+// refused load never loaded whatever its page's
 // frames navigate, no title after the end, the next load clean), a view freed
 // mid-load, helper processes that end with the app, and the files a page may
 // load (a file page its own folder's, no other page any; none without the
@@ -697,6 +703,16 @@ TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsT
          },
          "", a + "#x"},
         {"a fragment of the page asked of the view", [&] { web->loadURL(a + "#y"); }, "should:" + a + "#y", a + "#y"},
+        // A history entry of the page's script: asked about never, told
+        // nothing.
+        {"a history entry the page pushed, then back over it",
+         [&] {
+             web->evaluateJS("history.pushState(null, '', '/plain.html?pushed')");
+             web->goBack();
+         },
+         "", a + "#x"},
+        {"the history entry the page replaced", [&] { web->evaluateJS("history.replaceState(null, '', '?replaced')"); },
+         "", a + "?replaced"},
     };
     for (const Case& c : cases)
     {
@@ -750,6 +766,122 @@ TEST_F(WebViewTest, AStepBackInsideThePageLeftWhileItLoadsAgainLetsThatLoadBeTol
     ASSERT_TRUE(settle());
     EXPECT_EQ(delegate.rec.joined(), "should:" + page + "#x,finish:" + page + "#x,title:母婴 42");
     EXPECT_EQ(probe.url(), page + "#x");
+}
+
+// An ask made while the page's picture is still on its way (the server
+// holds it) that loads nothing: a step inside the page (a fragment and back
+// over it, a history entry the page pushed and back over it, one it
+// replaced), a fragment of the page asked of the view, a load the delegate
+// refuses. The page's load goes on: its finish and title are told once the
+// picture comes, and the page's next navigation is told as any.
+TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageToFinish)
+{
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
+    server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
+    server.on("/pictured.html", TestServer::Reply::text("<title>有图</title><p>图文详情</p><img src=\"/held.png\">", 200,
+                                                        "text/html; charset=UTF-8"));
+    const std::string page = server.url("/pictured.html");
+    const std::string plain = server.url("/plain.html");
+    const std::string refused = server.url("/plain.html?blocked=1");
+    delegate.refuse = "blocked";
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    // A step back made: the page rests one step back.
+    const auto back = [&] {
+        web->goBack();
+        ASSERT_EQ(probe.loads().back().url, page);
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->canGoForward(); }));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> ask;
+        std::string heard;
+    };
+    const std::vector<Case> cases = {
+        {"a fragment, then back over it",
+         [&] {
+             web->evaluateJS("location.hash = 'here'");
+             back();
+         },
+         "should:" + page + "#here,finish:" + page + ",title:有图"},
+        {"a fragment of the page asked of the view",
+         [&] {
+             web->loadURL(page + "#frag");
+             // Scrolled there before the picture comes.
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("location.hash") == "#frag"; }));
+         },
+         "should:" + page + "#frag,finish:" + page + "#frag,title:有图"},
+        {"a load the delegate refuses",
+         [&] {
+             web->loadURL(refused);
+             ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+         },
+         "should:" + refused + ",finish:" + page + ",title:有图"},
+        {"a history entry pushed, then back over it",
+         [&] {
+             web->evaluateJS("history.pushState(null, '', '/pushed.html')");
+             back();
+         },
+         "finish:" + page + ",title:有图"},
+        {"the history entry replaced", [&] { web->evaluateJS("history.replaceState(null, '', '/replaced.html')"); },
+         "finish:" + server.url("/replaced.html") + ",title:有图"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const unsigned long commits = wrapper->getCommitCount();
+        web->loadURL(page);
+        ASSERT_TRUE(WebProbe::pumpUntil(
+            app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        delegate.rec.clear();
+        c.ask();
+        server.releaseHeld();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(delegate.rec.joined(), c.heard);
+
+        // The page's own next navigation.
+        delegate.rec.clear();
+        web->evaluateJS("location.href = '/plain.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == plain && !probe.isLoading(); }));
+        EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",finish:" + plain + ",title:");
+    }
+}
+
+// A page that asks before it is left (its leave prompt, which has no one to
+// show it to, answers no), touched by the shopper, then asked to go
+// elsewhere: the load asked for is let go, never starts and tells nothing,
+// as a refusal does; the page stays, and stays the view's page: when its
+// process ends, it is the page told failed (the load it kept back is not
+// loaded again).
+TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForEndsLikeARefusal)
+{
+    server.on("/staying.html",
+              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                      "style=\"height:300px\">这里</p><script>window.onbeforeunload = function(e) {"
+                                      " e.preventDefault(); e.returnValue = '确定离开?'; return '确定离开?'; };"
+                                      "</script></body>",
+                                      200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/staying.html");
+    const std::string plain = server.url("/plain.html");
+    loadAndLog([&] { web->loadURL(page); });
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    // The shopper touched the page: it may ask before it is left.
+    tapAt(app, centreOf(probe.elementRect("#here")));
+    app.tick(5);
+    delegate.rec.clear();
+    const std::size_t requests = server.requestCount();
+    web->loadURL(plain);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+    // A script's answer comes after the prompt was answered.
+    EXPECT_EQ(web->evaluateJS("document.getElementById('here').textContent"), "这里");
+    EXPECT_EQ(probe.url(), page);
+    EXPECT_GT(killWebProcesses(), 0);
+    // Told what became of it.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined() != "should:" + plain; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",fail:" + page);
+    EXPECT_EQ(requestsFor("/plain.html", requests), 0u);
 }
 
 // A frame at an address the view may not load is asked about and dropped
@@ -1036,6 +1168,19 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
              }
              EXPECT_TRUE(heard(r, "fail:"));
              return "fail:" + plain;
+         }},
+        // The page shown again, in a new process.
+        {"the page shown killed, then reloaded",
+         [&](Rig& r, Killing k) {
+             EXPECT_GT(kill(r, k), 0);
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             r.view->reload();
+             EXPECT_TRUE(heard(r, ",title:"));
+             return "fail:" + plain + ",should:" + plain + ",finish:" + plain + ",title:";
          }},
         {"a hung page ended, then the next load at once",
          [&](Rig& r, Killing k) {

@@ -277,14 +277,23 @@ WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer
     return nullptr;
 }
 
-gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer)
+gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
 {
     // Nothing to show them on: alerts close, confirmations answer no,
     // prompts answer nothing.
-    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM ||
-        webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
     {
         webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+    }
+    // The page stays: the navigation it was asked to be left for never
+    // starts.
+    if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    {
+        if (CAWebKitPage* page = readyPage(data))
+        {
+            page->client()->pageLoadEvent(CAWebPageClient::LoadKept);
+        }
     }
     return TRUE;
 }

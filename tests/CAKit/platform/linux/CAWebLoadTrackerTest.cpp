@@ -24,6 +24,7 @@ typedef CAWebLoadTracker Tracker;
 // Plays a row on a tracker as the view and the engine would, and logs what
 // comes of it. Steps are separated by ";", each a word and an argument:
 //   ask A, askfail A   a load asked of the view (A an address; "-" none)
+//   back A             a step back or forward asked of the view, to A
 //   stop, close        the view stops its load, or goes
 //   nav A              the engine asks about a navigation (of the page, a
 //   newwin A           frame inside it, a load); a new window's (a tap's);
@@ -35,12 +36,15 @@ typedef CAWebLoadTracker Tracker;
 //                      fragment, a step back or forward inside it)
 //   fail A, cancel A,  a failure at A ("-": none): for a reason of its own,
 //   nofilter A         a cancellation, no content filter for the load
+//   leave              the page answers its leave prompt no
 //   end                the page's process ends (told now)
 //   die, told          the page's process ends; that end told
 //   endagain           the same end told again
 //   noagain            the engine has no load to ask again from now on
 //   title T            the answer to the last title asked ("-": empty)
 //   fit                the answer to the last fitting script asked
+//   delegate no, yes   the delegate refuses addresses holding "blocked"
+//                      (from the start), or allows every address
 // A word with no scheme is a page of the shop ("a" is http://shop/a); the
 // log shows such addresses as written. The delegate refuses addresses
 // holding "blocked"; the safety rules refuse any scheme but http, https and
@@ -92,15 +96,23 @@ private:
     void run(const std::string& word, const std::string& argument)
     {
         const std::string url = full(argument);
-        if (word == "ask" || word == "askfail")
+        if (word == "ask" || word == "askfail" || word == "back")
         {
             if (word == "askfail")
             {
                 react(tracker.on(Tracker::Event::askFailed(url)));
                 return;
             }
-            tracker.on(Tracker::Event::ask(url));
+            tracker.on(Tracker::Event::ask(url, word == "back" ? Tracker::Event::HistoryAsk : Tracker::Event::LoadAsk));
             took();
+        }
+        else if (word == "delegate")
+        {
+            m_refuses = argument == "no";
+        }
+        else if (word == "leave")
+        {
+            react(tracker.on(Tracker::Event::leaveRefused()));
         }
         else if (word == "stop")
         {
@@ -121,7 +133,7 @@ private:
                 if (askDelegate)
                 {
                     m_log.push_back("should:" + shown(url));
-                    if (url.find("blocked") != std::string::npos)
+                    if (m_refuses && url.find("blocked") != std::string::npos)
                     {
                         return Tracker::Refuse;
                     }
@@ -236,6 +248,7 @@ private:
     unsigned long m_process = 1;
     bool m_processGone = false;
     bool m_noAgain = false;
+    bool m_refuses = true;
     std::pair<unsigned long, unsigned long> m_end{0, 0};
     unsigned long m_titleFor = 0;
 };
@@ -299,6 +312,15 @@ TEST(WebLoadTrackerTest, RedirectsAndFailuresAreJudgedByAddress)
         {"a frame's redirect refused after the load's: the load's failure is still silent",
          "ask r; nav r; start r; redirect r2-blocked; redirect f2-blocked; fail r2-blocked; commit r; finish r",
          "should:r,go,should:r2-blocked,no,should:f2-blocked,no"},
+        // The newest word on an address holds (the delegate changed its
+        // mind between two asks about it).
+        {"a redirect refused, then refused for safety: told as it fails there",
+         "ask r; nav r; start r; redirect ftp://blocked; delegate yes; redirect ftp://blocked; fail ftp://blocked",
+         "should:r,go,should:ftp://blocked,no,should:ftp://blocked,no,fail:ftp://blocked"},
+        {"a redirect refused for safety, then by the delegate: silent as it fails there",
+         "delegate yes; ask r; nav r; start r; redirect ftp://blocked; delegate no; redirect ftp://blocked; "
+         "fail ftp://blocked; commit r; finish r",
+         "should:r,go,should:ftp://blocked,no,should:ftp://blocked,no"},
         {"a frame's redirect refused while the load goes on",
          "ask r; nav r; start r; redirect f2-blocked; commit r; finish r",
          "should:r,go,should:f2-blocked,no,finish:r"},
@@ -398,15 +420,22 @@ TEST(WebLoadTrackerTest, ThePagesOwnNavigationsStopsAndNewerLoadsEachTellOneOutc
         // A step back or forward inside the page being left is decided
         // never: the load on its way goes on.
         {"a step inside the page left while a load of it waits: that load told",
-         "ask r#x; nav r#x; start r#x; ask r; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+         "ask r#x; nav r#x; start r#x; commit r#x; finish r#x; title R; ask r#x; nav r#x; start r#x; back r; "
+         "commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R,should:r#x,go,finish:r#x,title:R"},
         {"the same with that load's start told after the step was asked",
-         "ask r#x; nav r#x; ask r; start r#x; commit r#x; finish r#x; title R", "should:r#x,go,finish:r#x,title:R"},
+         "ask r#x; nav r#x; start r#x; commit r#x; finish r#x; title R; ask r#x; nav r#x; back r; start r#x; "
+         "commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R,should:r#x,go,finish:r#x,title:R"},
         {"the same with the step told done before that load's page comes",
-         "ask r#x; nav r#x; start r#x; ask r; within r; commit r#x; finish r#x; title R",
-         "should:r#x,go,finish:r#x,title:R"},
-        {"a load waiting whose page comes before the next load's decision: both told",
+         "ask r#x; nav r#x; start r#x; commit r#x; finish r#x; title R; ask r#x; nav r#x; start r#x; back r; "
+         "within r; commit r#x; finish r#x; title R",
+         "should:r#x,go,finish:r#x,title:R,should:r#x,go,finish:r#x,title:R"},
+        // Any other ask ends the load it replaces once it is allowed,
+        // whatever that load's page did meanwhile.
+        {"a load waiting whose page comes before the next load's decision: the next load told",
          "ask r; nav r; start r; ask q; commit r; nav q; cancel r; finish r; start r; commit q; finish q; title Q",
-         "should:r,go,should:q,go,finish:r,finish:q,title:Q"},
+         "should:r,go,should:q,go,finish:q,title:Q"},
         {"the view's own load refused: nothing told, the next load as any",
          "ask r-blocked; nav r-blocked; ask q; nav q; start q; commit q; finish q", "should:r-blocked,no,should:q,"
                                                                                     "go,finish:q"},
@@ -439,6 +468,14 @@ TEST(WebLoadTrackerTest, ACancellationBeforeTheStartEndsTheLoadReplaced)
         {"a cancellation once started", "ask u; nav u; start u; commit u; cancel u; finish u", "should:u,go,fail:u"},
         {"a failure for a reason of its own after the decision", "ask u; nav u; fail u; start u",
          "should:u,go,fail:u"},
+        // A reset or timeout of the load being replaced, at the address the
+        // newer load goes to: the older load's.
+        {"the page asked again while it is on its way, its first load reset",
+         "ask u; nav u; start u; ask u; nav u; fail u; start u; commit u; finish u; title U",
+         "should:u,go,should:u,go,finish:u,title:U"},
+        {"the page asked again while it loads, its first load reset",
+         "ask u; nav u; start u; commit u; ask u; nav u; fail u; finish u; start u; commit u; finish u; title U",
+         "should:u,go,should:u,go,finish:u,title:U"},
     });
 }
 
@@ -451,10 +488,10 @@ TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
 {
     playRows({
         {"a step back over the page's fragment, then the page's own navigation",
-         "nav a#x; within a#x; ask a; within a; nav b; start a; commit b; finish b; title B",
+         "nav a#x; within a#x; back a; within a; nav b; start a; commit b; finish b; title B",
          "should:a#x,go,should:b,go,finish:b,title:B"},
         {"a step back and forward, then a tapped link",
-         "nav a#x; within a#x; ask a; within a; ask a#x; within a#x; nav b; start a#x; commit b; finish b",
+         "nav a#x; within a#x; back a; within a; back a#x; within a#x; nav b; start a#x; commit b; finish b",
          "should:a#x,go,should:b,go,finish:b"},
         {"a fragment asked of the view, then the page's own navigation",
          "ask a#y; nav a#y; within a#y; nav b; start a#y; commit b; finish b; title B",
@@ -463,7 +500,31 @@ TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
          "ask r; nav r; start r; within a#x; commit r; finish r", "should:r,go,finish:r"},
         {"a step whose address is not the load's", "ask r; within a#x; nav r; start r; commit r; finish r",
          "should:r,go,finish:r"},
-        {"a step, then the page's process ends", "nav a#x; within a#x; ask a; within a; end", "should:a#x,go,fail:a"},
+        {"a step, then the page's process ends", "nav a#x; within a#x; back a; within a; end", "should:a#x,go,fail:a"},
+        // While the page still loads (its pictures), the engine rests
+        // nowhere until it is done: the step ends nothing, and the page's
+        // finish and title are told.
+        {"a step back over a fragment while the page loads, then the page's own navigation",
+         "ask p; nav p; start p; commit p; nav p#here; back p; finish p; title P; nav b; start p; commit b; "
+         "finish b; title B",
+         "should:p,go,should:p#here,go,finish:p,title:P,should:b,go,finish:b,title:B"},
+        {"the same with the step told done before the page finishes",
+         "ask p; nav p; start p; commit p; nav p#here; back p#x; within p#x; finish p#x; title P",
+         "should:p,go,should:p#here,go,finish:p#x,title:P"},
+        {"a fragment asked of the view while the page loads",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; finish p#f; within p#f; title P; nav b; start p#f; "
+         "commit b; finish b",
+         "should:p,go,should:p#f,go,finish:p#f,title:P,should:b,go,finish:b"},
+        {"the same with the fragment told done before the page finishes",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; within p#f; finish p#f; title P",
+         "should:p,go,should:p#f,go,finish:p#f,title:P"},
+        {"the same with the page's title due as the fragment is asked",
+         "ask p; nav p; start p; commit p; finish p; ask p#f; nav p#f; title P; within p#f",
+         "should:p,go,finish:p,should:p#f,go,title:P"},
+        // A step to another document is decided and replaces the page.
+        {"a step back to another page while the page loads",
+         "ask p; nav p; start p; commit p; back b; nav b; cancel p; finish p; start p; commit b; finish b; title B",
+         "should:p,go,should:b,go,finish:b,title:B"},
     });
 }
 
@@ -485,6 +546,93 @@ TEST(WebLoadTrackerTest, ANavigationRefusedForSafetyFailsOnlyTheViewsLoad)
          "ask r; nav r; start r; redirect ftp://f; cancel ftp://f; commit r; finish r",
          "should:r,go,should:ftp://f,no,fail:ftp://f"},
         {"the view's own load there", "ask data:x; nav data:x; start a; fail data:x", "should:data:x,fail:data:x,no"},
+    });
+}
+
+// An ask the engine never acts on (refused by the delegate, unsafe, the
+// script scheme, one that fails before its decision or cannot be asked at
+// all, one the page will not be left for) ends nothing: the load it
+// replaced goes on and is told, its finish and title (or its failure) also
+// when they came while the ask waited.
+TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
+{
+    playRows({
+        {"refused while the page loads",
+         "ask r; nav r; start r; commit r; ask q-blocked; nav q-blocked; finish r; title R",
+         "should:r,go,should:q-blocked,no,finish:r,title:R"},
+        {"refused after the page finished while the ask waited",
+         "ask r; nav r; start r; commit r; ask q-blocked; finish r; nav q-blocked; title R",
+         "should:r,go,should:q-blocked,finish:r,no,title:R"},
+        {"refused while a load is on its way",
+         "ask r; nav r; start r; ask q-blocked; commit r; nav q-blocked; finish r; title R",
+         "should:r,go,should:q-blocked,no,finish:r,title:R"},
+        {"refused while a load decided is still to start",
+         "ask r; nav r; ask q-blocked; start r; commit r; nav q-blocked; finish r; title R",
+         "should:r,go,should:q-blocked,no,finish:r,title:R"},
+        {"refused for safety while the page loads",
+         "ask r; nav r; start r; commit r; ask ftp://x; nav ftp://x; finish r; title R",
+         "should:r,go,should:ftp://x,fail:ftp://x,no,finish:r,title:R"},
+        {"the script scheme while the page loads",
+         "ask r; nav r; start r; commit r; ask js:call; nav js:call; finish r; title R",
+         "should:r,go,script:js:call,no,finish:r,title:R"},
+        {"refused while the page's title is due", "ask r; nav r; start r; commit r; finish r; ask q-blocked; "
+                                                  "nav q-blocked; title R",
+         "should:r,go,finish:r,should:q-blocked,no,title:R"},
+        {"refused after the title came while the ask waited",
+         "ask r; nav r; start r; commit r; finish r; ask q-blocked; title R; nav q-blocked; fit",
+         "should:r,go,finish:r,should:q-blocked,title:R,no,fitted"},
+        {"refused after the load on its way failed while the ask waited",
+         "ask r; nav r; start r; ask q-blocked; fail r; nav q-blocked; commit r", "should:r,go,should:q-blocked,fail:r,"
+                                                                                 "no"},
+        {"no content filter for the ask while the page loads",
+         "ask r; nav r; start r; commit r; ask f; nofilter f; finish r; title R",
+         "should:r,go,fail:f,finish:r,title:R"},
+        {"an ask that cannot be asked while the page loads",
+         "ask r; nav r; start r; commit r; askfail f; finish r; title R", "should:r,go,fail:f,finish:r,title:R"},
+        {"the page's process ends while the ask waits, then it is refused",
+         "ask r; nav r; start r; commit r; ask q-blocked; end; nav q-blocked; finish r",
+         "should:r,go,again,should:q-blocked,fail:r,no"},
+        {"refused after a step back inside the page, while the page loads",
+         "ask p; nav p; start p; commit p; nav p#x; back p; ask q-blocked; nav q-blocked; finish p; title P",
+         "should:p,go,should:p#x,go,should:q-blocked,no,finish:p,title:P"},
+        // Decided, then held by the page's leave prompt answered no: it
+        // never starts.
+        {"the page will not be left for the view's load",
+         "ask r; nav r; start r; commit r; ask q; nav q; leave; finish r; title R; ask s; nav s; start s; commit s; "
+         "finish s",
+         "should:r,go,should:q,go,finish:r,title:R,should:s,go,finish:s"},
+        {"the page will not be left for a link", "nav l; leave; start a; ask s; nav s; start s; commit s; finish s",
+         "should:l,go,should:s,go,finish:s"},
+        // Allowed, the ask replaces the load for good, whatever it did
+        // meanwhile.
+        {"allowed while the page loads", "ask r; nav r; start r; commit r; ask q; finish r; title R; nav q; start r; "
+                                         "commit q; finish q; title Q",
+         "should:r,go,should:q,go,finish:q,title:Q"},
+    });
+}
+
+// Only a step back or forward that stays in the document shown is never
+// decided and gives the load it replaced its place back as that load's
+// page comes; any other ask waits for its decision, whatever that load's
+// page does meanwhile.
+TEST(WebLoadTrackerTest, OnlyAStepInsideTheDocumentShownLetsTheLoadItReplacedGoOn)
+{
+    playRows({
+        {"the view's own load at an unsafe address as the page it replaced comes",
+         "ask r; nav r; start r; ask ftp://x; commit r; nav ftp://x; finish r; title R",
+         "should:r,go,should:ftp://x,fail:ftp://x,no,finish:r,title:R"},
+        {"a file asked as the page it replaced comes, waiting for its content filter",
+         "ask r; nav r; start r; ask f; commit r; cancel r; finish r; nav f; start f; commit f; finish f",
+         "should:r,go,should:f,go,finish:f"},
+        {"the same page asked twice", "ask u; nav u; start u; ask u; commit u; nav u; cancel u; finish u; start u; "
+                                      "commit u; finish u; title U",
+         "should:u,go,should:u,go,finish:u,title:U"},
+        {"the process ends as the page the ask replaced comes",
+         "ask r; nav r; start r; ask q; commit r; end; nav q; start q; commit q; finish q",
+         "should:r,go,again,should:q,go,finish:q"},
+        {"a step back to another document as the page it replaced comes",
+         "ask r; nav r; start r; back b; commit r; nav b; cancel r; finish r; start r; commit b; finish b",
+         "should:r,go,should:b,go,finish:b"},
     });
 }
 

@@ -4,8 +4,9 @@
 // (also ones meant for a new window) opened as the native goods page and the
 // linking page loaded again on the way back (not a frame's address or a
 // failed link's; from its top after back went back inside it, the spinner
-// turned off; back while that load waits, the spinner gone as it comes), a
-// server's error page shown with its title and a failed link keeping the
+// turned off; back while that load waits, the spinner gone as it comes), an
+// anchor and back while the page's pictures load (the spinner gone as they
+// come), a server's error page shown with its title and a failed link keeping the
 // page, back with and without history, home, and the addresses that are
 // never loaded.
 
@@ -353,6 +354,39 @@ TEST_F(SessionWebPageTest, BackWhileThePageLoadsAgainLeavesNoSpinner)
     EXPECT_TRUE(page->getWebView()->isVisible());
     EXPECT_EQ(navigation->getTopViewController(), page);
     EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "下面");
+}
+
+// The page's anchor taken, then back tapped on the bar, while the page's
+// picture still loads under the spinner (the server holds it): both are
+// steps inside the page, which tell nothing and end nothing. The page's load
+// goes on: the spinner goes and its title shows once the picture comes.
+TEST_F(SessionWebPageTest, AnAnchorAndBackWhileThePicturesLoadLeaveNoSpinner)
+{
+    server.on("/held.png", TestServer::Reply::text("not much of a picture", 200, "image/png").hold());
+    server.on("/pictured.html", TestServer::Reply::text("<html><head><title>有图</title></head><body>"
+                                                        "<a id=\"anchor\" href=\"#part\">下面</a><img src=\"/held.png\">"
+                                                        "<p id=\"part\">下面</p></body></html>",
+                                                        200, "text/html; charset=UTF-8"));
+    const std::string url = server.url("/pictured.html");
+    ZJSessionWebViewController* page = open(url);
+    CAWebView* web = page->getWebView();
+    ASSERT_TRUE(waitForLoads(1));
+    ASSERT_TRUE(WebProbe::pumpUntil(
+        app, [&] { return probe.wrapper()->getCommitCount() > 0 && server.heldCount() == 1; }));
+    ASSERT_TRUE(web->isShowingLoadingActivity());
+
+    probe.eval("document.getElementById('anchor').click()");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->canGoBack(); }));
+    tap(app, page->getNavigationBar()->getLeftButton());
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->canGoForward(); }));
+    EXPECT_EQ(navigation->getTopViewController(), page);
+    server.releaseHeld();
+    ASSERT_TRUE(probe.waitForLoad(app));
+    app.tick(2);
+    EXPECT_FALSE(web->isShowingLoadingActivity());
+    EXPECT_TRUE(web->isVisible());
+    EXPECT_EQ(barTitle(page), "有图");
+    EXPECT_EQ(probe.url(), url);
 }
 
 // A goods link meant for a new window, tapped, is a goods link as any:
