@@ -753,7 +753,11 @@ void CAScrollView::startDeceleration()
     if (m_bContentTouchEnabled && m_pContainer)
     {
         // A touch during the motion reaches the scroll view, not the content.
-        m_pContainer->setTouchEnabled(false);
+        // Content at rest inside its range (a tap's end, a reload) has no
+        // motion to stop: the next step only reports the stop, and a touch
+        // before it still reaches the content.
+        const bool moving = lengthOf(m_tSpeed) >= kRestStep || isContentOutOfBounds();
+        m_pContainer->setTouchEnabled(!moving);
     }
 }
 

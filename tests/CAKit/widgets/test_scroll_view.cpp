@@ -2,10 +2,11 @@
 // with and without bounces, resistance and the spring back, flings, the
 // delegate's orders, animated and plain offset changes, two fingers and a
 // refused third, zoom, the indicators, content size changes, touches during
-// a fling, mouse mode and a view without size.
+// a fling and right after an end, mouse mode and a view without size.
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -558,6 +559,45 @@ TEST_F(ScrollViewTest, ATouchDuringAFlingStopsItAndMissesTheContent)
     ASSERT_TRUE(settle(app, scroll));
     tapAt(app, kInside);
     EXPECT_EQ(logger->began, 1);
+}
+
+// A touch that comes before the inertia's next step: content with no
+// motion left (a tap's lift, a list's reload) takes it; content that still
+// springs back does not, the touch stops it.
+TEST_F(ScrollViewTest, ATouchRightAfterAnEndReachesTheContentUnlessItStillMoves)
+{
+    struct EndCase {
+        const char* name;
+        std::function<void()> end;
+        bool contentTakesIt;
+    };
+    const EndCase cases[] = {
+        {"a tap lifted a frame ago", [&] { tapAt(app, kInside); }, true},
+        {"the inertia started at rest, as a reload starts it", [&] { scroll->startDeceleration(); }, true},
+        {"a still finger lifted with the content pulled past the top",
+         [&] {
+             fingerDown(app, kInside);
+             const DPoint at = fingerHold(app, fingerMoves(app, kInside, DPoint(0, 20), 6), DPoint(0, 1));
+             fingerUp(app, at);
+             ASSERT_TRUE(scroll->isContentOutOfBounds());
+             ASSERT_TRUE(scroll->getSpeed().equals(DPointZero));
+         },
+         false},
+    };
+    TouchLogger* logger = TouchLogger::create(DRect(0, 0, 400, 2000));
+    scroll->addSubview(logger);
+    for (const EndCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        startAt(DPointZero);
+        c.end();
+        ASSERT_TRUE(scroll->isDecelerating());
+        logger->began = 0;
+        tapAt(app, kInside);
+        EXPECT_EQ(logger->began, c.contentTakesIt ? 1 : 0);
+        ASSERT_TRUE(settle(app, scroll));
+        expectOffset(scroll->getContentOffset(), DPointZero, 0.01f, "at rest at the top");
+    }
 }
 
 TEST_F(ScrollViewTest, MouseModeKeepsIndicatorsAndScrollsByWheelOnly)

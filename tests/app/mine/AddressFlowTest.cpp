@@ -1,7 +1,8 @@
-// Addresses: the card list (default, delete, empty), the editor's checks,
-// the region chooser over five levels and a four-level finish, the bodies
-// of a new and an edited address, the list's reload, choose mode, and the
-// list's load against the commands the shop may take after reading it.
+// Addresses: the card list (default, delete, empty, a tap right after
+// another or after a reload), the editor's checks, the region chooser over
+// five levels and a four-level finish, the bodies of a new and an edited
+// address, the list's reload, choose mode, and the list's load against the
+// commands the shop may take after reading it.
 
 #include <algorithm>
 #include <cctype>
@@ -477,6 +478,60 @@ TEST_F(Addresses, ButtonsOfCardsFromTheThousandthOnActOnTheirOwnCard)
     EXPECT_EQ(list->getAddressListData().addressList[1000].isDefault, 1);
     EXPECT_EQ(list->getAddressListData().addressList[0].isDefault, 0);
 }
+
+// What the list went through just before the shopper's tap.
+enum class JustBefore
+{
+    ATapOnAnotherCard,  // a finger lifted off the list a frame ago
+    AReload,            // the list's load redrew the cards this frame
+};
+
+void PrintTo(JustBefore moment, std::ostream* out)
+{
+    *out << (moment == JustBefore::ATapOnAnotherCard ? "a tap on another card" : "a reload");
+}
+
+class ATapRightAfter : public Addresses, public ::testing::WithParamInterface<JustBefore>
+{
+};
+
+// A lifted finger or a reload leaves the cards at rest: the very next tap
+// on a card's button acts, whichever card it is (the third card's buttons
+// sit at the bottom of the window, where the covered tabs' bar would be).
+TEST_P(ATapRightAfter, TheThirdCardsDefaultButtonActs)
+{
+    serveList({address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
+    app.shop().on(ZJRequestChangeDefaultAddress, TestServer::Reply::json(command()));
+    ASSERT_TRUE(app.bootSignedIn());
+    ASSERT_NE(openMineTab(), nullptr);
+    ZJAddressManagerViewController* list = openList();
+    if (GetParam() == JustBefore::ATapOnAnotherCard)
+    {
+        // In manage mode a tap on a card's name does nothing.
+        tapView(card(list, 0)->getNameLabel());
+    }
+    else
+    {
+        serveList({address(7, "王芳", 1), address(8, "王建国", 0), address(9, "李雷", 0)});
+        open(new CAViewController());
+        popTop();
+        // Back on the frame that drew the reloaded cards.
+        ASSERT_TRUE(app.runUntil(
+            [&] { return card(list, 2) != nullptr && card(list, 2)->getNameLabel()->getText() == "李雷"; }, 120));
+        ASSERT_FALSE(list->getHub()->isVisible());
+    }
+    // At once: a tap ends one frame after its finger lifts.
+    tapView(card(list, 2)->getDefaultButton());
+    ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
+    EXPECT_EQ(lastField(ZJRequestChangeDefaultAddress, "id"), "9");
+    EXPECT_EQ(card(list, 2)->getDefaultLabel()->getText(), "默认地址");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ATapRightAfter, ::testing::Values(JustBefore::ATapOnAnotherCard, JustBefore::AReload),
+                         [](const ::testing::TestParamInfo<JustBefore>& info) {
+                             return std::string(info.param == JustBefore::ATapOnAnotherCard ? "ATapOnAnotherCard"
+                                                                                            : "AReload");
+                         });
 
 TEST_F(Addresses, TheEndOfAChoiceClosesOnlyTheChoosersAboveTheirOpener)
 {
