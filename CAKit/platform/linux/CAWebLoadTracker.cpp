@@ -470,7 +470,7 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
         onNavigation(event, reaction);
         break;
     case Event::Started:
-        onStarted(event);
+        onStarted(event, reaction);
         break;
     case Event::Redirected:
         onRedirected(event);
@@ -736,7 +736,7 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
 
 // ---------------------------------------------------------------- starts, commits, finishes
 
-void CAWebLoadTracker::onStarted(const Event& event)
+void CAWebLoadTracker::onStarted(const Event& event, Reaction& reaction)
 {
     // The engine starts navigations in the order it decides them, ending
     // the one before: once the view's load is decided, the next start is its
@@ -744,6 +744,16 @@ void CAWebLoadTracker::onStarted(const Event& event)
     // the engine, or the page being left (a navigation of the page's own, or
     // any while frames navigate).
     const std::string& url = event.url;
+    if (isFragmentOfShownPage(m_load))
+    {
+        // A fragment of the page shown was done as it was let go, the engine
+        // resting there only once the page is done: this start is of a
+        // navigation the page let go since (a link tapped while its
+        // pictures load). The load the fragment replaced goes on to its end
+        // first (its finish came as the engine ended its loading).
+        logMessage("web page %s: done inside the page shown; the page goes on", m_load.url.c_str());
+        giveBack(StageWithinPage, reaction);
+    }
     if (m_load.asked && m_load.stage == StageDecided)
     {
         m_load.stage = StageStarted;

@@ -76,9 +76,12 @@ namespace CAKit {
 //               remembered until the next ask; refused, it never loads and
 //               nothing is told, for safety too. A redirect refused while
 //               Decided or Started is remembered with the load (see there).
-//   Started     while Decided: the load's own. While Asked: an older
-//               navigation's (dropped), unless it tells an address let go
-//               since the ask that is not the page shown: the load's own,
+//   Started     while Decided: the load's own, unless it is a fragment of
+//               the page shown, done as it was let go (then the load it
+//               replaced is the view's again, and the start is judged as
+//               below). While Asked: an older navigation's (dropped),
+//               unless it tells an address let go since the ask that is
+//               not the page shown: the load's own,
 //               decided at an address written in a form not recognised as
 //               its own. Else, when a navigation was let go since the last
 //               ask, the page went somewhere of its own: that becomes the
@@ -406,7 +409,7 @@ private:
     void onStop();
     void onClose();
     void onNavigation(const Event& event, Reaction& reaction);
-    void onStarted(const Event& event);
+    void onStarted(const Event& event, Reaction& reaction);
     void onRedirected(const Event& event);
     void onCommitted(const Event& event, Reaction& reaction);
     void onWithinPage(const Event& event, Reaction& reaction);

@@ -224,9 +224,7 @@ private:
         if (anything)
         {
             addAsks(can);
-            // (Not while a fragment asked of the view waits for the page to
-            // rest: the link's start would be taken for that fragment's.)
-            if (m_shown.alive && m_provisional < 0 && m_pending < 0 && !m_stepWaiting)
+            if (m_shown.alive && m_provisional < 0 && m_pending < 0)
             {
                 can.push_back([this] { link(); });
                 can.push_back([this] { pageFragment(); });
@@ -403,7 +401,6 @@ private:
             load.open = false;
             feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
             m_shown.places.push_back(url.substr(url.find('#') + 1));
-            m_stepWaiting = true;
             restIfDone();
             return;
         }
@@ -574,7 +571,6 @@ private:
             return;
         }
         m_shown.restedAt = m_shown.address();
-        m_stepWaiting = false;
         note("within " + m_shown.restedAt);
         feed(Event::withinPage(m_shown.restedAt));
     }
@@ -734,9 +730,6 @@ private:
     std::string m_lastFinished;
     bool m_titleOwed = false;
     int m_failing = -1;
-    // A fragment asked of the view, scrolled to while the page loads: the
-    // engine rests there once it is done.
-    bool m_stepWaiting = false;
     std::map<int, std::vector<int>> m_closedBy;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;

@@ -518,6 +518,21 @@ TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
         {"the same with the fragment told done before the page finishes",
          "ask p; nav p; start p; commit p; ask p#f; nav p#f; within p#f; finish p#f; title P",
          "should:p,go,should:p#f,go,finish:p#f,title:P"},
+        // The page's own navigation (a link tapped, its script) taken
+        // after the fragment was let go but before the page is done: the
+        // fragment started nothing, the page is told finished, then the
+        // link's page.
+        {"a fragment asked of the view while the page loads, then the page's link before the page is done",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; nav b; cancel p#f; finish p#f; start p#f; commit b; "
+         "finish b; title B",
+         "should:p,go,should:p#f,go,should:b,go,finish:p#f,finish:b,title:B"},
+        {"the same with the page's process ending before the link's page comes: the link fails",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; nav b; cancel p#f; finish p#f; start p#f; end",
+         "should:p,go,should:p#f,go,should:b,go,finish:p#f,fail:b"},
+        {"the same with a link tapped, its start telling the page left",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; newwin b; cancel p#f; finish p#f; start p; commit b; "
+         "finish b",
+         "should:p,go,should:p#f,go,should:b,go,finish:p#f,finish:b"},
         {"the same with the page's title due as the fragment is asked",
          "ask p; nav p; start p; commit p; finish p; ask p#f; nav p#f; title P; within p#f",
          "should:p,go,finish:p,should:p#f,go,title:P"},
