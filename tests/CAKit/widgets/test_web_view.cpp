@@ -7,7 +7,8 @@
 // no window ever), frames inside a page (asked about, never holding it
 // loading; one at an address that may not be loaded dropped silently), a page
 // asked again while its picture loads (the load it replaced tells nothing),
-// a link taken while the page's picture loads (the page finished, not failed),
+// a link taken while the page's picture loads, also after a fragment of the
+// page was asked (the page finished, not failed),
 // steps inside the page shown (nothing told, the page's next navigation
 // told; one asked while the page loads again lets that load be told), asks
 // that load nothing while the page's picture loads (a fragment and back over
@@ -622,7 +623,8 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
 }
 
 // A link tapped, or a script of the page navigating, while the page's
-// picture is still on its way (the server holds it): the engine ends the
+// picture is still on its way (the server holds it), also once a fragment
+// of the page was asked of the view and scrolled to: the engine ends the
 // page's loading with a cancellation before the link's page starts. The
 // page shown is told finished, never failed, and the link's page as any
 // (the page's title is told only when it is answered before the link's
@@ -641,10 +643,14 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
     {
         const char* name;
         const char* script;
+        // A fragment of the page asked of the view first ("" none).
+        std::string fragment;
     };
     const Case cases[] = {
-        {"a link tapped", "document.getElementById('link').click()"},
-        {"the page's script", "location.href = '/plain.html'"},
+        {"a link tapped", "document.getElementById('link').click()", ""},
+        {"the page's script", "location.href = '/plain.html'", ""},
+        {"a fragment asked, then a link tapped", "document.getElementById('link').click()", "#frag"},
+        {"a fragment asked, then the page's script", "location.href = '/plain.html'", "#frag"},
     };
     UIWebViewWrapper* wrapper = probe.wrapper();
     for (const Case& c : cases)
@@ -655,6 +661,14 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
         web->loadURL(page);
         ASSERT_TRUE(WebProbe::pumpUntil(
             app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        std::string asked;
+        if (!c.fragment.empty())
+        {
+            // Scrolled there before the picture comes.
+            web->loadURL(page + c.fragment);
+            ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("location.hash") == c.fragment; }));
+            asked = ",should:" + page + c.fragment;
+        }
         web->evaluateJS(c.script);
         ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
             const std::string log = delegate.rec.joined();
@@ -668,7 +682,8 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
         {
             heard.erase(heard.find(title), title.size());
         }
-        EXPECT_EQ(heard, "should:" + page + ",should:" + plain + ",finish:" + page + ",finish:" + plain + ",title:");
+        EXPECT_EQ(heard, "should:" + page + asked + ",should:" + plain + ",finish:" + page + c.fragment + ",finish:" +
+                             plain + ",title:");
         EXPECT_EQ(probe.url(), plain);
     }
 }
