@@ -14,7 +14,8 @@
 // that load nothing while the page's picture loads (a fragment and back over
 // it, history entries the page pushed or replaced, a fragment asked, a
 // refused load: the page told finished and titled as the picture comes), a
-// load the page's leave prompt keeps back (told nothing, never loaded), the
+// load the page's leave prompt keeps back (told nothing, never loaded; the
+// page's load goes on, told at its own address once its picture comes), the
 // script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
 // lost with it loaded again, the page shown reloaded in a new process, a
@@ -896,6 +897,51 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForEndsLikeARefusal)
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined() != "should:" + plain; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",fail:" + page);
+    EXPECT_EQ(requestsFor("/plain.html", requests), 0u);
+}
+
+// The same while the page's picture is still on its way (the server holds
+// it): the prompt answered no keeps the page, and its load goes on. The
+// load asked for tells nothing and is never loaded; the page is told
+// finished and titled once its picture comes.
+TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForWhileItsPictureLoadsLeavesThePageToFinish)
+{
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
+    server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
+    server.on("/staying.html",
+              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                      "style=\"height:300px\">这里</p><img src=\"/held.png\"><script>"
+                                      "window.onbeforeunload = function(e) { e.preventDefault();"
+                                      " e.returnValue = '确定离开?'; return '确定离开?'; };</script></body>",
+                                      200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/staying.html");
+    const std::string plain = server.url("/plain.html");
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    web->loadURL(page);
+    // Its page shown and drawn, its picture held.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        return wrapper->getCommitCount() > 0 && server.heldCount() == 1 && wrapper->getFrameImage() != nullptr &&
+               !wrapper->isFrameWaiting() && wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit();
+    }));
+    // The shopper touched the page: it may ask before it is left.
+    tapAt(app, centreOf(probe.elementRect("#here")));
+    app.tick(5);
+    delegate.rec.clear();
+    const std::size_t requests = server.requestCount();
+    web->loadURL(plain);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+    // A script's answer comes after the prompt was answered.
+    EXPECT_EQ(web->evaluateJS("document.getElementById('here').textContent"), "这里");
+    EXPECT_EQ(delegate.rec.joined(), "should:" + plain);
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        const std::string log = delegate.rec.joined();
+        return log.find("title:") != std::string::npos || log.find("fail:") != std::string::npos;
+    }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",finish:" + page + ",title:不走");
+    EXPECT_EQ(probe.url(), page);
     EXPECT_EQ(requestsFor("/plain.html", requests), 0u);
 }
 
