@@ -846,11 +846,28 @@ void CAWebLoadTracker::startPagesOwnMeanwhile(unsigned long askedSerial)
 
 void CAWebLoadTracker::onRedirected(const Event& event)
 {
-    if (m_load.stage == StageStarted && !event.url.empty())
+    if (event.url.empty())
     {
-        // The load went on: a redirect refused before was a frame's.
-        m_load.url = event.url;
-        m_load.refusedRedirects.clear();
+        return;
+    }
+    // The view's load started, or while it waits for its start, the one the
+    // engine goes on with meanwhile.
+    Load* load = m_load.stage == StageStarted
+                     ? &m_load
+                     : loadGoingOnMeanwhile([](const Load& going) { return going.stage == StageStarted; });
+    if (load == nullptr)
+    {
+        return;
+    }
+    // The load went on: a redirect refused before was a frame's. A
+    // navigation of the page's own is known where it goes now, not at the
+    // navigation let go that it was taken for (a frame's, perhaps).
+    load->url = event.url;
+    load->refusedRedirects.clear();
+    if (!load->asked)
+    {
+        load->address = event.url;
+        load->allowedUrl = event.url;
     }
 }
 

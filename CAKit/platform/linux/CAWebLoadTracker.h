@@ -87,6 +87,10 @@ namespace CAKit {
 //               ask, the page went somewhere of its own: that becomes the
 //               view's load, started and allowed, at the address let go
 //               (last) until its commit tells where it went. Else dropped.
+//   Redirected  while Started: the load's own, which goes on at the
+//               address told; while the view's load waits for its start, the
+//               load started that the engine goes on with meanwhile. A
+//               navigation of the page's own is known at it from then on.
 //   Committed   while Started: the load's own. Any commit shows its page
 //               (the page on screen is the one committed last). While a
 //               step back or forward is undecided (Asked, or WithinPage, the
@@ -179,7 +183,9 @@ public:
             // What the engine tells.
             Navigation,      // url, navigationKind; judged by judge
             Started,         // the page's navigation started at url; askedSerial
-            Redirected,      // the page's load went on at url
+            Redirected,      // the page's load went on at url (a server's
+                             // redirect, or where the navigation started
+                             // last asks for its page)
             Committed,       // url shown by process
             WithinPage,      // the page shown is at url now, inside its document
             Finished,        // url

@@ -18,7 +18,9 @@
 // page's load goes on, told at its own address once its picture comes), the
 // script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
-// lost with it loaded again, the page shown reloaded in a new process, a
+// lost with it loaded again, the page's own navigation lost with it failed
+// at its own address however busy its frames, the page shown reloaded in a
+// new process, a
 // refused load never loaded whatever its page's
 // frames navigate, no title after the end, the next load clean), a view freed
 // mid-load, helper processes that end with the app, and the files a page may
@@ -1304,6 +1306,23 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
          [&](Rig& r, Killing k) {
              showFramesNavigating(r);
              return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
+         }},
+        // The frames' navigations come between the page's own navigation's
+        // decision and its start: its failure is told at its own address.
+        {"a frame navigating, the page's own navigation whose process dies before its page comes",
+         [&](Rig& r, Killing k) {
+             showFramesNavigating(r);
+             holdNext = 1;
+             r.view->evaluateJS("location.href = '/held.html'");
+             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+             EXPECT_GT(kill(r, k), 0);
+             server.releaseHeld();
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             return "should:" + held + ",fail:" + held;
          }},
         {"a load whose process dies before its page comes",
          [&](Rig& r, Killing k) {

@@ -206,11 +206,27 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
     }
 }
 
+// The engine tells no frame's resources apart from the page's, but for the
+// page's main resource: the one its navigation started last asks for.
+void onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*, gpointer data)
+{
+    if (webkit_web_view_get_main_resource(view) != resource)
+    {
+        return;
+    }
+    const char* uri = webkit_web_resource_get_uri(resource);
+    if (CAWebKitPage* page = readyPage(data))
+    {
+        page->mainResourceStarted(uri != nullptr ? uri : "");
+    }
+}
+
 // The page's address or whether it loads changed: it may have moved inside
 // its document. (Also from inside a call that asks the engine for a load,
 // which tells nothing: the engine loads then.)
 void onAddressOrLoading(WebKitWebView*, GParamSpec*, gpointer data)
 {
+
     if (CAWebKitPage* page = CAWebKitPage::find(static_cast<CAWebKitPage*>(data)->serial()))
     {
         page->restedAt();
@@ -396,6 +412,7 @@ CAWebKitPage* CAWebKitPage::create(CAWebPageClient* client, unsigned int width, 
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), page);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), page);
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), page);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(onResourceLoadStarted), page);
     g_signal_connect(view, "notify::uri", G_CALLBACK(onAddressOrLoading), page);
     g_signal_connect(view, "notify::is-loading", G_CALLBACK(onAddressOrLoading), page);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), page);
@@ -422,6 +439,7 @@ CAWebKitPage::CAWebKitPage(CAWebPageClient* client)
     , m_bProcessGone(false)
     , m_uEndsSignalled(0)
     , m_bPageLoading(false)
+    , m_bLoadingUriDue(false)
 {
     livePages().push_back(this);
 }
@@ -456,6 +474,7 @@ void CAWebKitPage::processEnded()
     // The engine forgets the load it kept pending, and what the page loaded.
     forgetKeptBack();
     m_bPageLoading = false;
+    m_bLoadingUriDue = false;
     ++m_uEndsSignalled;
     m_pendingEnds.push_back({m_uProcess, m_uAsked});
     m_bProcessGone = true;
@@ -467,6 +486,7 @@ void CAWebKitPage::processEnded()
 void CAWebKitPage::committed()
 {
     m_sRestingUri = uri();
+    m_bLoadingUriDue = false;
 }
 
 void CAWebKitPage::started()
@@ -474,11 +494,25 @@ void CAWebKitPage::started()
     // The engine gives the new navigation's address from now on.
     m_sKeptUri.clear();
     m_bPageLoading = true;
+    m_sLoadingUri.clear();
+    m_bLoadingUriDue = true;
 }
 
 void CAWebKitPage::finished()
 {
     m_bPageLoading = false;
+    m_bLoadingUriDue = false;
+}
+
+void CAWebKitPage::mainResourceStarted(const std::string& url)
+{
+    if (!m_bLoadingUriDue || url.empty())
+    {
+        return;
+    }
+    m_bLoadingUriDue = false;
+    m_sLoadingUri = url;
+    m_pClient->pageLoadEvent(CAWebPageClient::LoadGoing);
 }
 
 void CAWebKitPage::keptBack()

@@ -50,6 +50,7 @@ public:
     virtual std::string forwardUri() const override;
     virtual bool isLoading() const override;
     virtual std::string uri() const override;
+    virtual std::string loadingUri() const override { return m_sLoadingUri; }
     virtual std::string title() const override;
     virtual double zoom() const override;
     virtual void setZoom(double zoom) override;
@@ -90,6 +91,9 @@ public:
     // The page's leave prompt answered no: the load asked that it kept back
     // never starts.
     void keptBack();
+    // The engine began loading the main resource of the page: the first
+    // since a start is where that navigation goes (LoadGoing).
+    void mainResourceStarted(const std::string& url);
     // The engine's address or whether it loads changed: at rest at an
     // address other than the page's committed or last told, the page moved
     // inside its document (LoadWithinPage).
@@ -154,6 +158,10 @@ private:
     // page started, its finish not told yet).
     std::string m_sKeptUri;
     bool m_bPageLoading;
+    // Where the navigation started last goes, once its main resource is
+    // asked for; whether that is still to come.
+    std::string m_sLoadingUri;
+    bool m_bLoadingUriDue;
     // Loads asked of the page so far (askedSerial), the page's process
     // (process), and whether it ended with no load started since.
     unsigned long m_uAsked;

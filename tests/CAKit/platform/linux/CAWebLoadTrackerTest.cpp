@@ -672,6 +672,16 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
          "ask r; nav r; start r; die; ask q; told; nav q; start q; commit q; finish q",
          "should:r,go,should:q,go,finish:q"},
         {"the engine has no load to ask again", "ask r; nav r; start r; noagain; end", "should:r,go,again,fail:r"},
+        // A frame's navigation let go between the page's own navigation's
+        // decision and its start: the start is taken for the navigation
+        // let go last until the engine asks for the page's main resource,
+        // which tells where it goes.
+        {"the page's own navigation, a frame's after it, then the end before its page",
+         "nav l; nav f; start a; redirected l; end", "should:l,go,should:f,go,fail:l"},
+        {"the same while a refused ask waits", "nav l; nav f; ask q-blocked; start a; redirected l; end; nav q-blocked",
+         "should:l,go,should:f,go,again,should:q-blocked,fail:l,no"},
+        {"the same with its page shown", "nav l; nav f; start a; redirected l; commit l; finish l; title L",
+         "should:l,go,should:f,go,finish:l,title:L"},
     });
 }
 
