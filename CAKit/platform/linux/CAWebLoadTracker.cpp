@@ -470,7 +470,7 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
         onNavigation(event, reaction);
         break;
     case Event::Started:
-        onStarted(event);
+        onStarted(event, reaction);
         break;
     case Event::Redirected:
         onRedirected(event);
@@ -736,7 +736,7 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
 
 // ---------------------------------------------------------------- starts, commits, finishes
 
-void CAWebLoadTracker::onStarted(const Event& event)
+void CAWebLoadTracker::onStarted(const Event& event, Reaction& reaction)
 {
     // The engine starts navigations in the order it decides them, ending
     // the one before: once the view's load is decided, the next start is its
@@ -744,6 +744,16 @@ void CAWebLoadTracker::onStarted(const Event& event)
     // the engine, or the page being left (a navigation of the page's own, or
     // any while frames navigate).
     const std::string& url = event.url;
+    if (isFragmentOfShownPage(m_load))
+    {
+        // A fragment of the page shown was done as it was let go, the engine
+        // resting there only once the page is done: this start is of a
+        // navigation the page let go since (a link tapped while its
+        // pictures load). The load the fragment replaced goes on to its end
+        // first (its finish came as the engine ended its loading).
+        logMessage("web page %s: done inside the page shown; the page goes on", m_load.url.c_str());
+        giveBack(StageWithinPage, reaction);
+    }
     if (m_load.asked && m_load.stage == StageDecided)
     {
         m_load.stage = StageStarted;
@@ -836,11 +846,28 @@ void CAWebLoadTracker::startPagesOwnMeanwhile(unsigned long askedSerial)
 
 void CAWebLoadTracker::onRedirected(const Event& event)
 {
-    if (m_load.stage == StageStarted && !event.url.empty())
+    if (event.url.empty())
     {
-        // The load went on: a redirect refused before was a frame's.
-        m_load.url = event.url;
-        m_load.refusedRedirects.clear();
+        return;
+    }
+    // The view's load started, or while it waits for its start, the one the
+    // engine goes on with meanwhile.
+    Load* load = m_load.stage == StageStarted
+                     ? &m_load
+                     : loadGoingOnMeanwhile([](const Load& going) { return going.stage == StageStarted; });
+    if (load == nullptr)
+    {
+        return;
+    }
+    // The load went on: a redirect refused before was a frame's. A
+    // navigation of the page's own is known where it goes now, not at the
+    // navigation let go that it was taken for (a frame's, perhaps).
+    load->url = event.url;
+    load->refusedRedirects.clear();
+    if (!load->asked)
+    {
+        load->address = event.url;
+        load->allowedUrl = event.url;
     }
 }
 

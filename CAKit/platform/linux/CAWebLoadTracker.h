@@ -76,14 +76,21 @@ namespace CAKit {
 //               remembered until the next ask; refused, it never loads and
 //               nothing is told, for safety too. A redirect refused while
 //               Decided or Started is remembered with the load (see there).
-//   Started     while Decided: the load's own. While Asked: an older
-//               navigation's (dropped), unless it tells an address let go
-//               since the ask that is not the page shown: the load's own,
+//   Started     while Decided: the load's own, unless it is a fragment of
+//               the page shown, done as it was let go (then the load it
+//               replaced is the view's again, and the start is judged as
+//               below). While Asked: an older navigation's (dropped),
+//               unless it tells an address let go since the ask that is
+//               not the page shown: the load's own,
 //               decided at an address written in a form not recognised as
 //               its own. Else, when a navigation was let go since the last
 //               ask, the page went somewhere of its own: that becomes the
 //               view's load, started and allowed, at the address let go
 //               (last) until its commit tells where it went. Else dropped.
+//   Redirected  while Started: the load's own, which goes on at the
+//               address told; while the view's load waits for its start, the
+//               load started that the engine goes on with meanwhile. A
+//               navigation of the page's own is known at it from then on.
 //   Committed   while Started: the load's own. Any commit shows its page
 //               (the page on screen is the one committed last). While a
 //               step back or forward is undecided (Asked, or WithinPage, the
@@ -176,7 +183,9 @@ public:
             // What the engine tells.
             Navigation,      // url, navigationKind; judged by judge
             Started,         // the page's navigation started at url; askedSerial
-            Redirected,      // the page's load went on at url
+            Redirected,      // the page's load went on at url (a server's
+                             // redirect, or where the navigation started
+                             // last asks for its page)
             Committed,       // url shown by process
             WithinPage,      // the page shown is at url now, inside its document
             Finished,        // url
@@ -406,7 +415,7 @@ private:
     void onStop();
     void onClose();
     void onNavigation(const Event& event, Reaction& reaction);
-    void onStarted(const Event& event);
+    void onStarted(const Event& event, Reaction& reaction);
     void onRedirected(const Event& event);
     void onCommitted(const Event& event, Reaction& reaction);
     void onWithinPage(const Event& event, Reaction& reaction);

@@ -18,8 +18,10 @@ public:
     // The engine starts nothing for such a step; it is told once the engine
     // rests there (no load under way, none waiting). LoadKept: the page
     // answered its leave prompt (beforeunload) no: the navigation of the
-    // page let go last never starts.
-    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadWithinPage, LoadFinished, LoadKept };
+    // page let go last never starts. LoadGoing: the navigation started last
+    // asks for its page at loadingUri() (a start tells only the page being
+    // left, whichever navigation of the page's, or of a frame's, started).
+    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadWithinPage, LoadFinished, LoadKept, LoadGoing };
     // Why a load failed: the engine's own reasons (cancelled: stopped, ended
     // by the engine as it starts a newer navigation, or a redirect it would
     // not follow), an untrusted certificate, or no content filter for it
@@ -110,6 +112,9 @@ public:
     // never counts.
     virtual bool isLoading() const = 0;
     virtual std::string uri() const = 0;
+    // Where the navigation started last asks for its page (LoadGoing; ""
+    // before that is told).
+    virtual std::string loadingUri() const = 0;
     virtual std::string title() const = 0;
     virtual double zoom() const = 0;
     virtual void setZoom(double zoom) = 0;

@@ -586,6 +586,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     case LoadKept:
         react(m_tracker.on(CAWebLoadTracker::Event::leaveRefused()));
         break;
+    case LoadGoing:
+        react(m_tracker.on(CAWebLoadTracker::Event::redirected(m_pPage->loadingUri())));
+        break;
     }
 }
 

@@ -7,16 +7,20 @@
 // no window ever), frames inside a page (asked about, never holding it
 // loading; one at an address that may not be loaded dropped silently), a page
 // asked again while its picture loads (the load it replaced tells nothing),
-// a link taken while the page's picture loads (the page finished, not failed),
+// a link taken while the page's picture loads, also after a fragment of the
+// page was asked (the page finished, not failed),
 // steps inside the page shown (nothing told, the page's next navigation
 // told; one asked while the page loads again lets that load be told), asks
 // that load nothing while the page's picture loads (a fragment and back over
 // it, history entries the page pushed or replaced, a fragment asked, a
 // refused load: the page told finished and titled as the picture comes), a
-// load the page's leave prompt keeps back (told nothing, never loaded), the
+// load the page's leave prompt keeps back (told nothing, never loaded; the
+// page's load goes on, told at its own address once its picture comes), the
 // script scheme, history, bad pages (huge, deep, not UTF-8), a
 // page process that ends (case by case: told once as the phone would, loads
-// lost with it loaded again, the page shown reloaded in a new process, a
+// lost with it loaded again, the page's own navigation lost with it failed
+// at its own address however busy its frames, the page shown reloaded in a
+// new process, a
 // refused load never loaded whatever its page's
 // frames navigate, no title after the end, the next load clean), a view freed
 // mid-load, helper processes that end with the app, and the files a page may
@@ -622,7 +626,8 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
 }
 
 // A link tapped, or a script of the page navigating, while the page's
-// picture is still on its way (the server holds it): the engine ends the
+// picture is still on its way (the server holds it), also once a fragment
+// of the page was asked of the view and scrolled to: the engine ends the
 // page's loading with a cancellation before the link's page starts. The
 // page shown is told finished, never failed, and the link's page as any
 // (the page's title is told only when it is answered before the link's
@@ -641,10 +646,14 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
     {
         const char* name;
         const char* script;
+        // A fragment of the page asked of the view first ("" none).
+        std::string fragment;
     };
     const Case cases[] = {
-        {"a link tapped", "document.getElementById('link').click()"},
-        {"the page's script", "location.href = '/plain.html'"},
+        {"a link tapped", "document.getElementById('link').click()", ""},
+        {"the page's script", "location.href = '/plain.html'", ""},
+        {"a fragment asked, then a link tapped", "document.getElementById('link').click()", "#frag"},
+        {"a fragment asked, then the page's script", "location.href = '/plain.html'", "#frag"},
     };
     UIWebViewWrapper* wrapper = probe.wrapper();
     for (const Case& c : cases)
@@ -655,6 +664,14 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
         web->loadURL(page);
         ASSERT_TRUE(WebProbe::pumpUntil(
             app, [&] { return wrapper->getCommitCount() > commits && server.heldCount() == 1; }));
+        std::string asked;
+        if (!c.fragment.empty())
+        {
+            // Scrolled there before the picture comes.
+            web->loadURL(page + c.fragment);
+            ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("location.hash") == c.fragment; }));
+            asked = ",should:" + page + c.fragment;
+        }
         web->evaluateJS(c.script);
         ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
             const std::string log = delegate.rec.joined();
@@ -668,7 +685,8 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
         {
             heard.erase(heard.find(title), title.size());
         }
-        EXPECT_EQ(heard, "should:" + page + ",should:" + plain + ",finish:" + page + ",finish:" + plain + ",title:");
+        EXPECT_EQ(heard, "should:" + page + asked + ",should:" + plain + ",finish:" + page + c.fragment + ",finish:" +
+                             plain + ",title:");
         EXPECT_EQ(probe.url(), plain);
     }
 }
@@ -881,6 +899,51 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForEndsLikeARefusal)
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined() != "should:" + plain; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",fail:" + page);
+    EXPECT_EQ(requestsFor("/plain.html", requests), 0u);
+}
+
+// The same while the page's picture is still on its way (the server holds
+// it): the prompt answered no keeps the page, and its load goes on. The
+// load asked for tells nothing and is never loaded; the page is told
+// finished and titled once its picture comes.
+TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForWhileItsPictureLoadsLeavesThePageToFinish)
+{
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
+    server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
+    server.on("/staying.html",
+              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                      "style=\"height:300px\">这里</p><img src=\"/held.png\"><script>"
+                                      "window.onbeforeunload = function(e) { e.preventDefault();"
+                                      " e.returnValue = '确定离开?'; return '确定离开?'; };</script></body>",
+                                      200, "text/html; charset=UTF-8"));
+    const std::string page = server.url("/staying.html");
+    const std::string plain = server.url("/plain.html");
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    web->loadURL(page);
+    // Its page shown and drawn, its picture held.
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        return wrapper->getCommitCount() > 0 && server.heldCount() == 1 && wrapper->getFrameImage() != nullptr &&
+               !wrapper->isFrameWaiting() && wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit();
+    }));
+    // The shopper touched the page: it may ask before it is left.
+    tapAt(app, centreOf(probe.elementRect("#here")));
+    app.tick(5);
+    delegate.rec.clear();
+    const std::size_t requests = server.requestCount();
+    web->loadURL(plain);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
+    // A script's answer comes after the prompt was answered.
+    EXPECT_EQ(web->evaluateJS("document.getElementById('here').textContent"), "这里");
+    EXPECT_EQ(delegate.rec.joined(), "should:" + plain);
+    server.releaseHeld();
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        const std::string log = delegate.rec.joined();
+        return log.find("title:") != std::string::npos || log.find("fail:") != std::string::npos;
+    }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.rec.joined(), "should:" + plain + ",finish:" + page + ",title:不走");
+    EXPECT_EQ(probe.url(), page);
     EXPECT_EQ(requestsFor("/plain.html", requests), 0u);
 }
 
@@ -1243,6 +1306,23 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
          [&](Rig& r, Killing k) {
              showFramesNavigating(r);
              return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
+         }},
+        // The frames' navigations come between the page's own navigation's
+        // decision and its start: its failure is told at its own address.
+        {"a frame navigating, the page's own navigation whose process dies before its page comes",
+         [&](Rig& r, Killing k) {
+             showFramesNavigating(r);
+             holdNext = 1;
+             r.view->evaluateJS("location.href = '/held.html'");
+             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+             EXPECT_GT(kill(r, k), 0);
+             server.releaseHeld();
+             if (freeHere(r))
+             {
+                 return std::string();
+             }
+             EXPECT_TRUE(heard(r, "fail:"));
+             return "should:" + held + ",fail:" + held;
          }},
         {"a load whose process dies before its page comes",
          [&](Rig& r, Killing k) {

@@ -189,6 +189,7 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
     switch (event)
     {
     case WEBKIT_LOAD_STARTED:
+        page->started();
         page->client()->pageLoadEvent(CAWebPageClient::LoadStarted);
         break;
     case WEBKIT_LOAD_REDIRECTED:
@@ -199,8 +200,24 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         page->client()->pageLoadEvent(CAWebPageClient::LoadCommitted);
         break;
     case WEBKIT_LOAD_FINISHED:
+        page->finished();
         page->client()->pageLoadEvent(CAWebPageClient::LoadFinished);
         break;
+    }
+}
+
+// The engine tells no frame's resources apart from the page's, but for the
+// page's main resource: the one its navigation started last asks for.
+void onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*, gpointer data)
+{
+    if (webkit_web_view_get_main_resource(view) != resource)
+    {
+        return;
+    }
+    const char* uri = webkit_web_resource_get_uri(resource);
+    if (CAWebKitPage* page = readyPage(data))
+    {
+        page->mainResourceStarted(uri != nullptr ? uri : "");
     }
 }
 
@@ -209,6 +226,7 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 // which tells nothing: the engine loads then.)
 void onAddressOrLoading(WebKitWebView*, GParamSpec*, gpointer data)
 {
+
     if (CAWebKitPage* page = CAWebKitPage::find(static_cast<CAWebKitPage*>(data)->serial()))
     {
         page->restedAt();
@@ -292,6 +310,7 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     {
         if (CAWebKitPage* page = readyPage(data))
         {
+            page->keptBack();
             page->client()->pageLoadEvent(CAWebPageClient::LoadKept);
         }
     }
@@ -393,6 +412,7 @@ CAWebKitPage* CAWebKitPage::create(CAWebPageClient* client, unsigned int width, 
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), page);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), page);
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), page);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(onResourceLoadStarted), page);
     g_signal_connect(view, "notify::uri", G_CALLBACK(onAddressOrLoading), page);
     g_signal_connect(view, "notify::is-loading", G_CALLBACK(onAddressOrLoading), page);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), page);
@@ -418,6 +438,8 @@ CAWebKitPage::CAWebKitPage(CAWebPageClient* client)
     , m_uProcess(1)
     , m_bProcessGone(false)
     , m_uEndsSignalled(0)
+    , m_bPageLoading(false)
+    , m_bLoadingUriDue(false)
 {
     livePages().push_back(this);
 }
@@ -449,6 +471,10 @@ CAWebKitPage* CAWebKitPage::ready(unsigned long serial)
 
 void CAWebKitPage::processEnded()
 {
+    // The engine forgets the load it kept pending, and what the page loaded.
+    forgetKeptBack();
+    m_bPageLoading = false;
+    m_bLoadingUriDue = false;
     ++m_uEndsSignalled;
     m_pendingEnds.push_back({m_uProcess, m_uAsked});
     m_bProcessGone = true;
@@ -460,6 +486,56 @@ void CAWebKitPage::processEnded()
 void CAWebKitPage::committed()
 {
     m_sRestingUri = uri();
+    m_bLoadingUriDue = false;
+}
+
+void CAWebKitPage::started()
+{
+    // The engine gives the new navigation's address from now on.
+    m_sKeptUri.clear();
+    m_bPageLoading = true;
+    m_sLoadingUri.clear();
+    m_bLoadingUriDue = true;
+}
+
+void CAWebKitPage::finished()
+{
+    m_bPageLoading = false;
+    m_bLoadingUriDue = false;
+}
+
+void CAWebKitPage::mainResourceStarted(const std::string& url)
+{
+    if (!m_bLoadingUriDue || url.empty())
+    {
+        return;
+    }
+    m_bLoadingUriDue = false;
+    m_sLoadingUri = url;
+    m_pClient->pageLoadEvent(CAWebPageClient::LoadGoing);
+}
+
+void CAWebKitPage::keptBack()
+{
+    // The engine keeps the load asked as pending: its address is the one it
+    // gives, and it says it loads, whatever the page does. (A frame's own
+    // leave prompt, with nothing asked, leaves the page's address as it was.)
+    const char* engineUri = webkit_web_view_get_uri(m_pView);
+    const std::string asked = engineUri != nullptr ? engineUri : "";
+    if (!asked.empty() && asked != m_sRestingUri)
+    {
+        m_sKeptUri = asked;
+    }
+}
+
+void CAWebKitPage::forgetKeptBack()
+{
+    m_sKeptUri.clear();
+}
+
+bool CAWebKitPage::engineLoading() const
+{
+    return m_sKeptUri.empty() ? webkit_web_view_is_loading(m_pView) != FALSE : m_bPageLoading;
 }
 
 void CAWebKitPage::restedAt()
@@ -468,7 +544,7 @@ void CAWebKitPage::restedAt()
     // an address its page was not committed at, or last told at. An
     // address it takes while it loads (the load asked, a step under way) is
     // not where it rests.
-    if (m_waitingStart || webkit_web_view_is_loading(m_pView))
+    if (m_waitingStart || engineLoading())
     {
         return;
     }
@@ -532,6 +608,8 @@ void CAWebKitPage::setVisible(bool visible)
 
 void CAWebKitPage::whenFiltered(const std::string& url, const std::string& folder, const std::function<void()>& start)
 {
+    // The engine gives the newer ask's address.
+    forgetKeptBack();
     // A newer navigation replaces one still waiting.
     m_waitingStart = nullptr;
     const unsigned long request = ++m_uFilterRequest;
@@ -683,6 +761,7 @@ void CAWebKitPage::loadHtml(const std::string& html, const std::string& base)
 
 void CAWebKitPage::stop()
 {
+    forgetKeptBack();
     m_waitingStart = nullptr;
     m_sInPlaceUrl.clear();
     webkit_web_view_stop_loading(m_pView);
@@ -746,12 +825,17 @@ bool CAWebKitPage::isLoading() const
     // The engine tells the page's own loads only, from the moment one is
     // asked for (a navigation of the page from its start). A process's end
     // not told yet may start a load again.
-    return m_waitingStart || !m_pendingEnds.empty() || webkit_web_view_is_loading(m_pView);
+    return m_waitingStart || !m_pendingEnds.empty() || engineLoading();
 }
 
 std::string CAWebKitPage::uri() const
 {
     const char* uri = webkit_web_view_get_uri(m_pView);
+    if (uri != nullptr && !m_sKeptUri.empty() && m_sKeptUri == uri)
+    {
+        // A load kept back: the page is where it rests.
+        return m_sRestingUri;
+    }
     return uri != nullptr ? uri : "";
 }
 

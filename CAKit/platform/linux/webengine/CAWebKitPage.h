@@ -50,6 +50,7 @@ public:
     virtual std::string forwardUri() const override;
     virtual bool isLoading() const override;
     virtual std::string uri() const override;
+    virtual std::string loadingUri() const override { return m_sLoadingUri; }
     virtual std::string title() const override;
     virtual double zoom() const override;
     virtual void setZoom(double zoom) override;
@@ -83,6 +84,16 @@ public:
 
     // The engine committed a page: it rests at its address once loaded.
     void committed();
+    // The engine started a navigation of the page, or finished the page's
+    // load.
+    void started();
+    void finished();
+    // The page's leave prompt answered no: the load asked that it kept back
+    // never starts.
+    void keptBack();
+    // The engine began loading the main resource of the page: the first
+    // since a start is where that navigation goes (LoadGoing).
+    void mainResourceStarted(const std::string& url);
     // The engine's address or whether it loads changed: at rest at an
     // address other than the page's committed or last told, the page moved
     // inside its document (LoadWithinPage).
@@ -107,6 +118,10 @@ private:
     // A load asked of the page (kept for retryLoad), once filtered.
     void startAsked(const std::string& url, const std::string& folder, const std::function<void()>& start);
     void goTo(WebKitBackForwardListItem* item);
+    // Whether the engine loads the page (see m_sKeptUri).
+    bool engineLoading() const;
+    // A new navigation is asked of the engine: no load is kept back.
+    void forgetKeptBack();
 
     // Runs start (a navigation of url) once the filter for the page's
     // folders and folder ("" for none) is in place: at once when it is.
@@ -135,6 +150,18 @@ private:
     // Where the page rests: the address committed, or moved to inside its
     // document as told last.
     std::string m_sRestingUri;
+    // The address of a load asked of the engine that the page's leave
+    // prompt kept back ("" none). The engine goes on giving it as the
+    // page's address, and saying it loads, until another navigation is asked
+    // or starts: meanwhile the page's address is the one it rests at, and it
+    // loads until its own load finishes (m_bPageLoading: a navigation of the
+    // page started, its finish not told yet).
+    std::string m_sKeptUri;
+    bool m_bPageLoading;
+    // Where the navigation started last goes, once its main resource is
+    // asked for; whether that is still to come.
+    std::string m_sLoadingUri;
+    bool m_bLoadingUriDue;
     // Loads asked of the page so far (askedSerial), the page's process
     // (process), and whether it ended with no load started since.
     unsigned long m_uAsked;

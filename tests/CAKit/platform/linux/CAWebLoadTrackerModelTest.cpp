@@ -2,7 +2,8 @@
 // and what a page engine tells: a small model of the engine (asks decided
 // or refused, starts, commits, the engine's cancellation of the load a newer
 // one replaces, finishes, failures, steps inside the page shown, the page's
-// own links and its frames, leave prompts, stops, process ends and the loads
+// own links and its frames (also between a link's decision and its start),
+// leave prompts, stops, process ends and the loads
 // asked again after them, title answers) plays a possible order, and knows
 // which of its loads the delegate must hear of. On every order:
 //   - every load the delegate allowed is told finished or failed exactly
@@ -224,19 +225,14 @@ private:
         if (anything)
         {
             addAsks(can);
-            // (Not while a fragment asked of the view waits for the page to
-            // rest: the link's start would be taken for that fragment's.)
-            if (m_shown.alive && m_provisional < 0 && m_pending < 0 && !m_stepWaiting)
+            if (m_shown.alive && m_provisional < 0 && m_pending < 0)
             {
                 can.push_back([this] { link(); });
                 can.push_back([this] { pageFragment(); });
             }
-            // (Not between a link's decision and its start: which of the
-            // navigations let go started is known only at its commit.)
-            if (m_provisional < 0 || m_loads[m_provisional].asked)
-            {
-                can.push_back([this] { frame(); });
-            }
+            // Frames navigate whatever the page does, also between a link's
+            // decision and its start.
+            can.push_back([this] { frame(); });
             if (m_ends < 2)
             {
                 can.push_back([this] { endProcess(); });
@@ -403,7 +399,6 @@ private:
             load.open = false;
             feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
             m_shown.places.push_back(url.substr(url.find('#') + 1));
-            m_stepWaiting = true;
             restIfDone();
             return;
         }
@@ -504,11 +499,6 @@ private:
             m_shown.loading = false;
             feed(Event::finished(m_shown.address()));
         }
-        if (!m_loads[id].asked)
-        {
-            m_loads[id].owed = true;
-            closeOlder(id);
-        }
         // The title of the page left may no longer come.
         m_titleOwed = false;
         m_started = true;
@@ -523,7 +513,16 @@ private:
             url = m_shown.address();
         }
         note("start " + url);
+        // What the page told before its link started may be told as it
+        // starts (held while a fragment asked of the view waited).
         feed(Event::started(url, m_asked));
+        // Then where it goes, as the engine asks for its page.
+        feed(Event::redirected(m_loads[id].url));
+        if (!m_loads[id].asked)
+        {
+            m_loads[id].owed = true;
+            closeOlder(id);
+        }
     }
 
     void commit()
@@ -574,7 +573,6 @@ private:
             return;
         }
         m_shown.restedAt = m_shown.address();
-        m_stepWaiting = false;
         note("within " + m_shown.restedAt);
         feed(Event::withinPage(m_shown.restedAt));
     }
@@ -734,9 +732,6 @@ private:
     std::string m_lastFinished;
     bool m_titleOwed = false;
     int m_failing = -1;
-    // A fragment asked of the view, scrolled to while the page loads: the
-    // engine rests there once it is done.
-    bool m_stepWaiting = false;
     std::map<int, std::vector<int>> m_closedBy;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;

@@ -518,6 +518,21 @@ TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
         {"the same with the fragment told done before the page finishes",
          "ask p; nav p; start p; commit p; ask p#f; nav p#f; within p#f; finish p#f; title P",
          "should:p,go,should:p#f,go,finish:p#f,title:P"},
+        // The page's own navigation (a link tapped, its script) taken
+        // after the fragment was let go but before the page is done: the
+        // fragment started nothing, the page is told finished, then the
+        // link's page.
+        {"a fragment asked of the view while the page loads, then the page's link before the page is done",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; nav b; cancel p#f; finish p#f; start p#f; commit b; "
+         "finish b; title B",
+         "should:p,go,should:p#f,go,should:b,go,finish:p#f,finish:b,title:B"},
+        {"the same with the page's process ending before the link's page comes: the link fails",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; nav b; cancel p#f; finish p#f; start p#f; end",
+         "should:p,go,should:p#f,go,should:b,go,finish:p#f,fail:b"},
+        {"the same with a link tapped, its start telling the page left",
+         "ask p; nav p; start p; commit p; ask p#f; nav p#f; newwin b; cancel p#f; finish p#f; start p; commit b; "
+         "finish b",
+         "should:p,go,should:p#f,go,should:b,go,finish:p#f,finish:b"},
         {"the same with the page's title due as the fragment is asked",
          "ask p; nav p; start p; commit p; finish p; ask p#f; nav p#f; title P; within p#f",
          "should:p,go,finish:p,should:p#f,go,title:P"},
@@ -657,6 +672,16 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
          "ask r; nav r; start r; die; ask q; told; nav q; start q; commit q; finish q",
          "should:r,go,should:q,go,finish:q"},
         {"the engine has no load to ask again", "ask r; nav r; start r; noagain; end", "should:r,go,again,fail:r"},
+        // A frame's navigation let go between the page's own navigation's
+        // decision and its start: the start is taken for the navigation
+        // let go last until the engine asks for the page's main resource,
+        // which tells where it goes.
+        {"the page's own navigation, a frame's after it, then the end before its page",
+         "nav l; nav f; start a; redirected l; end", "should:l,go,should:f,go,fail:l"},
+        {"the same while a refused ask waits", "nav l; nav f; ask q-blocked; start a; redirected l; end; nav q-blocked",
+         "should:l,go,should:f,go,again,should:q-blocked,fail:l,no"},
+        {"the same with its page shown", "nav l; nav f; start a; redirected l; commit l; finish l; title L",
+         "should:l,go,should:f,go,finish:l,title:L"},
     });
 }
 
