@@ -15,6 +15,7 @@
 #include "CAKit/drawing/CAImageAtlas.h"
 #include "CAKit/drawing/CAShaderCache.h"
 #include "CAKit/drawing/CATouch.h"
+#include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAViewAnimation.h"
 #include "CAKit/math/kmMatrixStack.h"
 #include "CAKit/support/CADevice.h"
@@ -93,6 +94,27 @@ GLint clampToGLint(float v)
 GLint scissorEdge(float v)
 {
     return clampToGLint(std::ceil(v - 0.5f));
+}
+
+
+// The first responder gives up the keyboard when it, or a view it sits in,
+// is hidden: a field left focused on a screen another one now covers would
+// otherwise keep the typing and take the taps over where it lies.
+void resignFirstResponderWithin(CAView* hidden)
+{
+    CAApplication* app = CAApplication::peekApplication();
+    CATouchDispatcher* dispatcher = app ? app->getTouchDispatcher() : nullptr;
+    CAView* focused = dispatcher ? dynamic_cast<CAView*>(dispatcher->getFirstResponder()) : nullptr;
+    for (CAView* v = focused; v != nullptr; v = v->getSuperview())
+    {
+        if (v == hidden)
+        {
+            focused->retain();
+            focused->resignFirstResponder();
+            focused->release();
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -446,6 +468,10 @@ void CAView::setVisible(bool visible)
 {
     m_bVisible = visible;
     requestRedraw();
+    if (!visible)
+    {
+        resignFirstResponderWithin(this);
+    }
 }
 
 bool CAView::isVisible()

@@ -19,6 +19,7 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/platform/linux/CCEGLView.h"
 #include "CAKit/support/CADevice.h"
+#include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CAIMEDispatcher.h"
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CATextSelectView.h"
@@ -888,6 +889,56 @@ TEST_F(TextFieldTest, LeavingTheTreeClosesItsMenusAndOverlay)
     // Nothing on screen acts on the gone field; the window takes touches.
     tapAt(app, DPoint(320, 1000));
     app.tick(2);
+}
+
+// Counts the taps a button takes.
+class TapCount : public CAObject
+{
+public:
+    void onTap(CAControl*, DPoint) { ++taps; }
+    int taps = 0;
+};
+
+// A field still focused when it, or the screen it sits on, is hidden
+// without a tap (a screen pushed over it by a reply): the keyboard closes,
+// the typing goes nowhere, and a button laid where the field was takes its
+// tap.
+TEST_F(TextFieldTest, AHiddenFieldGivesUpTheKeyboardAndTheTapsOverIt)
+{
+    enum Hidden { TheField, ItsScreen };
+    for (Hidden hidden : {TheField, ItsScreen})
+    {
+        SCOPED_TRACE(hidden == TheField ? "the field hidden" : "its screen hidden");
+        CAView* screen = CAView::createWithFrame(DRect(0, 0, 640, 1136));
+        app.window()->addSubview(screen);
+        CATextField* field = CATextField::createWithFrame(kFrame);
+        screen->addSubview(field);
+        app.tick();
+        focus(field);
+        app.typeText("ab");
+        ASSERT_EQ(field->getText(), "ab");
+        ASSERT_TRUE(field->isFirstResponder());
+
+        CAButton* button = CAButton::createWithFrame(kFrame, CAButtonTypeCustom);
+        TapCount* count = new TapCount();
+        button->addTarget(count, control_selector(TapCount::onTap), CAControlEventTouchUpInside);
+        app.window()->addSubview(button);
+        (hidden == TheField ? static_cast<CAView*>(field) : screen)->setVisible(false);
+        app.tick();
+        EXPECT_FALSE(field->isFirstResponder());
+        EXPECT_FALSE(glView()->isKeyboardOpen());
+        app.typeText("x");
+        tap(app, button);
+        EXPECT_EQ(count->taps, 1);
+        app.typeText("y");
+        EXPECT_EQ(field->getText(), "ab");
+
+        button->removeTarget(count, nullptr, CAControlEventTouchUpInside);
+        button->removeFromSuperview();
+        count->release();
+        screen->removeFromSuperview();
+        app.tick();
+    }
 }
 
 // ---------------------------------------------------------------------------

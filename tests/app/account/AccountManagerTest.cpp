@@ -450,6 +450,48 @@ TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
     EXPECT_EQ(manager->getNicknameLabel()->getText(), "Tom");
 }
 
+// The nickname being typed when an earlier save's expired login brings the
+// login screen: the hidden field takes neither the taps on the login screen
+// nor the typing.
+TEST_F(AccountManagerTest, ANicknameBeingTypedUnderTheLoginScreenTakesNoTapsOrText)
+{
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAccountManagerViewController* manager = openLoaded();
+    app.shop().on(ZJRequestSaveSex, TestServer::Reply::json(kNoLogin).hold());
+    confirmSex(manager, 0);
+    ASSERT_TRUE(app.waitForHeld(1));
+    tap(app, manager->getInfoRow(ZJAccountManagerViewController::kNicknameRow));
+    ZJDialogView* dialog = manager->getDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    CATextField* nickname = dialog->getTextField();
+    typeInto(nickname, "Tom");
+    const std::string typed = nickname->getText();
+    ASSERT_NE(typed.find("Tom"), std::string::npos);
+
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }));
+    app.settle(30);
+    ZJLoginViewController* login = app.topScreenAs<ZJLoginViewController>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(nickname->isFirstResponder());
+    app.typeText("x");
+    // A tap on the login screen where the covered field lies (over the
+    // form's captions), then typing.
+    const DRect hidden = rectInWindow(nickname);
+    const DPoint point(hidden.origin.x + hidden.size.width - 30, hidden.origin.y + hidden.size.height / 2);
+    ASSERT_GT(point.x, 0);
+    tapAt(app, point);
+    app.typeText("y");
+    EXPECT_EQ(nickname->getText(), typed);
+    // The login screen's own field takes a tap and the typing.
+    CATextField* account = login->getAccountField();
+    account->setText("");
+    tap(app, account);
+    app.typeText("139");
+    EXPECT_EQ(account->getText(), "139");
+    EXPECT_EQ(nickname->getText(), typed);
+}
+
 // A save the shop took whose answer never reached the screen: the rows
 // cannot tell whether it was taken, so the account is loaded again at once
 // (the hub over the rows until it answers) and shows what the shop holds.
