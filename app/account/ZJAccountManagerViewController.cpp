@@ -1,6 +1,6 @@
 #include "app/account/ZJAccountManagerViewController.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAImage.h"
@@ -25,7 +25,6 @@
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
@@ -279,14 +278,6 @@ void ZJAccountManagerViewController::viewDidUnload()
 
 void ZJAccountManagerViewController::viewDidAppear()
 {
-    // Asked once; again when a reply was held back while the screen was
-    // covered (its outcome never showed): the load or save it answered is
-    // no longer out.
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
-    {
-        m_freshness.markLoadDue();
-    }
-    settleLost();
     if (ZJScreenRequest::isSignedIn())
     {
         if (!m_sAccountMemberId.empty() && m_sAccountMemberId != g_memberData.memberId)
@@ -296,60 +287,53 @@ void ZJAccountManagerViewController::viewDidAppear()
             // account of the new one loads.
             forgetAccount();
         }
-        else if (!m_loadParams.empty() && m_loadParams != ZJScreenRequest::memberParams())
+        else if (!m_freshness.loadParams().empty() && m_freshness.loadParams() != ZJScreenRequest::memberParams())
         {
             // The member signed in again since the account was asked for: a
             // reply to that load is one of the login before, and is dropped.
             m_freshness.markLoadDue();
         }
     }
-    if (m_pScrollView != nullptr && m_freshness.isLoadDue())
-    {
-        ZJScreenLoad::schedule(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo));
-    }
+    // Asked until a load is read; again when a reply was held back while
+    // the screen was covered (its outcome never showed): a save it answered
+    // is of unknown outcome, a load it answered is still due. While the load
+    // is still on its way, the hub shows until it answers.
+    ZJScreenLoad::appear(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo), m_pHub,
+                         m_freshness);
 }
 
 void ZJAccountManagerViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this);
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    ZJScreenLoad::cancel(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo), m_pHub);
 }
 
 void ZJAccountManagerViewController::requestAccountInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this);
-    if (g_memberData.memberId.empty() || m_pHub == nullptr)
+    // Asked only while due; the shop could take a save on its way after
+    // reading the account: it is asked for once the saves have answered.
+    if (g_memberData.memberId.empty() || m_pHub == nullptr || !m_freshness.isLoadDue() ||
+        m_freshness.isChangeOut())
     {
-        return;
-    }
-    // The shop could take a save on its way after reading the account: it
-    // is asked for once the saves have answered.
-    if (m_freshness.isChangeOut())
-    {
-        m_freshness.markLoadDue();
         return;
     }
     m_sAccountMemberId = g_memberData.memberId;
+    const std::string url = getRequestUrl(ZJRequestGetMyAccount);
     const CommonHttpParams params = ZJScreenRequest::memberParams();
     // Not taken: the same load is on its way, and its reply answers.
-    m_loadParams = params;
-    if (ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetMyAccount), params, this,
+    if (ZJScreenRequest::send(m_pHub, url, params, this,
                               commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse)))
     {
-        m_freshness.loadSent();
+        m_freshness.loadSent(url, params);
     }
 }
 
 void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)
 {
-    const std::string url = getRequestUrl(ZJRequestGetMyAccount);
     // A load asked for before the one out (for a login that is gone): the
     // one out answers.
-    if (!ZJScreenRequest::isAnswering(url, m_loadParams))
+    if (!m_freshness.isLoadAnswer())
     {
         return;
     }
@@ -357,7 +341,7 @@ void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const ch
     // of a login that is no longer the one signed in: dropped, and asked
     // for again.
     const bool fresh = m_freshness.loadAnswered();
-    if (!fresh || !ZJScreenRequest::isAnswering(url, ZJScreenRequest::memberParams()))
+    if (!fresh || m_freshness.loadParams() != ZJScreenRequest::memberParams())
     {
         m_freshness.markLoadDue();
         if (m_pHub != nullptr)
@@ -375,6 +359,7 @@ void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const ch
     parseMineBasicInfo(body, &info);
     if (info.errorCode == "y")
     {
+        m_freshness.loadRead();
         m_accountInfo = info;
         // The record now holds the server's avatar.
         CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
@@ -398,31 +383,6 @@ void ZJAccountManagerViewController::forgetAccount()
     CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
     m_freshness.markLoadDue();
     refreshAccountInfo();
-}
-
-void ZJAccountManagerViewController::saveSent(const CommonHttpRequestInfo& save)
-{
-    m_vSavesOut.push_back(save);
-    m_freshness.changeSent();
-}
-
-void ZJAccountManagerViewController::settleLost()
-{
-    for (std::vector<CommonHttpRequestInfo>::iterator it = m_vSavesOut.begin(); it != m_vSavesOut.end();)
-    {
-        if (ZJScreenRequest::isOut(this, it->url, it->params))
-        {
-            ++it;
-            continue;
-        }
-        it = m_vSavesOut.erase(it);
-        m_freshness.changeAnswered(false);
-    }
-    if (m_freshness.isLoadOut() && !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestGetMyAccount), m_loadParams))
-    {
-        m_freshness.loadLost();
-        m_freshness.markLoadDue();
-    }
 }
 
 void ZJAccountManagerViewController::loadIfDue()
@@ -560,7 +520,7 @@ void ZJAccountManagerViewController::sendSave(int requestType, const std::string
     if (ZJScreenRequest::send(nullptr, save.url, save.params, this,
                               commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse)))
     {
-        saveSent(save);
+        m_freshness.changeSent(save.url, save.params);
     }
 }
 
@@ -649,7 +609,7 @@ void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string
     if (ZJScreenRequest::sendFile(nullptr, save.url, save.params, path, this,
                                   commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse)))
     {
-        saveSent(save);
+        m_freshness.changeSent(save.url, save.params);
     }
 }
 
@@ -688,24 +648,17 @@ void ZJAccountManagerViewController::keepSaved()
 
 void ZJAccountManagerViewController::onSaveResponse(int* status, const char* body)
 {
-    // The save answered is no longer out; nor is one whose reply was held
-    // back meanwhile.
     const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest();
-    const std::vector<CommonHttpRequestInfo>::iterator out =
-        answered != nullptr ? std::find(m_vSavesOut.begin(), m_vSavesOut.end(), *answered) : m_vSavesOut.end();
     ZJDataStructure reply;
     if (status != nullptr && *status == ZJReplyStatus::kStatusBody && body != nullptr)
     {
         parseDataStructure(body, &reply);
     }
-    if (out != m_vSavesOut.end())
-    {
-        m_vSavesOut.erase(out);
-        // Without the shop's answer (taken or refused) the save may or may
-        // not have been taken.
-        m_freshness.changeAnswered(!reply.errorCode.empty());
-    }
-    settleLost();
+    // The save answered is no longer out; nor is one whose reply was held
+    // back meanwhile. Without the shop's answer (taken or refused) the save
+    // may or may not have been taken.
+    m_freshness.changeAnswered(!reply.errorCode.empty());
+    m_freshness.settle(this);
 
     // A save of the member signed in before: nothing of it shows.
     if (answered != nullptr && ZJScreenRequest::answeredParam("memberId") != g_memberData.memberId)

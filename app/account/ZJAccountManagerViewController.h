@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "CAKit/platform/linux/CAMediaDelegate.h"
 #include "CAKit/widgets/CAScrollView.h"
@@ -29,12 +28,14 @@ class ZJProgressHub;
 // member, then "修改登录密码" and "收货地址管理". The mine page opens it for a
 // signed-in member with the default constructor.
 //
-// The account (request 48) loads 0.3 s after the screen appears, once
-// (again only when a reply of the screen was held back while it was
-// covered, when the member was not signed in yet, when the load was refused
-// as a login that is gone, or when the member has signed in again since:
-// another member's rows replace the earlier ones, and a late reply to a
-// load of the login before is dropped). Each edit is saved
+// The account (request 48) loads 0.3 s after the screen appears, until a
+// load of it has been read (again only when a reply of the screen was held
+// back while it was covered, when the member was not signed in yet, when
+// the load was refused as a login that is gone, or when the member has
+// signed in again since: another member's rows replace the earlier ones,
+// and a late reply to a load of the login before is dropped). Shown again
+// while its load is still out, the screen keeps its hub up until that load
+// answers. Each edit is saved
 // with a request of its own and shows at once: the avatar (camera or album,
 // then the cropper; uploaded as a file, request 49), the nickname (at most 20
 // bytes, 50), the sex (51) and the birth date (the pop-up, 52). A save the
@@ -125,12 +126,6 @@ private:
 
     // A save (nickname, sex, birth) with the member's id and token.
     void sendSave(int requestType, const std::string& key, const std::string& value);
-    // A save the request manager took: counted out until its reply comes.
-    void saveSent(const CommonHttpRequestInfo& save);
-    // The saves and the load counted out that the manager no longer holds
-    // without their replies having come (held back while the screen was
-    // covered): their outcome is unknown, and the account is due.
-    void settleLost();
     // The account asked for now when it is due and nothing is out.
     void loadIfDue();
     // The server took a save: the record takes its value.
@@ -154,13 +149,10 @@ private:
     ZJDataPickerView* m_pDataPicker;
     CAKit::CAButton* m_pInfoRows[kInfoRowCount];
     CAKit::CAButton* m_pMenuRows[kMenuRowCount];
-    // The load against the saves; its load due: the account still has to
+    // The load against the saves (the load asked for last, with its member
+    // and login, and each save out); its load due: the account still has to
     // be asked for.
     ZJLoadFreshness m_freshness;
-    // The parameters (the member and login) of the load asked for last.
-    CommonHttpParams m_loadParams;
-    // The saves the request manager took whose replies have not come.
-    std::vector<CommonHttpRequestInfo> m_vSavesOut;
     // The member whose account was asked for last (empty: none yet).
     std::string m_sAccountMemberId;
     // The avatar being uploaded and its file (retained), then the one the

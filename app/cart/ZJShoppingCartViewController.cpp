@@ -31,7 +31,6 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
@@ -618,9 +617,7 @@ bool ZJShoppingCartViewController::sendChange(ZJRequestType kind, const CommonHt
         return false;
     }
     m_change = change;
-    m_change.url = getRequestUrl(kind);
-    m_change.params = ZJScreenRequest::memberParams(params);
-    m_freshness.changeSent();
+    m_freshness.changeSent(getRequestUrl(kind), ZJScreenRequest::memberParams(params));
     return true;
 }
 
@@ -642,13 +639,12 @@ bool ZJShoppingCartViewController::mayChange()
 
 bool ZJShoppingCartViewController::takeChange(Change* change, bool known)
 {
-    if (!isChangeOut() || !ZJScreenRequest::isAnswering(m_change.url, m_change.params))
+    if (!m_freshness.changeAnswered(known))
     {
         return false;
     }
     *change = m_change;
     m_change = Change();
-    m_freshness.changeAnswered(known);
     return true;
 }
 
@@ -726,7 +722,6 @@ bool ZJShoppingCartViewController::readChangeReply(int* status, const char* body
 
 void ZJShoppingCartViewController::viewDidAppear()
 {
-    CommonHttpManager::getInstance()->takeWithheldReply(this);
     if (g_memberData.memberId != m_sMemberId)
     {
         // Another member signed in while the tab was away (after an expired
@@ -737,37 +732,26 @@ void ZJShoppingCartViewController::viewDidAppear()
         m_eLoadState = LoadStateUnread;
         m_change = Change();
         m_freshness.reset();
-        m_loadParams.clear();
     }
-    if (isChangeOut() && !ZJScreenRequest::isOut(this, m_change.url, m_change.params))
-    {
-        // Its answer came while the tab was away and was dropped: what the
-        // shop made of it shows only after a load.
-        m_change = Change();
-        m_freshness.changesLost();
-    }
-    if (m_freshness.isLoadOut() &&
-        !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestShoppingCart), m_loadParams))
-    {
-        // Its answer was dropped too: the load on this appearance asks again.
-        m_freshness.loadLost();
-    }
-    if (ZJScreenRequest::isSignedIn())
-    {
-        ZJScreenLoad::schedule(this, schedule_selector(ZJShoppingCartViewController::loadCart));
-        if (m_pHub != nullptr && (isChangeOut() || m_freshness.isLoadOut() || m_freshness.isLoadDue()))
-        {
-            m_pHub->show();
-        }
-    }
-    else
+    if (!ZJScreenRequest::isSignedIn())
     {
         m_shopCartData.cartGoodsList.clear();
         // The next member's cart is not read yet.
         m_eLoadState = LoadStateUnread;
         m_change = Change();
         m_freshness.reset();
-        m_loadParams.clear();
+    }
+    // A change answered while the tab was away (the answer was dropped) is
+    // of unknown outcome: what the shop made of it shows only after a load.
+    // A load answered then asks again: the load on this appearance.
+    ZJScreenLoad::appear(this, schedule_selector(ZJShoppingCartViewController::loadCart), m_pHub, m_freshness);
+    if (!isChangeOut())
+    {
+        m_change = Change();
+    }
+    if (m_pHub != nullptr && (isChangeOut() || m_freshness.isLoadDue()))
+    {
+        m_pHub->show();
     }
     refreshCartView();
 }
@@ -792,8 +776,7 @@ void ZJShoppingCartViewController::loadCart(float dt)
     if (sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
                           commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse)))
     {
-        m_loadParams = ZJScreenRequest::memberParams();
-        m_freshness.loadSent();
+        m_freshness.loadSent(getRequestUrl(ZJRequestShoppingCart), ZJScreenRequest::memberParams());
     }
 }
 
@@ -806,7 +789,7 @@ void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView
 void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
 {
     // The load sent last (a load of an earlier login is not the tab's).
-    const bool current = ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestShoppingCart), m_loadParams);
+    const bool current = m_freshness.isLoadAnswer();
     const std::string member = ZJScreenRequest::answeredParam("memberId");
     if (!current || (!member.empty() && member != g_memberData.memberId))
     {
@@ -818,7 +801,6 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
         endLoading();
         return;
     }
-    const bool due = m_freshness.isLoadDue();
     if (!m_freshness.loadAnswered())
     {
         // The shop may have read it before a change it took since: its lines
@@ -833,13 +815,9 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
     ZJShopCartData record;
     if (!readReply(status, body, &record, &parseShopCartData))
     {
-        if (due)
-        {
-            // The lines are no better known than before it.
-            m_freshness.markLoadDue();
-        }
-        // The lines shown stay; without any, the failure shows, never an
-        // empty cart.
+        // The lines are no better known than before it (a load due stays
+        // due). The lines shown stay; without any, the failure shows, never
+        // an empty cart.
         if (m_shopCartData.cartGoodsList.empty())
         {
             m_eLoadState = LoadStateFailed;
@@ -847,6 +825,7 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
         }
         return;
     }
+    m_freshness.loadRead();
     m_eLoadState = LoadStateRead;
     m_shopCartData = record;
     refreshCartView();

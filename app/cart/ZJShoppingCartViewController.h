@@ -152,12 +152,10 @@ private:
     ZJShoppingCartViewController(const ZJShoppingCartViewController&) = delete;
     ZJShoppingCartViewController& operator=(const ZJShoppingCartViewController&) = delete;
 
-    // The request about the lines on its way: what its reply applies to.
+    // The request about the lines on its way: what its reply applies to
+    // (the request itself is counted by m_freshness).
     struct Change
     {
-        // The request as sent; an empty url: none on its way.
-        std::string url;
-        CommonHttpParams params;
         // The line of a mark or a quantity, and what it asks.
         int goodsId = 0;
         int productId = 0;
@@ -227,12 +225,10 @@ private:
     bool m_bDeleteEmpties;
     CAKit::CAView* m_pEmptyView;
     Change m_change;
-    // The tab's load against the changes: whether one is out, whether the
-    // load out may have been read before a change, whether the lines may be
-    // older than the shop's.
+    // The tab's load (the one sent last, its member and login) and the
+    // change out: whether one is out, whether the load out may have been
+    // read before a change, whether the lines may be older than the shop's.
     ZJLoadFreshness m_freshness;
-    // The parameters of the load sent last (its member and login).
-    CommonHttpParams m_loadParams;
     ZJChangeGoodsCountView* m_pCountDialog;  // the only reference
     // The line the quantity dialog is open for.
     int m_nDialogGoodsId;

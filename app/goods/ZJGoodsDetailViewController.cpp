@@ -27,7 +27,6 @@
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/platform/SocialShareManager.h"
 #include "app/shell/platform/ZJAppToolManager.h"
@@ -683,20 +682,15 @@ void ZJGoodsDetailViewController::viewDidUnload()
 void ZJGoodsDetailViewController::viewDidAppear()
 {
     m_bPullUpOpened = false;
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
-    {
-        forgetWithheldRequests();
-    }
-    ZJScreenLoad::schedule(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail));
+    // A follow answered while the page was covered (the answer was dropped)
+    // is of unknown outcome: the goods load before the next one.
+    ZJScreenLoad::appear(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), m_pProgressHub,
+                         m_freshness);
 }
 
 void ZJGoodsDetailViewController::viewDidDisappear()
 {
-    CAScheduler::unschedule(schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), this);
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
+    ZJScreenLoad::cancel(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), m_pProgressHub);
 }
 
 // ---------------------------------------------------------------- load
@@ -708,13 +702,13 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
     // Who asks, when somebody is signed in (the page needs no token).
     CommonHttpParams params = ZJScreenRequest::isSignedIn() ? ZJScreenRequest::memberIdParams() : CommonHttpParams();
     params["goodsId"] = m_sGoodsId;
-    m_loadParams = params;
+    const std::string url = getRequestUrl(ZJRequestGoodsDetail);
     // Refused, the same load of this page is on its way, and its answer
     // comes here.
-    if (ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGoodsDetail), params, this,
+    if (ZJScreenRequest::send(m_pProgressHub, url, params, this,
                               commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply)))
     {
-        m_freshness.loadSent();
+        m_freshness.loadSent(url, params);
     }
 }
 
@@ -722,12 +716,11 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
 {
     // An answer to an earlier load (sent for another member) is not what
     // the page asks now.
-    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGoodsDetail), m_loadParams))
+    if (!m_freshness.isLoadAnswer())
     {
         hideHubWhenIdle();
         return;
     }
-    const bool wasDue = m_freshness.isLoadDue();
     if (!m_freshness.loadAnswered())
     {
         // The shop may have read it before a follow it took since: the page
@@ -739,15 +732,12 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
     ZJGoodsDetailData reply;
     if (!readGoodsReply(status, body, &reply))
     {
-        if (wasDue)
-        {
-            // The follow mark is still not known to be the shop's: the next
-            // follow asks for the goods first (not at once, which would ask
-            // a failing shop over and over).
-            m_freshness.markLoadDue();
-        }
+        // A follow mark that was not known to be the shop's is still not:
+        // the next follow asks for the goods first (not at once, which would
+        // ask a failing shop over and over).
         return;
     }
+    m_freshness.loadRead();
     m_goodsDetail = reply;
     chooseProduct();
     setServiceLinesVisible(true);
@@ -791,23 +781,6 @@ void ZJGoodsDetailViewController::hideHubWhenIdle()
     if (m_pProgressHub != nullptr && !m_freshness.isLoadOut() && !m_freshness.isChangeOut())
     {
         m_pProgressHub->hide();
-    }
-}
-
-void ZJGoodsDetailViewController::forgetWithheldRequests()
-{
-    for (std::size_t i = m_vFollowsOut.size(); i-- > 0;)
-    {
-        const SentFollow& follow = m_vFollowsOut[i];
-        if (!ZJScreenRequest::isOut(this, getRequestUrl(follow.kind), follow.params))
-        {
-            m_vFollowsOut.erase(m_vFollowsOut.begin() + static_cast<std::ptrdiff_t>(i));
-            m_freshness.changeAnswered(false);
-        }
-    }
-    if (m_freshness.isLoadOut() && !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestGoodsDetail), m_loadParams))
-    {
-        m_freshness.loadLost();
     }
 }
 
@@ -1316,8 +1289,7 @@ void ZJGoodsDetailViewController::requestFollow(bool follow)
                : commonhttpdata_selector(ZJGoodsDetailViewController::onDeleteFollowedGoodsReply);
     if (ZJScreenRequest::send(m_pProgressHub, getRequestUrl(kind), params, this, callback))
     {
-        m_freshness.changeSent();
-        m_vFollowsOut.push_back(SentFollow{kind, params});
+        m_freshness.changeSent(getRequestUrl(kind), params);
     }
 }
 
@@ -1383,20 +1355,6 @@ void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const 
 
 void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body, int isFocus, const char* doneText)
 {
-    // The follow answered is out no more.
-    bool tracked = false;
-    if (const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest())
-    {
-        for (auto it = m_vFollowsOut.begin(); it != m_vFollowsOut.end(); ++it)
-        {
-            if (getRequestUrl(it->kind) == answered->url && it->params == answered->params)
-            {
-                m_vFollowsOut.erase(it);
-                tracked = true;
-                break;
-            }
-        }
-    }
     if (m_pFollowButton != nullptr && m_pFollowButton->getControlState() != CAControlStateDisabled)
     {
         m_pFollowButton->setControlState(CAControlStateNormal);
@@ -1412,10 +1370,8 @@ void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body,
         known = !reply.errorCode.empty();
         accepted = acceptHeader(reply);
     }
-    if (tracked)
-    {
-        m_freshness.changeAnswered(known);
-    }
+    // The follow answered is out no more.
+    m_freshness.changeAnswered(known);
     if (accepted)
     {
         m_goodsDetail.isFocus = isFocus;

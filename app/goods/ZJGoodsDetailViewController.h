@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -42,13 +41,14 @@ extern std::string g_shareResultText;
 //   page->release();
 //
 // The page loads its goods 0.3 s after each appearance ("goodsId", and
-// "memberId" when a member is signed in) and shows the pictures, name,
-// sub-title, prices, sold count, the chosen product and quantity, the
-// service block, the description and comments rows with the good rate, up
-// to four recommended goods and, under the bottom bar, follow, cart, "加入
-// 购物车" and "立即购买". Until a load is accepted, and after a failed one,
-// the bottom bar's three buttons are disabled and the service lines, the
-// recommended block and the pull-up hint are hidden.
+// "memberId" when a member is signed in; shown again while its load is still
+// on its way, it keeps the hub up until that load answers) and shows the
+// pictures, name, sub-title, prices, sold count, the chosen product and
+// quantity, the service block, the description and comments rows with the
+// good rate, up to four recommended goods and, under the bottom bar,
+// follow, cart, "加入购物车" and "立即购买". Until a load is accepted, and
+// after a failed one, the bottom bar's three buttons are disabled and the
+// service lines, the recommended block and the pull-up hint are hidden.
 //
 // "立即购买" and the option row open the chooser; its "确认" refills
 // the page and buys now: the server's checkout record opens the fill-order
@@ -215,9 +215,6 @@ private:
     // hub hidden when neither the load nor a follow is out.
     void afterReply();
     void hideHubWhenIdle();
-    // Replies withheld while the page was covered: the requests they
-    // answered are out no more (a follow's outcome unknown).
-    void forgetWithheldRequests();
     void releaseChooser();
     // Takes the page off its views and forgets them (they leave with the
     // window).
@@ -264,16 +261,9 @@ private:
     std::string m_sCountText;
     int m_nContentHeight;
     bool m_bPullUpOpened;
-    // The parameters of the last load sent: a reply to another is dropped.
-    std::map<std::string, std::string> m_loadParams;
-    // A follow or unfollow on its way: the request kind and parameters.
-    struct SentFollow
-    {
-        ZJRequestType kind;
-        std::map<std::string, std::string> params;
-    };
-    std::vector<SentFollow> m_vFollowsOut;
-    // The goods load against the follows: whether its answer may be shown.
+    // The goods load against the follows (the load sent last, each follow
+    // or unfollow out): whether its answer may be shown; a reply to an
+    // earlier load is dropped.
     ZJLoadFreshness m_freshness;
     // The goods ids of the recommended cells as they were made.
     std::vector<int> m_vRecommendIds;

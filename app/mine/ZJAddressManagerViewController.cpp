@@ -17,7 +17,6 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
@@ -117,11 +116,10 @@ void ZJAddressManagerViewController::viewDidUnload()
 
 void ZJAddressManagerViewController::viewDidAppear()
 {
-    if (CommonHttpManager::getInstance()->takeWithheldReply(this))
-    {
-        forgetWithheldRequests();
-    }
-    ZJScreenLoad::schedule(this, schedule_selector(ZJAddressManagerViewController::requestAddressList));
+    // A command answered while the list was covered (the answer was
+    // dropped) is of unknown outcome: the list loads before the next one.
+    ZJScreenLoad::appear(this, schedule_selector(ZJAddressManagerViewController::requestAddressList), m_pHub,
+                         m_freshness);
 }
 
 void ZJAddressManagerViewController::viewDidDisappear()
@@ -143,24 +141,23 @@ void ZJAddressManagerViewController::requestAddressList(float dt)
         ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
+    const std::string url = getRequestUrl(ZJRequestGetPostAddress);
     const CommonHttpParams params = ZJScreenRequest::memberParams();
     // Refused, the same load is on its way, and its answer comes here.
-    if (ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetPostAddress), params, this,
+    if (ZJScreenRequest::send(m_pHub, url, params, this,
                               commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply)))
     {
-        m_loadParams = params;
-        m_freshness.loadSent();
+        m_freshness.loadSent(url, params);
     }
 }
 
 void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
 {
     // An answer to a load sent for another login is not this list's.
-    if (!ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetPostAddress), m_loadParams))
+    if (!m_freshness.isLoadAnswer())
     {
         return;
     }
-    const bool wasDue = m_freshness.isLoadDue();
     if (!m_freshness.loadAnswered())
     {
         // The shop may have read it before a command it took since: the
@@ -170,22 +167,16 @@ void ZJAddressManagerViewController::onAddressListReply(int* status, const char*
         return;
     }
     ZJAddressListData reply;
-    const bool read = ZJLoadFailure::readReply(status, body, getView(), &parseAddressListData, &reply);
-    if (read)
+    if (ZJLoadFailure::readReply(status, body, getView(), &parseAddressListData, &reply))
     {
+        m_freshness.loadRead();
         m_addressListData = reply;
         showList();
     }
-    else if (wasDue)
-    {
-        // The cards shown are still not known to be the shop's: the next
-        // command asks for them first (not at once, which would ask a
-        // failing shop over and over).
-        m_freshness.markLoadDue();
-        hideHubWhenIdle();
-        return;
-    }
-    afterReply();
+    // Unread, cards that were not known to be the shop's are still not: the
+    // next command asks for them first (not at once, which would ask a
+    // failing shop over and over).
+    hideHubWhenIdle();
 }
 
 void ZJAddressManagerViewController::afterReply()
@@ -202,24 +193,6 @@ void ZJAddressManagerViewController::hideHubWhenIdle()
     if (m_pHub != nullptr && !m_freshness.isLoadOut() && !m_freshness.isChangeOut())
     {
         m_pHub->hide();
-    }
-}
-
-void ZJAddressManagerViewController::forgetWithheldRequests()
-{
-    for (std::size_t i = m_vCommandsOut.size(); i-- > 0;)
-    {
-        const SentCommand& command = m_vCommandsOut[i];
-        if (!ZJScreenRequest::isOut(this, getRequestUrl(command.kind), command.params))
-        {
-            m_vCommandsOut.erase(m_vCommandsOut.begin() + static_cast<std::ptrdiff_t>(i));
-            m_freshness.changeAnswered(false);
-        }
-    }
-    if (m_freshness.isLoadOut() &&
-        !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestGetPostAddress), m_loadParams))
-    {
-        m_freshness.loadLost();
     }
 }
 
@@ -317,8 +290,7 @@ bool ZJAddressManagerViewController::sendAddressCommand(ZJRequestType kind, int 
     {
         return false;
     }
-    m_freshness.changeSent();
-    m_vCommandsOut.push_back(SentCommand{kind, params});
+    m_freshness.changeSent(getRequestUrl(kind), params);
     return true;
 }
 
@@ -346,20 +318,6 @@ void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
 int ZJAddressManagerViewController::readAddressCommandReply(int* status, const char* body)
 {
     const int addressId = answeredAddressId();
-    // The command answered is out no more.
-    bool tracked = false;
-    if (const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest())
-    {
-        for (auto it = m_vCommandsOut.begin(); it != m_vCommandsOut.end(); ++it)
-        {
-            if (getRequestUrl(it->kind) == answered->url && it->params == answered->params)
-            {
-                m_vCommandsOut.erase(it);
-                tracked = true;
-                break;
-            }
-        }
-    }
     ZJDataStructure result;
     bool accepted = false;
     // Whether the shop's answer was read: a failed transfer, an empty body
@@ -371,10 +329,8 @@ int ZJAddressManagerViewController::readAddressCommandReply(int* status, const c
         known = !result.errorCode.empty();
         accepted = ZJLoadFailure::acceptRecord(result, getView());
     }
-    if (tracked)
-    {
-        m_freshness.changeAnswered(known);
-    }
+    // The command answered is out no more.
+    m_freshness.changeAnswered(known);
     int index = -1;
     if (accepted)
     {

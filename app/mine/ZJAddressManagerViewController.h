@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/common/ZJRequestType.h"
@@ -41,7 +39,8 @@ class ZJProgressHub;
 // asked for again once no command is out. A command whose outcome is not
 // known (its transfer failed, its reply did not read, or it was withheld
 // while the list was covered) makes the list load before the next one goes.
-// The hub stays up while the load or a command is out.
+// The hub stays up while the load or a command is out, also when the list
+// shows again while its load is still on its way.
 // In choose mode the order's address carries a tick, and a tap on a card
 // hands its address to the delegate and closes the list.
 class ZJAddressManagerViewController : public CAKit::CAViewController,
@@ -126,9 +125,6 @@ private:
     // hub hidden when nothing is out.
     void afterReply();
     void hideHubWhenIdle();
-    // Replies withheld while the list was covered: the requests they
-    // answered are out no more (a command's outcome unknown).
-    void forgetWithheldRequests();
     // The id a command reply answers (-1 when none).
     static int answeredAddressId();
     // The first steps of a set-default or delete reply: the command out no
@@ -138,24 +134,15 @@ private:
     // longer held (the list is asked for again).
     int readAddressCommandReply(int* status, const char* body);
 
-    // A command on its way: its kind and parameters.
-    struct SentCommand
-    {
-        ZJRequestType kind;
-        CommonHttpParams params;
-    };
-
     ZJAddressListData m_addressListData;
     CAKit::CATableView* m_pTableView;
     CAKit::CALabel* m_pEmptyLabel;
     ZJProgressHub* m_pHub;
     // The address whose delete confirmation is up.
     int m_nDeleteAddressId;
-    // The load against the commands: whether a load's answer may be shown.
+    // The load against the commands (the load sent last, each command
+    // out): whether a load's answer may be shown.
     ZJLoadFreshness m_freshness;
-    // The parameters of the load out (or sent last).
-    CommonHttpParams m_loadParams;
-    std::vector<SentCommand> m_vCommandsOut;
     int m_nViewType;
     ZJAddressManagerViewDelegate* m_pDelegate;
     int m_nSelectedAddressId;

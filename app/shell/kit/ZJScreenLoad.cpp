@@ -1,6 +1,7 @@
 #include "app/shell/kit/ZJScreenLoad.h"
 
 #include "CAKit/basics/CAScheduler.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -13,6 +14,12 @@ bool ZJScreenLoad::appear(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hu
     takeWithheld(screen);
     schedule(screen, load);
     return showWhileOut(screen, hub, url, params);
+}
+
+bool ZJScreenLoad::appear(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub, ZJLoadFreshness& freshness)
+{
+    freshness.settle(screen);
+    return appear(screen, load, hub, freshness.loadUrl(), freshness.loadParams());
 }
 
 void ZJScreenLoad::schedule(CAObject* screen, SEL_SCHEDULE load)

@@ -5,6 +5,7 @@
 #include "CAKit/basics/CAObject.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
+class ZJLoadFreshness;
 class ZJProgressHub;
 
 // What a screen that loads on appearing does when it appears and goes: the
@@ -41,6 +42,12 @@ public:
     // when it is not (answered, or its reply was withheld and never comes).
     static bool appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub, const std::string& url,
                        const CommonHttpParams& params);
+    // The same for a screen that weighs its load against its changes: what
+    // the request manager no longer has out of them is settled first (their
+    // replies were withheld while the screen was away), and the screen's
+    // load is the one freshness counts, the load sent last.
+    static bool appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub,
+                       ZJLoadFreshness& freshness);
     // load called on screen kDelay from now.
     static void schedule(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
     // load no longer scheduled; hub (when given) hidden.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "CAKit/drawing/CAImage.h"
+#include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
+#include "CAKit/widgets/CAViewController.h"
 #include "app/account/ZJAccountManagerViewController.h"
 #include "app/account/ZJChangeAvatarViewController.h"
 #include "app/account/ZJChangePWViewController.h"
@@ -242,6 +244,53 @@ TEST_F(AccountManagerTest, TheAccountLoadsAFewTenthsAfterTheScreenAppears)
     // It never loads again by itself.
     app.settle(30);
     EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 1u);
+}
+
+// A load whose reply could not be read leaves the rows unknown: the account
+// is asked for again each time the screen shows, until a load is read, and
+// never in a loop meanwhile.
+TEST_F(AccountManagerTest, ALoadThatCouldNotBeReadIsAskedAgainWhenTheScreenShowsAgain)
+{
+    struct Case
+    {
+        const char* name;
+        TestServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"server error", TestServer::Reply::text("boom", 500)},
+        {"not JSON", TestServer::Reply::invalidJson()},
+        {"refused", TestServer::Reply::json(kRefused)},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        app.shop().on(ZJRequestGetMyAccount, c.reply);
+        const std::size_t loads = app.requestsOf(ZJRequestGetMyAccount).size();
+        ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
+        ASSERT_TRUE(app.runUntil([&] {
+            return app.requestsOf(ZJRequestGetMyAccount).size() == loads + 1 && !hubShown(manager->getHub());
+        }));
+        app.settle(30);
+        EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads + 1);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), "");
+
+        app.shop().restore(ZJRequestGetMyAccount);
+        for (int showing = 0; showing < 2; ++showing)
+        {
+            open(new CAViewController());
+            app.settle(3);
+            app.navigation()->popViewControllerAnimated(false);
+            ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == manager; }, 60));
+            app.settle(30);
+            // Asked again on the first showing; read, never after it.
+            EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads + 2);
+            EXPECT_EQ(manager->getNicknameLabel()->getText(), u8(L"小豆妈妈"));
+            EXPECT_FALSE(hubShown(manager->getHub()));
+        }
+        app.pressBack();
+        ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == 1; }, 60));
+    }
 }
 
 TEST_F(AccountManagerTest, LeavingBeforeTheLoadSendsNothing)

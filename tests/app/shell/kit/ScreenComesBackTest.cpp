@@ -13,13 +13,17 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/account/ZJAccountManagerViewController.h"
 #include "app/cart/ZJChoicePayViewController.h"
+#include "app/cart/ZJShoppingCartViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/goods/ZJGoodsDetailCommentsViewController.h"
+#include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/home/ZJActivityViewController.h"
 #include "app/home/ZJCategoryViewController.h"
 #include "app/home/ZJHomeViewController.h"
 #include "app/home/ZJSearchViewController.h"
+#include "app/mine/ZJAddressManagerViewController.h"
 #include "app/mine/ZJChoiceAddressViewController.h"
 #include "app/mine/ZJMineViewController.h"
 #include "app/mine/ZJMyAssetViewController.h"
@@ -232,6 +236,30 @@ TEST_F(ScreenComesBack, ItsHubShowsUntilTheLoadStillOutAnswers)
          [&] { return open(new ZJChoiceAddressViewController()); },
          [](CAViewController* s) {
              return !static_cast<ZJChoiceAddressViewController*>(s)->getAreaListData().deliveryAreaList.empty();
+         }},
+        // Screens that weigh their load against the changes they send.
+        {"cart tab", ZJRequestShoppingCart, OtherTab, 2, [&] { return selectTab(2); },
+         [](CAViewController* s) {
+             return !static_cast<ZJShoppingCartViewController*>(s)->getShopCartData().cartGoodsList.empty();
+         }},
+        {"address list", ZJRequestGetPostAddress, Pushed, -1,
+         [&] { return open(new ZJAddressManagerViewController()); },
+         [](CAViewController* s) {
+             return !static_cast<ZJAddressManagerViewController*>(s)->getAddressListData().addressList.empty();
+         }},
+        {"goods page", ZJRequestGoodsDetail, Pushed, -1,
+         [&] {
+             ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
+             page->setGoodsId("1001");
+             return open(page);
+         },
+         [](CAViewController* s) {
+             return static_cast<ZJGoodsDetailViewController*>(s)->getGoodsDetail().goods.goodsId == 1001;
+         }},
+        {"account manager", ZJRequestGetMyAccount, Pushed, -1,
+         [&] { return open(new ZJAccountManagerViewController()); },
+         [](CAViewController* s) {
+             return static_cast<ZJAccountManagerViewController*>(s)->getAccountInfo().nickname == "小豆妈妈";
          }},
     };
 
