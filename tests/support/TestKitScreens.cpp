@@ -371,6 +371,21 @@ CAViewController* ScreenApp::modal() const
     return root != nullptr ? root->getModalViewController() : nullptr;
 }
 
+void ScreenApp::coverAndShowAgain(int ticksCovered, int ticksAfter)
+{
+    CANavigationController* nav = navigation();
+    if (nav == nullptr)
+    {
+        return;
+    }
+    CAViewController* blank = new CAViewController();
+    nav->pushViewController(blank, false);
+    blank->release();
+    tick(ticksCovered);
+    nav->popViewControllerAnimated(false);
+    tick(ticksAfter);
+}
+
 bool ScreenApp::push(CAViewController* screen)
 {
     CANavigationController* nav = navigation();

@@ -186,6 +186,11 @@ public:
     CAViewController* modal() const;
     // True once the screen is on top and its view shows.
     bool push(CAViewController* screen);
+    // Covers the top screen of the root navigation with a blank one for
+    // ticksCovered ticks and goes back to it (no animation), then runs
+    // ticksAfter ticks: one more appearance of the screen, its load timed
+    // by the virtual clock.
+    void coverAndShowAgain(int ticksCovered = 2, int ticksAfter = 1);
 
     void pressBack();
     void pressMenu();

@@ -68,12 +68,7 @@ protected:
     {
         serve(first);
         const std::size_t before = app.requestsOf(ZJRequestGetEvaluateList).size();
-        CAViewController* blank = new CAViewController();
-        app.navigation()->pushViewController(blank, false);
-        blank->release();
-        app.tick(2);
-        app.navigation()->popViewControllerAnimated(false);
-        app.tick(1);
+        app.coverAndShowAgain();
         return waitForComments(comments, before + 1);
     }
 
@@ -235,12 +230,7 @@ TEST_F(GoodsCommentsTest, AStaleTabsAnswerIsDropped)
     // once the shopper has left and come back (the same page asked again is
     // refused as a duplicate, and the hub stays for the one on its way).
     // The bad tab is chosen all the same, as a tap that got through would.
-    CAViewController* blank = new CAViewController();
-    app.navigation()->pushViewController(blank, false);
-    blank->release();
-    app.tick(2);
-    app.navigation()->popViewControllerAnimated(false);
-    app.tick(30);
+    app.coverAndShowAgain(2, 30);
     ASSERT_TRUE(comments->getProgressHub()->isVisible());
     comments->onTabButtonClicked(tabButton(comments, 3), DPoint());
     ASSERT_TRUE(app.runUntil(

@@ -155,12 +155,7 @@ TEST_F(GoodsDescriptionTest, ThePageFileIsWrittenBeforeThePushAndLoadedOnEachApp
     // after it shows again, the file loaded once more.
     tap(app, description->getParamsButton());
     EXPECT_FALSE(description->getWebView()->isVisible());
-    CAViewController* blank = new CAViewController();
-    app.navigation()->pushViewController(blank, false);
-    blank->release();
-    app.tick(2);
-    app.navigation()->popViewControllerAnimated(false);
-    app.tick(1);
+    app.coverAndShowAgain();
     ASSERT_TRUE(waitForFileLoads(description, 2));
     EXPECT_TRUE(description->getWebView()->isVisible());
     EXPECT_FALSE(description->getParamsScrollView()->isVisible());

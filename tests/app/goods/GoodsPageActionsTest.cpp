@@ -697,12 +697,7 @@ TEST_P(GoodsFollowRace, TheMarkEndsAsTheShopHoldsIt)
     if (row.showAgain)
     {
         shop.holdNextLoad();
-        CAViewController* blank = new CAViewController();
-        app.navigation()->pushViewController(blank, false);
-        blank->release();
-        app.tick(2);
-        app.navigation()->popViewControllerAnimated(false);
-        app.tick(1);
+        app.coverAndShowAgain();
     }
     tap(app, page->getFollowButton());
     ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(kind).size() == 1; }, 60));

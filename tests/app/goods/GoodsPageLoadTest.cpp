@@ -37,12 +37,7 @@ protected:
     // appearance (its load timed by the virtual clock).
     void reappear()
     {
-        CAViewController* blank = new CAViewController();
-        app.navigation()->pushViewController(blank, false);
-        blank->release();
-        app.tick(2);
-        app.navigation()->popViewControllerAnimated(false);
-        app.tick(1);
+        app.coverAndShowAgain();
     }
 
     // The colours of the bottom bar's two action buttons, near their tops.

@@ -62,12 +62,7 @@ bool GoodsScreenTest::reloadWith(ZJGoodsDetailViewController* page, const TestSe
 {
     app.shop().on(ZJRequestGoodsDetail, reply);
     const std::size_t before = app.requestsOf(ZJRequestGoodsDetail).size();
-    CAViewController* blank = new CAViewController();
-    app.navigation()->pushViewController(blank, false);
-    blank->release();
-    app.tick(2);
-    app.navigation()->popViewControllerAnimated(false);
-    app.tick(1);
+    app.coverAndShowAgain();
     skipToLoad();
     const bool answered = waitForLoads(page, before + 1);
     app.tick(1);
