@@ -5,6 +5,7 @@
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAGLStateCache.h"
 #include "CAKit/platform/linux/CASDLVideo.h"
+#include "CAKit/platform/linux/CAX11KeyboardFocus.h"
 
 namespace CAKit {
 
@@ -116,6 +117,8 @@ CASDLWindowSurface::CASDLWindowSurface()
     , m_bMinimized(false)
     , m_bCloseRequested(false)
     , m_bComposing(false)
+    , m_bHasKeyboard(false)
+    , m_bKeyboardToTakeBack(false)
 {
 }
 
@@ -267,6 +270,39 @@ void CASDLWindowSurface::handleTextEditing(const char* text, CAPlatformEventDele
     }
 }
 
+void CASDLWindowSurface::followKeyboard(int windowEvent)
+{
+    switch (windowEvent)
+    {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_bHasKeyboard = true;
+        m_bKeyboardToTakeBack = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_bHasKeyboard = false;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        // The hide comes before the focus it takes away.
+        m_bKeyboardToTakeBack = m_bHasKeyboard;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // An exposure comes once the window shows again (is viewable): the
+        // keyboard it held when hidden comes back to it, unless a window
+        // manager is there to hand it out.
+        if (m_bKeyboardToTakeBack)
+        {
+            m_bKeyboardToTakeBack = false;
+            if (SDL_GetKeyboardFocus() != m_pWindow && !CAX11KeyboardFocus::windowManagerRuns(m_pWindow))
+            {
+                CAX11KeyboardFocus::focus(m_pWindow);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDelegate* delegate)
 {
     int windowW = 0;
@@ -322,6 +358,10 @@ void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDele
             {
                 delegate->platformWindowShown();
             }
+        }
+        else
+        {
+            followKeyboard(event.window.event);
         }
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -16,7 +16,9 @@ namespace CAKit {
 // Swapping does not wait for the display; the host paces its ticks itself.
 // The mouse is one touch, finger events are touches, and SDL's synthetic
 // mouse-from-touch and touch-from-mouse events are off. Minimising and
-// restoring the window are reported as hidden and shown.
+// restoring the window are reported as hidden and shown. A window that held
+// the keyboard when it was hidden takes it back when it shows again, where
+// no window manager hands it out (X11 without one).
 //
 // Text input runs only between startTextInput and stopTextInput (the
 // keyboard being open): text events are committed text, editing events the
@@ -74,6 +76,10 @@ protected:
 private:
     CASDLWindowSurface();
     void handleTextEditing(const char* text, CAPlatformEventDelegate* delegate);
+    // Follows the window's keyboard focus through its window events and
+    // takes back, once the window shows again, the keyboard it held when it
+    // was hidden where nobody else gives it back (see CAX11KeyboardFocus).
+    void followKeyboard(int windowEvent);
 
     SDL_Window* m_pWindow;
     void* m_pContext;
@@ -81,6 +87,8 @@ private:
     bool m_bMinimized;
     bool m_bCloseRequested;
     bool m_bComposing;
+    bool m_bHasKeyboard;
+    bool m_bKeyboardToTakeBack;
 };
 
 } // namespace CAKit

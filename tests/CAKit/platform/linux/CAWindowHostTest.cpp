@@ -1,11 +1,14 @@
 // The window host under a real X server: the test starts its own Xvfb (and
 // skips when none can be started), then the host opens an SDL window with a
 // GL ES 2.0 context, draws, takes mouse input as a touch, takes text, input
-// method and key events while the keyboard is open, and ends when the tick
-// limit is reached or the window is closed.
+// method and key events while the keyboard is open, takes back the keyboard
+// it held when it shows again after another client hid it, and ends when the
+// tick limit is reached or the window is closed.
 
 #include <SDL.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -18,6 +21,8 @@
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/basics/CCSet.h"
 #include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAKeypadDelegate.h"
+#include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
@@ -28,9 +33,11 @@
 #include "CAKit/support/CADevice.h"
 #include "tests/CAKit/platform/linux/KeyboardLog.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/TestKitXClient.h"
 #include "tests/support/TestKitXvfb.h"
 
 using namespace CAKit;
+using CAKit::TestKit::XClient;
 using CAKit::TestKit::XvfbServer;
 using CAKit::TestKit::afterUpdates;
 using CAKit::TestKit::keepXLibrariesLoaded;
@@ -288,5 +295,152 @@ TEST_F(WindowHost, TheOpenKeyboardTakesTextCompositionsAndKeysUnlessTheInputMeth
                                     "DidHide (0,0,320,80)->(0,-80,320,80) 0.25",
                                 }));
     log.reset();
+    setDeviceConfiguration(savedDevice);
+}
+
+namespace {
+
+class BackKeyCount : public CAKeypadDelegate
+{
+public:
+    void keyBackClicked() override { ++presses; }
+    int presses = 0;
+};
+
+// The window events SDL queues, as they are queued (the host handles them in
+// the same pump).
+int noteWindowEvent(void* seen, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT)
+    {
+        static_cast<std::vector<int>*>(seen)->push_back(event->window.event);
+    }
+    return 0;
+}
+
+} // namespace
+
+// Another client hides the window and shows it again (a desktop's tool, a
+// kiosk's session), on an X server with no window manager: the server gives
+// the keyboard of a hidden window to nobody, and nobody gives it back. The
+// window takes back the keyboard it held, so the back key typed next reaches
+// the app; it takes none it did not hold, and leaves the keyboard to a
+// window manager that has announced itself.
+TEST_F(WindowHost, AWindowShownAgainTakesBackTheKeyboardItHeldUnlessAWindowManagerHandsItOut)
+{
+    struct Case {
+        const char* what;
+        bool heldWhenHidden;
+        bool managerAnnounced;
+        bool takesItBack;
+    };
+    const Case cases[] = {
+        {"held the keyboard, no window manager", true, false, true},
+        {"did not hold the keyboard", false, false, false},
+        {"held the keyboard, a window manager announced", true, true, false},
+    };
+    const int count = static_cast<int>(sizeof(cases) / sizeof(cases[0]));
+
+    const CADeviceConfiguration savedDevice = getDeviceConfiguration();
+    XClient outside;
+    ASSERT_TRUE(outside.isOpen());
+    TestApplication app;
+    CAHostOptions options = windowOptions();
+    options.maxTicks = 1200; // only stops a run that hangs: each case ends on what it waits for
+    app.setHostOptions(options);
+
+    BackKeyCount backKeys;
+    std::vector<int> seen;
+    SDL_AddEventWatch(&noteWindowEvent, &seen);
+    std::vector<unsigned long> focusAfterShown(count, 0);
+    std::vector<int> backKeysAfterShown(count, -1);
+    int index = 0;
+    enum Step { Prepare, Held, Hidden, Shown, Typed, Done } step = Prepare;
+    SDL_Window* window = nullptr;
+    unsigned long id = 0;
+    int keysBefore = 0;
+
+    std::function<void()> advance = [&] {
+        const Case& c = cases[index];
+        switch (step)
+        {
+        case Prepare:
+            if (c.managerAnnounced)
+            {
+                outside.announceWindowManager(true);
+            }
+            outside.setFocus(c.heldWhenHidden ? id : XClient::kNobody);
+            step = Held;
+            break;
+        case Held:
+            // SDL tells the window its focus a moment after the server.
+            if ((SDL_GetKeyboardFocus() == window) == c.heldWhenHidden)
+            {
+                seen.clear();
+                outside.unmap(id);
+                step = Hidden;
+            }
+            break;
+        case Hidden:
+            if (std::find(seen.begin(), seen.end(), SDL_WINDOWEVENT_HIDDEN) != seen.end())
+            {
+                seen.clear();
+                outside.map(id);
+                step = Shown;
+            }
+            break;
+        case Shown:
+            // The exposure of the window shown again has been handled.
+            if (std::find(seen.begin(), seen.end(), SDL_WINDOWEVENT_EXPOSED) != seen.end())
+            {
+                focusAfterShown[index] = outside.focus();
+                keysBefore = backKeys.presses;
+                outside.sendKeyToFocus(XK_Escape);
+                step = c.takesItBack ? Typed : Done;
+            }
+            break;
+        case Typed:
+            if (backKeys.presses > keysBefore)
+            {
+                step = Done;
+            }
+            break;
+        case Done:
+            backKeysAfterShown[index] = backKeys.presses - keysBefore;
+            outside.announceWindowManager(false);
+            if (++index == count)
+            {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return;
+            }
+            step = Prepare;
+            break;
+        }
+        afterUpdates(1, advance);
+    };
+
+    app.launch = [&] {
+        startRedWindow();
+        CAApplication::getApplication()->getKeypadDispatcher()->addDelegate(&backKeys);
+        window = CCEGLView::sharedEGLView()->getWindowSurface()->getWindow();
+        id = XClient::windowOf(window);
+        afterUpdates(1, advance);
+        return true;
+    };
+    ASSERT_EQ(app.run(), 0);
+    SDL_DelEventWatch(&noteWindowEvent, &seen);
+    advance = nullptr;
+
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(index, count) << "the run ended at its tick limit in case " << index << ": "
+                            << (index < count ? cases[index].what : "") << ", step " << step;
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(focusAfterShown[i], cases[i].takesItBack ? id : XClient::kNobody);
+        EXPECT_EQ(backKeysAfterShown[i], cases[i].takesItBack ? 1 : 0);
+    }
     setDeviceConfiguration(savedDevice);
 }
