@@ -114,6 +114,7 @@ CASDLWindowSurface::CASDLWindowSurface()
     : m_pWindow(nullptr)
     , m_pContext(nullptr)
     , m_bMouseDown(false)
+    , m_mousePoint(DPointZero)
     , m_bMinimized(false)
     , m_bCloseRequested(false)
     , m_bComposing(false)
@@ -270,6 +271,24 @@ void CASDLWindowSurface::handleTextEditing(const char* text, CAPlatformEventDele
     }
 }
 
+void CASDLWindowSurface::endHeldPress(CAPlatformEventDelegate* delegate)
+{
+    if (!m_bMouseDown)
+    {
+        return;
+    }
+    // The release may never come: the server ends the press's grab with the
+    // window, and SDL keeps the button down until it hears of another one.
+    m_bMouseDown = false;
+    std::intptr_t id = CAPlatformEventDelegate::kCAMouseTouchId;
+    float x = m_mousePoint.x;
+    float y = m_mousePoint.y;
+    if (delegate != nullptr)
+    {
+        delegate->platformTouchesCancelled(1, &id, &x, &y);
+    }
+}
+
 void CASDLWindowSurface::followKeyboard(int windowEvent)
 {
     switch (windowEvent)
@@ -361,6 +380,10 @@ void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDele
         }
         else
         {
+            if (event.window.event == SDL_WINDOWEVENT_HIDDEN)
+            {
+                endHeldPress(delegate);
+            }
             followKeyboard(event.window.event);
         }
         break;
@@ -376,6 +399,7 @@ void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDele
         if (event.type == SDL_MOUSEBUTTONDOWN && !m_bMouseDown)
         {
             m_bMouseDown = true;
+            m_mousePoint = DPoint(x, y);
             if (delegate != nullptr)
             {
                 delegate->platformTouchesBegan(1, &id, &x, &y);
@@ -398,6 +422,7 @@ void CASDLWindowSurface::handleEvent(const SDL_Event& event, CAPlatformEventDele
         id = CAPlatformEventDelegate::kCAMouseTouchId;
         x = event.motion.x * sx;
         y = event.motion.y * sy;
+        m_mousePoint = DPoint(x, y);
         if (delegate != nullptr)
         {
             delegate->platformTouchesMoved(1, &id, &x, &y);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "CAKit/basics/CAGeometry.h"
 #include "CAKit/platform/linux/CAGLSurface.h"
 #include "CAKit/platform/linux/CAPlatformEventDelegate.h"
 
@@ -16,7 +17,8 @@ namespace CAKit {
 // Swapping does not wait for the display; the host paces its ticks itself.
 // The mouse is one touch, finger events are touches, and SDL's synthetic
 // mouse-from-touch and touch-from-mouse events are off. Minimising and
-// restoring the window are reported as hidden and shown. A window that held
+// restoring the window are reported as hidden and shown; a press of the mouse
+// held when the window is hidden is cancelled. A window that held
 // the keyboard when it was hidden takes it back when it shows again, where
 // no window manager hands it out (X11 without one).
 //
@@ -76,6 +78,9 @@ protected:
 private:
     CASDLWindowSurface();
     void handleTextEditing(const char* text, CAPlatformEventDelegate* delegate);
+    // A press of the mouse still held when the window is hidden ends there,
+    // where it last was: no move without the button drags it on.
+    void endHeldPress(CAPlatformEventDelegate* delegate);
     // Follows the window's keyboard focus through its window events and
     // takes back, once the window shows again, the keyboard it held when it
     // was hidden where nobody else gives it back (see CAX11KeyboardFocus).
@@ -84,6 +89,8 @@ private:
     SDL_Window* m_pWindow;
     void* m_pContext;
     bool m_bMouseDown;
+    // Where the held press is now, in framebuffer pixels.
+    DPoint m_mousePoint;
     bool m_bMinimized;
     bool m_bCloseRequested;
     bool m_bComposing;

@@ -65,6 +65,7 @@ public:
     void touchesBegan(CCSet* t, CAEvent*) override { add("began", t); }
     void touchesMoved(CCSet* t, CAEvent*) override { add("moved", t); }
     void touchesEnded(CCSet* t, CAEvent*) override { add("ended", t); }
+    void touchesCancelled(CCSet* t, CAEvent*) override { add("cancelled", t); }
     std::vector<std::string> phases;
     std::vector<DPoint> points;
     std::vector<int> slots;
@@ -188,6 +189,36 @@ TEST_F(WindowHost, OpensDrawsTakesTheMouseAsATouchAndEndsAtTheTickLimit)
     ASSERT_EQ(frame.height, 120);
     EXPECT_TRUE(TestKit::colorInRect(frame, 0, 0, 50, 50, CAColorRGBA8{255, 0, 0, 255}));
     EXPECT_TRUE(TestKit::colorInRect(frame, 60, 60, 100, 60, CAColorRGBA8{0, 0, 64, 255}));
+    setDeviceConfiguration(savedDevice);
+}
+
+// A press still held when the window is hidden (another client hides it, a
+// window manager iconifies it) ends there, where it was: its release goes
+// elsewhere and SDL keeps the button down, so the moves that follow, with no
+// button held, would otherwise drag it on until the next release.
+TEST_F(WindowHost, APressHeldWhenTheWindowIsHiddenEndsWhereItWas)
+{
+    const CADeviceConfiguration savedDevice = getDeviceConfiguration();
+    TouchLog touches;
+    TestApplication app;
+    CAHostOptions options = windowOptions();
+    options.maxTicks = 8;
+    app.setHostOptions(options);
+    app.launch = [&] {
+        startRedWindow();
+        CCEGLView::sharedEGLView()->setTouchDelegate(&touches);
+        afterUpdates(3, [] {
+            pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+            pushMouse(SDL_MOUSEMOTION, 30, 20);
+            pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+            pushMouse(SDL_MOUSEMOTION, 50, 40);
+            pushMouse(SDL_MOUSEBUTTONUP, 50, 40);
+        });
+        return true;
+    };
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(touches.phases, (std::vector<std::string>{"began", "moved", "cancelled"}));
+    EXPECT_EQ(touches.points, (std::vector<DPoint>{DPoint(20, 40), DPoint(60, 40), DPoint(60, 40)}));
     setDeviceConfiguration(savedDevice);
 }
 
