@@ -391,6 +391,7 @@ TEST_F(WindowHost, AWindowShownAgainTakesBackTheKeyboardItHeldUnlessAWindowManag
     unsigned long id = 0;
     int keysBefore = 0;
 
+    auto saw = [&](int windowEvent) { return std::find(seen.begin(), seen.end(), windowEvent) != seen.end(); };
     std::function<void()> advance = [&] {
         const Case& c = cases[index];
         switch (step)
@@ -413,7 +414,7 @@ TEST_F(WindowHost, AWindowShownAgainTakesBackTheKeyboardItHeldUnlessAWindowManag
             }
             break;
         case Hidden:
-            if (std::find(seen.begin(), seen.end(), SDL_WINDOWEVENT_HIDDEN) != seen.end())
+            if (saw(SDL_WINDOWEVENT_HIDDEN))
             {
                 seen.clear();
                 outside.map(id);
@@ -422,7 +423,7 @@ TEST_F(WindowHost, AWindowShownAgainTakesBackTheKeyboardItHeldUnlessAWindowManag
             break;
         case Shown:
             // The exposure of the window shown again has been handled.
-            if (std::find(seen.begin(), seen.end(), SDL_WINDOWEVENT_EXPOSED) != seen.end())
+            if (saw(SDL_WINDOWEVENT_EXPOSED))
             {
                 focusAfterShown[index] = outside.focus();
                 keysBefore = backKeys.presses;
