@@ -52,13 +52,6 @@ std::string withInvalid()
     return cartReply({line(1001, "A", 10, 2, 50), line(1004, "D", 5, 1, 9, 2, "库存不足")}, 25, 20);
 }
 
-// Nothing of the app's is waiting for or on its way to the shop.
-bool requestsIdle()
-{
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
-}
-
 } // namespace
 
 class CartTab : public CartScreenTest
@@ -444,7 +437,7 @@ TEST_F(CartTab, ALoadSentWhileAChangeIsOutNeverShowsAndTheChangeGoesToItsLine)
     EXPECT_EQ(marks(), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(hubShown());
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 2u);
     EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1002);
 }
@@ -675,7 +668,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
         ASSERT_TRUE(tapCartTab());
         ASSERT_TRUE(app.runUntil(
-            [&] { return app.requestsOf(ZJRequestShoppingCart).size() > loads && requestsIdle() && !hubShown(); }));
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() > loads && app.requestsIdle() && !hubShown(); }));
         app.settle(10);
         ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
         const std::size_t before = app.requestsOf(ZJRequestChangeCheckProduct).size();
@@ -693,7 +686,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         if (c.answeredWhileAway)
         {
             app.shop().releaseHeld();
-            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && requestsIdle(); }));
+            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }));
             app.settle(5);
         }
         loads = app.requestsOf(ZJRequestShoppingCart).size();
@@ -703,7 +696,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         app.shop().releaseHeld();
         ASSERT_TRUE(app.runUntil([&] {
             return app.requestsOf(ZJRequestShoppingCart).size() > loads && app.shop().heldCount() == 0 &&
-                   requestsIdle() && !hubShown();
+                   app.requestsIdle() && !hubShown();
         }));
         app.settle(5);
         ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
@@ -713,7 +706,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         const std::size_t sent = app.requestsOf(ZJRequestChangeCheckProduct).size();
         tapRow(1, c.tag);
         ASSERT_TRUE(app.runUntil([&] {
-            return app.requestsOf(ZJRequestChangeCheckProduct).size() > sent && requestsIdle() && !hubShown();
+            return app.requestsOf(ZJRequestChangeCheckProduct).size() > sent && app.requestsIdle() && !hubShown();
         }));
         app.settle(5);
 
@@ -778,7 +771,7 @@ class CartLoadRace : public CartScreenTest, public ::testing::WithParamInterface
 protected:
     bool settled()
     {
-        return app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle() && !hubShown(); });
+        return app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle() && !hubShown(); });
     }
 
     void leaveTab()
@@ -859,7 +852,7 @@ protected:
             if (away)
             {
                 app.shop().releaseHeld();
-                ASSERT_TRUE(app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle(); }));
+                ASSERT_TRUE(app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle(); }));
                 app.settle(5);
             }
             ASSERT_TRUE(tapCartTab());
@@ -926,8 +919,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A change whose answer cannot be read (its transfer failed, or the body
 // says nothing the cart can read) may have been taken by the shop: the cart
 // reads its lines again at once, and while it has not read them a touch
-// loads instead of sending a change. A refusal is an answer: nothing loads,
-// and the next touch is taken.
+// waits for them and goes on the count they bring. A refusal is an answer:
+// nothing loads, and the next touch is taken.
 TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
 {
     struct Case
@@ -939,7 +932,7 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
         bool loadFails;     // the load after it fails too
         bool loads;         // a load follows the answer
         int shown;          // A's count once every reply is in
-        const char* next;   // what plus on A sends next; null: a load instead
+        const char* next;   // what plus on A sends next
     };
     std::vector<Case> cases;
     for (const FailedLoad& f : ReplyFaults::failedLoads(priceReply(30, 30)))
@@ -948,15 +941,16 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
     }
     cases.push_back(
         {"reset", TestServer::Reply::connectionReset(), "网络请求超时!", true, false, true, 3, "1001-4,1002-5"});
+    // Plus on A then waits for the cart, and goes on the count it brings.
     cases.push_back({"server error, and the load after it fails", TestServer::Reply::text("boom", 500),
-                     "网络请求超时!", true, true, true, 2, nullptr});
+                     "网络请求超时!", true, true, true, 2, "1001-4,1002-5"});
     cases.push_back({"refused", TestServer::Reply::json(refusal("n", "库存变化")), "库存变化", false, false, false, 2,
                      "1001-3,1002-5"});
 
     ASSERT_TRUE(app.bootSignedIn());
     CartShop shop(app.shop());
     const auto settled = [this] {
-        return app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle() && !hubShown(); });
+        return app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle() && !hubShown(); });
     };
     const auto shownA = [this] { return cart()->getShopCartData().cartGoodsList[0].productNum; };
     bool first = true;
@@ -1001,15 +995,14 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
         ASSERT_TRUE(settled());
         app.settle(2);
         const std::vector<std::string> sent = fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount");
-        if (c.next != nullptr)
+        ASSERT_EQ(sent.size(), changes + 2);
+        EXPECT_EQ(sent.back(), c.next);
+        // After a load that failed, the cart is read before the change goes.
+        EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + (c.loads ? 1 : 0) + (c.loadFails ? 1 : 0));
+        if (c.loadFails)
         {
-            ASSERT_EQ(sent.size(), changes + 2);
-            EXPECT_EQ(sent.back(), c.next);
-        }
-        else
-        {
-            EXPECT_EQ(sent.size(), changes + 1);
-            EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 2);
+            EXPECT_LT(app.requestsOf(ZJRequestShoppingCart).back().atMicros,
+                      app.requestsOf(ZJRequestChangeCheckProduct).back().atMicros);
         }
         EXPECT_EQ(shownA(), shop.count(1001));
     }
@@ -1034,7 +1027,7 @@ TEST_F(CartTab, ALoadAskedAgainWhileItIsOutKeepsItsHub)
     EXPECT_TRUE(hubShown());
     EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 1);
     app.shop().releaseHeld();
-    EXPECT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    EXPECT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
 }
 
 // ------------------------------------------------------------ quantities
@@ -1203,7 +1196,7 @@ TEST_F(CartTab, TheQuantityDialogTakesNoCountAboveTheStockALoadBroughtMeanwhile)
 
     app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1001, "A", 10, 2, 3)}, 20, 20)));
     screen->loadCart(0);
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     ASSERT_EQ(screen->getShopCartData().cartGoodsList[0].store, 3);
     ASSERT_EQ(screen->getCountDialog(), dialog);
 
@@ -1376,11 +1369,11 @@ TEST_F(CartTab, DeleteSendsWhatTheQuestionAskedAboutWhenALoadAnswersMeanwhile)
     ASSERT_NE(shownAlert(), nullptr);
     EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), u8(L"是否删除商品?"));
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     ASSERT_EQ(marks(), (std::vector<bool>{true, true, true}));
 
     ASSERT_TRUE(pressAlertButton(u8(L"确定")));
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     EXPECT_TRUE(app.requestsOf(ZJRequestEmptyMyCart).empty());
     EXPECT_EQ(fieldsOf(ZJRequestDeleteShopCart, "productIds"), std::vector<std::string>{"1001,1003"});
     ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
@@ -1472,7 +1465,7 @@ TEST_F(CartTab, AnotherMembersCartNeverShows)
 
     // The new member's load fails: the failure shows, not the old lines.
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     app.settle(5);
     EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
     EXPECT_TRUE(screen->getFailedNote()->isVisible());
@@ -1490,7 +1483,7 @@ TEST_F(CartTab, AnotherMembersCartNeverShows)
     ASSERT_TRUE(tapCartTab());
     ASSERT_TRUE(app.runUntil([&] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     app.settle(5);
     ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
     EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);
