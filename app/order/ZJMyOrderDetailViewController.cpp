@@ -564,28 +564,20 @@ const ZJOrderData* ZJMyOrderDetailViewController::orderOf(int orderId) const
     return shown.orderId == orderId ? &shown : nullptr;
 }
 
-void ZJMyOrderDetailViewController::requestAction(int kind, int orderId)
+void ZJMyOrderDetailViewController::requestAction(int kind, int orderId, CommonHttpDataCallback reply)
 {
-    const ZJOrderActions::Kind action = static_cast<ZJOrderActions::Kind>(kind);
-    CommonHttpDataCallback reply = commonhttpdata_selector(ZJMyOrderDetailViewController::onDeleteOrderReply);
-    if (action == ZJOrderActions::CancelOrder)
-    {
-        reply = commonhttpdata_selector(ZJMyOrderDetailViewController::onCancelOrderReply);
-    }
-    else if (action == ZJOrderActions::ConfirmReceipt)
-    {
-        reply = commonhttpdata_selector(ZJMyOrderDetailViewController::onConfirmReceiptReply);
-    }
     ZJOrderActions::requestAction(
-        action, orderId, this, m_freshness, m_pHub, [this, orderId] { return orderOf(orderId); },
-        [this, kind, orderId] { requestAction(kind, orderId); }, reply);
+        static_cast<ZJOrderActions::Kind>(kind), orderId, this, m_freshness, m_pHub,
+        [this, orderId] { return orderOf(orderId); },
+        [this, kind, orderId, reply] { requestAction(kind, orderId, reply); }, reply);
 }
 
 void ZJMyOrderDetailViewController::requestCancelOrder(int index)
 {
     if (index == 1)
     {
-        requestAction(ZJOrderActions::CancelOrder, m_detailData.orderBase.orderId);
+        requestAction(ZJOrderActions::CancelOrder, m_detailData.orderBase.orderId,
+                      commonhttpdata_selector(ZJMyOrderDetailViewController::onCancelOrderReply));
     }
 }
 
@@ -593,7 +585,8 @@ void ZJMyOrderDetailViewController::requestConfirmReceipt(int index)
 {
     if (index == 1)
     {
-        requestAction(ZJOrderActions::ConfirmReceipt, m_detailData.orderBase.orderId);
+        requestAction(ZJOrderActions::ConfirmReceipt, m_detailData.orderBase.orderId,
+                      commonhttpdata_selector(ZJMyOrderDetailViewController::onConfirmReceiptReply));
     }
 }
 
@@ -601,7 +594,8 @@ void ZJMyOrderDetailViewController::requestDeleteOrder(int index)
 {
     if (index == 1)
     {
-        requestAction(ZJOrderActions::DeleteOrder, m_detailData.orderBase.orderId);
+        requestAction(ZJOrderActions::DeleteOrder, m_detailData.orderBase.orderId,
+                      commonhttpdata_selector(ZJMyOrderDetailViewController::onDeleteOrderReply));
     }
 }
 

@@ -113,8 +113,9 @@ private:
     float addPaymentBlock(float width, float y);
     float addAmountsBlock(float width, float y);
 
-    // The action (a ZJOrderActions::Kind) confirmed for the order shown.
-    void requestAction(int kind, int orderId);
+    // The action (a ZJOrderActions::Kind) confirmed for the order shown,
+    // answered to reply.
+    void requestAction(int kind, int orderId, CommonHttpDataCallback reply);
     // The order shown when it is the one of that id; null otherwise.
     const ZJOrderData* orderOf(int orderId) const;
     // Hides the hub unless a load or an action is still on its way.

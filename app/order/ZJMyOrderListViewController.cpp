@@ -423,28 +423,20 @@ void ZJMyOrderListViewController::confirmDeleteOrder(CAControl* sender, DPoint p
     }
 }
 
-void ZJMyOrderListViewController::requestAction(int kind, int orderId)
+void ZJMyOrderListViewController::requestAction(int kind, int orderId, CommonHttpDataCallback reply)
 {
-    const ZJOrderActions::Kind action = static_cast<ZJOrderActions::Kind>(kind);
-    CommonHttpDataCallback reply = commonhttpdata_selector(ZJMyOrderListViewController::onDeleteOrderReply);
-    if (action == ZJOrderActions::CancelOrder)
-    {
-        reply = commonhttpdata_selector(ZJMyOrderListViewController::onCancelOrderReply);
-    }
-    else if (action == ZJOrderActions::ConfirmReceipt)
-    {
-        reply = commonhttpdata_selector(ZJMyOrderListViewController::onConfirmReceiptReply);
-    }
     ZJOrderActions::requestAction(
-        action, orderId, this, m_freshness, m_pHub, [this, orderId] { return orderOf(orderId); },
-        [this, kind, orderId] { requestAction(kind, orderId); }, reply);
+        static_cast<ZJOrderActions::Kind>(kind), orderId, this, m_freshness, m_pHub,
+        [this, orderId] { return orderOf(orderId); },
+        [this, kind, orderId, reply] { requestAction(kind, orderId, reply); }, reply);
 }
 
 void ZJMyOrderListViewController::requestCancelOrder(int index)
 {
     if (index == 1)
     {
-        requestAction(ZJOrderActions::CancelOrder, m_nActionOrderId);
+        requestAction(ZJOrderActions::CancelOrder, m_nActionOrderId,
+                      commonhttpdata_selector(ZJMyOrderListViewController::onCancelOrderReply));
     }
 }
 
@@ -452,7 +444,8 @@ void ZJMyOrderListViewController::requestConfirmReceipt(int index)
 {
     if (index == 1)
     {
-        requestAction(ZJOrderActions::ConfirmReceipt, m_nActionOrderId);
+        requestAction(ZJOrderActions::ConfirmReceipt, m_nActionOrderId,
+                      commonhttpdata_selector(ZJMyOrderListViewController::onConfirmReceiptReply));
     }
 }
 
@@ -460,7 +453,8 @@ void ZJMyOrderListViewController::requestDeleteOrder(int index)
 {
     if (index == 1)
     {
-        requestAction(ZJOrderActions::DeleteOrder, m_nActionOrderId);
+        requestAction(ZJOrderActions::DeleteOrder, m_nActionOrderId,
+                      commonhttpdata_selector(ZJMyOrderListViewController::onDeleteOrderReply));
     }
 }
 

@@ -137,8 +137,9 @@ private:
     // The order of the row a button lies in, or null when that order is no
     // longer held.
     const ZJOrderData* orderOfButton(CAKit::CAControl* sender) const;
-    // The action (a ZJOrderActions::Kind) confirmed for the order.
-    void requestAction(int kind, int orderId);
+    // The action (a ZJOrderActions::Kind) confirmed for the order, answered
+    // to reply.
+    void requestAction(int kind, int orderId, CommonHttpDataCallback reply);
     // Ends both pull views (the table is laid out again) while no list
     // request is out.
     void endRefreshing();
