@@ -278,7 +278,7 @@ void ZJMyOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView*
         // pull views.
         return;
     }
-    if (m_freshness.isLoadDue())
+    if (m_freshness.isLoadDue() && ZJScreenRequest::isSignedIn())
     {
         // The orders shown are not known to be the shop's: the next page
         // would join pages of two moments. Page 1 replaces them.

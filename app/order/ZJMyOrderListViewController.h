@@ -49,8 +49,8 @@ class ZJProgressHub;
 // page 1 asked again the same way; a delete taken takes its row away. An
 // action confirmed while the orders shown are not known to be the shop's
 // waits for page 1 and goes only when its order is still there and still
-// offers it; otherwise the shopper is told. While a load due is asked, a
-// pull-up asks for page 1.
+// offers it; otherwise the shopper is told. While the orders shown are not
+// known to be the shop's, a pull-up asks for page 1.
 class ZJMyOrderListViewController : public CAKit::CAViewController,
                                     public CAKit::CATableViewDelegate,
                                     public CAKit::CATableViewDataSource,

@@ -867,6 +867,28 @@ TEST_P(ChangeWhileLoadDue, TheLoadIsReadFirstThenTheChangeIsMadeOrTold)
     EXPECT_EQ(shown(), ofScreen(row.shopHolds, row.nextOrderId, row.onDetail));
 }
 
+// While the rows are not known to be the shop's (a cancel cut off after
+// the shop took it, the load that followed failed), a pull-up asks for page
+// 1, not for a next page to join to them.
+TEST_F(OrderRaces, APullUpWhileTheOrdersAreDueAsksForPageOne)
+{
+    OrderShop shop(app.shop(), {order(21, 1), order(22, 3), order(24, 5)});
+    openOrders();
+    ASSERT_FALSE(HasFatalFailure());
+    shop.answerChanges(OrderShop::Answer::Cut);
+    shop.failLoads(true);
+    ASSERT_TRUE(act(Action::Cancel, 21));
+    playOut(shop, true);
+    shop.failLoads(false);
+    const std::size_t loads = app.requestsOf(ZJRequestGetOrderList).size();
+
+    list->scrollViewFooterRefreshTriggered(list->getTableView());
+    ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, loads + 1));
+    EXPECT_EQ(lastRequest(ZJRequestGetOrderList).field("page"), "1");
+    EXPECT_EQ(shown(), "21:6,22:3,24:5");
+    EXPECT_FALSE(list->getHub()->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChangeWhileLoadDue,
     ::testing::Values(
