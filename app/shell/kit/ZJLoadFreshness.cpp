@@ -275,8 +275,9 @@ bool ZJLoadFreshness::isChangeOut() const
 
 bool ZJLoadFreshness::isBusy() const
 {
-    return m_eLoad != LoadNone || isChangeOut() || isChangeWaiting() ||
-           (m_bAskAgain && m_bDue && ZJRecordFreshness::isChangeOut(m_eKind));
+    // A change waiting waits for a load out, or for one that goes once the
+    // changes out are answered.
+    return m_eLoad != LoadNone || isChangeOut() || (m_bAskAgain && m_bDue && ZJRecordFreshness::isChangeOut(m_eKind));
 }
 
 std::vector<CommonHttpRequestInfo> ZJLoadFreshness::changesOut() const

@@ -169,9 +169,9 @@ public:
     bool isChangeOut() const;
     // A change waits for the load.
     bool isChangeWaiting() const { return static_cast<bool>(m_fnWaiting); }
-    // The screen has something on its way: its load or a change out, a
-    // change waiting, or a load that goes once the changes of the kind out
-    // are answered. Its hub stays up meanwhile.
+    // The screen has something on its way: its load or a change out, or a
+    // load that goes once the changes of the kind out are answered (a change
+    // waiting waits for one of those). Its hub stays up meanwhile.
     bool isBusy() const;
     // The load sent last (empty before any): the screen's load as it
     // appears again.

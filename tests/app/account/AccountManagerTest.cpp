@@ -493,6 +493,58 @@ TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
     }
 }
 
+// Two saves out at once, the later one refused or cut off: its own row goes
+// back, the earlier one's row keeps what it is saving, and when the earlier
+// save's "y" comes its row shows it, as the shop and the record hold it.
+TEST_F(AccountManagerTest, ASaveThatFailsLeavesTheRowOfAnotherSaveStillOut)
+{
+    struct Case
+    {
+        const char* name;
+        TestServer::Reply sexReply;
+        bool reloads;  // the outcome unknown: the account is read again
+    };
+    const Case cases[] = {
+        {"refused", TestServer::Reply::json(kRefused), false},
+        {"cut off", TestServer::Reply::connectionReset(), true},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    AccountShop shop(app.shop());
+    ZJAccountManagerViewController* manager = openLoaded();
+    const std::string nicknames[] = {"A", "B"};
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::size_t loads = app.requestsOf(ZJRequestGetMyAccount).size();
+        // The nickname's save parked at the shop, which takes it.
+        shop.holdSaves(true);
+        confirmNickname(manager, nicknames[i]);
+        ASSERT_TRUE(app.waitForHeld(1));
+        shop.holdSaves(false);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        // The sex, which the shop does not take.
+        app.shop().on(ZJRequestSaveSex, c.sexReply);
+        confirmSex(manager, 0);
+        ASSERT_TRUE(app.runUntil([&] { return manager->getSexLabel()->getText() == u8(L"女"); }));
+        app.settle(3);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+
+        app.shop().releaseHeld();
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(manager->getHub()); }));
+        app.settle(5);
+        EXPECT_EQ(shop.record().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getAccountInfo().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"女"));
+        EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads + (c.reloads ? 1 : 0));
+        for (ZJToastView* toast : toastsIn())
+        {
+            toast->removeFromSuperview();
+        }
+    }
+}
+
 TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
 {
     ASSERT_TRUE(app.bootSignedIn());
