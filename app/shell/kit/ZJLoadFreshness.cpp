@@ -208,6 +208,13 @@ bool ZJLoadFreshness::takeChangeAnswer(const CommonHttpRequestInfo* answered, bo
     return true;
 }
 
+void ZJLoadFreshness::requestLoad()
+{
+    m_bDue = true;
+    m_bAskAgain = true;
+    askAgainIfMay();
+}
+
 void ZJLoadFreshness::ownChangeUnsure()
 {
     m_bDue = true;

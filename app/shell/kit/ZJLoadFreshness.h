@@ -145,6 +145,11 @@ public:
     bool takeChangeAnswer(bool known);
     bool takeChangeAnswer(const CommonHttpRequestInfo* answered, bool known);
 
+    // The records shown are known to be older than the shop's (a change
+    // answered that the screen cannot show by itself): a load is due, and is
+    // asked for now, or once no change of the kind is out (by the kit).
+    void requestLoad();
+
     // ------------------------------------------------ the screen
 
     // The screen goes from view: a change waiting for the load is given up,
