@@ -309,33 +309,21 @@ bool CommonHttpManager::send(const CommonHttpRequestInfo& request, CAObject* tar
 bool CommonHttpManager::sendGet(const std::string& url, const CommonHttpParams& params, CAObject* target,
                                 CommonHttpDataCallback callback, bool showLoading)
 {
-    CommonHttpRequestInfo request;
-    request.type = CAHttpRequest::HttpRequestGet;
-    request.url = url;
-    request.params = params;
-    return send(request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestGet, url, params), target, callback, showLoading);
 }
 
 bool CommonHttpManager::sendPost(const std::string& url, const CommonHttpParams& params, CAObject* target,
                                  CommonHttpDataCallback callback, bool showLoading)
 {
-    CommonHttpRequestInfo request;
-    request.type = CAHttpRequest::HttpRequestPost;
-    request.url = url;
-    request.params = params;
-    return send(request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPost, url, params), target, callback, showLoading);
 }
 
 bool CommonHttpManager::sendPostFile(const std::string& url, const CommonHttpParams& params,
                                      const std::string& filePath, CAObject* target, CommonHttpDataCallback callback,
                                      bool showLoading)
 {
-    CommonHttpRequestInfo request;
-    request.type = CAHttpRequest::HttpRequestPostFile;
-    request.url = url;
-    request.params = params;
-    request.filePath = filePath;
-    return send(request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPostFile, url, params, filePath), target, callback,
+                showLoading);
 }
 
 bool CommonHttpManager::sendData(const CommonHttpRequestInfo& info, CAHttpRequest* request, CAObject* target,

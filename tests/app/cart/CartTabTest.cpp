@@ -830,11 +830,6 @@ void PrintTo(const LoadRaceRow& row, std::ostream* out)
 class CartLoadRace : public CartScreenTest, public ::testing::WithParamInterface<LoadRaceRow>
 {
 protected:
-    bool settled()
-    {
-        return app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle() && !hubShown(); });
-    }
-
     void leaveTab()
     {
         tapAt(app, DPoint(80, 1136 - 49));
@@ -1007,10 +1002,6 @@ void PrintTo(const AdditionRow& row, std::ostream* out)
 class CartAdditionRace : public CartScreenTest, public ::testing::WithParamInterface<AdditionRow>
 {
 protected:
-    bool settled()
-    {
-        return app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle() && !hubShown(); });
-    }
     // A goods page over the tabs, its goods in.
     ZJGoodsDetailViewController* openGoodsPage()
     {
@@ -1154,23 +1145,12 @@ TEST_F(CartTab, AChangeAskedWhileTheLinesAreUnsureIsMadeOnTheLinesReadOrTheShopp
     };
     ASSERT_TRUE(app.bootSignedIn());
     CartShop shop(app.shop());
-    bool first = true;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(waitForNoToast(app));
         shop.reset(linesAB(2, 5));
-        if (first)
-        {
-            ASSERT_TRUE(tapCartTab());
-            ASSERT_TRUE(app.runUntil([this] { return !app.requestsOf(ZJRequestShoppingCart).empty(); }));
-            first = false;
-        }
-        else
-        {
-            cart()->loadCart(0);
-        }
-        ASSERT_TRUE(app.runUntil([this] { return app.requestsIdle() && !hubShown(); }));
+        ASSERT_TRUE(readCartAfresh());
         app.settle(5);
         ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
         if (c.touch == DeleteMarked)
@@ -1266,27 +1246,13 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
 
     ASSERT_TRUE(app.bootSignedIn());
     CartShop shop(app.shop());
-    const auto settled = [this] {
-        return app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle() && !hubShown(); });
-    };
     const auto shownA = [this] { return cart()->getShopCartData().cartGoodsList[0].productNum; };
-    bool first = true;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(waitForNoToast(app));
         shop.reset(linesAB(2, 5));
-        if (first)
-        {
-            ASSERT_TRUE(tapCartTab());
-            ASSERT_TRUE(app.runUntil([this] { return !app.requestsOf(ZJRequestShoppingCart).empty(); }));
-            first = false;
-        }
-        else
-        {
-            cart()->loadCart(0);
-        }
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(readCartAfresh());
         app.settle(5);
         ASSERT_EQ(shownA(), 2);
         const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
