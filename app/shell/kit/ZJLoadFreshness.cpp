@@ -140,7 +140,8 @@ bool ZJLoadFreshness::answersLoad() const
 
 bool ZJLoadFreshness::answersLoad(const CommonHttpRequestInfo* answered) const
 {
-    return answered == nullptr || (m_load.type != CAHttpRequest::HttpRequestNone && ZJScreenRequest::answers(answered, m_load));
+    return answered == nullptr ||
+           (m_load.type != CAHttpRequest::HttpRequestNone && ZJScreenRequest::answers(answered, m_load));
 }
 
 bool ZJLoadFreshness::takeLoadAnswer()

@@ -125,7 +125,8 @@ std::vector<CommonHttpRequestInfo> ZJRecordFreshness::changesOutOf(const ZJLoadF
 void ZJRecordFreshness::dropChangesOf(ZJLoadFreshness* sender)
 {
     std::vector<Change>& out = changes();
-    out.erase(std::remove_if(out.begin(), out.end(), [sender](const Change& change) { return change.sender == sender; }),
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [sender](const Change& change) { return change.sender == sender; }),
               out.end());
     changeLeft(sender->kind());
 }

@@ -271,7 +271,8 @@ bool CommonHttpManager::isDuplicate(const CommonHttpRequestInfo& info, CAObject*
 bool CommonHttpManager::send(const CommonHttpRequestInfo& request, CAObject* target, CommonHttpDataCallback callback,
                              bool showLoading)
 {
-    const bool known = request.type == CAHttpRequest::HttpRequestGet || request.type == CAHttpRequest::HttpRequestPost ||
+    const bool known = request.type == CAHttpRequest::HttpRequestGet ||
+                       request.type == CAHttpRequest::HttpRequestPost ||
                        request.type == CAHttpRequest::HttpRequestPostFile;
     if (!known || isDuplicate(request, target))
     {

@@ -474,14 +474,12 @@ TEST_F(KitSenderTest, EachSendIsStampedWithTheLoginAndItsOwnNumber)
     const CommonHttpRequestInfo request = ZJScreenRequest::post(url("/app/list.do"), {{"page", "1"}});
     CommonHttpRequestInfo first;
     CommonHttpRequestInfo second;
-    ASSERT_TRUE(ZJScreenRequest::send(nullptr, request, screen, commonhttpdata_selector(shelltest::ScreenTarget::onReply),
-                                      &first));
+    const CommonHttpDataCallback reply = commonhttpdata_selector(shelltest::ScreenTarget::onReply);
+    ASSERT_TRUE(ZJScreenRequest::send(nullptr, request, screen, reply, &first));
     // The same request again while it is out: not taken.
-    EXPECT_FALSE(ZJScreenRequest::send(nullptr, request, screen,
-                                       commonhttpdata_selector(shelltest::ScreenTarget::onReply)));
+    EXPECT_FALSE(ZJScreenRequest::send(nullptr, request, screen, reply));
     ASSERT_TRUE(pump([&] { return screen->seen.size() == 1; }));
-    ASSERT_TRUE(ZJScreenRequest::send(nullptr, request, screen, commonhttpdata_selector(shelltest::ScreenTarget::onReply),
-                                      &second));
+    ASSERT_TRUE(ZJScreenRequest::send(nullptr, request, screen, reply, &second));
     ASSERT_TRUE(pump([&] { return screen->seen.size() == 2; }));
     EXPECT_EQ(first, request);
     EXPECT_EQ(second, request);
