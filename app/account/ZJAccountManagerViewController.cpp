@@ -727,8 +727,10 @@ void ZJAccountManagerViewController::onSaveResponse(int* status, const char* bod
     // or refused) the save may or may not have been taken: the account is
     // asked for again once no save is out. A save the screen no longer
     // counts (the member signed in before's) shows nothing.
-    if (!m_freshness.takeChangeAnswer(!reply.errorCode.empty()) ||
-        ZJScreenRequest::answeredParam("memberId") != g_memberData.memberId)
+    const bool counted = m_freshness.takeChangeAnswer(!reply.errorCode.empty());
+    // The hub the screen showed again while the save was out.
+    hideHubWhenIdle();
+    if (!counted || ZJScreenRequest::answeredParam("memberId") != g_memberData.memberId)
     {
         return;
     }

@@ -144,7 +144,7 @@ private:
     CAKit::CAImage* avatarUploading() const;
     // The account's load for the member signed in now.
     static CommonHttpRequestInfo accountLoad();
-    // The hub hidden when the load is not out.
+    // The hub hidden when nothing of the screen's is on its way.
     void hideHubWhenIdle();
     // The server took a save: the record takes its value.
     void keepSaved();

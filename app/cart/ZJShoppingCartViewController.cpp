@@ -606,19 +606,14 @@ bool ZJShoppingCartViewController::sendChange(ZJRequestType kind, const CommonHt
     // A refused send (nobody signed in, or the same request already on its
     // way, whose reply ends the hub) leaves the hub and ends a pull.
     if (!ZJScreenRequest::checkSignedIn(getView()) ||
-        !m_freshness.sendChange(m_pHub, ZJScreenRequest::post(getRequestUrl(kind), ZJScreenRequest::memberParams(params)),
-                                callback))
+        !m_freshness.sendChange(
+            m_pHub, ZJScreenRequest::post(getRequestUrl(kind), ZJScreenRequest::memberParams(params)), callback))
     {
         endPull();
         return false;
     }
     m_change = change;
     return true;
-}
-
-bool ZJShoppingCartViewController::mayChange(const std::function<void()>& again)
-{
-    return m_freshness.mayChange(getView(), again);
 }
 
 bool ZJShoppingCartViewController::takeChange(Change* change, bool known)
@@ -885,7 +880,8 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
 
 void ZJShoppingCartViewController::markLine(int goodsId, int productId, bool selected)
 {
-    if (!mayChange([this, goodsId, productId, selected] { markLine(goodsId, productId, selected); }))
+    if (!m_freshness.mayChange(getView(),
+                               [this, goodsId, productId, selected] { markLine(goodsId, productId, selected); }))
     {
         return;
     }
@@ -974,7 +970,7 @@ void ZJShoppingCartViewController::onSelectAllButtonClicked(CAControl* control, 
 
 void ZJShoppingCartViewController::selectAll()
 {
-    if (!mayChange([this] { selectAll(); }))
+    if (!m_freshness.mayChange(getView(), [this] { selectAll(); }))
     {
         return;
     }
@@ -1025,7 +1021,7 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
 
 void ZJShoppingCartViewController::stepCount(int goodsId, int productId, bool plus)
 {
-    if (!mayChange([this, goodsId, productId, plus] { stepCount(goodsId, productId, plus); }))
+    if (!m_freshness.mayChange(getView(), [this, goodsId, productId, plus] { stepCount(goodsId, productId, plus); }))
     {
         return;
     }
@@ -1107,7 +1103,7 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
 
 void ZJShoppingCartViewController::setCount(int goodsId, int productId, int count)
 {
-    if (!mayChange([this, goodsId, productId, count] { setCount(goodsId, productId, count); }))
+    if (!m_freshness.mayChange(getView(), [this, goodsId, productId, count] { setCount(goodsId, productId, count); }))
     {
         return;
     }
@@ -1209,7 +1205,7 @@ void ZJShoppingCartViewController::deleteSelectedGoods()
 
 void ZJShoppingCartViewController::deleteLines(const std::string& productIds, bool empties)
 {
-    if (!mayChange([this, productIds, empties] { deleteLines(productIds, empties); }))
+    if (!m_freshness.mayChange(getView(), [this, productIds, empties] { deleteLines(productIds, empties); }))
     {
         return;
     }
@@ -1313,7 +1309,7 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
 
 void ZJShoppingCartViewController::checkOut(const std::vector<std::pair<int, int>>& marked)
 {
-    if (!mayChange([this, marked] { checkOut(marked); }))
+    if (!m_freshness.mayChange(getView(), [this, marked] { checkOut(marked); }))
     {
         return;
     }

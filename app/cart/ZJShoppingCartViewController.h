@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,11 +175,8 @@ private:
     // manager takes it. True when taken.
     bool sendChange(ZJRequestType kind, const CommonHttpParams& params, CommonHttpDataCallback callback,
                     const Change& change);
-    // The kit's gate before a change: true when it goes now; otherwise again
-    // is called once the lines are read, or the shopper is told.
-    bool mayChange(const std::function<void()>& again);
-    // The changes, each by what it names (asked again through the gate on
-    // the lines a load brought).
+    // The changes, each by what it names, through the kit's gate (asked
+    // again on the lines a load brought when the lines shown were unsure).
     void markLine(int goodsId, int productId, bool selected);
     void selectAll();
     void stepCount(int goodsId, int productId, bool plus);

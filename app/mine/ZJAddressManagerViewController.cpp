@@ -343,7 +343,7 @@ int ZJAddressManagerViewController::readAddressCommandReply(int* status, const c
         {
             // The cards have changed under the command: the list is asked
             // for again.
-            requestAddressList(0.0f);
+            m_freshness.requestLoad();
         }
     }
     hideHubWhenIdle();

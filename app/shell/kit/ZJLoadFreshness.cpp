@@ -140,7 +140,8 @@ bool ZJLoadFreshness::answersLoad() const
 
 bool ZJLoadFreshness::answersLoad(const CommonHttpRequestInfo* answered) const
 {
-    return answered == nullptr || (m_load.type != CAHttpRequest::HttpRequestNone && ZJScreenRequest::answers(answered, m_load));
+    return answered == nullptr ||
+           (m_load.type != CAHttpRequest::HttpRequestNone && ZJScreenRequest::answers(answered, m_load));
 }
 
 bool ZJLoadFreshness::takeLoadAnswer()
@@ -206,6 +207,13 @@ bool ZJLoadFreshness::takeChangeAnswer(const CommonHttpRequestInfo* answered, bo
     }
     ZJRecordFreshness::changeLeft(m_eKind);
     return true;
+}
+
+void ZJLoadFreshness::requestLoad()
+{
+    m_bDue = true;
+    m_bAskAgain = true;
+    askAgainIfMay();
 }
 
 void ZJLoadFreshness::ownChangeUnsure()
@@ -275,8 +283,9 @@ bool ZJLoadFreshness::isChangeOut() const
 
 bool ZJLoadFreshness::isBusy() const
 {
-    return m_eLoad != LoadNone || isChangeOut() || isChangeWaiting() ||
-           (m_bAskAgain && m_bDue && ZJRecordFreshness::isChangeOut(m_eKind));
+    // A change waiting waits for a load out, or for one that goes once the
+    // changes out are answered.
+    return m_eLoad != LoadNone || isChangeOut() || (m_bAskAgain && m_bDue && ZJRecordFreshness::isChangeOut(m_eKind));
 }
 
 std::vector<CommonHttpRequestInfo> ZJLoadFreshness::changesOut() const

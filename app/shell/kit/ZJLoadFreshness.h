@@ -145,6 +145,11 @@ public:
     bool takeChangeAnswer(bool known);
     bool takeChangeAnswer(const CommonHttpRequestInfo* answered, bool known);
 
+    // The records shown are known to be older than the shop's (a change
+    // answered that the screen cannot show by itself): a load is due, and is
+    // asked for now, or once no change of the kind is out (by the kit).
+    void requestLoad();
+
     // ------------------------------------------------ the screen
 
     // The screen goes from view: a change waiting for the load is given up,
@@ -169,9 +174,9 @@ public:
     bool isChangeOut() const;
     // A change waits for the load.
     bool isChangeWaiting() const { return static_cast<bool>(m_fnWaiting); }
-    // The screen has something on its way: its load or a change out, a
-    // change waiting, or a load that goes once the changes of the kind out
-    // are answered. Its hub stays up meanwhile.
+    // The screen has something on its way: its load or a change out, or a
+    // load that goes once the changes of the kind out are answered (a change
+    // waiting waits for one of those). Its hub stays up meanwhile.
     bool isBusy() const;
     // The load sent last (empty before any): the screen's load as it
     // appears again.

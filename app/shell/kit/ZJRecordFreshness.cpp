@@ -31,12 +31,22 @@ void ZJRecordFreshness::observeReplies()
 bool ZJRecordFreshness::sendChange(ZJRecordKind kind, ZJProgressHub* hub, const CommonHttpRequestInfo& request,
                                    CAObject* target, CommonHttpDataCallback callback)
 {
+    return sendChange(std::vector<ZJRecordKind>{kind}, hub, request, target, callback);
+}
+
+bool ZJRecordFreshness::sendChange(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* hub,
+                                   const CommonHttpRequestInfo& request, CAObject* target,
+                                   CommonHttpDataCallback callback)
+{
     CommonHttpRequestInfo sent;
     if (!ZJScreenRequest::send(hub, request, target, callback, &sent))
     {
         return false;
     }
-    changeSent(kind, target, nullptr, sent);
+    for (ZJRecordKind kind : kinds)
+    {
+        changeSent(kind, target, nullptr, sent);
+    }
     return true;
 }
 
@@ -115,7 +125,8 @@ std::vector<CommonHttpRequestInfo> ZJRecordFreshness::changesOutOf(const ZJLoadF
 void ZJRecordFreshness::dropChangesOf(ZJLoadFreshness* sender)
 {
     std::vector<Change>& out = changes();
-    out.erase(std::remove_if(out.begin(), out.end(), [sender](const Change& change) { return change.sender == sender; }),
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [sender](const Change& change) { return change.sender == sender; }),
               out.end());
     changeLeft(sender->kind());
 }
@@ -146,22 +157,35 @@ void ZJRecordFreshness::replyHandled(const CommonHttpRequestInfo& request, CAObj
     }
     const unsigned int targetId = target->getObjectId();
     std::vector<Change>& out = changes();
-    for (std::vector<Change>::iterator it = out.begin(); it != out.end(); ++it)
+    // No screen took its answer: the shop may or may not have taken it (for
+    // each kind it changes).
+    std::vector<Change> left;
+    for (std::vector<Change>::iterator it = out.begin(); it != out.end();)
     {
         if (it->target == targetId && it->request.sequence == request.sequence)
         {
-            // No screen took its answer: the shop may or may not have taken
-            // it.
-            const ZJRecordKind kind = it->kind;
-            ZJLoadFreshness* sender = it->sender;
-            out.erase(it);
-            if (sender != nullptr)
-            {
-                sender->ownChangeUnsure();
-            }
-            changeLeft(kind);
-            return;
+            left.push_back(*it);
+            it = out.erase(it);
         }
+        else
+        {
+            ++it;
+        }
+    }
+    for (const Change& change : left)
+    {
+        if (change.sender != nullptr)
+        {
+            change.sender->ownChangeUnsure();
+        }
+    }
+    for (const Change& change : left)
+    {
+        changeLeft(change.kind);
+    }
+    if (!left.empty())
+    {
+        return;
     }
     const std::vector<ZJLoadFreshness*> attached = readers();
     for (ZJLoadFreshness* reader : attached)

@@ -40,6 +40,11 @@ public:
     // ZJLoadFreshness. hub shows when the change is taken. True when taken.
     static bool sendChange(ZJRecordKind kind, ZJProgressHub* hub, const CommonHttpRequestInfo& request,
                            CAKit::CAObject* target, CommonHttpDataCallback callback);
+    // The same for a change of several kinds at once (an order made of the
+    // cart's lines changes the orders and the lines): counted for each.
+    static bool sendChange(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* hub,
+                           const CommonHttpRequestInfo& request, CAKit::CAObject* target,
+                           CommonHttpDataCallback callback);
 
     // Whether a change of kind, from any screen, is out.
     static bool isChangeOut(ZJRecordKind kind);

@@ -15,17 +15,6 @@ namespace {
 // The number of the last send.
 unsigned long s_lastSequence = 0;
 
-CommonHttpRequestInfo describe(CAHttpRequest::HttpRequestType type, const std::string& url,
-                               const CommonHttpParams& params, const std::string& filePath)
-{
-    CommonHttpRequestInfo request;
-    request.type = type;
-    request.url = url;
-    request.params = params;
-    request.filePath = filePath;
-    return request;
-}
-
 } // namespace
 
 bool ZJScreenRequest::isSignedIn()
@@ -70,18 +59,18 @@ CommonHttpParams ZJScreenRequest::memberParams(const CommonHttpParams& params)
 
 CommonHttpRequestInfo ZJScreenRequest::post(const std::string& url, const CommonHttpParams& params)
 {
-    return describe(CAHttpRequest::HttpRequestPost, url, params, std::string());
+    return CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPost, url, params);
 }
 
 CommonHttpRequestInfo ZJScreenRequest::get(const std::string& url, const CommonHttpParams& params)
 {
-    return describe(CAHttpRequest::HttpRequestGet, url, params, std::string());
+    return CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestGet, url, params);
 }
 
 CommonHttpRequestInfo ZJScreenRequest::postFile(const std::string& url, const CommonHttpParams& params,
                                                 const std::string& filePath)
 {
-    return describe(CAHttpRequest::HttpRequestPostFile, url, params, filePath);
+    return CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPostFile, url, params, filePath);
 }
 
 bool ZJScreenRequest::send(ZJProgressHub* hub, const CommonHttpRequestInfo& request, CAObject* target,

@@ -271,7 +271,8 @@ bool CommonHttpManager::isDuplicate(const CommonHttpRequestInfo& info, CAObject*
 bool CommonHttpManager::send(const CommonHttpRequestInfo& request, CAObject* target, CommonHttpDataCallback callback,
                              bool showLoading)
 {
-    const bool known = request.type == CAHttpRequest::HttpRequestGet || request.type == CAHttpRequest::HttpRequestPost ||
+    const bool known = request.type == CAHttpRequest::HttpRequestGet ||
+                       request.type == CAHttpRequest::HttpRequestPost ||
                        request.type == CAHttpRequest::HttpRequestPostFile;
     if (!known || isDuplicate(request, target))
     {
@@ -309,33 +310,21 @@ bool CommonHttpManager::send(const CommonHttpRequestInfo& request, CAObject* tar
 bool CommonHttpManager::sendGet(const std::string& url, const CommonHttpParams& params, CAObject* target,
                                 CommonHttpDataCallback callback, bool showLoading)
 {
-    CommonHttpRequestInfo request;
-    request.type = CAHttpRequest::HttpRequestGet;
-    request.url = url;
-    request.params = params;
-    return send(request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestGet, url, params), target, callback, showLoading);
 }
 
 bool CommonHttpManager::sendPost(const std::string& url, const CommonHttpParams& params, CAObject* target,
                                  CommonHttpDataCallback callback, bool showLoading)
 {
-    CommonHttpRequestInfo request;
-    request.type = CAHttpRequest::HttpRequestPost;
-    request.url = url;
-    request.params = params;
-    return send(request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPost, url, params), target, callback, showLoading);
 }
 
 bool CommonHttpManager::sendPostFile(const std::string& url, const CommonHttpParams& params,
                                      const std::string& filePath, CAObject* target, CommonHttpDataCallback callback,
                                      bool showLoading)
 {
-    CommonHttpRequestInfo request;
-    request.type = CAHttpRequest::HttpRequestPostFile;
-    request.url = url;
-    request.params = params;
-    request.filePath = filePath;
-    return send(request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPostFile, url, params, filePath), target, callback,
+                showLoading);
 }
 
 bool CommonHttpManager::sendData(const CommonHttpRequestInfo& info, CAHttpRequest* request, CAObject* target,

@@ -44,6 +44,18 @@ struct CommonHttpRequestInfo
     unsigned long login = 0;
     unsigned long sequence = 0;
 
+    // A request of type to url with params (and, for an upload, the file).
+    static CommonHttpRequestInfo of(CAKit::CAHttpRequest::HttpRequestType type, const std::string& url,
+                                    const CommonHttpParams& params, const std::string& filePath = std::string())
+    {
+        CommonHttpRequestInfo request;
+        request.type = type;
+        request.url = url;
+        request.params = params;
+        request.filePath = filePath;
+        return request;
+    }
+
     bool operator==(const CommonHttpRequestInfo& other) const
     {
         return type == other.type && url == other.url && params == other.params && filePath == other.filePath;

@@ -493,6 +493,67 @@ TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
     }
 }
 
+// Two saves out at once, the later one refused or cut off: its own row goes
+// back, the earlier one's row keeps what it is saving, and when the earlier
+// save's "y" comes its row shows it, as the shop and the record hold it. The
+// screen shown again meanwhile keeps its hub up until the save is answered
+// (and, after the cut, the account read).
+TEST_F(AccountManagerTest, ASaveThatFailsLeavesTheRowOfAnotherSaveStillOut)
+{
+    struct Case
+    {
+        const char* name;
+        TestServer::Reply sexReply;
+        // Loads after it: the outcome unknown, the account is read when the
+        // screen shows again (a load the shop may read before the nickname,
+        // dropped) and once the nickname is answered.
+        std::size_t loads;
+    };
+    const Case cases[] = {
+        {"refused", TestServer::Reply::json(kRefused), 0},
+        {"cut off", TestServer::Reply::connectionReset(), 2},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    AccountShop shop(app.shop());
+    ZJAccountManagerViewController* manager = openLoaded();
+    const std::string nicknames[] = {"A", "B"};
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::size_t loads = app.requestsOf(ZJRequestGetMyAccount).size();
+        // The nickname's save parked at the shop, which takes it.
+        shop.holdSaves(true);
+        confirmNickname(manager, nicknames[i]);
+        ASSERT_TRUE(app.waitForHeld(1));
+        shop.holdSaves(false);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        // The sex, which the shop does not take.
+        app.shop().on(ZJRequestSaveSex, c.sexReply);
+        confirmSex(manager, 0);
+        ASSERT_TRUE(app.runUntil([&] { return manager->getSexLabel()->getText() == u8(L"女"); }));
+        app.settle(3);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        app.coverAndShowAgain();
+        app.settle(30);
+        EXPECT_TRUE(hubShown(manager->getHub()));
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+
+        app.shop().releaseHeld();
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(manager->getHub()); }));
+        app.settle(5);
+        EXPECT_EQ(shop.record().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getAccountInfo().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"女"));
+        EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads + c.loads);
+        for (ZJToastView* toast : toastsIn())
+        {
+            toast->removeFromSuperview();
+        }
+    }
+}
+
 TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
 {
     ASSERT_TRUE(app.bootSignedIn());

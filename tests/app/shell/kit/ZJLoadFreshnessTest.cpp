@@ -274,12 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
             State::NothingOut, 2, {}},
         Row{"a change of another kind leaves the load alone", {load('A'), change('B', "C"), read("LA1")},
             State::NothingOut, 1, {}, ZJRecordKind::Follows},
-        Row{"another screen's change answered leaves the records due", {load('A'), read("LA1"), change('B', "C"), read("C")},
-            State::LoadDue, 1, {}},
+        Row{"another screen's change answered leaves the records due",
+            {load('A'), read("LA1"), change('B', "C"), read("C")}, State::LoadDue, 1, {}},
 
         // Outcomes not known.
-        Row{"a change of unknown outcome has the load asked at once", {load('A'), read("LA1"), change('A', "C"), unread("C")},
-            State::LoadOut, 2, {}},
+        Row{"a change of unknown outcome has the load asked at once",
+            {load('A'), read("LA1"), change('A', "C"), unread("C")}, State::LoadOut, 2, {}},
         Row{"a change withheld from the hidden screen is of unknown outcome at once",
             {load('A'), read("LA1"), change('A', "C"), hide('A'), withheld("C")}, State::LoadDue, 1, {}},
         Row{"only the withheld one of two changes is of unknown outcome",

@@ -305,12 +305,7 @@ TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
     other->init();
     const auto request = [](CAHttpRequest::HttpRequestType type, const std::string& to,
                             const CommonHttpParams& params, const std::string& file = std::string()) {
-        CommonHttpRequestInfo info;
-        info.type = type;
-        info.url = to;
-        info.params = params;
-        info.filePath = file;
-        return info;
+        return CommonHttpRequestInfo::of(type, to, params, file);
     };
     const CAHttpRequest::HttpRequestType post = CAHttpRequest::HttpRequestPost;
     const CAHttpRequest::HttpRequestType get = CAHttpRequest::HttpRequestGet;
@@ -526,10 +521,8 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
         {
             screen->addViewToSuperview(container);
         }
-        CommonHttpRequestInfo stamped;
-        stamped.type = CAHttpRequest::HttpRequestPost;
-        stamped.url = url("/app/held.do");
-        stamped.params = {{"case", c.name}};
+        CommonHttpRequestInfo stamped =
+            CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPost, url("/app/held.do"), {{"case", c.name}});
         stamped.login = 7;
         stamped.sequence = ++sequence;
         observed = screen;
