@@ -1014,11 +1014,12 @@ void ZJFillOrderViewController::requestAddOrder()
         params["redPackageId"] = intToString(m_nRedpacketId);
     }
     params["markText"] = m_pRemarkField != nullptr ? m_pRemarkField->getText() : std::string();
-    // A new order: every screen's load of the orders out may have been read
-    // before it, and their orders shown are due.
+    // A new order, made of cart lines: every screen's load of the orders or
+    // of the cart out may have been read before it, and what they show is
+    // due.
     if (ZJScreenRequest::checkSignedIn(getView()) &&
         ZJRecordFreshness::sendChange(
-            ZJRecordKind::Orders, m_pHub,
+            {ZJRecordKind::Orders, ZJRecordKind::CartLines}, m_pHub,
             ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)), this,
             commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse)))
     {

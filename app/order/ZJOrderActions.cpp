@@ -130,9 +130,16 @@ bool ZJOrderActions::takeActionReply(Kind kind, int status, const char* body, CA
 {
     // A cancel whose transfer failed says nothing.
     *outcome = readCommandReply(status, body, view, kind == CancelOrder);
-    // Whether the orders shown hold what the shop made of it.
-    const bool shown = *outcome == Refused || (*outcome == Succeeded && kind == DeleteOrder);
-    return freshness.takeChangeAnswer(shown);
+    if (!freshness.takeChangeAnswer(*outcome != Unknown))
+    {
+        return false;
+    }
+    if (*outcome == Succeeded && kind != DeleteOrder)
+    {
+        // The order's new state shows once the orders are read again.
+        freshness.requestLoad();
+    }
+    return true;
 }
 
 bool ZJOrderActions::startLoad(CAViewController* screen, SEL_SCHEDULE load, bool viewsHeld)

@@ -87,11 +87,10 @@ public:
                               const std::function<void()>& again, CommonHttpDataCallback reply);
     // An action's reply on such a screen, read as readCommandReply reads it
     // (*outcome) and taken off the screen's changes out. False when it
-    // answers none of them (one sent for another login, say). A refusal or
-    // a delete taken leaves the screen's orders as the shop holds them (the
-    // screen takes the order away); a cancel or a receipt taken, or an
-    // outcome not known, leaves a load due, which the kit asks for once no
-    // change of the orders is out.
+    // answers none of them (one sent for another login, say). A cancel or a
+    // receipt taken, or an outcome not known, leaves a load due, asked for
+    // once no change of the orders is out; a delete taken is the screen's to
+    // show (the order taken away).
     static bool takeActionReply(Kind kind, int status, const char* body, CAKit::CAView* view,
                                 ZJLoadFreshness& freshness, Outcome* outcome);
 
