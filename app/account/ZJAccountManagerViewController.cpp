@@ -1,5 +1,7 @@
 #include "app/account/ZJAccountManagerViewController.h"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "CAKit/basics/CAScheduler.h"
@@ -76,16 +78,18 @@ ZJAccountManagerViewController::ZJAccountManagerViewController()
     , m_pDataPicker(nullptr)
     , m_pInfoRows()
     , m_pMenuRows()
-    , m_pUploadingAvatar(nullptr)
+    , m_freshness(ZJRecordKind::Account, this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo))
     , m_pSavedAvatar(nullptr)
 {
-    m_freshness.markLoadDue();
 }
 
 ZJAccountManagerViewController::~ZJAccountManagerViewController()
 {
     releaseViews();
-    CC_SAFE_RELEASE(m_pUploadingAvatar);
+    for (const std::pair<const std::string, CAImage*>& upload : m_uploads)
+    {
+        upload.second->release();
+    }
     CC_SAFE_RELEASE(m_pSavedAvatar);
 }
 
@@ -278,54 +282,53 @@ void ZJAccountManagerViewController::viewDidUnload()
 
 void ZJAccountManagerViewController::viewDidAppear()
 {
-    if (ZJScreenRequest::isSignedIn())
+    if (ZJScreenRequest::isSignedIn() && !m_sAccountMemberId.empty() && m_sAccountMemberId != g_memberData.memberId)
     {
-        if (!m_sAccountMemberId.empty() && m_sAccountMemberId != g_memberData.memberId)
-        {
-            // Another member signed in meanwhile (on the login screen an
-            // expired save brought): the rows of the one before go, and the
-            // account of the new one loads.
-            forgetAccount();
-        }
-        else if (!m_freshness.loadParams().empty() && m_freshness.loadParams() != ZJScreenRequest::memberParams())
-        {
-            // The member signed in again since the account was asked for: a
-            // reply to that load is one of the login before, and is dropped.
-            m_freshness.markLoadDue();
-        }
+        // Another member signed in meanwhile (on the login screen an expired
+        // save brought): the rows of the one before go, and the account of
+        // the new one loads.
+        forgetAccount();
     }
-    // Asked until a load is read; again when a reply was held back while
-    // the screen was covered (its outcome never showed): a save it answered
-    // is of unknown outcome, a load it answered is still due. While the load
-    // is still on its way, the hub shows until it answers.
+    // Asked until a load is read, and for a new login of the member; a
+    // reply held back while the screen was covered left it due. While the
+    // load is still on its way, the hub shows until it answers.
     ZJScreenLoad::appear(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo), m_pHub,
                          m_freshness);
 }
 
 void ZJAccountManagerViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJAccountManagerViewController::requestAccountInfo), m_pHub,
+                         m_freshness);
+}
+
+CommonHttpRequestInfo ZJAccountManagerViewController::accountLoad()
+{
+    return ZJScreenRequest::post(getRequestUrl(ZJRequestGetMyAccount), ZJScreenRequest::memberParams());
 }
 
 void ZJAccountManagerViewController::requestAccountInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJAccountManagerViewController::requestAccountInfo), this);
-    // Asked only while due; the shop could take a save on its way after
-    // reading the account: it is asked for once the saves have answered.
-    if (g_memberData.memberId.empty() || m_pHub == nullptr || !m_freshness.isLoadDue() ||
-        m_freshness.isChangeOut())
+    // Asked only while due, or when the member signed in again since the
+    // load asked last (a reply to that one is the login before's).
+    const CommonHttpRequestInfo load = accountLoad();
+    if (g_memberData.memberId.empty() || m_pHub == nullptr ||
+        (!m_freshness.isLoadDue() && m_freshness.loadRequest() == load))
     {
         return;
     }
     m_sAccountMemberId = g_memberData.memberId;
-    const std::string url = getRequestUrl(ZJRequestGetMyAccount);
-    const CommonHttpParams params = ZJScreenRequest::memberParams();
     // Not taken: the same load is on its way, and its reply answers.
-    if (ZJScreenRequest::send(m_pHub, url, params, this,
-                              commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse)))
+    m_freshness.sendLoad(m_pHub, load, commonhttpdata_selector(ZJAccountManagerViewController::onAccountInfoResponse));
+}
+
+void ZJAccountManagerViewController::hideHubWhenIdle()
+{
+    if (m_pHub != nullptr && !m_freshness.isBusy())
     {
-        m_freshness.loadSent(url, params);
+        m_pHub->hide();
     }
 }
 
@@ -333,43 +336,47 @@ void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const ch
 {
     // A load asked for before the one out (for a login that is gone): the
     // one out answers.
-    if (!m_freshness.isLoadAnswer())
+    if (!m_freshness.answersLoad())
     {
         return;
     }
-    // Read before a save the shop may have taken after it, or the account
-    // of a login that is no longer the one signed in: dropped, and asked
-    // for again.
-    const bool fresh = m_freshness.loadAnswered();
-    if (!fresh || m_freshness.loadParams() != ZJScreenRequest::memberParams())
+    // Read before a save the shop may have taken after it: dropped, and
+    // asked for again once no save is out.
+    if (!m_freshness.takeLoadAnswer())
     {
-        m_freshness.markLoadDue();
-        if (m_pHub != nullptr)
-        {
-            m_pHub->hide();
-        }
-        loadIfDue();
+        hideHubWhenIdle();
+        return;
+    }
+    if (m_freshness.loadRequest() != accountLoad())
+    {
+        // The account of a login that is no longer the one signed in: the
+        // new login's is asked for.
+        m_freshness.loadNotRead();
+        hideHubWhenIdle();
+        requestAccountInfo(0);
         return;
     }
     if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
     {
+        m_freshness.loadNotRead();
         return;
     }
     ZJMineBasicInfo info;
     parseMineBasicInfo(body, &info);
     if (info.errorCode == "y")
     {
-        m_freshness.loadRead();
         m_accountInfo = info;
         // The record now holds the server's avatar.
         CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
         refreshAccountInfo();
+        // A save that waited for the account goes now.
+        m_freshness.loadRead();
         return;
     }
+    // Whoever signs in on the login screen has the account asked for.
+    m_freshness.loadNotRead();
     if (info.errorCode == "NOLOGIN")
     {
-        // Whoever signs in on the login screen has the account asked for.
-        m_freshness.markLoadDue();
         ZJNoLoginHandler::handle(info.errorText);
         return;
     }
@@ -381,16 +388,9 @@ void ZJAccountManagerViewController::forgetAccount()
     m_accountInfo = ZJMineBasicInfo();
     m_sAccountMemberId.clear();
     CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
-    m_freshness.markLoadDue();
+    // The earlier member's saves and load answer nothing of this one's.
+    m_freshness.forgetAll();
     refreshAccountInfo();
-}
-
-void ZJAccountManagerViewController::loadIfDue()
-{
-    if (m_freshness.mayLoadNow())
-    {
-        requestAccountInfo(0);
-    }
 }
 
 void ZJAccountManagerViewController::setAvatarImage(CAImage* image)
@@ -403,13 +403,50 @@ void ZJAccountManagerViewController::setAvatarImage(CAImage* image)
     }
 }
 
+std::string ZJAccountManagerViewController::valueShown(ZJRequestType save, const std::string& key,
+                                                       const std::string& saved) const
+{
+    const std::string url = getRequestUrl(save);
+    const std::vector<CommonHttpRequestInfo> out = m_freshness.changesOut();
+    for (std::vector<CommonHttpRequestInfo>::const_reverse_iterator it = out.rbegin(); it != out.rend(); ++it)
+    {
+        CommonHttpParams::const_iterator value = it->params.find(key);
+        if (it->url == url && value != it->params.end())
+        {
+            return value->second;
+        }
+    }
+    return saved;
+}
+
+CAImage* ZJAccountManagerViewController::avatarUploading() const
+{
+    const std::string url = getRequestUrl(ZJRequestSaveHeadImg);
+    const std::vector<CommonHttpRequestInfo> out = m_freshness.changesOut();
+    for (std::vector<CommonHttpRequestInfo>::const_reverse_iterator it = out.rbegin(); it != out.rend(); ++it)
+    {
+        std::map<std::string, CAImage*>::const_iterator upload = m_uploads.find(it->filePath);
+        if (it->url == url && upload != m_uploads.end())
+        {
+            return upload->second;
+        }
+    }
+    return nullptr;
+}
+
 void ZJAccountManagerViewController::refreshAccountInfo()
 {
     if (m_pAvatarView == nullptr)
     {
         return;
     }
-    if (m_pSavedAvatar != nullptr)
+    // Each row shows the newest save of its field still out, or else the
+    // record: a save answered leaves the rows of the others alone.
+    if (CAImage* uploading = avatarUploading())
+    {
+        setAvatarImage(uploading);
+    }
+    else if (m_pSavedAvatar != nullptr)
     {
         setAvatarImage(m_pSavedAvatar);
     }
@@ -422,10 +459,11 @@ void ZJAccountManagerViewController::refreshAccountInfo()
         setAvatarImage(CAImage::create(kDefaultAvatar));
     }
     m_pUserNameLabel->setText(m_accountInfo.uname);
-    m_pNicknameLabel->setText(m_accountInfo.nickname);
+    m_pNicknameLabel->setText(valueShown(ZJRequestSaveNickname, "nickname", m_accountInfo.nickname));
     m_nSex = m_accountInfo.sex;
-    m_pSexLabel->setText(sexText(m_nSex));
-    m_pBirthLabel->setText(m_accountInfo.birth);
+    const std::string sex = valueShown(ZJRequestSaveSex, "sex", std::string());
+    m_pSexLabel->setText(sex.empty() ? sexText(m_nSex) : sexText(sex == "1" ? 1 : 2));
+    m_pBirthLabel->setText(valueShown(ZJRequestSaveBirth, "birth", m_accountInfo.birth));
 }
 
 void ZJAccountManagerViewController::onInfoRowClicked(CAControl* control, DPoint point)
@@ -510,17 +548,52 @@ void ZJAccountManagerViewController::onMenuRowClicked(CAControl* control, DPoint
     }
 }
 
-void ZJAccountManagerViewController::sendSave(int requestType, const std::string& key, const std::string& value)
+void ZJAccountManagerViewController::sendSave(ZJRequestType kind, const std::string& key, const std::string& value)
 {
-    CommonHttpRequestInfo save;
-    save.type = CAHttpRequest::HttpRequestPost;
-    save.url = getRequestUrl(static_cast<ZJRequestType>(requestType));
-    save.params = ZJScreenRequest::memberParams();
-    save.params[key] = value;
-    if (ZJScreenRequest::send(nullptr, save.url, save.params, this,
-                              commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse)))
+    // While the account is not known to be the shop's the save waits for
+    // it.
+    if (!m_freshness.mayChange(getView(), [this, kind, key, value] { sendSave(kind, key, value); }))
     {
-        m_freshness.changeSent(save.url, save.params);
+        return;
+    }
+    CommonHttpParams params = ZJScreenRequest::memberParams();
+    params[key] = value;
+    m_freshness.sendChange(nullptr, ZJScreenRequest::post(getRequestUrl(kind), params),
+                           commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse));
+    // The row shows what it saves (or, taken for the same save on its way,
+    // that one).
+    refreshAccountInfo();
+}
+
+void ZJAccountManagerViewController::sendAvatar(const std::string& path)
+{
+    if (!m_freshness.mayChange(getView(), [this, path] { sendAvatar(path); }))
+    {
+        return;
+    }
+    m_freshness.sendChange(nullptr,
+                           ZJScreenRequest::postFile(getRequestUrl(ZJRequestSaveHeadImg),
+                                                     ZJScreenRequest::memberParams(), path),
+                           commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse));
+    refreshAccountInfo();
+}
+
+void ZJAccountManagerViewController::forgetUploadsDone()
+{
+    const std::string url = getRequestUrl(ZJRequestSaveHeadImg);
+    const std::vector<CommonHttpRequestInfo> out = m_freshness.changesOut();
+    for (std::map<std::string, CAImage*>::iterator it = m_uploads.begin(); it != m_uploads.end();)
+    {
+        const bool uploading = std::any_of(out.begin(), out.end(), [&](const CommonHttpRequestInfo& request) {
+            return request.url == url && request.filePath == it->first;
+        });
+        if (uploading || m_freshness.isChangeWaiting())
+        {
+            ++it;
+            continue;
+        }
+        it->second->release();
+        it = m_uploads.erase(it);
     }
 }
 
@@ -533,7 +606,6 @@ void ZJAccountManagerViewController::onDialogViewConfirm(ZJDialogView* dialog, s
     const std::string& question = dialog->getTextTag();
     if (question == "sex")
     {
-        m_pSexLabel->setText(value);
         if (value == text(L"男"))
         {
             sendSave(ZJRequestSaveSex, "sex", "1");
@@ -551,7 +623,6 @@ void ZJAccountManagerViewController::onDialogViewConfirm(ZJDialogView* dialog, s
             ZJToastView::show(getView(), text(L"长度大于20字符"));
             return;
         }
-        m_pNicknameLabel->setText(value);
         sendSave(ZJRequestSaveNickname, "nickname", value);
     }
     else if (question == "avatar")
@@ -573,7 +644,6 @@ void ZJAccountManagerViewController::onDataPickerViewConfirm(std::string date)
     {
         return;
     }
-    m_pBirthLabel->setText(date);
     sendSave(ZJRequestSaveBirth, "birth", date);
 }
 
@@ -595,22 +665,20 @@ void ZJAccountManagerViewController::onAvatarChanged(CAImage* image, std::string
     {
         return;
     }
-    setAvatarImage(image);
-    CC_SAFE_RETAIN(image);
-    CC_SAFE_RELEASE(m_pUploadingAvatar);
-    m_pUploadingAvatar = image;
-    m_sUploadingPath = path;
-
-    CommonHttpRequestInfo save;
-    save.type = CAHttpRequest::HttpRequestPostFile;
-    save.url = getRequestUrl(ZJRequestSaveHeadImg);
-    save.params = ZJScreenRequest::memberParams();
-    save.filePath = path;
-    if (ZJScreenRequest::sendFile(nullptr, save.url, save.params, path, this,
-                                  commonhttpdata_selector(ZJAccountManagerViewController::onSaveResponse)))
+    // The picture of each upload by its file (two uploads differ by their
+    // files alone), shown while its upload is the newest out.
+    image->retain();
+    std::map<std::string, CAImage*>::iterator held = m_uploads.find(path);
+    if (held != m_uploads.end())
     {
-        m_freshness.changeSent(save.url, save.params);
+        held->second->release();
+        held->second = image;
     }
+    else
+    {
+        m_uploads[path] = image;
+    }
+    sendAvatar(path);
 }
 
 void ZJAccountManagerViewController::keepSaved()
@@ -636,55 +704,53 @@ void ZJAccountManagerViewController::keepSaved()
     {
         m_accountInfo.birth = value("birth");
     }
-    else if (answered->url == getRequestUrl(ZJRequestSaveHeadImg) && answered->filePath == m_sUploadingPath &&
-             m_pUploadingAvatar != nullptr)
+    else if (answered->url == getRequestUrl(ZJRequestSaveHeadImg))
     {
-        CC_SAFE_RELEASE(m_pSavedAvatar);
-        m_pSavedAvatar = m_pUploadingAvatar;
-        m_pUploadingAvatar = nullptr;
-        m_sUploadingPath.clear();
+        std::map<std::string, CAImage*>::iterator upload = m_uploads.find(answered->filePath);
+        if (upload != m_uploads.end())
+        {
+            upload->second->retain();
+            CC_SAFE_RELEASE(m_pSavedAvatar);
+            m_pSavedAvatar = upload->second;
+        }
     }
 }
 
 void ZJAccountManagerViewController::onSaveResponse(int* status, const char* body)
 {
-    const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest();
     ZJDataStructure reply;
     if (status != nullptr && *status == ZJReplyStatus::kStatusBody && body != nullptr)
     {
         parseDataStructure(body, &reply);
     }
-    // The save answered is no longer out; nor is one whose reply was held
-    // back meanwhile. Without the shop's answer (taken or refused) the save
-    // may or may not have been taken.
-    m_freshness.changeAnswered(!reply.errorCode.empty());
-    m_freshness.settle(this);
-
-    // A save of the member signed in before: nothing of it shows.
-    if (answered != nullptr && ZJScreenRequest::answeredParam("memberId") != g_memberData.memberId)
+    // The save answered is no longer out. Without the shop's answer (taken
+    // or refused) the save may or may not have been taken: the account is
+    // asked for again once no save is out. A save the screen no longer
+    // counts (the member signed in before's) shows nothing.
+    const bool counted = m_freshness.takeChangeAnswer(!reply.errorCode.empty());
+    // The hub the screen showed again while the save was out.
+    hideHubWhenIdle();
+    if (!counted || ZJScreenRequest::answeredParam("memberId") != g_memberData.memberId)
     {
-        loadIfDue();
         return;
     }
     const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(status, body, getView());
-    if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
-    {
-        refreshAccountInfo();
-    }
     if (outcome == ZJReplyStatus::OutcomeBody && reply.errorCode == "y")
     {
         keepSaved();
     }
     else if (outcome == ZJReplyStatus::OutcomeBody && reply.errorCode == "NOLOGIN")
     {
+        // The rows keep what they were saving.
         ZJNoLoginHandler::handle(reply.errorText);
+        return;
     }
     else if (outcome == ZJReplyStatus::OutcomeBody)
     {
         ZJToastView::show(getView(), ZJReplyStatus::refusalText(reply.errorText));
-        refreshAccountInfo();
     }
-    loadIfDue();
+    refreshAccountInfo();
+    forgetUploadsDone();
 }
 
 void ZJAccountManagerViewController::scrollViewDidScroll(CAScrollView* view)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "CAKit/platform/linux/CAMediaDelegate.h"
@@ -7,6 +8,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/account/ZJChangeAvatarDelegate.h"
 #include "app/account/ZJDataPickerViewDelegate.h"
+#include "app/common/ZJRequestType.h"
 #include "app/model/ZJMineInfoData.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpTypes.h"
@@ -39,16 +41,21 @@ class ZJProgressHub;
 // with a request of its own and shows at once: the avatar (camera or album,
 // then the cropper; uploaded as a file, request 49), the nickname (at most 20
 // bytes, 50), the sex (51) and the birth date (the pop-up, 52). A save the
-// server takes becomes part of the account record; a failed save fills
-// every row again from the record. "NOLOGIN" goes to the shell's one login
+// server takes becomes part of the account record. Each row shows the
+// newest save of its field still out, else the record: a save that fails
+// or is refused puts its own row back, and leaves the rows of the other
+// saves still out as they are. "NOLOGIN" goes to the shell's one login
 // path. Signed out, every row opens the login screen.
 //
-// The load against the saves (ZJLoadFreshness): a load the shop may have
-// read before a save (one was out when it went, or went while it was out)
-// is dropped and asked again once no save is out; a save whose outcome is
-// not known (its transfer failed, its reply could not be read or was held
-// back from the covered screen) has the account loaded again as soon as no
-// other save is out. The load waits for the saves out, too.
+// The load against the saves (ZJLoadFreshness, kind Account): a load the
+// shop may have read before a save (one was out when it went, or went while
+// it was out) is dropped and asked again once no save is out; a save whose
+// outcome is not known (its transfer failed, its reply could not be read or
+// was held back from the covered screen) has the account loaded again as
+// soon as no other save is out. A save asked while the account is not known
+// to be the shop's (before the first load is read, after one that failed,
+// or one of unknown outcome) waits for the load and goes once it is read,
+// or is given up with a word when it is not.
 class ZJAccountManagerViewController : public CAKit::CAViewController,
                                        public CAKit::CAScrollViewDelegate,
                                        public ZJDialogViewDelegate,
@@ -124,10 +131,21 @@ private:
     ZJAccountManagerViewController(const ZJAccountManagerViewController&) = delete;
     ZJAccountManagerViewController& operator=(const ZJAccountManagerViewController&) = delete;
 
-    // A save (nickname, sex, birth) with the member's id and token.
-    void sendSave(int requestType, const std::string& key, const std::string& value);
-    // The account asked for now when it is due and nothing is out.
-    void loadIfDue();
+    // A save (nickname, sex, birth) with the member's id and token, and the
+    // avatar's upload of the file at path, through the kit's gate.
+    void sendSave(ZJRequestType kind, const std::string& key, const std::string& value);
+    void sendAvatar(const std::string& path);
+    // The pictures of uploads no longer out let go.
+    void forgetUploadsDone();
+    // What a row shows: the value of key in the newest save (to save's URL)
+    // still out, else saved; the picture of the newest upload out (null for
+    // none).
+    std::string valueShown(ZJRequestType save, const std::string& key, const std::string& saved) const;
+    CAKit::CAImage* avatarUploading() const;
+    // The account's load for the member signed in now.
+    static CommonHttpRequestInfo accountLoad();
+    // The hub hidden when nothing of the screen's is on its way.
+    void hideHubWhenIdle();
     // The server took a save: the record takes its value.
     void keepSaved();
     // Empties the rows and the record; the account is asked for again.
@@ -150,15 +168,13 @@ private:
     CAKit::CAButton* m_pInfoRows[kInfoRowCount];
     CAKit::CAButton* m_pMenuRows[kMenuRowCount];
     // The load against the saves (the load asked for last, with its member
-    // and login, and each save out); its load due: the account still has to
-    // be asked for.
+    // and login, and each save out).
     ZJLoadFreshness m_freshness;
     // The member whose account was asked for last (empty: none yet).
     std::string m_sAccountMemberId;
-    // The avatar being uploaded and its file (retained), then the one the
-    // server took, shown in place of the record's picture until the next
-    // load (retained).
-    CAKit::CAImage* m_pUploadingAvatar;
-    std::string m_sUploadingPath;
+    // The picture of each avatar upload by its file (retained), and the one
+    // the server took last, shown in place of the record's picture until
+    // the next load (retained).
+    std::map<std::string, CAKit::CAImage*> m_uploads;
     CAKit::CAImage* m_pSavedAvatar;
 };

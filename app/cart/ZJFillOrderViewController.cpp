@@ -22,6 +22,7 @@
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
@@ -1013,8 +1014,14 @@ void ZJFillOrderViewController::requestAddOrder()
         params["redPackageId"] = intToString(m_nRedpacketId);
     }
     params["markText"] = m_pRemarkField != nullptr ? m_pRemarkField->getText() : std::string();
-    if (ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestAddOrder), params, this,
-                                       commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse)))
+    // A new order, made of cart lines: every screen's load of the orders or
+    // of the cart out may have been read before it, and what they show is
+    // due.
+    if (ZJScreenRequest::checkSignedIn(getView()) &&
+        ZJRecordFreshness::sendChange(
+            {ZJRecordKind::Orders, ZJRecordKind::CartLines}, m_pHub,
+            ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)), this,
+            commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse)))
     {
         m_bOrderOut = true;
     }

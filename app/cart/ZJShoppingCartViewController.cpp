@@ -83,6 +83,7 @@ ZJ_TEXT(kFreight, L"(不含运费)")
 ZJ_TEXT(kNoStock, L"库存不足")
 ZJ_TEXT(kNothingMarked, L"未选中任何商品!")
 ZJ_TEXT(kInvalidMarked, L"有失效商品被选!")
+ZJ_TEXT(kLineGone, L"商品已不在购物车中")
 ZJ_TEXT(kAskDelete, L"是否删除商品?")
 ZJ_TEXT(kAskEmpty, L"是否清空购物车?")
 ZJ_TEXT(kPrompt, L"提示")
@@ -129,6 +130,7 @@ ZJShoppingCartViewController::ZJShoppingCartViewController()
     , m_pNotLoginView(nullptr)
     , m_bDeleteEmpties(false)
     , m_pEmptyView(nullptr)
+    , m_freshness(ZJRecordKind::CartLines, this, schedule_selector(ZJShoppingCartViewController::loadCart))
     , m_pCountDialog(nullptr)
     , m_nDialogGoodsId(0)
     , m_nDialogProductId(0)
@@ -598,48 +600,25 @@ void ZJShoppingCartViewController::onGoShoppingButtonClicked(CAControl* control,
 
 // -------------------------------------------------------------- requests
 
-bool ZJShoppingCartViewController::sendMemberRequest(ZJRequestType kind, const CommonHttpParams& params,
-                                                     CommonHttpDataCallback callback)
-{
-    if (ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(kind), params, this, callback))
-    {
-        return true;
-    }
-    endPull();
-    return false;
-}
-
 bool ZJShoppingCartViewController::sendChange(ZJRequestType kind, const CommonHttpParams& params,
                                               CommonHttpDataCallback callback, const Change& change)
 {
-    if (!sendMemberRequest(kind, params, callback))
+    // A refused send (nobody signed in, or the same request already on its
+    // way, whose reply ends the hub) leaves the hub and ends a pull.
+    if (!ZJScreenRequest::checkSignedIn(getView()) ||
+        !m_freshness.sendChange(
+            m_pHub, ZJScreenRequest::post(getRequestUrl(kind), ZJScreenRequest::memberParams(params)), callback))
     {
+        endPull();
         return false;
     }
     m_change = change;
-    m_freshness.changeSent(getRequestUrl(kind), ZJScreenRequest::memberParams(params));
-    return true;
-}
-
-bool ZJShoppingCartViewController::mayChange()
-{
-    if (isChangeOut())
-    {
-        return false;
-    }
-    if (m_freshness.isLoadDue())
-    {
-        // What the shop made of the last change shows first (a load out
-        // already is not asked twice).
-        loadCart(0);
-        return false;
-    }
     return true;
 }
 
 bool ZJShoppingCartViewController::takeChange(Change* change, bool known)
 {
-    if (!m_freshness.changeAnswered(known))
+    if (!m_freshness.takeChangeAnswer(known))
     {
         return false;
     }
@@ -650,7 +629,7 @@ bool ZJShoppingCartViewController::takeChange(Change* change, bool known)
 
 void ZJShoppingCartViewController::endLoading()
 {
-    if (m_pHub != nullptr && !isChangeOut() && !m_freshness.isLoadOut())
+    if (m_pHub != nullptr && !m_freshness.isBusy())
     {
         m_pHub->hide();
     }
@@ -710,14 +689,9 @@ bool ZJShoppingCartViewController::readChangeReply(int* status, const char* body
         endLoading();
         return false;
     }
-    const bool taken = readReply(status, body, record, parse);
-    if (m_freshness.mayLoadNow())
-    {
-        // The change's outcome is not known, or a load was dropped while it
-        // was out: the shop's lines show next.
-        loadCart(0);
-    }
-    return taken;
+    // The change's outcome not known, or a load dropped while it was out:
+    // the kit has asked for the shop's lines.
+    return readReply(status, body, record, parse);
 }
 
 void ZJShoppingCartViewController::viewDidAppear()
@@ -731,7 +705,7 @@ void ZJShoppingCartViewController::viewDidAppear()
         m_shopCartData = ZJShopCartData();
         m_eLoadState = LoadStateUnread;
         m_change = Change();
-        m_freshness.reset();
+        m_freshness.forgetAll();
     }
     if (!ZJScreenRequest::isSignedIn())
     {
@@ -739,18 +713,20 @@ void ZJShoppingCartViewController::viewDidAppear()
         // The next member's cart is not read yet.
         m_eLoadState = LoadStateUnread;
         m_change = Change();
-        m_freshness.reset();
+        m_freshness.forgetAll();
     }
     // A change answered while the tab was away (the answer was dropped) is
     // of unknown outcome: what the shop made of it shows only after a load.
     // A load answered then asks again: the load on this appearance.
     ZJScreenLoad::appear(this, schedule_selector(ZJShoppingCartViewController::loadCart), m_pHub, m_freshness);
-    if (!isChangeOut())
+    if (!m_freshness.isChangeOut())
     {
         m_change = Change();
     }
-    if (m_pHub != nullptr && (isChangeOut() || m_freshness.isLoadDue()))
+    if (m_pHub != nullptr && m_eLoadState == LoadStateRead && m_freshness.isLoadDue())
     {
+        // The lines shown may be older than the shop's: the hub stays up
+        // until the load has answered.
         m_pHub->show();
     }
     refreshCartView();
@@ -759,7 +735,7 @@ void ZJShoppingCartViewController::viewDidAppear()
 void ZJShoppingCartViewController::viewDidDisappear()
 {
     // A change still on its way shows the hub again when the tab comes back.
-    ZJScreenLoad::cancel(this, schedule_selector(ZJShoppingCartViewController::loadCart), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJShoppingCartViewController::loadCart), m_pHub, m_freshness);
     endPull();
 }
 
@@ -773,10 +749,12 @@ void ZJShoppingCartViewController::loadCart(float dt)
         endPull();
         return;
     }
-    if (sendMemberRequest(ZJRequestShoppingCart, CommonHttpParams(),
-                          commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse)))
+    if (!m_freshness.sendLoad(
+            m_pHub, ZJScreenRequest::post(getRequestUrl(ZJRequestShoppingCart), ZJScreenRequest::memberParams()),
+            commonhttpdata_selector(ZJShoppingCartViewController::onLoadCartResponse)))
     {
-        m_freshness.loadSent(getRequestUrl(ZJRequestShoppingCart), ZJScreenRequest::memberParams());
+        // The same load is on its way: its reply ends the pull.
+        endPull();
     }
 }
 
@@ -789,35 +767,33 @@ void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView
 void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
 {
     // The load sent last (a load of an earlier login is not the tab's).
-    const bool current = m_freshness.isLoadAnswer();
+    const bool current = m_freshness.answersLoad();
     const std::string member = ZJScreenRequest::answeredParam("memberId");
     if (!current || (!member.empty() && member != g_memberData.memberId))
     {
         // An earlier member's cart.
-        if (current)
+        if (current && m_freshness.takeLoadAnswer())
         {
-            m_freshness.loadLost();
+            m_freshness.loadNotRead();
         }
         endLoading();
         return;
     }
-    if (!m_freshness.loadAnswered())
+    if (!m_freshness.takeLoadAnswer())
     {
-        // The shop may have read it before a change it took since: its lines
-        // would undo that change. Asked again once no change is out.
-        if (m_freshness.mayLoadNow())
-        {
-            loadCart(0);
-        }
+        // The shop may have read it before a change it took since (from the
+        // tab or a goods page): its lines would undo that change. Asked again
+        // once no change is out.
         endLoading();
         return;
     }
     ZJShopCartData record;
     if (!readReply(status, body, &record, &parseShopCartData))
     {
-        // The lines are no better known than before it (a load due stays
-        // due). The lines shown stay; without any, the failure shows, never
-        // an empty cart.
+        // The lines are no better known than before it: a change asked waits
+        // for the next load. The lines shown stay; without any, the failure
+        // shows, never an empty cart.
+        m_freshness.loadNotRead();
         if (m_shopCartData.cartGoodsList.empty())
         {
             m_eLoadState = LoadStateFailed;
@@ -825,10 +801,11 @@ void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* b
         }
         return;
     }
-    m_freshness.loadRead();
     m_eLoadState = LoadStateRead;
     m_shopCartData = record;
     refreshCartView();
+    // A change that waited for the lines is made on them now.
+    m_freshness.loadRead();
 }
 
 void ZJShoppingCartViewController::onRetryClicked(CAControl* control, DPoint point)
@@ -885,22 +862,47 @@ void ZJShoppingCartViewController::onSelectButtonClicked(CAControl* control, DPo
     (void)point;
     std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     const int row = ZJRowTag::rowOf(control, lines.size());
-    if (row < 0 || !mayChange())
+    if (row < 0)
     {
         return;
     }
     if (!isBuyable(lines[row]))
     {
+        // A mark of the device only.
         lines[row].selected = !lines[row].selected;
         m_pTableView->reloadData();
         // The select-all look and the delete question follow the marks.
         updateSelectAllButton();
         return;
     }
+    markLine(lines[row].goodsId, lines[row].productId, !lines[row].selected);
+}
+
+void ZJShoppingCartViewController::markLine(int goodsId, int productId, bool selected)
+{
+    if (!m_freshness.mayChange(getView(),
+                               [this, goodsId, productId, selected] { markLine(goodsId, productId, selected); }))
+    {
+        return;
+    }
+    std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    const int row = lineOf(goodsId, productId);
+    if (row < 0)
+    {
+        ZJToastView::show(getView(), kLineGone());
+        return;
+    }
+    if (lines[row].selected == selected || !isBuyable(lines[row]))
+    {
+        // The lines read since it was asked hold the mark already (or the
+        // line can no longer be bought).
+        refreshCartView();
+        return;
+    }
     Change change;
-    change.goodsId = lines[row].goodsId;
-    change.productId = lines[row].productId;
-    change.selected = !lines[row].selected;
+    change.goodsId = goodsId;
+    change.productId = productId;
+    change.selected = selected;
     std::vector<std::pair<int, int>> entries;
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
@@ -947,13 +949,10 @@ void ZJShoppingCartViewController::onChangeCheckResponse(int* status, const char
 void ZJShoppingCartViewController::onSelectAllButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    if (!mayChange())
-    {
-        return;
-    }
     std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     if (m_bAllSelected)
     {
+        // Marks of the device only.
         for (ZJProductInShopCartData& line : lines)
         {
             line.selected = false;
@@ -966,8 +965,17 @@ void ZJShoppingCartViewController::onSelectAllButtonClicked(CAControl* control, 
         m_bAllSelected = false;
         return;
     }
+    selectAll();
+}
+
+void ZJShoppingCartViewController::selectAll()
+{
+    if (!m_freshness.mayChange(getView(), [this] { selectAll(); }))
+    {
+        return;
+    }
     std::vector<std::pair<int, int>> entries;
-    for (const ZJProductInShopCartData& line : lines)
+    for (const ZJProductInShopCartData& line : m_shopCartData.cartGoodsList)
     {
         if (isBuyable(line))
         {
@@ -1004,14 +1012,35 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     const int row = ZJRowTag::rowOf(control, lines.size());
-    if (row < 0 || !isBuyable(lines[row]) || !mayChange())
+    if (row < 0 || !isBuyable(lines[row]))
     {
         return;
     }
-    // Wide enough for a count no cart can hold (a damaged reply may carry
-    // one): a step from it is refused, never wrapped round.
+    stepCount(lines[row].goodsId, lines[row].productId, control->getTag() == ZJGoodsInShopCartCell::kPlusTag);
+}
+
+void ZJShoppingCartViewController::stepCount(int goodsId, int productId, bool plus)
+{
+    if (!m_freshness.mayChange(getView(), [this, goodsId, productId, plus] { stepCount(goodsId, productId, plus); }))
+    {
+        return;
+    }
+    const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
+    const int row = lineOf(goodsId, productId);
+    if (row < 0)
+    {
+        ZJToastView::show(getView(), kLineGone());
+        return;
+    }
+    if (!isBuyable(lines[row]))
+    {
+        return;
+    }
+    // A step from the count the lines hold now. Wide enough for a count no
+    // cart can hold (a damaged reply may carry one): a step from it is
+    // refused, never wrapped round.
     long long count = lines[row].productNum;
-    if (control->getTag() == ZJGoodsInShopCartCell::kPlusTag)
+    if (plus)
     {
         ++count;
     }
@@ -1030,8 +1059,8 @@ void ZJShoppingCartViewController::onCountStepButtonClicked(CAControl* control, 
         return;
     }
     Change change;
-    change.goodsId = lines[row].goodsId;
-    change.productId = lines[row].productId;
+    change.goodsId = goodsId;
+    change.productId = productId;
     change.count = static_cast<int>(count);
     CommonHttpParams params;
     params["productIdAndCount"] = quantityChangeList(row, change.count);
@@ -1044,7 +1073,7 @@ void ZJShoppingCartViewController::onCountButtonClicked(CAControl* control, DPoi
     (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
     const int row = ZJRowTag::rowOf(control, lines.size());
-    if (row < 0 || !isBuyable(lines[row]) || m_pCountDialog != nullptr || !mayChange())
+    if (row < 0 || !isBuyable(lines[row]) || m_pCountDialog != nullptr)
     {
         return;
     }
@@ -1063,34 +1092,47 @@ void ZJShoppingCartViewController::onChangeGoodsCountFinish(ZJChangeGoodsCountVi
     }
     if (changed)
     {
-        // The dialog's line, wherever a load has put it meanwhile.
-        const int row = lineOf(m_nDialogGoodsId, m_nDialogProductId);
-        if (row >= 0 && isBuyable(m_shopCartData.cartGoodsList[row]) && mayChange())
-        {
-            if (count > std::min(m_shopCartData.cartGoodsList[row].store, kMaxCount))
-            {
-                // The dialog keeps the stock its line had when it opened; a
-                // load has brought less since.
-                ZJToastView::show(getView(), kNoStock());
-            }
-            else
-            {
-                Change change;
-                change.goodsId = m_nDialogGoodsId;
-                change.productId = m_nDialogProductId;
-                change.count = count;
-                CommonHttpParams params;
-                params["productIdAndCount"] = quantityChangeList(row, count);
-                sendChange(ZJRequestChangeCheckProduct, params,
-                           commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
-            }
-        }
+        setCount(m_nDialogGoodsId, m_nDialogProductId, count);
     }
     // Released after the call has returned to the dialog's button handler.
     ZJChangeGoodsCountView* dialog = m_pCountDialog;
     m_pCountDialog = nullptr;
     dialog->setDelegate(nullptr);
     dialog->autorelease();
+}
+
+void ZJShoppingCartViewController::setCount(int goodsId, int productId, int count)
+{
+    if (!m_freshness.mayChange(getView(), [this, goodsId, productId, count] { setCount(goodsId, productId, count); }))
+    {
+        return;
+    }
+    // The dialog's line, wherever a load has put it meanwhile.
+    const int row = lineOf(goodsId, productId);
+    if (row < 0)
+    {
+        ZJToastView::show(getView(), kLineGone());
+        return;
+    }
+    if (!isBuyable(m_shopCartData.cartGoodsList[row]))
+    {
+        return;
+    }
+    if (count > std::min(m_shopCartData.cartGoodsList[row].store, kMaxCount))
+    {
+        // The dialog keeps the stock its line had when it opened; a load has
+        // brought less since.
+        ZJToastView::show(getView(), kNoStock());
+        return;
+    }
+    Change change;
+    change.goodsId = goodsId;
+    change.productId = productId;
+    change.count = count;
+    CommonHttpParams params;
+    params["productIdAndCount"] = quantityChangeList(row, count);
+    sendChange(ZJRequestChangeCheckProduct, params,
+               commonhttpdata_selector(ZJShoppingCartViewController::onChangeCountResponse), change);
 }
 
 void ZJShoppingCartViewController::onChangeCountResponse(int* status, const char* body)
@@ -1120,7 +1162,7 @@ void ZJShoppingCartViewController::onDeleteButtonClicked(CAControl* control, DPo
 {
     (void)control, (void)point;
     const std::vector<ZJProductInShopCartData>& lines = m_shopCartData.cartGoodsList;
-    if (lines.empty() || !mayChange())
+    if (lines.empty())
     {
         return;
     }
@@ -1156,22 +1198,46 @@ void ZJShoppingCartViewController::onDeleteAlertClicked(int index)
 
 void ZJShoppingCartViewController::deleteSelectedGoods()
 {
-    if (!mayChange())
+    // What the question asked about, though a load that answered while it
+    // showed has marked every line again.
+    deleteLines(m_sDeleteProductIds, m_bDeleteEmpties);
+}
+
+void ZJShoppingCartViewController::deleteLines(const std::string& productIds, bool empties)
+{
+    if (!m_freshness.mayChange(getView(), [this, productIds, empties] { deleteLines(productIds, empties); }))
     {
         return;
     }
-    // What the question asked about, though a load that answered while it
-    // showed has marked every line again.
-    if (m_bDeleteEmpties)
+    if (empties)
     {
         sendChange(ZJRequestEmptyMyCart, CommonHttpParams(),
                    commonhttpdata_selector(ZJShoppingCartViewController::onEmptyCartResponse), Change());
         return;
     }
+    // Those of the lines still held (lines read since it was asked may have
+    // lost some: they are gone, as asked).
+    std::string held;
+    for (int id : splitToIntVector(productIds, ","))
+    {
+        for (const ZJProductInShopCartData& line : m_shopCartData.cartGoodsList)
+        {
+            if (line.productId == id)
+            {
+                held += (held.empty() ? "" : ",") + intToString(id);
+                break;
+            }
+        }
+    }
+    if (held.empty())
+    {
+        refreshCartView();
+        return;
+    }
     Change change;
-    change.productIds = m_sDeleteProductIds;
+    change.productIds = held;
     CommonHttpParams params;
-    params["productIds"] = m_sDeleteProductIds;
+    params["productIds"] = held;
     sendChange(ZJRequestDeleteShopCart, params,
                commonhttpdata_selector(ZJShoppingCartViewController::onDeleteGoodsResponse), change);
 }
@@ -1230,17 +1296,35 @@ void ZJShoppingCartViewController::onCheckoutButtonClicked(CAControl* control, D
         onLoginButtonClicked(nullptr, DPoint());
         return;
     }
-    if (!mayChange())
+    std::vector<std::pair<int, int>> marked;
+    for (const ZJProductInShopCartData& line : m_shopCartData.cartGoodsList)
+    {
+        if (line.selected)
+        {
+            marked.push_back(std::make_pair(line.goodsId, line.productId));
+        }
+    }
+    checkOut(marked);
+}
+
+void ZJShoppingCartViewController::checkOut(const std::vector<std::pair<int, int>>& marked)
+{
+    if (!m_freshness.mayChange(getView(), [this, marked] { checkOut(marked); }))
     {
         return;
     }
+    // The marked lines as the cart holds them now (a load read since it was
+    // asked brings their counts, and marks every line again).
     std::vector<std::pair<int, int>> entries;
-    for (const ZJProductInShopCartData& line : m_shopCartData.cartGoodsList)
+    for (const std::pair<int, int>& wanted : marked)
     {
-        if (!line.selected)
+        const int row = lineOf(wanted.first, wanted.second);
+        if (row < 0)
         {
-            continue;
+            ZJToastView::show(getView(), kLineGone());
+            return;
         }
+        const ZJProductInShopCartData& line = m_shopCartData.cartGoodsList[row];
         if (!isBuyable(line))
         {
             ZJToastView::show(getView(), kInvalidMarked());

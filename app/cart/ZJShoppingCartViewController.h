@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATableView.h"
@@ -43,21 +45,24 @@ class ZJProgressHub;
 //
 // One request about the lines (a mark, select-all, a quantity, deleting,
 // emptying, checkout) is on its way at a time, and the hub shows while it
-// is: a further change waits for its answer, so no request carries a count
-// the shop is still being asked to change. A reply applies to the line its
-// request was for, found by its goods and specification (goodsId and
-// productId), never through the row tapped last; a line gone meanwhile is
-// left alone and the cart loads again.
+// is: a further change is refused with a word until its answer, so no
+// request carries a count the shop is still being asked to change. A reply
+// applies to the line its request was for, found by its goods and
+// specification (goodsId and productId), never through the row tapped
+// last; a line gone meanwhile is left alone and the cart loads again.
 //
-// The tab's load is weighed against those changes (ZJLoadFreshness): a load
-// the shop may have read before a change it has taken since (the load went
-// before the change's answer came) never shows, since its lines would undo
-// the change; it is dropped and the cart asks again once no change is out.
-// A change whose answer could not be read (the transfer failed, the body was
-// empty or unreadable) may have been taken or not: the cart loads at once,
-// and until a load has answered with the lines, a touch on them loads
-// instead of sending a change. The hub stays up while the load or a change
-// is out.
+// The tab's load is weighed against every change of the cart's lines, the
+// goods page's "加入购物车" too (ZJLoadFreshness, kind CartLines): a load
+// the shop may have read before a change (the load went before the
+// change's answer came) never shows, since its lines would undo the change;
+// it is dropped and the cart asks again once no change is out. A change
+// whose answer could not be read (the transfer failed, the body was empty
+// or unreadable) may have been taken or not: the cart loads at once. A
+// change asked while the lines are not known to be the shop's (after such a
+// change, a load that failed, an addition on a goods page) waits for the
+// load and is made on the lines it brings, when its line is still there
+// ("商品已不在购物车中" when it is not); when the load fails the shopper is
+// told it was not made. The hub stays up while the tab is busy.
 //
 // Replies reach the screen only while it shows: a tab that comes back while
 // its change or its load is still out shows the hub again until the answer;
@@ -165,19 +170,20 @@ private:
         std::string productIds;
     };
 
-    // A member request through the screen kit: the hub shows only when the
-    // request manager takes it. A refused send (nobody signed in, or the same
-    // request already on its way, whose reply ends the hub) leaves the hub
-    // and ends a pull. True when taken.
-    bool sendMemberRequest(ZJRequestType kind, const CommonHttpParams& params, CommonHttpDataCallback callback);
-    // A request about the lines, sent as the one change on its way.
+    // A request about the lines for the member, sent through the screen
+    // kit as the one change on its way: the hub shows only when the request
+    // manager takes it. True when taken.
     bool sendChange(ZJRequestType kind, const CommonHttpParams& params, CommonHttpDataCallback callback,
                     const Change& change);
-    bool isChangeOut() const { return m_freshness.isChangeOut(); }
-    // Whether a change may go now: none is on its way and the lines are the
-    // shop's. Lines that may be older than the shop's are loaded again
-    // instead.
-    bool mayChange();
+    // The changes, each by what it names, through the kit's gate (asked
+    // again on the lines a load brought when the lines shown were unsure).
+    void markLine(int goodsId, int productId, bool selected);
+    void selectAll();
+    void stepCount(int goodsId, int productId, bool plus);
+    void setCount(int goodsId, int productId, int count);
+    void deleteLines(const std::string& productIds, bool empties);
+    // Checkout of the lines marked (goodsId, productId), in line order.
+    void checkOut(const std::vector<std::pair<int, int>>& marked);
     // Every reply's envelope: hub hidden, pull ended, status and error
     // handling; true for a body whose errorCode is "y" (record filled).
     template <class Record>
@@ -192,8 +198,7 @@ private:
     // The reply being delivered answers the change on its way: it is taken
     // off (into *change); known says whether the shop's answer was read.
     bool takeChange(Change* change, bool known);
-    // The pull ended; the hub hidden unless the load or a change is on its
-    // way.
+    // The pull ended; the hub hidden unless the tab is busy.
     void endLoading();
     void endPull();
     // The line of goodsId and productId; -1 when it is not in the cart.
@@ -225,9 +230,8 @@ private:
     bool m_bDeleteEmpties;
     CAKit::CAView* m_pEmptyView;
     Change m_change;
-    // The tab's load (the one sent last, its member and login) and the
-    // change out: whether one is out, whether the load out may have been
-    // read before a change, whether the lines may be older than the shop's.
+    // The tab's load of the cart's lines (the one sent last, its member and
+    // login), its change out, and the gate of its changes.
     ZJLoadFreshness m_freshness;
     ZJChangeGoodsCountView* m_pCountDialog;  // the only reference
     // The line the quantity dialog is open for.

@@ -24,6 +24,7 @@
 #include "app/goods/ZJSpecViewController.h"
 #include "app/model/ZJShopCartData.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
@@ -83,6 +84,9 @@ const char* const kFramePicture = "zj/frame_im_w.png";
 const char* const kArrowPicture = "zj/cell_next.png";
 const char* const kMarkPicture = "zj/goodsdetail_mark.png";
 const char* const kNoMarkPicture = "zj/goodsdetail_not_mark.png";
+// What a follow and an unfollow the shop took say.
+const char* const kFollowedText = "关注成功";
+const char* const kUnfollowedText = "已取消关注";
 
 CALabel* makeLabel(const DRect& frame, int fontSize, const CAColorRGBA8& color, CATextAlignment alignment)
 {
@@ -233,6 +237,7 @@ ZJGoodsDetailViewController::ZJGoodsDetailViewController()
     , m_sCountText("1")
     , m_nContentHeight(0)
     , m_bPullUpOpened(false)
+    , m_freshness(ZJRecordKind::Follows, this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail))
     , m_pSpecChooser(nullptr)
 {
     g_goodsDetailPage = this;
@@ -682,15 +687,14 @@ void ZJGoodsDetailViewController::viewDidUnload()
 void ZJGoodsDetailViewController::viewDidAppear()
 {
     m_bPullUpOpened = false;
-    // A follow answered while the page was covered (the answer was dropped)
-    // is of unknown outcome: the goods load before the next one.
     ZJScreenLoad::appear(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), m_pProgressHub,
                          m_freshness);
 }
 
 void ZJGoodsDetailViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJGoodsDetailViewController::loadGoodsDetail), m_pProgressHub,
+                         m_freshness);
 }
 
 // ---------------------------------------------------------------- load
@@ -702,30 +706,27 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
     // Who asks, when somebody is signed in (the page needs no token).
     CommonHttpParams params = ZJScreenRequest::isSignedIn() ? ZJScreenRequest::memberIdParams() : CommonHttpParams();
     params["goodsId"] = m_sGoodsId;
-    const std::string url = getRequestUrl(ZJRequestGoodsDetail);
     // Refused, the same load of this page is on its way, and its answer
     // comes here.
-    if (ZJScreenRequest::send(m_pProgressHub, url, params, this,
-                              commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply)))
-    {
-        m_freshness.loadSent(url, params);
-    }
+    m_freshness.sendLoad(m_pProgressHub, ZJScreenRequest::post(getRequestUrl(ZJRequestGoodsDetail), params),
+                         commonhttpdata_selector(ZJGoodsDetailViewController::onGoodsDetailReply));
 }
 
 void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* body)
 {
     // An answer to an earlier load (sent for another member) is not what
     // the page asks now.
-    if (!m_freshness.isLoadAnswer())
+    if (!m_freshness.answersLoad())
     {
         hideHubWhenIdle();
         return;
     }
-    if (!m_freshness.loadAnswered())
+    if (!m_freshness.takeLoadAnswer())
     {
-        // The shop may have read it before a follow it took since: the page
-        // stays as the follow left it, and asks again once none is out.
-        afterReply();
+        // The shop may have read it before a follow it took since (on this
+        // page or another): the page stays as the follow left it, and asks
+        // again once none is out.
+        hideHubWhenIdle();
         return;
     }
     hideHubWhenIdle();
@@ -733,16 +734,24 @@ void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* bo
     if (!readGoodsReply(status, body, &reply))
     {
         // A follow mark that was not known to be the shop's is still not:
-        // the next follow asks for the goods first (not at once, which would
-        // ask a failing shop over and over).
+        // a follow asked waits for the next load. The page stays as it was
+        // shown; only a page that never had its goods cannot act.
+        m_freshness.loadNotRead();
+        if (!isPageLoaded())
+        {
+            markPageUnavailable();
+        }
+        hideHubWhenIdle();
         return;
     }
-    m_freshness.loadRead();
     m_goodsDetail = reply;
     chooseProduct();
     setServiceLinesVisible(true);
     fillDetailPage();
     setBottomButtonsState(CAControlStateNormal);
+    // A follow that waited for the goods acts on the mark read.
+    m_freshness.loadRead();
+    hideHubWhenIdle();
 }
 
 bool ZJGoodsDetailViewController::readGoodsReply(int* status, const char* body, ZJGoodsDetailData* reply)
@@ -750,7 +759,6 @@ bool ZJGoodsDetailViewController::readGoodsReply(int* status, const char* body, 
     const ZJReplyStatus::Outcome outcome = ZJReplyStatus::read(status, body, getView());
     if (outcome == ZJReplyStatus::OutcomeEmpty || outcome == ZJReplyStatus::OutcomeFailed)
     {
-        markPageUnavailable();
         return false;
     }
     if (outcome != ZJReplyStatus::OutcomeBody || body[0] == '\0')
@@ -761,24 +769,14 @@ bool ZJGoodsDetailViewController::readGoodsReply(int* status, const char* body, 
     if (reply->errorCode != "y")
     {
         ZJToastView::show(getView(), ZJLoadFailure::refusalText(*reply));
-        markPageUnavailable();
         return false;
     }
     return true;
 }
 
-void ZJGoodsDetailViewController::afterReply()
-{
-    if (m_freshness.mayLoadNow())
-    {
-        loadGoodsDetail(0.0f);
-    }
-    hideHubWhenIdle();
-}
-
 void ZJGoodsDetailViewController::hideHubWhenIdle()
 {
-    if (m_pProgressHub != nullptr && !m_freshness.isLoadOut() && !m_freshness.isChangeOut())
+    if (m_pProgressHub != nullptr && !m_freshness.isBusy())
     {
         m_pProgressHub->hide();
     }
@@ -1254,8 +1252,11 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
         params["goodsId"] = intToString(m_goodsDetail.goods.goodsId);
         params["productId"] = intToString(m_selectedProduct.productId);
         params["pcount"] = m_sCountText;
-        ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestAddShoppingCart), params, this,
-                              commonhttpdata_selector(ZJGoodsDetailViewController::onAddShoppingCartReply));
+        // A change of the cart's lines: the cart tab's load that the shop
+        // may have read before it is not shown.
+        ZJRecordFreshness::sendChange(ZJRecordKind::CartLines, m_pProgressHub,
+                                      ZJScreenRequest::post(getRequestUrl(ZJRequestAddShoppingCart), params), this,
+                                      commonhttpdata_selector(ZJGoodsDetailViewController::onAddShoppingCartReply));
         break;
     case kTagFollow:
         if (!isPageLoaded())
@@ -1271,14 +1272,21 @@ void ZJGoodsDetailViewController::onBottomButtonClicked(CAControl* control, DPoi
 
 void ZJGoodsDetailViewController::requestFollow(bool follow)
 {
-    if (m_freshness.isLoadDue())
+    // A mark not known to be the shop's (a follow of unknown outcome, one
+    // from another page, a load that failed): the follow waits for the
+    // goods, and acts on the mark they bring.
+    if (!m_freshness.mayChange(getView(), [this, follow] { requestFollow(follow); }))
     {
-        // A follow of unknown outcome, or a load that did not answer, left
-        // the mark unsure: the shopper chooses again on the shop's goods.
-        if (!m_freshness.isLoadOut())
-        {
-            loadGoodsDetail(0.0f);
-        }
+        return;
+    }
+    if (!isPageLoaded())
+    {
+        return;
+    }
+    if ((m_goodsDetail.isFocus != 0) == follow)
+    {
+        // The shop holds what was asked already.
+        ZJToastView::show(getView(), follow ? kFollowedText : kUnfollowedText, 1);
         return;
     }
     CommonHttpParams params = ZJScreenRequest::memberParams();
@@ -1287,10 +1295,7 @@ void ZJGoodsDetailViewController::requestFollow(bool follow)
     const CommonHttpDataCallback callback =
         follow ? commonhttpdata_selector(ZJGoodsDetailViewController::onFollowGoodsReply)
                : commonhttpdata_selector(ZJGoodsDetailViewController::onDeleteFollowedGoodsReply);
-    if (ZJScreenRequest::send(m_pProgressHub, getRequestUrl(kind), params, this, callback))
-    {
-        m_freshness.changeSent(getRequestUrl(kind), params);
-    }
+    m_freshness.sendChange(m_pProgressHub, ZJScreenRequest::post(getRequestUrl(kind), params), callback);
 }
 
 void ZJGoodsDetailViewController::onSpecViewConfirm(const std::string& countText, const ZJSingleProductData& product)
@@ -1345,12 +1350,12 @@ void ZJGoodsDetailViewController::onAddShoppingCartReply(int* status, const char
 
 void ZJGoodsDetailViewController::onFollowGoodsReply(int* status, const char* body)
 {
-    readFollowReply(status, body, 1, "关注成功");
+    readFollowReply(status, body, 1, kFollowedText);
 }
 
 void ZJGoodsDetailViewController::onDeleteFollowedGoodsReply(int* status, const char* body)
 {
-    readFollowReply(status, body, 0, "已取消关注");
+    readFollowReply(status, body, 0, kUnfollowedText);
 }
 
 void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body, int isFocus, const char* doneText)
@@ -1370,15 +1375,15 @@ void ZJGoodsDetailViewController::readFollowReply(int* status, const char* body,
         known = !reply.errorCode.empty();
         accepted = acceptHeader(reply);
     }
-    // The follow answered is out no more.
-    m_freshness.changeAnswered(known);
-    if (accepted)
+    // The follow answered is out no more; a reply to none of the page's
+    // follows changes no mark.
+    if (m_freshness.takeChangeAnswer(known) && accepted)
     {
         m_goodsDetail.isFocus = isFocus;
         updateFollowMark();
         ZJToastView::show(getView(), doneText, 1);
     }
-    afterReply();
+    hideHubWhenIdle();
 }
 
 void ZJGoodsDetailViewController::onBuyRightNowReply(int* status, const char* body)

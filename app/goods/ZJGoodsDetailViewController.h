@@ -46,9 +46,10 @@ extern std::string g_shareResultText;
 // pictures, name, sub-title, prices, sold count, the chosen product and
 // quantity, the service block, the description and comments rows with the
 // good rate, up to four recommended goods and, under the bottom bar,
-// follow, cart, "加入购物车" and "立即购买". Until a load is accepted, and
-// after a failed one, the bottom bar's three buttons are disabled and the
-// service lines, the recommended block and the pull-up hint are hidden.
+// follow, cart, "加入购物车" and "立即购买". Until a load is accepted the
+// bottom bar's three buttons are disabled and the service lines, the
+// recommended block and the pull-up hint are hidden; a load that fails after
+// one was accepted leaves the page as it is shown.
 //
 // "立即购买" and the option row open the chooser; its "确认" refills
 // the page and buys now: the server's checkout record opens the fill-order
@@ -62,12 +63,14 @@ extern std::string g_shareResultText;
 // Pulling the page up 101 units past its end opens the description, once
 // each time the page comes on screen.
 //
-// A goods load the shop may have read before a follow or unfollow it took
-// (one was on its way when the load went, or went while the load was) is
-// never shown: the goods are asked for again once no follow is out. A
-// follow whose outcome is not known (its transfer failed, its reply did
-// not read, or it was withheld while the page was covered) makes the page
-// load before the next one goes.
+// The goods load is weighed against every follow and unfollow, of this page
+// or another (ZJLoadFreshness, kind Follows): a load the shop may have read
+// before one is never shown, and is asked again once none is out. While the
+// follow mark is not known to be the shop's (a follow of unknown outcome,
+// one on another page, a load that failed) a tap on "关注" waits for the
+// goods and acts on the mark they bring; when that load fails the shopper
+// is told the follow was not made. Adding to the cart is a change of the
+// cart's lines (ZJRecordFreshness).
 class ZJGoodsDetailViewController : public CAKit::CAViewController,
                                     public CAPageViewDelegate,
                                     public ZJSpecViewDelegate,
@@ -191,7 +194,7 @@ private:
     void fillRecommendGoods(float width, float top);
     void markPageUnavailable();
     // Reads a goods load's reply into reply: true for goods taken ("y");
-    // otherwise what failed is shown and the page marked unavailable.
+    // otherwise what failed is shown.
     bool readGoodsReply(int* status, const char* body, ZJGoodsDetailData* reply);
     void setBottomButtonsState(int state);
     void setServiceLinesVisible(bool visible);
@@ -208,12 +211,10 @@ private:
     // The reply of a follow or unfollow: the follow button back to normal;
     // on "y" the mark shows isFocus and doneText shows.
     void readFollowReply(int* status, const char* body, int isFocus, const char* doneText);
-    // Sends a follow or unfollow of the goods, unless the page must load
-    // first (then it loads, when it is not already).
+    // Sends a follow (true) or an unfollow of the goods, through the kit's
+    // gate: once the goods are read when the mark is unsure.
     void requestFollow(bool follow);
-    // The goods asked for again when a load is due and nothing is out; the
-    // hub hidden when neither the load nor a follow is out.
-    void afterReply();
+    // The hub hidden when nothing of the page's is on its way.
     void hideHubWhenIdle();
     void releaseChooser();
     // Takes the page off its views and forgets them (they leave with the

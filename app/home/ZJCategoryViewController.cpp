@@ -184,8 +184,9 @@ void ZJCategoryViewController::viewDidAppear()
     // the hub up until it answers.
     const bool main = m_nSelectedIndex == 0;
     ZJScreenLoad::appear(this, schedule_selector(ZJCategoryViewController::onLoadTimer), m_pProgressHub,
-                         getRequestUrl(main ? ZJRequestGetMainCategory : ZJRequestGetBranchCategory),
-                         main ? CommonHttpParams() : branchParams(m_nSelectedIndex));
+                         main ? ZJScreenRequest::get(getRequestUrl(ZJRequestGetMainCategory), CommonHttpParams())
+                              : ZJScreenRequest::post(getRequestUrl(ZJRequestGetBranchCategory),
+                                                      branchParams(m_nSelectedIndex)));
 }
 
 void ZJCategoryViewController::viewDidDisappear()

@@ -429,7 +429,8 @@ void ZJHomeViewController::viewDidAppear()
         {
             if (!block.arrived)
             {
-                ZJScreenLoad::showWhileOut(this, m_pProgressHub, getRequestUrl(block.request), CommonHttpParams());
+                ZJScreenLoad::showWhileOut(this, m_pProgressHub,
+                                           ZJScreenRequest::get(getRequestUrl(block.request), CommonHttpParams()));
             }
         }
     }

@@ -33,6 +33,8 @@ const char* const kCellIdentifier = "ZJABMANAGERCell_IDENTIFIER";
 const unsigned int kCardHeight = 303;
 const unsigned int kGapHeight = 20;
 const char* const kEmptyText = "暂无收货地址";
+// A command whose address is no longer on the cards read since it was asked.
+const char* const kGoneText = "该地址已不存在";
 
 const CAColorRGBA8 kBackground = {234, 233, 233, 255};
 const CAColorRGBA8 kGapColor = {240, 242, 242, 255};
@@ -45,6 +47,7 @@ ZJAddressManagerViewController::ZJAddressManagerViewController()
     , m_pEmptyLabel(nullptr)
     , m_pHub(nullptr)
     , m_nDeleteAddressId(-1)
+    , m_freshness(ZJRecordKind::Addresses, this, schedule_selector(ZJAddressManagerViewController::requestAddressList))
     , m_nViewType(0)
     , m_pDelegate(nullptr)
     , m_nSelectedAddressId(-1)
@@ -116,15 +119,14 @@ void ZJAddressManagerViewController::viewDidUnload()
 
 void ZJAddressManagerViewController::viewDidAppear()
 {
-    // A command answered while the list was covered (the answer was
-    // dropped) is of unknown outcome: the list loads before the next one.
     ZJScreenLoad::appear(this, schedule_selector(ZJAddressManagerViewController::requestAddressList), m_pHub,
                          m_freshness);
 }
 
 void ZJAddressManagerViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJAddressManagerViewController::requestAddressList), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJAddressManagerViewController::requestAddressList), m_pHub,
+                         m_freshness);
 }
 
 void ZJAddressManagerViewController::requestAddressList(float dt)
@@ -141,56 +143,45 @@ void ZJAddressManagerViewController::requestAddressList(float dt)
         ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    const std::string url = getRequestUrl(ZJRequestGetPostAddress);
-    const CommonHttpParams params = ZJScreenRequest::memberParams();
     // Refused, the same load is on its way, and its answer comes here.
-    if (ZJScreenRequest::send(m_pHub, url, params, this,
-                              commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply)))
-    {
-        m_freshness.loadSent(url, params);
-    }
+    m_freshness.sendLoad(m_pHub,
+                         ZJScreenRequest::post(getRequestUrl(ZJRequestGetPostAddress), ZJScreenRequest::memberParams()),
+                         commonhttpdata_selector(ZJAddressManagerViewController::onAddressListReply));
 }
 
 void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
 {
     // An answer to a load sent for another login is not this list's.
-    if (!m_freshness.isLoadAnswer())
+    if (!m_freshness.answersLoad())
     {
         return;
     }
-    if (!m_freshness.loadAnswered())
+    if (!m_freshness.takeLoadAnswer())
     {
-        // The shop may have read it before a command it took since: the
-        // cards stay as the commands left them, and the list is asked for
-        // again once none is out.
-        afterReply();
+        // The shop may have read it before a change of the addresses it
+        // took since: the cards stay as the changes left them, and the list
+        // is asked for again once none is out.
+        hideHubWhenIdle();
         return;
     }
     ZJAddressListData reply;
     if (ZJLoadFailure::readReply(status, body, getView(), &parseAddressListData, &reply))
     {
-        m_freshness.loadRead();
         m_addressListData = reply;
         showList();
+        // A command that waited for the cards acts on them now.
+        m_freshness.loadRead();
     }
-    // Unread, cards that were not known to be the shop's are still not: the
-    // next command asks for them first (not at once, which would ask a
-    // failing shop over and over).
-    hideHubWhenIdle();
-}
-
-void ZJAddressManagerViewController::afterReply()
-{
-    if (m_freshness.mayLoadNow())
+    else
     {
-        requestAddressList(0.0f);
+        m_freshness.loadNotRead();
     }
     hideHubWhenIdle();
 }
 
 void ZJAddressManagerViewController::hideHubWhenIdle()
 {
-    if (m_pHub != nullptr && !m_freshness.isLoadOut() && !m_freshness.isChangeOut())
+    if (m_pHub != nullptr && !m_freshness.isBusy())
     {
         m_pHub->hide();
     }
@@ -274,35 +265,34 @@ void ZJAddressManagerViewController::onButtonClicked(CAControl* sender, DPoint p
 bool ZJAddressManagerViewController::sendAddressCommand(ZJRequestType kind, int addressId,
                                                         CommonHttpDataCallback callback)
 {
-    if (m_freshness.isLoadDue())
-    {
-        // A command of unknown outcome, or a load that did not answer, left
-        // the cards unsure: the shopper chooses again on the shop's list.
-        if (!m_freshness.isLoadOut())
-        {
-            requestAddressList(0.0f);
-        }
-        return false;
-    }
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["id"] = intToString(addressId);
-    if (!ZJScreenRequest::send(m_pHub, getRequestUrl(kind), params, this, callback))
-    {
-        return false;
-    }
-    m_freshness.changeSent(getRequestUrl(kind), params);
-    return true;
+    return m_freshness.sendChange(m_pHub, ZJScreenRequest::post(getRequestUrl(kind), params), callback);
 }
 
 void ZJAddressManagerViewController::requestSetDefault(int addressId)
 {
-    sendAddressCommand(ZJRequestChangeDefaultAddress, addressId,
-                       commonhttpdata_selector(ZJAddressManagerViewController::onSetDefaultReply));
+    if (!m_freshness.mayChange(getView(), [this, addressId] { requestSetDefault(addressId); }))
+    {
+        return;
+    }
+    const int index = indexOfAddress(addressId);
+    if (index < 0)
+    {
+        ZJToastView::show(getView(), kGoneText);
+        return;
+    }
+    // Already the default on the cards read since it was asked.
+    if (m_addressListData.addressList[static_cast<std::size_t>(index)].isDefault == 0)
+    {
+        sendAddressCommand(ZJRequestChangeDefaultAddress, addressId,
+                           commonhttpdata_selector(ZJAddressManagerViewController::onSetDefaultReply));
+    }
 }
 
 void ZJAddressManagerViewController::onDeleteConfirm(int buttonIndex)
 {
-    if (buttonIndex != 1 || m_nDeleteAddressId < 0 || indexOfAddress(m_nDeleteAddressId) < 0)
+    if (buttonIndex != 1 || m_nDeleteAddressId < 0)
     {
         return;
     }
@@ -311,6 +301,15 @@ void ZJAddressManagerViewController::onDeleteConfirm(int buttonIndex)
 
 void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
 {
+    if (!m_freshness.mayChange(getView(), [this, addressId] { requestDeleteAddress(addressId); }))
+    {
+        return;
+    }
+    if (indexOfAddress(addressId) < 0)
+    {
+        ZJToastView::show(getView(), kGoneText);
+        return;
+    }
     sendAddressCommand(ZJRequestDeletePostAddress, addressId,
                        commonhttpdata_selector(ZJAddressManagerViewController::onDeleteAddressReply));
 }
@@ -329,19 +328,25 @@ int ZJAddressManagerViewController::readAddressCommandReply(int* status, const c
         known = !result.errorCode.empty();
         accepted = ZJLoadFailure::acceptRecord(result, getView());
     }
-    // The command answered is out no more.
-    m_freshness.changeAnswered(known);
+    // The command answered is out no more; a reply to none of the list's
+    // commands (sent for another login) changes no card.
+    if (!m_freshness.takeChangeAnswer(known))
+    {
+        hideHubWhenIdle();
+        return -1;
+    }
     int index = -1;
     if (accepted)
     {
         index = indexOfAddress(addressId);
         if (index < 0)
         {
-            // The list has changed under the request: ask for it again.
-            m_freshness.markLoadDue();
+            // The cards have changed under the command: the list is asked
+            // for again.
+            m_freshness.requestLoad();
         }
     }
-    afterReply();
+    hideHubWhenIdle();
     return index;
 }
 

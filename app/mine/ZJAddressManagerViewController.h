@@ -34,13 +34,14 @@ class ZJProgressHub;
 // opens the editor for a new address. Each of those requests acts, when
 // answered, on the address it was sent for, wherever a reload has moved its
 // card; when that address is gone from the list, the list is loaded again.
-// A load the shop may have read before a command (one was on its way when
-// the load went, or went while the load was) is never shown: the list is
-// asked for again once no command is out. A command whose outcome is not
-// known (its transfer failed, its reply did not read, or it was withheld
-// while the list was covered) makes the list load before the next one goes.
-// The hub stays up while the load or a command is out, also when the list
-// shows again while its load is still on its way.
+// The list's load is weighed against every change of the addresses, the
+// editor's saves too (ZJLoadFreshness, kind Addresses): a load the shop may
+// have read before one is never shown, and is asked again once none is out.
+// A command asked while the cards are not known to be the shop's (a change
+// of unknown outcome, a load that failed, a save on the editor) waits for
+// the list, and is sent once it is read, when its address is still there
+// ("该地址已不存在" when it is not). The hub stays up while the list is
+// busy, also when it shows again while its load is still on its way.
 // In choose mode the order's address carries a tick, and a tap on a card
 // hands its address to the delegate and closes the list.
 class ZJAddressManagerViewController : public CAKit::CAViewController,
@@ -117,13 +118,10 @@ private:
     int indexOfAddress(int addressId) const;
     // Shows the table, or the empty text when the list is empty; reloads.
     void showList();
-    // Sends a command about one address; true when the manager took it.
-    // While the list is not known to be the shop's, the list is asked for
-    // instead and nothing is sent.
+    // Sends a command about one address (asked through the kit's gate and
+    // found on the cards); true when the manager took it.
     bool sendAddressCommand(ZJRequestType kind, int addressId, CommonHttpDataCallback callback);
-    // The list asked for again when a load is due and nothing is out; the
-    // hub hidden when nothing is out.
-    void afterReply();
+    // The hub hidden when nothing of the list's is on its way.
     void hideHubWhenIdle();
     // The id a command reply answers (-1 when none).
     static int answeredAddressId();

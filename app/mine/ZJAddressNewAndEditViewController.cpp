@@ -10,6 +10,7 @@
 #include "app/mine/ZJChoiceAddressViewController.h"
 #include "app/shell/kit/ZJLabelFactory.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
@@ -318,8 +319,11 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
     }
 
     const ZJRequestType kind = m_nAddressMode != 0 ? ZJRequestAddPostAddress : ZJRequestUpdatePostAddress;
-    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(kind), saveParams(), this,
-                          commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply));
+    // A change of the addresses: the list's load out, or sent before its
+    // answer, is not shown (it may not hold the save).
+    ZJRecordFreshness::sendChange(ZJRecordKind::Addresses, m_pProgressHub,
+                                  ZJScreenRequest::post(getRequestUrl(kind), saveParams()), this,
+                                  commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply));
 }
 
 void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)

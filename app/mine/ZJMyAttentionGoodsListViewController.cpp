@@ -48,6 +48,8 @@ ZJMyAttentionGoodsListViewController::ZJMyAttentionGoodsListViewController()
     , m_pTableView(nullptr)
     , m_pEmptyLabel(nullptr)
     , m_pFailedNote(nullptr)
+    , m_freshness(ZJRecordKind::Follows, this,
+                  schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods))
 {
 }
 
@@ -96,12 +98,13 @@ void ZJMyAttentionGoodsListViewController::viewDidUnload()
 void ZJMyAttentionGoodsListViewController::viewDidAppear()
 {
     ZJScreenLoad::appear(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), m_pHub,
-                         getRequestUrl(ZJRequestShowFollowedGoods), ZJScreenRequest::memberParams());
+                         m_freshness);
 }
 
 void ZJMyAttentionGoodsListViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyAttentionGoodsListViewController::requestFollowedGoods), m_pHub,
+                         m_freshness);
 }
 
 void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
@@ -117,24 +120,38 @@ void ZJMyAttentionGoodsListViewController::requestFollowedGoods(float dt)
         ZJToastView::show(getView(), ZJScreenRequest::kNotSignedInText);
         return;
     }
-    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestShowFollowedGoods), ZJScreenRequest::memberParams(), this,
-                          commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse));
+    m_freshness.sendLoad(m_pHub, followedGoodsLoad(),
+                         commonhttpdata_selector(ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse));
+}
+
+CommonHttpRequestInfo ZJMyAttentionGoodsListViewController::followedGoodsLoad()
+{
+    return ZJScreenRequest::post(getRequestUrl(ZJRequestShowFollowedGoods), ZJScreenRequest::memberParams());
 }
 
 void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
+    // The load sent last; one the shop may have read before a follow or an
+    // unfollow (on a goods page) goes, and is asked again once none is out.
+    const bool current = m_freshness.answersLoad() && m_freshness.takeLoadAnswer();
+    if (m_pHub != nullptr && !m_freshness.isBusy())
     {
         m_pHub->hide();
     }
-    if (!ZJScreenRequest::isSignedIn() || !ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestShowFollowedGoods),
-                                                                        ZJScreenRequest::memberParams()))
+    if (!current)
     {
+        return;
+    }
+    if (!ZJScreenRequest::isSignedIn() || !ZJScreenRequest::isAnswering(followedGoodsLoad()))
+    {
+        // Another login's goods.
+        m_freshness.loadNotRead();
         return;
     }
     ZJGoodsListDataInAttention reply;
     if (!ZJLoadFailure::readReply(status, body, getView(), &parseGoodsListDataInAttention, &reply))
     {
+        m_freshness.loadNotRead();
         // The goods shown stay; without any, not "暂无关注商品": the list was
         // not read.
         if (m_goods.result.empty())
@@ -152,6 +169,7 @@ void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, 
     m_pEmptyLabel->setVisible(empty);
     m_pTableView->setVisible(!empty);
     m_pTableView->reloadData();
+    m_freshness.loadRead();
 }
 
 void ZJMyAttentionGoodsListViewController::onRetryClicked(CAControl* sender, DPoint point)

@@ -4,6 +4,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMyAssetData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 
 namespace CAKit {
 class CAButton;
@@ -21,6 +22,11 @@ class ZJProgressHub;
 // goods page shows what was followed or dropped there; an empty answer
 // shows "暂无关注商品" instead of the table. A load that fails keeps the
 // goods shown or, with none, shows "加载失败，点击重试" (a tap asks again).
+// The load is weighed against the follows and unfollows of the goods pages
+// (ZJLoadFreshness, kind Follows): one the shop may have read before a
+// follow or an unfollow still out (the list shown again while a page's
+// unfollow is on its way, say) is not shown, and is asked again once none
+// is out; the hub stays up meanwhile.
 class ZJMyAttentionGoodsListViewController : public CAKit::CAViewController,
                                              public CAKit::CAScrollViewDelegate,
                                              private CAKit::CATableViewDataSource,
@@ -62,9 +68,13 @@ private:
     // CATableViewDelegate
     virtual void didSelectRow(CAKit::CATableView* table, unsigned int section, unsigned int row) override;
 
+    // The list's load for the member signed in now.
+    static CommonHttpRequestInfo followedGoodsLoad();
+
     ZJGoodsListDataInAttention m_goods;
     ZJProgressHub* m_pHub;
     CAKit::CATableView* m_pTableView;
     CAKit::CALabel* m_pEmptyLabel;
     CAKit::CAButton* m_pFailedNote;
+    ZJLoadFreshness m_freshness;
 };

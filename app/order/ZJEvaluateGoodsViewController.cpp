@@ -17,6 +17,7 @@
 #include "app/order/ZJOrderActions.h"
 #include "app/shell/kit/ZJFormPage.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
@@ -328,9 +329,11 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
     }
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["evaluateString"] = buildEvaluateString();
-    m_requests.sent(
-        ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestSaveEvaluates), params, this,
-                              commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply)));
+    // It moves the order on: every screen's load of the orders out may have
+    // been read before it, and their orders shown are due.
+    m_requests.sent(ZJRecordFreshness::sendChange(
+        ZJRecordKind::Orders, nullptr, ZJScreenRequest::post(getRequestUrl(ZJRequestSaveEvaluates), params), this,
+        commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply)));
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)

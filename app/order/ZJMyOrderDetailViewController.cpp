@@ -16,9 +16,11 @@
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJOrderActions.h"
 #include "app/order/ZJOrderCell.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJPalette.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
+#include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
@@ -86,7 +88,8 @@ ZJMyOrderDetailViewController::ZJMyOrderDetailViewController()
     : m_pScrollView(nullptr)
     , m_pFirstActionButton(nullptr)
     , m_pSecondActionButton(nullptr)
-    , m_bReloadDue(false)
+    , m_pHub(nullptr)
+    , m_freshness(ZJRecordKind::Orders, this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail))
 {
 }
 
@@ -116,7 +119,7 @@ void ZJMyOrderDetailViewController::releaseViews()
         }
     }
     m_pScrollView = nullptr;
-    m_requests.setHub(nullptr);
+    m_pHub = nullptr;
     m_pFirstActionButton = nullptr;
     m_pSecondActionButton = nullptr;
 }
@@ -126,7 +129,7 @@ void ZJMyOrderDetailViewController::viewDidLoad()
     CAView* view = getView();
     const DExtent size = view->getFrame().size;
 
-    m_requests.setHub(ZJProgressHub::create(view));
+    m_pHub = ZJProgressHub::create(view);
 
     m_pScrollView =
         CAScrollView::createWithFrame(frameOf(0, ZJNavigationBar::kHeight, size.width,
@@ -163,68 +166,65 @@ void ZJMyOrderDetailViewController::viewDidAppear()
 {
     // The order's load still out from an earlier appearance keeps the hub
     // up until it answers.
-    if (!m_requests.appear(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
-                           getRequestUrl(ZJRequestGetOrder), ZJOrderActions::orderParams(m_sOrderId)))
-    {
-        m_bReloadDue = false;
-    }
+    ZJScreenLoad::appear(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), m_pHub,
+                         m_freshness);
 }
 
 void ZJMyOrderDetailViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), m_requests.getHub());
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail), m_pHub,
+                         m_freshness);
 }
 
 void ZJMyOrderDetailViewController::loadOrderDetail(float dt)
 {
     (void)dt;
-    if (startLoad())
+    if (!ZJOrderActions::startLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
+                                   m_pScrollView != nullptr))
     {
-        sendLoad();
+        return;
+    }
+    // Refused, the same load is on its way, and its answer comes here.
+    if (!m_freshness.sendLoad(m_pHub,
+                              ZJScreenRequest::post(getRequestUrl(ZJRequestGetOrder),
+                                                    ZJOrderActions::orderParams(m_sOrderId)),
+                              commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply)))
+    {
+        hideHubWhenIdle();
     }
 }
 
-bool ZJMyOrderDetailViewController::startLoad()
+void ZJMyOrderDetailViewController::hideHubWhenIdle()
 {
-    return ZJOrderActions::startLoad(this, schedule_selector(ZJMyOrderDetailViewController::loadOrderDetail),
-                                     m_pScrollView != nullptr);
-}
-
-bool ZJMyOrderDetailViewController::sendLoad()
-{
-    return ZJOrderActions::sendOrderRequest(ZJRequestGetOrder, m_sOrderId, this,
-                                            commonhttpdata_selector(ZJMyOrderDetailViewController::onOrderDetailReply),
-                                            m_requests);
-}
-
-void ZJMyOrderDetailViewController::reloadAfterAction()
-{
-    if (startLoad() && !sendLoad())
+    if (m_pHub != nullptr && !m_freshness.isBusy())
     {
-        // The same request is not sent twice.
-        m_bReloadDue = true;
+        m_pHub->hide();
     }
 }
 
 void ZJMyOrderDetailViewController::onOrderDetailReply(int* status, const char* body)
 {
-    if (m_bReloadDue)
+    // A load sent for another login answers nothing; one the shop may have
+    // read before a change of an order goes, and the order is asked for
+    // again once no change is out.
+    if (!m_freshness.answersLoad() || !m_freshness.takeLoadAnswer())
     {
-        // Read before an action changed the order: asked again, and this
-        // reply goes.
-        m_bReloadDue = false;
-        if (startLoad() && sendLoad())
-        {
-            m_requests.answered();
-            return;
-        }
+        hideHubWhenIdle();
+        return;
     }
     ZJOrderDetailData reply;
-    if (ZJOrderActions::readLoadReply(status, body, getView(), &parseOrderDetailData, &reply, m_requests))
+    if (ZJLoadFailure::readReply(status, body, getView(), &parseOrderDetailData, &reply))
     {
         m_detailData = reply;
         buildDetailView();
+        // An action that waited for the order is asked again on it.
+        m_freshness.loadRead();
     }
+    else
+    {
+        m_freshness.loadNotRead();
+    }
+    hideHubWhenIdle();
 }
 
 void ZJMyOrderDetailViewController::buildDetailView()
@@ -558,52 +558,71 @@ void ZJMyOrderDetailViewController::confirmDeleteOrder(CAControl* sender, DPoint
                                 alertbutton_selector(ZJMyOrderDetailViewController::requestDeleteOrder));
 }
 
-void ZJMyOrderDetailViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
+const ZJOrderData* ZJMyOrderDetailViewController::orderOf(int orderId) const
 {
-    ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_detailData.orderBase.orderId,
-                                  this, reply, m_requests);
+    const ZJOrderData& shown = m_detailData.orderBase;
+    return shown.orderId == orderId ? &shown : nullptr;
+}
+
+void ZJMyOrderDetailViewController::requestAction(int kind, int orderId, CommonHttpDataCallback reply)
+{
+    ZJOrderActions::requestAction(
+        static_cast<ZJOrderActions::Kind>(kind), orderId, this, m_freshness, m_pHub,
+        [this, orderId] { return orderOf(orderId); },
+        [this, kind, orderId, reply] { requestAction(kind, orderId, reply); }, reply);
 }
 
 void ZJMyOrderDetailViewController::requestCancelOrder(int index)
 {
-    sendAction(ZJOrderActions::CancelOrder, index,
-               commonhttpdata_selector(ZJMyOrderDetailViewController::onCancelOrderReply));
+    if (index == 1)
+    {
+        requestAction(ZJOrderActions::CancelOrder, m_detailData.orderBase.orderId,
+                      commonhttpdata_selector(ZJMyOrderDetailViewController::onCancelOrderReply));
+    }
 }
 
 void ZJMyOrderDetailViewController::requestConfirmReceipt(int index)
 {
-    sendAction(ZJOrderActions::ConfirmReceipt, index,
-               commonhttpdata_selector(ZJMyOrderDetailViewController::onConfirmReceiptReply));
+    if (index == 1)
+    {
+        requestAction(ZJOrderActions::ConfirmReceipt, m_detailData.orderBase.orderId,
+                      commonhttpdata_selector(ZJMyOrderDetailViewController::onConfirmReceiptReply));
+    }
 }
 
 void ZJMyOrderDetailViewController::requestDeleteOrder(int index)
 {
-    sendAction(ZJOrderActions::DeleteOrder, index,
-               commonhttpdata_selector(ZJMyOrderDetailViewController::onDeleteOrderReply));
+    if (index == 1)
+    {
+        requestAction(ZJOrderActions::DeleteOrder, m_detailData.orderBase.orderId,
+                      commonhttpdata_selector(ZJMyOrderDetailViewController::onDeleteOrderReply));
+    }
 }
 
 void ZJMyOrderDetailViewController::onCancelOrderReply(int* status, const char* body)
 {
-    m_requests.answered();
-    if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
-    {
-        reloadAfterAction();
-    }
+    // Taken, the order shows its new state once it is read again; the kit
+    // asks for it once no change of the orders is out.
+    ZJOrderActions::Outcome outcome;
+    ZJOrderActions::takeActionReply(ZJOrderActions::CancelOrder, *status, body, getView(), m_freshness, &outcome);
+    hideHubWhenIdle();
 }
 
 void ZJMyOrderDetailViewController::onConfirmReceiptReply(int* status, const char* body)
 {
-    m_requests.answered();
-    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
-    {
-        reloadAfterAction();
-    }
+    ZJOrderActions::Outcome outcome;
+    ZJOrderActions::takeActionReply(ZJOrderActions::ConfirmReceipt, *status, body, getView(), m_freshness,
+                                    &outcome);
+    hideHubWhenIdle();
 }
 
 void ZJMyOrderDetailViewController::onDeleteOrderReply(int* status, const char* body)
 {
-    m_requests.answered();
-    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
+    ZJOrderActions::Outcome outcome;
+    const bool counted =
+        ZJOrderActions::takeActionReply(ZJOrderActions::DeleteOrder, *status, body, getView(), m_freshness, &outcome);
+    hideHubWhenIdle();
+    if (!counted || outcome != ZJOrderActions::Succeeded)
     {
         return;
     }

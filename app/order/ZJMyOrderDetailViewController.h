@@ -5,7 +5,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
-#include "app/order/ZJRequestCount.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 #include "app/shell/widgets/ZJToastViewDelegate.h"
 
@@ -33,6 +33,15 @@ class ZJProgressHub;
 // confirmed receipt loads the order again; a delete leaves the screen with
 // "订单删除成功!" over the screen beneath.
 //
+// The order is its load of the member's orders (ZJLoadFreshness), weighed
+// against every change of an order, from this screen or another (the
+// evaluation, the order list): a load the shop may have read before one is
+// dropped and asked again once no change of the orders is out, and so is
+// the order after a cancel or a receipt taken or an action whose outcome is
+// not known. An action confirmed while the order shown is not known to be
+// the shop's waits for the order and goes only when it still offers it;
+// otherwise the shopper is told.
+//
 // Amounts are shown from one whole cent on; the store panel shows for a
 // store id above 0. A reply that fails or refuses keeps what is shown.
 class ZJMyOrderDetailViewController : public CAKit::CAViewController,
@@ -52,10 +61,11 @@ public:
     CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }
     CAKit::CAButton* getFirstActionButton() const { return m_pFirstActionButton; }
     CAKit::CAButton* getSecondActionButton() const { return m_pSecondActionButton; }
-    ZJProgressHub* getHub() const { return m_requests.getHub(); }
+    ZJProgressHub* getHub() const { return m_pHub; }
 
-    // Scheduled 0.3 s after each appearance; also the reload after a
-    // cancel or a confirmed receipt.
+    // Scheduled 0.3 s after each appearance; also called by the screen kit
+    // when a load is due and may go (after a stale load was dropped, a
+    // cancel or a receipt taken, an action of unknown outcome).
     void loadOrderDetail(float dt);
     void onOrderDetailReply(int* status, const char* body);
     // Lays the scroll view out afresh from the held order, then the
@@ -103,14 +113,13 @@ private:
     float addPaymentBlock(float width, float y);
     float addAmountsBlock(float width, float y);
 
-    void sendAction(int kind, int index, CommonHttpDataCallback reply);
-    // The start of a load (ZJOrderActions::startLoad) and the order's
-    // request; true when it may go, and when the request manager took it.
-    bool startLoad();
-    bool sendLoad();
-    // After a cancel or a confirmed receipt: the order again, or, while a
-    // load asked before the action is still out, once that one answers.
-    void reloadAfterAction();
+    // The action (a ZJOrderActions::Kind) confirmed for the order shown,
+    // answered to reply.
+    void requestAction(int kind, int orderId, CommonHttpDataCallback reply);
+    // The order shown when it is the one of that id; null otherwise.
+    const ZJOrderData* orderOf(int orderId) const;
+    // Hides the hub unless a load or an action is still on its way.
+    void hideHubWhenIdle();
     // Leaves the screen, only while it is on top.
     void popSelf();
     void releaseViews();
@@ -120,9 +129,8 @@ private:
     std::string m_sOrderId;
     CAKit::CAButton* m_pFirstActionButton;
     CAKit::CAButton* m_pSecondActionButton;
-    // The requests out, and the hub that shows while any is.
-    ZJRequestCount m_requests;
-    // The load out was asked before an action changed the order: it is
-    // asked again when it answers.
-    bool m_bReloadDue;
+    // Shows while a load or an action is on its way.
+    ZJProgressHub* m_pHub;
+    // The order against the changes of the orders.
+    ZJLoadFreshness m_freshness;
 };

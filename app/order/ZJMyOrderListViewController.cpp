@@ -69,9 +69,8 @@ ZJMyOrderListViewController::ZJMyOrderListViewController()
     , m_pEmptyLabel(nullptr)
     , m_pFailedNote(nullptr)
     , m_nActionOrderId(-1)
-    , m_bFirstPageOut(false)
-    , m_nPageOut(0)
-    , m_bReloadDue(false)
+    , m_pHub(nullptr)
+    , m_freshness(ZJRecordKind::Orders, this, schedule_selector(ZJMyOrderListViewController::loadOrderList))
 {
 }
 
@@ -106,7 +105,7 @@ void ZJMyOrderListViewController::releaseViews()
         }
     }
     m_pTable = nullptr;
-    m_requests.setHub(nullptr);
+    m_pHub = nullptr;
     m_pEmptyLabel = nullptr;
     m_pFailedNote = nullptr;
 }
@@ -117,7 +116,7 @@ void ZJMyOrderListViewController::viewDidLoad()
     const DExtent size = view->getFrame().size;
     view->setColor(ZJPalette::kPageGrey);
 
-    m_requests.setHub(ZJProgressHub::create(view));
+    m_pHub = ZJProgressHub::create(view);
 
     m_pTable = CATableView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, size.width,
                                                   size.height - ZJNavigationBar::kHeight));
@@ -157,24 +156,14 @@ void ZJMyOrderListViewController::viewDidUnload()
 
 void ZJMyOrderListViewController::viewDidAppear()
 {
-    // Every appearance loads afresh; page 1 still out from an earlier one
-    // keeps the hub up until it answers. A reply withheld while the screen
-    // was not shown never comes: what it answered is out no more.
-    const std::string url = getRequestUrl(ZJRequestGetOrderList);
-    if (!m_requests.appear(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), url, pageParams(1)))
-    {
-        m_bFirstPageOut = false;
-        m_bReloadDue = false;
-    }
-    if (m_nPageOut != 0 && !ZJScreenRequest::isOut(this, url, pageParams(m_nPageOut)))
-    {
-        m_nPageOut = 0;
-    }
+    // Every appearance loads afresh; a page still out from an earlier one
+    // keeps the hub up until it answers.
+    ZJScreenLoad::appear(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), m_pHub, m_freshness);
 }
 
 void ZJMyOrderListViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), m_requests.getHub());
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyOrderListViewController::loadOrderList), m_pHub, m_freshness);
 }
 
 void ZJMyOrderListViewController::loadOrderList(float dt)
@@ -198,42 +187,43 @@ CommonHttpParams ZJMyOrderListViewController::pageParams(int page) const
 
 bool ZJMyOrderListViewController::requestPage(int page)
 {
-    const bool accepted = ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestGetOrderList), pageParams(page), this,
-                                                commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply));
-    m_requests.sent(accepted);
-    if (accepted)
+    // The page sent last is the load: a later page still out is answered by
+    // nothing once page 1 goes, so it never lands on the new first page.
+    const bool accepted =
+        m_freshness.sendLoad(m_pHub, ZJScreenRequest::post(getRequestUrl(ZJRequestGetOrderList), pageParams(page)),
+                             commonhttpdata_selector(ZJMyOrderListViewController::onOrderListReply));
+    if (!accepted)
     {
-        if (page <= 1)
-        {
-            // A later page still out would land on the new first page.
-            m_bFirstPageOut = true;
-            m_nPageOut = 0;
-        }
-        else
-        {
-            m_nPageOut = page;
-        }
+        hideHubWhenIdle();
     }
     return accepted;
 }
 
-void ZJMyOrderListViewController::reloadAfterAction()
+int ZJMyOrderListViewController::pageOut() const
 {
-    if (m_bFirstPageOut)
+    if (!m_freshness.isLoadOut())
     {
-        // The same request is not sent twice.
-        m_bReloadDue = true;
-        return;
+        return 0;
     }
-    loadOrderList(0.0f);
+    const CommonHttpParams& params = m_freshness.loadRequest().params;
+    const CommonHttpParams::const_iterator page = params.find("page");
+    return page != params.end() ? leadingInt(page->second) : 0;
 }
 
 void ZJMyOrderListViewController::endRefreshing()
 {
     // A list request still out ends the pull views with its reply.
-    if (m_pTable != nullptr && !m_bFirstPageOut && m_nPageOut == 0)
+    if (m_pTable != nullptr && !m_freshness.isLoadOut())
     {
         m_pTable->reloadData();
+    }
+}
+
+void ZJMyOrderListViewController::hideHubWhenIdle()
+{
+    if (m_pHub != nullptr && !m_freshness.isBusy())
+    {
+        m_pHub->hide();
     }
 }
 
@@ -282,10 +272,20 @@ void ZJMyOrderListViewController::scrollViewHeaderRefreshTriggered(CAScrollView*
 void ZJMyOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView* view)
 {
     (void)view;
-    if (m_bFirstPageOut)
+    if (pageOut() == 1)
     {
         // The first page on its way replaces the list: its reply ends the
         // pull views.
+        return;
+    }
+    if (m_freshness.isLoadDue() && ZJScreenRequest::isSignedIn())
+    {
+        // The orders shown are not known to be the shop's: the next page
+        // would join pages of two moments. Page 1 replaces them.
+        if (!requestPage(1))
+        {
+            endRefreshing();
+        }
         return;
     }
     if (m_listData.pageInfo.hasNext)
@@ -305,40 +305,29 @@ void ZJMyOrderListViewController::scrollViewFooterRefreshTriggered(CAScrollView*
 
 void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body)
 {
-    m_requests.answered();
-    const int page = ZJOrderActions::answeredPage();
-    const bool firstPage = page <= 1;
-    if (firstPage)
+    // A later page superseded by a first page sent since (or a page sent
+    // for another login) answers nothing; a page the shop may have read
+    // before a change of an order goes, and page 1 is asked again once no
+    // change is out.
+    if (!m_freshness.answersLoad() || !m_freshness.takeLoadAnswer())
     {
-        m_bFirstPageOut = false;
-        if (m_bReloadDue)
-        {
-            // Read before an action changed an order: asked again, and this
-            // reply goes.
-            m_bReloadDue = false;
-            loadOrderList(0.0f);
-            if (m_bFirstPageOut)
-            {
-                return;
-            }
-        }
-    }
-    else if (page == m_nPageOut)
-    {
-        m_nPageOut = 0;
-    }
-    else
-    {
-        // Superseded by a first page sent since.
         endRefreshing();
+        hideHubWhenIdle();
         return;
     }
-
+    const bool firstPage = ZJOrderActions::answeredPage() <= 1;
     ZJOrderListData reply;
     if (!ZJLoadFailure::readReply(status, body, getView(), &parseOrderListData, &reply))
     {
+        // A later page goes only while the rows are the shop's, and its
+        // failure leaves them so; page 1 unread leaves them unsure.
+        if (firstPage)
+        {
+            m_freshness.loadNotRead();
+        }
         endRefreshing();
         showLoadFailure();
+        hideHubWhenIdle();
         return;
     }
     if (firstPage)
@@ -351,23 +340,27 @@ void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body
         m_listData.pageInfo = reply.pageInfo;
     }
     showOrders();
+    // An action that waited for the orders is asked again on them.
+    m_freshness.loadRead();
+    hideHubWhenIdle();
 }
 
-const ZJOrderData* ZJMyOrderListViewController::orderOfButton(CAControl* sender) const
+const ZJOrderData* ZJMyOrderListViewController::orderOf(int orderId) const
 {
-    ZJOrderCell* cell = ZJOrderCell::cellOf(sender);
-    if (cell == nullptr)
-    {
-        return nullptr;
-    }
     for (const ZJOrderData& order : m_listData.orderList)
     {
-        if (order.orderId == cell->getOrderId())
+        if (order.orderId == orderId)
         {
             return &order;
         }
     }
     return nullptr;
+}
+
+const ZJOrderData* ZJMyOrderListViewController::orderOfButton(CAControl* sender) const
+{
+    ZJOrderCell* cell = ZJOrderCell::cellOf(sender);
+    return cell != nullptr ? orderOf(cell->getOrderId()) : nullptr;
 }
 
 void ZJMyOrderListViewController::payOrder(CAControl* sender, DPoint point)
@@ -430,55 +423,67 @@ void ZJMyOrderListViewController::confirmDeleteOrder(CAControl* sender, DPoint p
     }
 }
 
-void ZJMyOrderListViewController::sendAction(int kind, int index, CommonHttpDataCallback reply)
+void ZJMyOrderListViewController::requestAction(int kind, int orderId, CommonHttpDataCallback reply)
 {
-    ZJOrderActions::answerConfirm(static_cast<ZJOrderActions::Kind>(kind), index, m_nActionOrderId, this, reply,
-                                  m_requests);
+    ZJOrderActions::requestAction(
+        static_cast<ZJOrderActions::Kind>(kind), orderId, this, m_freshness, m_pHub,
+        [this, orderId] { return orderOf(orderId); },
+        [this, kind, orderId, reply] { requestAction(kind, orderId, reply); }, reply);
 }
 
 void ZJMyOrderListViewController::requestCancelOrder(int index)
 {
-    sendAction(ZJOrderActions::CancelOrder, index,
-               commonhttpdata_selector(ZJMyOrderListViewController::onCancelOrderReply));
+    if (index == 1)
+    {
+        requestAction(ZJOrderActions::CancelOrder, m_nActionOrderId,
+                      commonhttpdata_selector(ZJMyOrderListViewController::onCancelOrderReply));
+    }
 }
 
 void ZJMyOrderListViewController::requestConfirmReceipt(int index)
 {
-    sendAction(ZJOrderActions::ConfirmReceipt, index,
-               commonhttpdata_selector(ZJMyOrderListViewController::onConfirmReceiptReply));
+    if (index == 1)
+    {
+        requestAction(ZJOrderActions::ConfirmReceipt, m_nActionOrderId,
+                      commonhttpdata_selector(ZJMyOrderListViewController::onConfirmReceiptReply));
+    }
 }
 
 void ZJMyOrderListViewController::requestDeleteOrder(int index)
 {
-    sendAction(ZJOrderActions::DeleteOrder, index,
-               commonhttpdata_selector(ZJMyOrderListViewController::onDeleteOrderReply));
+    if (index == 1)
+    {
+        requestAction(ZJOrderActions::DeleteOrder, m_nActionOrderId,
+                      commonhttpdata_selector(ZJMyOrderListViewController::onDeleteOrderReply));
+    }
 }
 
 void ZJMyOrderListViewController::onCancelOrderReply(int* status, const char* body)
 {
-    m_requests.answered();
-    // A cancel whose transfer failed says nothing.
-    if (ZJOrderActions::readCommandReply(*status, body, getView(), true) == ZJOrderActions::Succeeded)
-    {
-        reloadAfterAction();
-    }
+    // Taken, the order shows its new state once page 1 is read again; the
+    // kit asks for it once no change of the orders is out.
+    ZJOrderActions::Outcome outcome;
+    ZJOrderActions::takeActionReply(ZJOrderActions::CancelOrder, *status, body, getView(), m_freshness, &outcome);
+    hideHubWhenIdle();
 }
 
 void ZJMyOrderListViewController::onConfirmReceiptReply(int* status, const char* body)
 {
-    m_requests.answered();
-    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) == ZJOrderActions::Succeeded)
-    {
-        reloadAfterAction();
-    }
+    ZJOrderActions::Outcome outcome;
+    ZJOrderActions::takeActionReply(ZJOrderActions::ConfirmReceipt, *status, body, getView(), m_freshness,
+                                    &outcome);
+    hideHubWhenIdle();
 }
 
 void ZJMyOrderListViewController::onDeleteOrderReply(int* status, const char* body)
 {
-    m_requests.answered();
     // The order this request was sent for, whatever alert came since.
     const int orderId = ZJOrderActions::answeredOrderId();
-    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
+    ZJOrderActions::Outcome outcome;
+    const bool counted =
+        ZJOrderActions::takeActionReply(ZJOrderActions::DeleteOrder, *status, body, getView(), m_freshness, &outcome);
+    hideHubWhenIdle();
+    if (!counted || outcome != ZJOrderActions::Succeeded)
     {
         return;
     }

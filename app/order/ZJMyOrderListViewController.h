@@ -5,7 +5,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
-#include "app/order/ZJRequestCount.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
@@ -40,6 +40,17 @@ class ZJProgressHub;
 // pressed): pay, cancel, track, confirm receipt, evaluate, delete. Each
 // request of an action carries its order id, and its reply acts on that
 // order. A tap elsewhere on a row opens the order's detail.
+//
+// Its pages are its load of the member's orders (ZJLoadFreshness), weighed
+// against every change of an order, from this screen or another (the order
+// detail, the evaluation): a page the shop may have read before one is
+// dropped and page 1 asked again once no change of the orders is out; a
+// cancel or a receipt taken, or an action whose outcome is not known, has
+// page 1 asked again the same way; a delete taken takes its row away. An
+// action confirmed while the orders shown are not known to be the shop's
+// waits for page 1 and goes only when its order is still there and still
+// offers it; otherwise the shopper is told. While the orders shown are not
+// known to be the shop's, a pull-up asks for page 1.
 class ZJMyOrderListViewController : public CAKit::CAViewController,
                                     public CAKit::CATableViewDelegate,
                                     public CAKit::CATableViewDataSource,
@@ -64,11 +75,12 @@ public:
     CAKit::CATableView* getTableView() const { return m_pTable; }
     CAKit::CALabel* getEmptyLabel() const { return m_pEmptyLabel; }
     CAKit::CAButton* getFailedNote() const { return m_pFailedNote; }
-    ZJProgressHub* getHub() const { return m_requests.getHub(); }
+    ZJProgressHub* getHub() const { return m_pHub; }
 
-    // Scheduled 0.3 s after each appearance; also the reload after a
-    // cancel or a confirmed receipt. Asks for page 1 (nothing but
-    // "你未登录!!!" while nobody is signed in).
+    // Scheduled 0.3 s after each appearance; also called by the screen kit
+    // when a load is due and may go (after a stale page was dropped, a
+    // cancel or a receipt taken, an action of unknown outcome). Asks for
+    // page 1 (nothing but "你未登录!!!" while nobody is signed in).
     void loadOrderList(float dt);
     void onOrderListReply(int* status, const char* body);
     // The failure note: asks for page 1 again.
@@ -116,19 +128,23 @@ private:
     // A page's request: the member's parameters, the type and the paging.
     CommonHttpParams pageParams(int page) const;
     // Sends request 53 for a page; false when the request manager refused
-    // it (a refused page 1 changes nothing of the paging state).
+    // it (the same page is on its way: its reply answers).
     bool requestPage(int page);
-    // After a cancel or a confirmed receipt: page 1 again, or, while a
-    // page 1 asked before the action is still out, once that one answers.
-    void reloadAfterAction();
+    // The page out; 0 when none is.
+    int pageOut() const;
+    // The order of that id held now, or null.
+    const ZJOrderData* orderOf(int orderId) const;
     // The order of the row a button lies in, or null when that order is no
     // longer held.
     const ZJOrderData* orderOfButton(CAKit::CAControl* sender) const;
-    // The order confirmed with "确定" is asked about; nothing for 0.
-    void sendAction(int kind, int index, CommonHttpDataCallback reply);
+    // The action (a ZJOrderActions::Kind) confirmed for the order, answered
+    // to reply.
+    void requestAction(int kind, int orderId, CommonHttpDataCallback reply);
     // Ends both pull views (the table is laid out again) while no list
     // request is out.
     void endRefreshing();
+    // Hides the hub unless a load or an action is still on its way.
+    void hideHubWhenIdle();
     // The table, or "暂无订单" when no order is held.
     void showOrders();
     // After a failed list request: the orders held stay; with none, the
@@ -144,12 +160,8 @@ private:
     CAKit::CALabel* m_pEmptyLabel;
     CAKit::CAButton* m_pFailedNote;
     int m_nActionOrderId;
-    // The requests out, and the hub that shows while any is.
-    ZJRequestCount m_requests;
-    bool m_bFirstPageOut;
-    // The later page still out whose reply is awaited; 0 when none.
-    int m_nPageOut;
-    // The page 1 out was asked before an action changed an order: it is
-    // asked again when it answers.
-    bool m_bReloadDue;
+    // Shows while a load or an action is on its way.
+    ZJProgressHub* m_pHub;
+    // The pages against the changes of the orders.
+    ZJLoadFreshness m_freshness;
 };

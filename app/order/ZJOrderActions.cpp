@@ -9,13 +9,18 @@
 #include "app/order/ZJEvaluateGoodsViewController.h"
 #include "app/order/ZJOrderTrackViewController.h"
 #include "app/order/ZJRequestCount.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
+
+const char* const ZJOrderActions::kGoneText = "该订单已不存在";
+const char* const ZJOrderActions::kMovedText = "该订单状态已变化";
 
 namespace
 {
@@ -46,14 +51,6 @@ const char* questionOf(ZJOrderActions::Kind kind)
         break;
     }
     return "是否删除此订单?";
-}
-
-// The request for one order: memberId, token, orderId. True when the
-// request manager took it.
-bool postOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,
-                      CommonHttpDataCallback reply)
-{
-    return ZJScreenRequest::send(nullptr, getRequestUrl(request), ZJOrderActions::orderParams(orderId), target, reply);
 }
 
 } // namespace
@@ -97,11 +94,6 @@ void ZJOrderActions::showConfirm(Kind kind, CAObject* target, SEL_CAAlertBtnEven
     alert->setTarget(target, answer);
 }
 
-bool ZJOrderActions::sendAction(Kind kind, int orderId, CAObject* target, CommonHttpDataCallback reply)
-{
-    return postOrderRequest(requestOf(kind), intToString(orderId), target, reply);
-}
-
 int ZJOrderActions::answeredOrderId()
 {
     const std::string id = ZJScreenRequest::answeredParam("orderId");
@@ -113,14 +105,41 @@ int ZJOrderActions::answeredPage()
     return leadingInt(ZJScreenRequest::answeredParam("page"));
 }
 
-void ZJOrderActions::answerConfirm(Kind kind, int answer, int orderId, CAViewController* screen,
-                                   CommonHttpDataCallback reply, ZJRequestCount& requests)
+bool ZJOrderActions::requestAction(Kind kind, int orderId, CAViewController* screen, ZJLoadFreshness& freshness,
+                                   ZJProgressHub* hub, const std::function<const ZJOrderData*()>& order,
+                                   const std::function<void()>& again, CommonHttpDataCallback reply)
 {
-    if (answer != 1 || !ZJScreenRequest::checkSignedIn(screen->getView()))
+    CAView* view = screen->getView();
+    if (!ZJScreenRequest::checkSignedIn(view) || !freshness.mayChange(view, again))
     {
-        return;
+        return false;
     }
-    requests.sent(sendAction(kind, orderId, screen, reply));
+    // Looked up on the orders as they are now: a load read since the alert
+    // asked may have taken the order away or moved it on.
+    if (const char* refusal = refusalOf(kind, order()))
+    {
+        ZJToastView::show(view, refusal);
+        return false;
+    }
+    return freshness.sendChange(
+        hub, ZJScreenRequest::post(getRequestUrl(requestOf(kind)), orderParams(intToString(orderId))), reply);
+}
+
+bool ZJOrderActions::takeActionReply(Kind kind, int status, const char* body, CAView* view,
+                                     ZJLoadFreshness& freshness, Outcome* outcome)
+{
+    // A cancel whose transfer failed says nothing.
+    *outcome = readCommandReply(status, body, view, kind == CancelOrder);
+    if (!freshness.takeChangeAnswer(*outcome != Unknown))
+    {
+        return false;
+    }
+    if (*outcome == Succeeded && kind != DeleteOrder)
+    {
+        // The order's new state shows once the orders are read again.
+        freshness.requestLoad();
+    }
+    return true;
 }
 
 bool ZJOrderActions::startLoad(CAViewController* screen, SEL_SCHEDULE load, bool viewsHeld)
@@ -139,7 +158,8 @@ CommonHttpParams ZJOrderActions::orderParams(const std::string& orderId)
 bool ZJOrderActions::sendOrderRequest(ZJRequestType request, const std::string& orderId, CAObject* target,
                                       CommonHttpDataCallback reply, ZJRequestCount& requests)
 {
-    const bool taken = postOrderRequest(request, orderId, target, reply);
+    const bool taken =
+        ZJScreenRequest::send(nullptr, getRequestUrl(request), orderParams(orderId), target, reply);
     requests.sent(taken);
     return taken;
 }
@@ -149,15 +169,43 @@ void ZJOrderActions::countAnswer(ZJRequestCount& requests)
     requests.answered();
 }
 
+bool ZJOrderActions::offers(Kind kind, int status)
+{
+    switch (kind)
+    {
+    case CancelOrder:
+        return status == 1;
+    case ConfirmReceipt:
+        return status == 3;
+    case DeleteOrder:
+        break;
+    }
+    return status == 5 || status == 6;
+}
+
+const char* ZJOrderActions::refusalOf(Kind kind, const ZJOrderData* order)
+{
+    if (order == nullptr)
+    {
+        return kGoneText;
+    }
+    return offers(kind, order->status) ? nullptr : kMovedText;
+}
+
 ZJOrderActions::Outcome ZJOrderActions::readCommandReply(int status, const char* body, CAView* view,
                                                          bool quietFailure)
 {
     // A failed transfer is shown only when it is not quiet; a refusal always.
     if (!ZJReplyStatus::hasBody(&status, body, quietFailure ? nullptr : view))
     {
-        return Failed;
+        return Unknown;
     }
     ZJDataStructure reply;
     parseDataStructure(body, &reply);
-    return ZJLoadFailure::acceptRecord(reply, view) ? Succeeded : Failed;
+    if (ZJLoadFailure::acceptRecord(reply, view))
+    {
+        return Succeeded;
+    }
+    // A body without an errorCode did not read.
+    return reply.errorCode.empty() ? Unknown : Refused;
 }

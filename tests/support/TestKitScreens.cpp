@@ -18,6 +18,7 @@
 #include "app/common/ZJSearchHistory.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/platform/SocialShareManager.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/requests/CommonHttpResponseCallBack.h"
 #include "app/shell/requests/CommonImageCacheManager.h"
@@ -187,9 +188,17 @@ void ScreenApp::finishHost()
     m_pDelegate = nullptr;
 }
 
+bool ScreenApp::requestsIdle() const
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
+}
+
 void ScreenApp::resetShell()
 {
     CommonHttpManager::destroyInstance();
+    // The changes the manager had out never answer now.
+    ZJRecordFreshness::forgetChangesOut();
     // Loads still queued let their holders go with the image cache.
     CAImageCache::destroyInstance();
     CommonImageCacheManager::destroyInstance();

@@ -30,6 +30,7 @@
 //                                          // 300 s of real waiting fails the
 //                                          // test (a hang, never a slow machine)
 //   app.settle(30);                        // 30 ticks, waiting the same way
+//   app.requestsIdle()                     // no data request waiting or out
 //   app.waitForHeld(1);                    // ticks until the shop holds a
 //                                          // request back: the request manager
 //                                          // sends waiting requests only from
@@ -79,7 +80,7 @@
 // ZJ_UPDATE_SCREENSHOTS=1 it writes the references instead and passes.
 //
 // Between boots the kit resets the shell's process-wide state: the request
-// manager, the picture caches and their URL registry, the platform layers
+// manager (and the changes of records it had out), the picture caches and their URL registry, the platform layers
 // (bridge delegates, clients, sharing front, headless host), the member
 // record, the search history and hot words. The bundle is the source tree's
 // resources/ unless ZJ_BUNDLE_DIR names one. It restores ZJ_WRITABLE_DIR,
@@ -157,6 +158,8 @@ public:
     void settle(int ticks);
     // Ticks (as runUntil) until the shop holds at least count requests back.
     bool waitForHeld(std::size_t count, int maxTicks = 600);
+    // Nothing of the app's data requests is waiting or on its way.
+    bool requestsIdle() const;
 
     std::vector<LoggedRequest> requestLog();
     std::vector<LoggedRequest> requestsOf(ZJRequestType kind);

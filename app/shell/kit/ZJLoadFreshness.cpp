@@ -1,105 +1,294 @@
 #include "app/shell/kit/ZJLoadFreshness.h"
 
+#include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
+#include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/ZJToastView.h"
 
-void ZJLoadFreshness::loadSent(const std::string& url, const CommonHttpParams& params)
+using namespace CAKit;
+
+const char* const ZJLoadFreshness::kNotMadeText = "操作未完成，请重试";
+
+ZJLoadFreshness::ZJLoadFreshness(ZJRecordKind kind, CAObject* screen, SEL_SCHEDULE load)
+    : m_eKind(kind)
+    , m_pScreen(screen)
+    , m_pLoad(load)
+    , m_eLoad(LoadNone)
+    , m_bDue(true)
+    , m_bAskAgain(false)
 {
-    m_load = Request{url, params};
-    m_bLoadOut = true;
-    // A change still out may be taken after the shop read this load.
-    m_bLoadStale = !m_vChangesOut.empty();
+    ZJRecordFreshness::attach(this);
 }
 
-bool ZJLoadFreshness::isLoadAnswer() const
+ZJLoadFreshness::~ZJLoadFreshness()
 {
-    return isLoadAnswer(ZJScreenRequest::answeredRequest());
+    ZJRecordFreshness::detach(this);
 }
 
-bool ZJLoadFreshness::isLoadAnswer(const CommonHttpRequestInfo* answered) const
+unsigned int ZJLoadFreshness::screenId() const
 {
-    return answered == nullptr || answers(*answered, m_load);
+    return m_pScreen != nullptr ? m_pScreen->getObjectId() : 0u;
 }
 
-bool ZJLoadFreshness::loadAnswered()
+// ---------------------------------------------------------------- sending
+
+bool ZJLoadFreshness::sendLoad(ZJProgressHub* hub, const CommonHttpRequestInfo& request,
+                               CommonHttpDataCallback callback)
 {
-    m_bLoadOut = false;
-    if (m_bLoadStale)
+    CommonHttpRequestInfo sent;
+    if (!ZJScreenRequest::send(hub, request, m_pScreen, callback, &sent))
     {
-        m_bLoadStale = false;
-        m_bLoadDue = true;
         return false;
     }
-    // Shown, it is read after every change before it was answered and
-    // before none since; "due" goes once it could be read (loadRead).
+    loadSent(sent);
     return true;
 }
 
-void ZJLoadFreshness::loadRead()
+bool ZJLoadFreshness::sendChange(ZJProgressHub* hub, const CommonHttpRequestInfo& request,
+                                 CommonHttpDataCallback callback)
 {
-    m_bLoadDue = false;
-}
-
-void ZJLoadFreshness::loadLost()
-{
-    m_bLoadOut = false;
-    m_bLoadStale = false;
-}
-
-void ZJLoadFreshness::changeSent(const std::string& url, const CommonHttpParams& params)
-{
-    m_vChangesOut.push_back(Request{url, params});
-    if (m_bLoadOut)
+    CommonHttpRequestInfo sent;
+    if (!ZJScreenRequest::send(hub, request, m_pScreen, callback, &sent))
     {
-        m_bLoadStale = true;
+        return false;
+    }
+    changeSent(sent);
+    return true;
+}
+
+void ZJLoadFreshness::loadSent(const CommonHttpRequestInfo& sent)
+{
+    m_load = sent;
+    // A change out may be taken after the shop read this load.
+    m_eLoad = ZJRecordFreshness::isChangeOut(m_eKind) ? LoadStale : LoadFresh;
+    m_bAskAgain = false;
+}
+
+void ZJLoadFreshness::changeSent(const CommonHttpRequestInfo& sent)
+{
+    ZJRecordFreshness::changeSent(m_eKind, m_pScreen, this, sent);
+}
+
+void ZJLoadFreshness::changeOfKindSent(bool own)
+{
+    if (m_eLoad == LoadFresh)
+    {
+        m_eLoad = LoadStale;
+    }
+    if (!own)
+    {
+        // The records shown do not hold it (a screen that is not shown loads
+        // them when it appears).
+        m_bDue = true;
     }
 }
 
-bool ZJLoadFreshness::changeAnswered(bool known)
-{
-    return changeAnswered(ZJScreenRequest::answeredRequest(), known);
-}
+// ---------------------------------------------------------------- the gate
 
-bool ZJLoadFreshness::changeAnswered(const CommonHttpRequestInfo* answered, bool known)
+bool ZJLoadFreshness::mayChange(CAView* toastParent, const std::function<void()>& change)
 {
-    for (std::vector<Request>::iterator it = m_vChangesOut.begin(); it != m_vChangesOut.end(); ++it)
+    if (m_fnWaiting || (ZJRecordFreshness::changesGoOneAtATime(m_eKind) && isChangeOut()))
     {
-        if (answered == nullptr || answers(*answered, *it))
-        {
-            m_vChangesOut.erase(it);
-            if (!known)
-            {
-                m_bLoadDue = true;
-            }
-            return true;
-        }
+        ZJToastView::show(toastParent, kNotMadeText, 1);
+        return false;
+    }
+    if (!m_bDue)
+    {
+        return true;
+    }
+    // What the change is about may have changed at the shop: it waits for
+    // the records.
+    m_fnWaiting = change;
+    if (m_eLoad != LoadNone)
+    {
+        // The load out is read first (or, stale, asked again).
+        return false;
+    }
+    if (ZJRecordFreshness::isChangeOut(m_eKind))
+    {
+        m_bAskAgain = true;
+        return false;
+    }
+    callLoad();
+    if (m_eLoad == LoadNone)
+    {
+        // The load could not go (nobody signed in, say).
+        giveUpWaiting(toastParent);
     }
     return false;
 }
 
-void ZJLoadFreshness::settle(CAKit::CAObject* target)
+void ZJLoadFreshness::giveUpWaiting(CAView* parent)
 {
-    settle([target](const std::string& url, const CommonHttpParams& params) {
-        return ZJScreenRequest::isOut(target, url, params);
-    });
+    if (!m_fnWaiting)
+    {
+        return;
+    }
+    m_fnWaiting = nullptr;
+    ZJToastView::show(parent, kNotMadeText, 1);
 }
 
-void ZJLoadFreshness::settle(const IsOut& isOut)
+// ---------------------------------------------------------------- replies
+
+bool ZJLoadFreshness::answersLoad() const
 {
-    for (std::size_t i = m_vChangesOut.size(); i-- > 0;)
+    return answersLoad(ZJScreenRequest::answeredRequest());
+}
+
+bool ZJLoadFreshness::answersLoad(const CommonHttpRequestInfo* answered) const
+{
+    return answered == nullptr ||
+           (m_load.type != CAHttpRequest::HttpRequestNone && ZJScreenRequest::answers(answered, m_load));
+}
+
+bool ZJLoadFreshness::takeLoadAnswer()
+{
+    const Load load = m_eLoad;
+    m_eLoad = LoadNone;
+    if (load != LoadStale)
     {
-        if (!isOut(m_vChangesOut[i].url, m_vChangesOut[i].params))
-        {
-            m_vChangesOut.erase(m_vChangesOut.begin() + static_cast<std::ptrdiff_t>(i));
-            m_bLoadDue = true;
-        }
+        // Shown, it is read after every change before it was answered and
+        // before none since; "due" goes once it could be read (loadRead).
+        return true;
     }
-    if (m_bLoadOut && !isOut(m_load.url, m_load.params))
+    m_bDue = true;
+    m_bAskAgain = true;
+    askAgainIfMay();
+    return false;
+}
+
+void ZJLoadFreshness::loadRead()
+{
+    m_bDue = false;
+    m_bAskAgain = false;
+    if (m_fnWaiting)
     {
-        loadLost();
+        // It looks again at what it names, on the records read.
+        std::function<void()> change;
+        change.swap(m_fnWaiting);
+        change();
     }
 }
 
-bool ZJLoadFreshness::answers(const CommonHttpRequestInfo& answered, const Request& request)
+void ZJLoadFreshness::loadNotRead()
 {
-    return answered.url == request.url && answered.params == request.params;
+    // Not at once again: a failing shop would be asked over and over.
+    m_bDue = true;
+    m_bAskAgain = false;
+    CAViewController* screen = dynamic_cast<CAViewController*>(m_pScreen);
+    giveUpWaiting(screen != nullptr ? screen->getView() : nullptr);
+}
+
+void ZJLoadFreshness::loadLost()
+{
+    m_eLoad = LoadNone;
+    m_bDue = true;
+    screenLeft();
+}
+
+bool ZJLoadFreshness::takeChangeAnswer(bool known)
+{
+    return takeChangeAnswer(ZJScreenRequest::answeredRequest(), known);
+}
+
+bool ZJLoadFreshness::takeChangeAnswer(const CommonHttpRequestInfo* answered, bool known)
+{
+    if (!ZJRecordFreshness::takeChange(this, answered))
+    {
+        return false;
+    }
+    if (!known)
+    {
+        m_bDue = true;
+        m_bAskAgain = true;
+    }
+    ZJRecordFreshness::changeLeft(m_eKind);
+    return true;
+}
+
+void ZJLoadFreshness::requestLoad()
+{
+    m_bDue = true;
+    m_bAskAgain = true;
+    askAgainIfMay();
+}
+
+void ZJLoadFreshness::ownChangeUnsure()
+{
+    m_bDue = true;
+    m_bAskAgain = true;
+}
+
+// ---------------------------------------------------------------- the screen
+
+void ZJLoadFreshness::screenLeft()
+{
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
+    giveUpWaiting(navigation != nullptr ? navigation->getView() : nullptr);
+}
+
+void ZJLoadFreshness::forgetAll()
+{
+    m_load = CommonHttpRequestInfo();
+    m_eLoad = LoadNone;
+    m_bDue = true;
+    m_bAskAgain = false;
+    m_fnWaiting = nullptr;
+    ZJRecordFreshness::dropChangesOf(this);
+}
+
+void ZJLoadFreshness::askAgainIfMay()
+{
+    if (m_bAskAgain && mayLoadNow() && CommonHttpManager::reachesTarget(m_pScreen))
+    {
+        callLoad();
+    }
+}
+
+void ZJLoadFreshness::callLoad()
+{
+    if (m_pScreen != nullptr && m_pLoad != nullptr)
+    {
+        (m_pScreen->*m_pLoad)(0.0f);
+    }
+}
+
+// ---------------------------------------------------------------- questions
+
+ZJLoadFreshness::State ZJLoadFreshness::state() const
+{
+    switch (m_eLoad)
+    {
+    case LoadFresh:
+        return State::LoadOut;
+    case LoadStale:
+        return State::LoadOutStale;
+    default:
+        return m_bDue ? State::LoadDue : State::NothingOut;
+    }
+}
+
+bool ZJLoadFreshness::mayLoadNow() const
+{
+    return m_bDue && m_eLoad == LoadNone && !ZJRecordFreshness::isChangeOut(m_eKind);
+}
+
+bool ZJLoadFreshness::isChangeOut() const
+{
+    return !ZJRecordFreshness::changesOutOf(this).empty();
+}
+
+bool ZJLoadFreshness::isBusy() const
+{
+    // A change waiting waits for a load out, or for one that goes once the
+    // changes out are answered.
+    return m_eLoad != LoadNone || isChangeOut() || (m_bAskAgain && m_bDue && ZJRecordFreshness::isChangeOut(m_eKind));
+}
+
+std::vector<CommonHttpRequestInfo> ZJLoadFreshness::changesOut() const
+{
+    return ZJRecordFreshness::changesOutOf(this);
 }

@@ -1,114 +1,223 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "CAKit/basics/CAObject.h"
+#include "app/shell/kit/ZJRecordKind.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
-// Whether a screen's load still tells what the shop holds, against the
-// changes the same screen sends about the same records (a cart's counts and
-// marks, the addresses, a goods item's follow, the account's fields).
+namespace CAKit {
+class CAView;
+}
+
+class ZJProgressHub;
+
+// A screen's load of one kind of record, weighed against every change of
+// that kind, whichever screen sent it (ZJRecordFreshness keeps them), and
+// the gate of the screen's own changes of it.
 //
-// The request manager runs two data requests at once, so the shop may read
-// a load before it takes a change sent earlier, or sent while the load is
-// out. Such a load may undo the change when it is shown: it is dropped, and
-// the screen asks again once no change is out. A change whose outcome is not
-// known (its transfer failed, its reply could not be read or was withheld
-// from the hidden screen) may have been taken or not: the screen loads again
-// before it sends the next one. Until a load's reply has been read, a load
-// stays due: one that failed leaves the records as unsure as before.
+// The load's state:
 //
-// It remembers the requests it counts (the load sent last, each change out)
-// by URL and parameters, so it tells which of them the reply being delivered
-// answers, and on appearing it settles what the request manager no longer
-// has out: those replies were withheld from the hidden screen.
+//   state          the load                            its answer
+//   NothingOut     none out; the records shown are     -
+//                  the shop's as last read
+//   LoadOut        out, and no change of the kind      shown: loadRead (NothingOut), or
+//                  was out when it went or went since  loadNotRead (LoadDue)
+//   LoadOutStale   out, and the shop may have read it  dropped (takeLoadAnswer is false):
+//                  before a change of the kind         LoadDue, and asked again once no
+//                                                      change of the kind is out
+//   LoadDue        none out; the records shown may     -
+//                  be older than the shop's
 //
-//   appearing:                   ZJScreenLoad::appear(this, load, hub, freshness);
-//   taken = send(url, params);   if (taken) freshness.loadSent(url, params);
-//   load reply:                  if (!freshness.isLoadAnswer()) return;       // an earlier load's
-//                                if (!freshness.loadAnswered()) { ask again when mayLoadNow(); return; }
-//                                if (read) freshness.loadRead();
-//   taken = send(url, params);   if (taken) freshness.changeSent(url, params);
-//   change reply:                if (!freshness.changeAnswered(known)) return; // not one counted
-//                                if (freshness.mayLoadNow()) load;
-//   before the next change:      if (freshness.isLoadDue()) load instead.
+//   event                                   NothingOut    LoadOut       LoadOutStale  LoadDue
+//   loadSent, no change of the kind out     LoadOut       LoadOut       LoadOut       LoadOut
+//   loadSent, a change of the kind out      LoadOutStale  LoadOutStale  LoadOutStale  LoadOutStale
+//   a change of the kind sent: this screen  NothingOut    LoadOutStale  LoadOutStale  LoadDue
+//                              another one  LoadDue       LoadOutStale  LoadOutStale  LoadDue
+//   this screen's change of unknown outcome LoadDue       -             LoadOutStale  LoadDue
+//   the load's reply taken by nobody (lost) -             LoadDue       LoadDue       -
 //
-// A plain value, main thread only. The forms taking the answered request or
-// a question about what is out are the same without the request manager.
+// A change's outcome is unknown when its transfer failed or its reply could
+// not be read (takeChangeAnswer(false)), or when no screen took its reply
+// (withheld from a screen that was not shown). Due (isLoadDue) tells
+// whether the records shown are not known to be the shop's: in LoadDue, and
+// while the load sent from LoadDue is out; a load that is read (loadRead)
+// ends it, and a load that is not read (failed, refused, lost) leaves it or
+// makes it so. Nothing is read at first: a screen starts in LoadDue.
+//
+// The gate, one call before each change the shopper asks (mayChange): while
+// the records are the shop's the change is made now; while a load is due
+// it waits for that load (sent now, or once no change of the kind is out),
+// and is made once the load has been read (the screen then looks again
+// whether what it names is still there) or given up, with kNotMadeText to
+// the shopper, when the load is not read or the screen goes. A second
+// change asked while one waits, or a change of a kind whose changes go one
+// at a time while the screen's last one is out, is refused with that text.
+// The other call, when a load is due and may go (no change of the kind out,
+// the screen shown) after a stale load was dropped or a change's outcome is
+// unknown, is the kit's: it calls the screen's load.
+//
+//   ZJMyScreen::ZJMyScreen()
+//       : m_freshness(ZJRecordKind::Addresses, this, schedule_selector(ZJMyScreen::load)) {}
+//   appearing:        ZJScreenLoad::appear(this, schedule_selector(ZJMyScreen::load), hub, m_freshness);
+//   going:            ZJScreenLoad::cancel(this, schedule_selector(ZJMyScreen::load), hub, m_freshness);
+//   load:             m_freshness.sendLoad(hub, ZJScreenRequest::post(url, params), callback);
+//   load reply:       if (!m_freshness.answersLoad()) return;      // an earlier load's
+//                     if (!m_freshness.takeLoadAnswer()) return;   // stale: asked again
+//                     read ? (show the records, m_freshness.loadRead()) : m_freshness.loadNotRead();
+//   a change asked:   if (!m_freshness.mayChange(getView(), [this, id] { remove(id); })) return;
+//                     if (what it names is gone) { tell the shopper; return; }
+//                     m_freshness.sendChange(hub, ZJScreenRequest::post(url, params), callback);
+//   change reply:     if (!m_freshness.takeChangeAnswer(known)) return;   // not one of this screen's
+//   hub:              hidden once !m_freshness.isBusy()
+//
+// Calls that change the state are named for what happened (loadSent,
+// takeLoadAnswer, loadRead, ...); calls that only ask are questions (is...,
+// answersLoad, mayLoadNow). Not copyable: the kind's freshness holds it
+// from construction to destruction. Main thread only.
 class ZJLoadFreshness
 {
 public:
-    // Whether the request to url with exactly params is still out.
-    using IsOut = std::function<bool(const std::string& url, const CommonHttpParams& params)>;
-
-    // The screen's load, url with params, was taken by the request manager.
-    void loadSent(const std::string& url, const CommonHttpParams& params);
-    // The load sent last (empty before any): the screen's load as it
-    // appears again, and what a reply must answer to be the load's.
-    const std::string& loadUrl() const { return m_load.url; }
-    const CommonHttpParams& loadParams() const { return m_load.params; }
-    // Whether the reply being delivered answers the load sent last; a
-    // reply to an earlier one (sent for another login, say) does not. True
-    // outside a delivery, so a direct call is never dropped.
-    bool isLoadAnswer() const;
-    bool isLoadAnswer(const CommonHttpRequestInfo* answered) const;
-    // The load's reply (any status) is being delivered: true when it may be
-    // shown; false when the shop may have read it before a change (one was
-    // out when it went, or went while it was out): the reply goes, and a
-    // load is due. A load due stays due until one is read (loadRead).
-    bool loadAnswered();
-    // The load's reply that may be shown was read: the records are the
-    // shop's, no load is due. One that could not be read leaves it due.
-    void loadRead();
-    // The load out will not be answered (its reply was withheld from the
-    // hidden screen): nothing is out any more.
-    void loadLost();
-
-    // A change, url with params, was taken by the request manager.
-    void changeSent(const std::string& url, const CommonHttpParams& params);
-    // The reply being delivered may answer a change out: that change is
-    // out no more. known: the shop's answer was read (taken or refused);
-    // false when it may or may not have taken the change: a load is due.
-    // False when the reply answers none of the changes out (nothing
-    // changes). Outside a delivery it answers the oldest change out.
-    bool changeAnswered(bool known);
-    bool changeAnswered(const CommonHttpRequestInfo* answered, bool known);
-
-    // The screen appears again: the load and the changes that target no
-    // longer has out at the request manager had their replies withheld
-    // while it was hidden. The load is lost, the changes' outcome unknown.
-    void settle(CAKit::CAObject* target);
-    void settle(const IsOut& isOut);
-
-    // The records shown may be older than the shop's: a load must answer
-    // before the next change goes.
-    bool isLoadDue() const { return m_bLoadDue; }
-    // A load is due and may go now: none is out and no change is.
-    bool mayLoadNow() const { return m_bLoadDue && !m_bLoadOut && m_vChangesOut.empty(); }
-    bool isLoadOut() const { return m_bLoadOut; }
-    bool isChangeOut() const { return !m_vChangesOut.empty(); }
-    // A load is due (the records shown are not known to be the shop's).
-    void markLoadDue() { m_bLoadDue = true; }
-
-    // Forget everything (the records shown are let go, for another member).
-    void reset() { *this = ZJLoadFreshness(); }
-
-private:
-    struct Request
+    enum class State
     {
-        std::string url;
-        CommonHttpParams params;
+        NothingOut,
+        LoadOut,
+        LoadOutStale,
+        LoadDue,
     };
 
-    static bool answers(const CommonHttpRequestInfo& answered, const Request& request);
+    // What the shopper is told of a change that was not made.
+    static const char* const kNotMadeText;  // "操作未完成，请重试"
 
-    Request m_load;
-    bool m_bLoadOut = false;
-    // The load out may have been read before a change.
-    bool m_bLoadStale = false;
-    bool m_bLoadDue = false;
-    // Oldest first.
-    std::vector<Request> m_vChangesOut;
+    // The load of kind by screen; load is the screen's load (called with 0
+    // when a load is due and may go).
+    ZJLoadFreshness(ZJRecordKind kind, CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
+    ~ZJLoadFreshness();
+
+    ZJRecordKind kind() const { return m_eKind; }
+
+    // ------------------------------------------------ sending (changes the state)
+
+    // The screen's load or a change of the kind, sent through the screen kit
+    // (ZJScreenRequest::send) for the screen: hub shows when the request
+    // manager takes it; true then, and it is counted.
+    bool sendLoad(ZJProgressHub* hub, const CommonHttpRequestInfo& request, CommonHttpDataCallback callback);
+    bool sendChange(ZJProgressHub* hub, const CommonHttpRequestInfo& request, CommonHttpDataCallback callback);
+    // What sendLoad and sendChange count: the request as it went.
+    void loadSent(const CommonHttpRequestInfo& sent);
+    void changeSent(const CommonHttpRequestInfo& sent);
+
+    // ------------------------------------------------ the gate
+
+    // Before a change the shopper asked: true when it is to be made now.
+    // False when it waits for the load (change is called again once the
+    // load has been read) or was refused; the shopper is told on toastParent
+    // when it is refused or given up.
+    bool mayChange(CAKit::CAView* toastParent, const std::function<void()>& change);
+
+    // ------------------------------------------------ replies
+
+    // Only asks: whether the reply being delivered (answered, a reply's
+    // request) answers the load sent last; a reply to an earlier load does
+    // not. True outside a delivery, so a direct call is never dropped.
+    bool answersLoad() const;
+    bool answersLoad(const CommonHttpRequestInfo* answered) const;
+    // The load's reply is being delivered: the load is out no more. True
+    // when its answer may be shown; false when it is stale (the shop may have
+    // read it before a change): it goes, the load is due and asked again
+    // once no change of the kind is out.
+    bool takeLoadAnswer();
+    // The load's answer was read and shown: the records are the shop's; a
+    // change that waited for it is called now. Call it once what was read
+    // shows.
+    void loadRead();
+    // The load's answer could not be read or was refused: a load is due; a
+    // change that waited for it is given up, and the shopper told.
+    void loadNotRead();
+    // A reply being delivered may answer one of the screen's changes out:
+    // that one is out no more. known: the shop's answer was read (taken or
+    // refused); false when it may or may not have taken it: a load is due,
+    // asked once no change of the kind is out. False when the reply answers
+    // none of them (nothing changes). Outside a delivery it answers the
+    // oldest.
+    bool takeChangeAnswer(bool known);
+    bool takeChangeAnswer(const CommonHttpRequestInfo* answered, bool known);
+
+    // The records shown are known to be older than the shop's (a change
+    // answered that the screen cannot show by itself): a load is due, and is
+    // asked for now, or once no change of the kind is out (by the kit).
+    void requestLoad();
+
+    // ------------------------------------------------ the screen
+
+    // The screen goes from view: a change waiting for the load is given up,
+    // and the shopper told on the root navigation's view.
+    void screenLeft();
+    // The records shown are let go (they were another member's): the load
+    // and the screen's changes out are forgotten (their replies answer
+    // nothing), a change waiting is dropped, and a load is due.
+    void forgetAll();
+
+    // ------------------------------------------------ questions
+
+    State state() const;
+    // The records shown are not known to be the shop's: a change waits for
+    // a load.
+    bool isLoadDue() const { return m_bDue; }
+    bool isLoadOut() const { return m_eLoad != LoadNone; }
+    // A load is due and may go now: none is out and no change of the kind
+    // is, from any screen.
+    bool mayLoadNow() const;
+    // One of this screen's changes is out.
+    bool isChangeOut() const;
+    // A change waits for the load.
+    bool isChangeWaiting() const { return static_cast<bool>(m_fnWaiting); }
+    // The screen has something on its way: its load or a change out, or a
+    // load that goes once the changes of the kind out are answered (a change
+    // waiting waits for one of those). Its hub stays up meanwhile.
+    bool isBusy() const;
+    // The load sent last (empty before any): the screen's load as it
+    // appears again.
+    const CommonHttpRequestInfo& loadRequest() const { return m_load; }
+    // This screen's changes out, oldest first, as they went.
+    std::vector<CommonHttpRequestInfo> changesOut() const;
+
+private:
+    ZJLoadFreshness(const ZJLoadFreshness&) = delete;
+    ZJLoadFreshness& operator=(const ZJLoadFreshness&) = delete;
+
+    friend class ZJRecordFreshness;
+
+    enum Load
+    {
+        LoadNone,
+        LoadFresh,
+        LoadStale,
+    };
+
+    unsigned int screenId() const;
+    // A change of the kind was sent, by this screen (own) or another.
+    void changeOfKindSent(bool own);
+    // One of this screen's changes left without its answer being taken.
+    void ownChangeUnsure();
+    // The load's reply was taken by nobody.
+    void loadLost();
+    // The load, when one is to be asked again and may go, and the screen is
+    // shown.
+    void askAgainIfMay();
+    void callLoad();
+    // The waiting change given up; the shopper told on parent.
+    void giveUpWaiting(CAKit::CAView* parent);
+
+    ZJRecordKind m_eKind;
+    CAKit::CAObject* m_pScreen;  // not retained: the screen holds this
+    CAKit::SEL_SCHEDULE m_pLoad;
+    CommonHttpRequestInfo m_load;
+    Load m_eLoad;
+    bool m_bDue;
+    // The load is to be asked for by the kit as soon as it may go.
+    bool m_bAskAgain;
+    std::function<void()> m_fnWaiting;
 };

@@ -8,18 +8,27 @@
 
 using namespace CAKit;
 
-bool ZJScreenLoad::appear(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub, const std::string& url,
-                          const CommonHttpParams& params)
+bool ZJScreenLoad::appear(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub, const CommonHttpRequestInfo& request)
 {
     takeWithheld(screen);
     schedule(screen, load);
-    return showWhileOut(screen, hub, url, params);
+    return showWhileOut(screen, hub, request);
 }
 
-bool ZJScreenLoad::appear(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub, ZJLoadFreshness& freshness)
+bool ZJScreenLoad::appear(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub, const std::string& url,
+                          const CommonHttpParams& params)
 {
-    freshness.settle(screen);
-    return appear(screen, load, hub, freshness.loadUrl(), freshness.loadParams());
+    return appear(screen, load, hub, ZJScreenRequest::post(url, params));
+}
+
+bool ZJScreenLoad::appear(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub, const ZJLoadFreshness& freshness)
+{
+    const bool out = appear(screen, load, hub, freshness.loadRequest());
+    if (hub != nullptr && freshness.isBusy())
+    {
+        hub->show();
+    }
+    return out;
 }
 
 void ZJScreenLoad::schedule(CAObject* screen, SEL_SCHEDULE load)
@@ -36,6 +45,12 @@ void ZJScreenLoad::cancel(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hu
     }
 }
 
+void ZJScreenLoad::cancel(CAObject* screen, SEL_SCHEDULE load, ZJProgressHub* hub, ZJLoadFreshness& freshness)
+{
+    cancel(screen, load, hub);
+    freshness.screenLeft();
+}
+
 bool ZJScreenLoad::takeWithheld(CAObject* screen)
 {
     CommonHttpManager* manager = CommonHttpManager::peekInstance();
@@ -45,7 +60,12 @@ bool ZJScreenLoad::takeWithheld(CAObject* screen)
 bool ZJScreenLoad::showWhileOut(CAObject* screen, ZJProgressHub* hub, const std::string& url,
                                 const CommonHttpParams& params)
 {
-    if (!ZJScreenRequest::isOut(screen, url, params))
+    return showWhileOut(screen, hub, ZJScreenRequest::post(url, params));
+}
+
+bool ZJScreenLoad::showWhileOut(CAObject* screen, ZJProgressHub* hub, const CommonHttpRequestInfo& request)
+{
+    if (!ZJScreenRequest::isOut(screen, request))
     {
         return false;
     }

@@ -40,26 +40,36 @@ public:
     // refused for the copy on its way, and that one's reply hides the hub
     // as every reply path does. True when the load is still out; false
     // when it is not (answered, or its reply was withheld and never comes).
+    // The request is the screen's load as it describes it
+    // (ZJScreenRequest::get, say); the form with url and params is its
+    // ZJScreenRequest::post.
+    static bool appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub,
+                       const CommonHttpRequestInfo& request);
     static bool appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub, const std::string& url,
                        const CommonHttpParams& params);
-    // The same for a screen that weighs its load against its changes: what
-    // the request manager no longer has out of them is settled first (their
-    // replies were withheld while the screen was away), and the screen's
-    // load is the one freshness counts, the load sent last.
+    // The same for a screen whose load is weighed against the changes of
+    // its kind: the screen's load is the one freshness counts, the load sent
+    // last, and the hub also shows while the screen is busy otherwise (a
+    // change of its out, or a load that goes once a change is answered).
     static bool appear(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub,
-                       ZJLoadFreshness& freshness);
+                       const ZJLoadFreshness& freshness);
     // load called on screen kDelay from now.
     static void schedule(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load);
     // load no longer scheduled; hub (when given) hidden.
     static void cancel(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub);
+    // The same, and a change that waited for freshness's load is given up
+    // (ZJLoadFreshness::screenLeft).
+    static void cancel(CAKit::CAObject* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub,
+                       ZJLoadFreshness& freshness);
 
     // Whether a reply to screen was withheld while it was not shown, since
     // the last ask (the mark is cleared). A screen that needs to know asks
     // before appear, which then finds nothing more to take.
     static bool takeWithheld(CAKit::CAObject* screen);
-    // Whether screen's request to url with exactly params is still on its
-    // way; when it is, hub (when given) shows until its reply. For a screen
-    // whose appearance sends nothing by itself.
+    // Whether screen's request (the same request: ZJScreenRequest::isOut)
+    // is still on its way; when it is, hub (when given) shows until its
+    // reply. For a screen whose appearance sends nothing by itself.
+    static bool showWhileOut(CAKit::CAObject* screen, ZJProgressHub* hub, const CommonHttpRequestInfo& request);
     static bool showWhileOut(CAKit::CAObject* screen, ZJProgressHub* hub, const std::string& url,
                              const CommonHttpParams& params);
 

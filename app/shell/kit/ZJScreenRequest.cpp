@@ -1,5 +1,6 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 
+#include "app/common/ZJMemberStore.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -8,6 +9,13 @@
 using namespace CAKit;
 
 const char* const ZJScreenRequest::kNotSignedInText = "你未登录!!!";
+
+namespace {
+
+// The number of the last send.
+unsigned long s_lastSequence = 0;
+
+} // namespace
 
 bool ZJScreenRequest::isSignedIn()
 {
@@ -49,10 +57,46 @@ CommonHttpParams ZJScreenRequest::memberParams(const CommonHttpParams& params)
     return all;
 }
 
+CommonHttpRequestInfo ZJScreenRequest::post(const std::string& url, const CommonHttpParams& params)
+{
+    return CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPost, url, params);
+}
+
+CommonHttpRequestInfo ZJScreenRequest::get(const std::string& url, const CommonHttpParams& params)
+{
+    return CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestGet, url, params);
+}
+
+CommonHttpRequestInfo ZJScreenRequest::postFile(const std::string& url, const CommonHttpParams& params,
+                                                const std::string& filePath)
+{
+    return CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPostFile, url, params, filePath);
+}
+
+bool ZJScreenRequest::send(ZJProgressHub* hub, const CommonHttpRequestInfo& request, CAObject* target,
+                           CommonHttpDataCallback callback, CommonHttpRequestInfo* sent)
+{
+    CommonHttpRequestInfo stamped = request;
+    // The login it goes under, so that a reply refusing it can be told from
+    // one refusing the login of now.
+    stamped.login = memberLoginSerial();
+    stamped.sequence = s_lastSequence + 1;
+    if (!showFor(hub, CommonHttpManager::getInstance()->send(stamped, target, callback, false)))
+    {
+        return false;
+    }
+    s_lastSequence = stamped.sequence;
+    if (sent != nullptr)
+    {
+        *sent = stamped;
+    }
+    return true;
+}
+
 bool ZJScreenRequest::send(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                            CAObject* target, CommonHttpDataCallback callback)
 {
-    return showFor(hub, CommonHttpManager::getInstance()->sendPost(url, params, target, callback, false));
+    return send(hub, post(url, params), target, callback);
 }
 
 bool ZJScreenRequest::sendForMember(ZJProgressHub* hub, CAView* toastParent, const std::string& url,
@@ -70,14 +114,13 @@ bool ZJScreenRequest::sendForMember(ZJProgressHub* hub, CAView* toastParent, con
 bool ZJScreenRequest::sendGet(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                               CAObject* target, CommonHttpDataCallback callback)
 {
-    return showFor(hub, CommonHttpManager::getInstance()->sendGet(url, params, target, callback, false));
+    return send(hub, get(url, params), target, callback);
 }
 
 bool ZJScreenRequest::sendFile(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                                const std::string& filePath, CAObject* target, CommonHttpDataCallback callback)
 {
-    return showFor(hub,
-                   CommonHttpManager::getInstance()->sendPostFile(url, params, filePath, target, callback, false));
+    return send(hub, postFile(url, params, filePath), target, callback);
 }
 
 bool ZJScreenRequest::showFor(ZJProgressHub* hub, bool taken)
@@ -89,20 +132,39 @@ bool ZJScreenRequest::showFor(ZJProgressHub* hub, bool taken)
     return taken;
 }
 
-bool ZJScreenRequest::isOut(CAObject* target, const std::string& url, const CommonHttpParams& params)
+bool ZJScreenRequest::isOut(CAObject* target, const CommonHttpRequestInfo& request)
 {
     CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    return manager != nullptr && manager->isOut(target, url, params);
+    return manager != nullptr && manager->isOut(target, request);
+}
+
+bool ZJScreenRequest::isOut(CAObject* target, const std::string& url, const CommonHttpParams& params)
+{
+    return isOut(target, post(url, params));
+}
+
+bool ZJScreenRequest::isAnswering(const CommonHttpRequestInfo& request)
+{
+    const CommonHttpRequestInfo* answered = answeredRequest();
+    return answered == nullptr || *answered == request;
 }
 
 bool ZJScreenRequest::isAnswering(const std::string& url, const CommonHttpParams& params)
 {
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    if (manager == nullptr || manager->getAnsweredRequest() == nullptr)
+    return isAnswering(post(url, params));
+}
+
+bool ZJScreenRequest::answers(const CommonHttpRequestInfo* answered, const CommonHttpRequestInfo& sent)
+{
+    if (answered == nullptr)
     {
         return true;
     }
-    return manager->isAnswering(url, params);
+    if (answered->sequence != 0 && sent.sequence != 0)
+    {
+        return answered->sequence == sent.sequence;
+    }
+    return *answered == sent;
 }
 
 const CommonHttpRequestInfo* ZJScreenRequest::answeredRequest()

@@ -13,7 +13,11 @@ class ZJProgressHub;
 
 // A screen's requests: what the signed-in member's carry, how one goes with
 // the screen's hub, and which request the reply being delivered answers.
-// Main thread only.
+// The one sender of the screens: each request it sends is stamped with the
+// member's login of the moment (so that a refusal of a login that is gone
+// can be told, ZJNoLoginHandler) and a number of its own (so that a reply
+// can be told from one to an earlier send of the same request). Main
+// thread only.
 class ZJScreenRequest
 {
 public:
@@ -35,6 +39,21 @@ public:
     // any of those names in params).
     static CommonHttpParams memberParams(const CommonHttpParams& params);
 
+    // The request a screen describes: a form POST of params to url, a GET
+    // with params in its query, an upload of the file at filePath with
+    // params as fields of their own.
+    static CommonHttpRequestInfo post(const std::string& url, const CommonHttpParams& params);
+    static CommonHttpRequestInfo get(const std::string& url, const CommonHttpParams& params);
+    static CommonHttpRequestInfo postFile(const std::string& url, const CommonHttpParams& params,
+                                          const std::string& filePath);
+
+    // Sends request for target's callback (without the request manager's
+    // own loading indicator), stamped; hub (when given) shows only when the
+    // manager takes it (the same request the target has on its way is not
+    // taken: that one's reply answers). True when it was taken; then *sent
+    // (when given) is the request as it went, stamps included.
+    static bool send(ZJProgressHub* hub, const CommonHttpRequestInfo& request, CAKit::CAObject* target,
+                     CommonHttpDataCallback callback, CommonHttpRequestInfo* sent = nullptr);
     // Posts params to url for target's callback (without the request
     // manager's own loading indicator); hub (when given) shows only when
     // the manager takes the request (a duplicate of one the target has on
@@ -59,15 +78,22 @@ public:
     static bool sendFile(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                          const std::string& filePath, CAKit::CAObject* target, CommonHttpDataCallback callback);
 
-    // Whether target's request to url with exactly these parameters is on
-    // its way: taken, and its reply not delivered yet. A reply the request
-    // manager withheld from a screen that was not shown counts as delivered.
+    // Whether target has the same request as request on its way: taken,
+    // and its reply not delivered yet. A reply the request manager withheld
+    // from a screen that was not shown counts as delivered. The form with
+    // url and params asks about post(url, params).
+    static bool isOut(CAKit::CAObject* target, const CommonHttpRequestInfo& request);
     static bool isOut(CAKit::CAObject* target, const std::string& url, const CommonHttpParams& params);
 
-    // Whether the reply being delivered now answers a request to url with
-    // exactly these parameters (true outside a delivery, so a direct call
-    // is never dropped).
+    // Whether the reply being delivered now answers the same request as
+    // request (true outside a delivery, so a direct call is never dropped).
+    // The form with url and params asks about post(url, params).
+    static bool isAnswering(const CommonHttpRequestInfo& request);
     static bool isAnswering(const std::string& url, const CommonHttpParams& params);
+    // Whether answered (a reply's request) answers the send sent (as send
+    // gave it back): the same send when both carry the sender's number,
+    // else the same request. Null answered (outside a delivery): true.
+    static bool answers(const CommonHttpRequestInfo* answered, const CommonHttpRequestInfo& sent);
     // The request the reply being delivered answers (null outside a
     // delivery).
     static const CommonHttpRequestInfo* answeredRequest();

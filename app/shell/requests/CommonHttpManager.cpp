@@ -13,7 +13,7 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/support/MD5.h"
-#include "app/common/ZJMemberStore.h"
+#include "CAKit/widgets/CAViewController.h"
 #include "app/shell/requests/CommonHttpResponseCallBack.h"
 #include "app/shell/requests/CommonImageCacheManager.h"
 #include "app/shell/widgets/CommonLoadingView.h"
@@ -37,6 +37,12 @@ int s_timeoutSeconds = kTimeoutSeconds;
 const std::size_t kMaxInFlight = 2;
 const int kLoadingZOrder = 0xFFFF;
 const float kLoadingMinTime = 0.3f;
+
+CommonHttpManager::ReplyObserver& replyObserver()
+{
+    static CommonHttpManager::ReplyObserver observer;
+    return observer;
+}
 
 const char* const kFormContentType = "Content-Type:application/x-www-form-urlencoded; charset=UTF-8";
 
@@ -262,64 +268,63 @@ bool CommonHttpManager::isDuplicate(const CommonHttpRequestInfo& info, CAObject*
     return false;
 }
 
-bool CommonHttpManager::sendGet(const std::string& url, const CommonHttpParams& params, CAObject* target,
-                                CommonHttpDataCallback callback, bool showLoading)
+bool CommonHttpManager::send(const CommonHttpRequestInfo& request, CAObject* target, CommonHttpDataCallback callback,
+                             bool showLoading)
 {
-    CommonHttpRequestInfo info;
-    info.type = CAHttpRequest::HttpRequestGet;
-    info.url = url;
-    info.params = params;
-    if (isDuplicate(info, target))
+    const bool known = request.type == CAHttpRequest::HttpRequestGet ||
+                       request.type == CAHttpRequest::HttpRequestPost ||
+                       request.type == CAHttpRequest::HttpRequestPostFile;
+    if (!known || isDuplicate(request, target))
     {
         return false;
     }
-    CAHttpRequest* request = new CAHttpRequest();
-    request->setRequestType(CAHttpRequest::HttpRequestGet);
-    const std::string query = joinPairs(params, true);
-    request->setUrl((query.empty() ? url : url + "?" + query).c_str());
-    return sendData(info, request, target, callback, showLoading);
+    CAHttpRequest* built = new CAHttpRequest();
+    built->setRequestType(request.type);
+    switch (request.type)
+    {
+    case CAHttpRequest::HttpRequestGet:
+    {
+        const std::string query = joinPairs(request.params, true);
+        built->setUrl((query.empty() ? request.url : request.url + "?" + query).c_str());
+        break;
+    }
+    case CAHttpRequest::HttpRequestPostFile:
+        built->setUrl(request.url.c_str());
+        built->setFileNameToPost(request.filePath);
+        // Whole pairs: a value holding "&" or "=" arrives as it is.
+        built->setFormFields(
+            std::vector<std::pair<std::string, std::string>>(request.params.begin(), request.params.end()));
+        break;
+    default:
+    {
+        built->setUrl(request.url.c_str());
+        const std::string body = joinPairs(request.params, true);
+        built->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
+        built->setHeaders({kFormContentType});
+        break;
+    }
+    }
+    return sendData(request, built, target, callback, showLoading);
+}
+
+bool CommonHttpManager::sendGet(const std::string& url, const CommonHttpParams& params, CAObject* target,
+                                CommonHttpDataCallback callback, bool showLoading)
+{
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestGet, url, params), target, callback, showLoading);
 }
 
 bool CommonHttpManager::sendPost(const std::string& url, const CommonHttpParams& params, CAObject* target,
                                  CommonHttpDataCallback callback, bool showLoading)
 {
-    CommonHttpRequestInfo info;
-    info.type = CAHttpRequest::HttpRequestPost;
-    info.url = url;
-    info.params = params;
-    if (isDuplicate(info, target))
-    {
-        return false;
-    }
-    CAHttpRequest* request = new CAHttpRequest();
-    request->setRequestType(CAHttpRequest::HttpRequestPost);
-    request->setUrl(url.c_str());
-    const std::string body = joinPairs(params, true);
-    request->setRequestData(body.data(), static_cast<unsigned int>(body.size()));
-    request->setHeaders({kFormContentType});
-    return sendData(info, request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPost, url, params), target, callback, showLoading);
 }
 
 bool CommonHttpManager::sendPostFile(const std::string& url, const CommonHttpParams& params,
                                      const std::string& filePath, CAObject* target, CommonHttpDataCallback callback,
                                      bool showLoading)
 {
-    CommonHttpRequestInfo info;
-    info.type = CAHttpRequest::HttpRequestPostFile;
-    info.url = url;
-    info.params = params;
-    info.filePath = filePath;
-    if (isDuplicate(info, target))
-    {
-        return false;
-    }
-    CAHttpRequest* request = new CAHttpRequest();
-    request->setRequestType(CAHttpRequest::HttpRequestPostFile);
-    request->setUrl(url.c_str());
-    request->setFileNameToPost(filePath);
-    // Whole pairs: a value holding "&" or "=" arrives as it is.
-    request->setFormFields(std::vector<std::pair<std::string, std::string>>(params.begin(), params.end()));
-    return sendData(info, request, target, callback, showLoading);
+    return send(CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPostFile, url, params, filePath), target, callback,
+                showLoading);
 }
 
 bool CommonHttpManager::sendData(const CommonHttpRequestInfo& info, CAHttpRequest* request, CAObject* target,
@@ -327,11 +332,7 @@ bool CommonHttpManager::sendData(const CommonHttpRequestInfo& info, CAHttpReques
 {
     CommonHttpResponseCallBack* holder =
         CommonHttpResponseCallBack::create(target, callback, info.url, CommonHttpResponseCallBack::KindData);
-    // The login it goes under, so that a reply refusing it can be told from
-    // one refusing the login of now.
-    CommonHttpRequestInfo taken = info;
-    taken.login = memberLoginSerial();
-    holder->setRequestInfo(taken);
+    holder->setRequestInfo(info);
     request->setResponseCallback(holder, httpresponse_selector(CommonHttpResponseCallBack::onHttpResponse));
     if (m_vDataInFlight.size() >= kMaxInFlight)
     {
@@ -415,16 +416,51 @@ void CommonHttpManager::endAnswer(const CommonHttpRequestInfo* previous)
     m_pAnswered = previous;
 }
 
-bool CommonHttpManager::isAnswering(const std::string& url, const CommonHttpParams& params) const
-{
-    return m_pAnswered != nullptr && m_pAnswered->url == url && m_pAnswered->params == params;
-}
-
 void CommonHttpManager::markWithheld(CAObject* target)
 {
     if (target)
     {
         m_sWithheld.insert(target->getObjectId());
+    }
+}
+
+bool CommonHttpManager::reachesTarget(CAObject* target)
+{
+    // A view controller whose view is off the tree or hidden, itself or
+    // through a view it sits in (a screen covered by a pushed one, or on a
+    // tab not selected, lies in a container its controller hides), is not
+    // shown.
+    CAViewController* controller = dynamic_cast<CAViewController*>(target);
+    if (controller == nullptr)
+    {
+        return true;
+    }
+    if (!controller->isViewVisible())
+    {
+        return false;
+    }
+    for (CAView* view = controller->getView()->getSuperview(); view != nullptr; view = view->getSuperview())
+    {
+        if (!view->isVisible())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CommonHttpManager::setReplyObserver(ReplyObserver observer)
+{
+    replyObserver() = std::move(observer);
+}
+
+void CommonHttpManager::replyHandled(const CommonHttpRequestInfo& request, CAObject* target)
+{
+    // A copy: the observer may set another one.
+    const ReplyObserver observer = replyObserver();
+    if (observer)
+    {
+        observer(request, target);
     }
 }
 
@@ -441,15 +477,14 @@ bool CommonHttpManager::takeWithheldReply(CAObject* target)
     return target != nullptr && m_sWithheld.erase(target->getObjectId()) > 0;
 }
 
-bool CommonHttpManager::isOut(CAObject* target, const std::string& url, const CommonHttpParams& params) const
+bool CommonHttpManager::isOut(CAObject* target, const CommonHttpRequestInfo& request) const
 {
     for (const std::vector<CAHttpRequest*>* list : {&m_vDataInFlight, &m_vDataWaiting})
     {
-        for (CAHttpRequest* request : *list)
+        for (CAHttpRequest* pending : *list)
         {
-            const CommonHttpResponseCallBack* holder = holderOf(request);
-            if (holder != nullptr && holder->getTarget() == target && holder->getRequestInfo().url == url &&
-                holder->getRequestInfo().params == params)
+            const CommonHttpResponseCallBack* holder = holderOf(pending);
+            if (holder != nullptr && holder->getTarget() == target && holder->getRequestInfo() == request)
             {
                 return true;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +15,10 @@ class CommonLoadingView;
 
 // The one gate of every server call and every remote picture.
 //
-// Data requests (sendGet, sendPost, sendPostFile) run on two clients of their
-// own, at most two at a time; the others wait and are sent newest first. A
-// send that asks exactly what a pending one asks (same method, URL,
-// parameters and file) is refused. Each accepted request gets its reply on
+// Data requests (send, sendGet, sendPost, sendPostFile) run on two clients of
+// their own, at most two at a time; the others wait and are sent newest
+// first. A send of the same request (CommonHttpRequestInfo's ==: method,
+// URL, parameters and file) as one the same target has pending is refused. Each accepted request gets its reply on
 // the main thread through the caller's CommonHttpDataCallback: status 0 with
 // the body, 4 for an empty body, 1 with null for a failure (no connection,
 // time-out, HTTP status other than 200). A reply whose target is a view
@@ -48,10 +49,14 @@ public:
     // Data requests; true when the request was accepted (it will be
     // answered), false for a duplicate of one the same target has pending
     // (that one's reply answers it).
+    //   send:         request as it is described, with what its sender
+    //                 stamped on it (getAnsweredRequest gives it back)
     //   sendGet:      GET url?name=value&... (values percent-encoded)
     //   sendPost:     POST of the form-encoded parameters (values encoded)
     //   sendPostFile: multipart POST: the file as "filepath", then each
     //                 parameter as a field of its own, then "act" = "end"
+    bool send(const CommonHttpRequestInfo& request, CAKit::CAObject* target, CommonHttpDataCallback callback,
+              bool showLoading);
     bool sendGet(const std::string& url, const CommonHttpParams& params, CAKit::CAObject* target,
                  CommonHttpDataCallback callback, bool showLoading);
     bool sendPost(const std::string& url, const CommonHttpParams& params, CAKit::CAObject* target,
@@ -71,19 +76,27 @@ public:
     // any other time. A screen whose query has changed since it sent can
     // tell an older reply from the current one and drop it.
     const CommonHttpRequestInfo* getAnsweredRequest() const { return m_pAnswered; }
-    // While a data callback runs: whether its reply answers a request for
-    // this URL with exactly these parameters.
-    bool isAnswering(const std::string& url, const CommonHttpParams& params) const;
     // Whether a reply to target was dropped because target (a view
     // controller) was not shown, since the last call; clears the mark.
     bool takeWithheldReply(CAKit::CAObject* target);
-    // Whether target's data request to url with exactly these parameters
-    // (whatever its method or file) is out: taken, waiting or in flight,
-    // and its reply not delivered yet. A request leaves the lists just
-    // before its reply is delivered: during its own callback it is no
-    // longer out, and a reply withheld from a screen that was not shown
-    // counts as delivered.
-    bool isOut(CAKit::CAObject* target, const std::string& url, const CommonHttpParams& params) const;
+    // Whether target has the same request as request out: taken, waiting
+    // or in flight, and its reply not delivered yet. A request leaves the
+    // lists just before its reply is delivered: during its own callback it
+    // is no longer out, and a reply withheld from a screen that was not
+    // shown counts as delivered.
+    bool isOut(CAKit::CAObject* target, const CommonHttpRequestInfo& request) const;
+    // Whether a data reply to target is delivered now: any object but a
+    // view controller that is not shown (its view, or a view it sits in, off
+    // the tree or hidden).
+    static bool reachesTarget(CAKit::CAObject* target);
+
+    // Told of every data request once its reply has been handled: after
+    // target's callback returned, or once the reply was withheld from it
+    // (or had nobody to go to). The request as it was sent, stamps
+    // included. One observer; an empty function removes it. Kept across
+    // destroyInstance.
+    using ReplyObserver = std::function<void(const CommonHttpRequestInfo& request, CAKit::CAObject* target)>;
+    static void setReplyObserver(ReplyObserver observer);
 
     // The full-window loading indicator: shown by a send that asks for it,
     // asked to stop by every data reply.
@@ -133,6 +146,7 @@ public:
     const CommonHttpRequestInfo* beginAnswer(const CommonHttpRequestInfo* info);
     void endAnswer(const CommonHttpRequestInfo* previous);
     void markWithheld(CAKit::CAObject* target);
+    void replyHandled(const CommonHttpRequestInfo& request, CAKit::CAObject* target);
     void forgetWithheld(CAKit::CAObject* target);
     void addPoll(CommonHttpResponseCallBack* poll);
     void removePoll(CommonHttpResponseCallBack* poll);

@@ -23,30 +23,6 @@ std::map<std::string, CommonPendingUrl> g_pendingUrlTargets;
 namespace
 {
 
-// A view controller whose view is off the tree or hidden, itself or through
-// a view it sits in (a screen covered by a pushed one, or on a tab not
-// selected, lies in a container its controller hides).
-bool isHiddenScreen(CAObject* target)
-{
-    CAViewController* controller = dynamic_cast<CAViewController*>(target);
-    if (controller == nullptr)
-    {
-        return false;
-    }
-    if (!controller->isViewVisible())
-    {
-        return true;
-    }
-    for (CAView* view = controller->getView()->getSuperview(); view != nullptr; view = view->getSuperview())
-    {
-        if (!view->isVisible())
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool startsWithNoCase(const std::string& text, std::size_t at, const char* prefix)
 {
     for (std::size_t i = 0; prefix[i] != '\0'; ++i)
@@ -212,6 +188,7 @@ void CommonHttpResponseCallBack::onHttpResponse(CAHttpClient* client, CAHttpResp
         {
             deliverDataKind1(client, response);
         }
+        manager->replyHandled(m_info, m_pTarget);
         manager->startWaitingDataRequest();
         return;
     }
@@ -250,7 +227,7 @@ void CommonHttpResponseCallBack::deliverDataWith(CAHttpResponse* response, bool 
     {
         return;
     }
-    if (isHiddenScreen(m_pTarget))
+    if (!CommonHttpManager::reachesTarget(m_pTarget))
     {
         manager->markWithheld(m_pTarget);
         return;
@@ -335,7 +312,7 @@ void CommonHttpResponseCallBack::deliverImage(CAImage* image)
 
 void CommonHttpResponseCallBack::saveDownloadedImage(CAHttpClient*, CAHttpResponse* response, bool shortBody)
 {
-    if (m_pImageCallback == nullptr || isHiddenScreen(m_pTarget))
+    if (m_pImageCallback == nullptr || !CommonHttpManager::reachesTarget(m_pTarget))
     {
         return;
     }

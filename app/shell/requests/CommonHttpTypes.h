@@ -27,10 +27,14 @@ typedef void (CAKit::CAObject::*CommonHttpImageCallback)(CAKit::CAImage* image, 
 
 // What a data request asks for: its method, the URL as the caller passed it
 // (without the query a GET adds), its parameters and, for an upload, the
-// file. Two sends of one target asking the same are duplicates. Beside
-// what it asks, the request manager notes the member's login it went under
-// (memberLoginSerial() of the member store when it took the request), which
-// the comparison leaves out.
+// file. Two requests asking the same (all four equal) are the same request:
+// the request manager refuses a send of one the same target has out, and
+// the screen kit tells by it which request a reply answers. Beside what it
+// asks, what its sender stamped on it, which the comparison leaves out: the
+// member's login it went under (the screen kit's sender notes the member
+// store's login serial; 0 when nobody stamped it) and the sender's own
+// number for this one send (0 for none), which tells two sends of the same
+// request apart.
 struct CommonHttpRequestInfo
 {
     CAKit::CAHttpRequest::HttpRequestType type = CAKit::CAHttpRequest::HttpRequestNone;
@@ -38,6 +42,19 @@ struct CommonHttpRequestInfo
     CommonHttpParams params;
     std::string filePath;
     unsigned long login = 0;
+    unsigned long sequence = 0;
+
+    // A request of type to url with params (and, for an upload, the file).
+    static CommonHttpRequestInfo of(CAKit::CAHttpRequest::HttpRequestType type, const std::string& url,
+                                    const CommonHttpParams& params, const std::string& filePath = std::string())
+    {
+        CommonHttpRequestInfo request;
+        request.type = type;
+        request.url = url;
+        request.params = params;
+        request.filePath = filePath;
+        return request;
+    }
 
     bool operator==(const CommonHttpRequestInfo& other) const
     {

@@ -25,6 +25,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJDialogTableViewCell.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/requests/CommonHttpManager.h"
@@ -41,8 +42,9 @@ const char* const kRefused = R"({"errorCode":"n","errorText":"保存失败"})";
 
 // The shop's side of the account: it takes every save it is sent, on
 // arrival, and loads with what it has taken; the next load is held back
-// once holdNextLoad is called, and every save while holdSaves is set. Its
-// answer to a save is "y" unless answerSavesWith gave another. The routes
+// once holdNextLoad is called (and fails once failNextLoad is), and every
+// save while holdSaves is set. Its answer to a save is "y" unless
+// answerSavesWith gave another. The routes
 // share its state, so they may outlive it.
 class AccountShop
 {
@@ -66,6 +68,11 @@ public:
                 R"({"errorCode":"y","errorText":"","headImg":")" + held.headImg + R"(","nickname":")" +
                 held.nickname + R"(","uname":"13800138000","sex":)" + std::to_string(held.sex) + R"(,"birth":")" +
                 held.birth + R"("})");
+            if (state->failNextLoad)
+            {
+                state->failNextLoad = false;
+                reply = TestServer::Reply::text("down", 503);
+            }
             if (state->holdNextLoad)
             {
                 state->holdNextLoad = false;
@@ -93,6 +100,11 @@ public:
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->holdNextLoad = true;
     }
+    void failNextLoad()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->failNextLoad = true;
+    }
     void holdSaves(bool hold)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -115,6 +127,7 @@ private:
         std::mutex mutex;
         Record record;
         bool holdNextLoad = false;
+        bool failNextLoad = false;
         bool holdSaves = false;
         TestServer::Reply saveReply = TestServer::Reply::json(R"({"errorCode":"y","errorText":""})");
     };
@@ -480,6 +493,67 @@ TEST_F(AccountManagerTest, AFailedSaveKeepsWhatAnEarlierSaveStored)
     }
 }
 
+// Two saves out at once, the later one refused or cut off: its own row goes
+// back, the earlier one's row keeps what it is saving, and when the earlier
+// save's "y" comes its row shows it, as the shop and the record hold it. The
+// screen shown again meanwhile keeps its hub up until the save is answered
+// (and, after the cut, the account read).
+TEST_F(AccountManagerTest, ASaveThatFailsLeavesTheRowOfAnotherSaveStillOut)
+{
+    struct Case
+    {
+        const char* name;
+        TestServer::Reply sexReply;
+        // Loads after it: the outcome unknown, the account is read when the
+        // screen shows again (a load the shop may read before the nickname,
+        // dropped) and once the nickname is answered.
+        std::size_t loads;
+    };
+    const Case cases[] = {
+        {"refused", TestServer::Reply::json(kRefused), 0},
+        {"cut off", TestServer::Reply::connectionReset(), 2},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    AccountShop shop(app.shop());
+    ZJAccountManagerViewController* manager = openLoaded();
+    const std::string nicknames[] = {"A", "B"};
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::size_t loads = app.requestsOf(ZJRequestGetMyAccount).size();
+        // The nickname's save parked at the shop, which takes it.
+        shop.holdSaves(true);
+        confirmNickname(manager, nicknames[i]);
+        ASSERT_TRUE(app.waitForHeld(1));
+        shop.holdSaves(false);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        // The sex, which the shop does not take.
+        app.shop().on(ZJRequestSaveSex, c.sexReply);
+        confirmSex(manager, 0);
+        ASSERT_TRUE(app.runUntil([&] { return manager->getSexLabel()->getText() == u8(L"女"); }));
+        app.settle(3);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        app.coverAndShowAgain();
+        app.settle(30);
+        EXPECT_TRUE(hubShown(manager->getHub()));
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+
+        app.shop().releaseHeld();
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(manager->getHub()); }));
+        app.settle(5);
+        EXPECT_EQ(shop.record().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getAccountInfo().nickname, nicknames[i]);
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), nicknames[i]);
+        EXPECT_EQ(manager->getSexLabel()->getText(), u8(L"女"));
+        EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads + c.loads);
+        for (ZJToastView* toast : toastsIn())
+        {
+            toast->removeFromSuperview();
+        }
+    }
+}
+
 TEST_F(AccountManagerTest, TwoExpiredSavesLeadToOneLoginScreen)
 {
     ASSERT_TRUE(app.bootSignedIn());
@@ -582,11 +656,12 @@ TEST_F(AccountManagerTest, ASaveWhoseAnswerIsLostHasTheAccountLoadedAgain)
     EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), loads);
 }
 
-// A save against the account's load. The shopper opens an edit before the
-// load goes (or the cropper hands its picture over while the load is out),
-// the shop reads the load, and the save goes while it is out; the shop takes
-// the save. Whichever answer comes first, the load read before the save
-// never shows: once every reply is in, the rows show what the shop holds.
+// A save asked while the account is not read yet. The shopper opens an edit
+// before the load goes (or the cropper hands its picture over while the load
+// is out), the shop reads the load and holds its answer, and the edit is
+// confirmed: the save waits for the account, and goes once the account is
+// read, so no load read before it can undo it; when the load fails, the save
+// is not made and the shopper is told.
 enum class Edit
 {
     Nickname,
@@ -595,16 +670,16 @@ enum class Edit
     Avatar,
 };
 
-struct SaveAgainstLoad
+struct SaveWhileUnread
 {
     const char* name;
     Edit edit;
-    bool loadAnsweredFirst;
+    bool loadFails;
 };
 
-void PrintTo(const SaveAgainstLoad& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SaveWhileUnread& row, std::ostream* out) { *out << row.name; }
 
-class AccountManagerSaveTest : public AccountManagerTest, public ::testing::WithParamInterface<SaveAgainstLoad>
+class AccountManagerSaveTest : public AccountManagerTest, public ::testing::WithParamInterface<SaveWhileUnread>
 {
 protected:
     // The edit's dialog or pop-up, opened before the load goes.
@@ -632,10 +707,9 @@ protected:
         }
     }
 
-    // The touch that saves the edit. With letLoadGo the shop lets the load's
-    // reply go between the finger's down and up: the save goes before the
-    // app can read that reply.
-    void confirmEdit(ZJAccountManagerViewController* manager, Edit edit, bool letLoadGo)
+    // The touch that saves the edit (the dialog and the pop-up lie above
+    // the hub).
+    void confirmEdit(ZJAccountManagerViewController* manager, Edit edit)
     {
         CAView* control = nullptr;
         switch (edit)
@@ -664,10 +738,6 @@ protected:
                 }));
                 CAImage* picture = CAImage::create(path);
                 ASSERT_NE(picture, nullptr);
-                if (letLoadGo)
-                {
-                    app.shop().releaseHeld();
-                }
                 manager->onAvatarChanged(picture, path);
                 break;
             }
@@ -675,18 +745,8 @@ protected:
         if (control != nullptr)
         {
             ASSERT_TRUE(control->isVisible());
-            const DPoint at = centerInWindow(control);
-            app.touchDown(1, at);
-            app.tick(kTapHoldTicks);
-            if (letLoadGo)
-            {
-                app.shop().releaseHeld();
-            }
-            app.touchUp(1, at);
+            tap(app, control);
         }
-        // The load and the save are both out now.
-        CommonHttpManager* requests = CommonHttpManager::getInstance();
-        ASSERT_EQ(requests->getDataInFlight().size() + requests->getDataWaiting().size(), 2u);
         app.tick();
     }
 
@@ -707,14 +767,17 @@ protected:
     }
 };
 
-TEST_P(AccountManagerSaveTest, ALoadReadBeforeASaveNeverShows)
+TEST_P(AccountManagerSaveTest, ASaveAskedBeforeTheAccountIsReadGoesAfterIt)
 {
-    const SaveAgainstLoad& row = GetParam();
+    const SaveWhileUnread& row = GetParam();
     ASSERT_TRUE(app.bootSignedIn());
     AccountShop shop(app.shop());
     const AccountShop::Record before = shop.record();
     shop.holdNextLoad();
-    shop.holdSaves(row.loadAnsweredFirst);
+    if (row.loadFails)
+    {
+        shop.failNextLoad();
+    }
     ZJAccountManagerViewController* manager = open(new ZJAccountManagerViewController());
     openEdit(manager, row.edit);
     // The load goes, the shop reads it.
@@ -722,53 +785,52 @@ TEST_P(AccountManagerSaveTest, ALoadReadBeforeASaveNeverShows)
     ASSERT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 1u);
     ASSERT_TRUE(hubShown(manager->getHub()));
 
-    confirmEdit(manager, row.edit, row.loadAnsweredFirst);
-    ASSERT_TRUE(app.shop().waitForRequestsOf(saveOf(row.edit), 1));
-    if (row.loadAnsweredFirst)
-    {
-        // The save parked at the shop; the load's reply comes.
-        ASSERT_TRUE(app.waitForHeld(1));
-        ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()); }));
-        app.settle(3);
-    }
-    else
-    {
-        // The save's reply comes while the load is parked.
-        app.settle(10);
-    }
+    confirmEdit(manager, row.edit);
+    app.settle(10);
+    // Nothing saved while the account is out.
+    EXPECT_TRUE(app.requestsOf(saveOf(row.edit)).empty());
     app.shop().releaseHeld();
-    app.settle(20);
-    ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()); }));
+    ASSERT_TRUE(app.runUntil([&] { return !hubShown(manager->getHub()) && app.requestsIdle(); }));
     app.settle(10);
 
     const AccountShop::Record held = shop.record();
-    // The shop took the edit.
+    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 1u);
+    if (row.loadFails)
+    {
+        EXPECT_TRUE(app.requestsOf(saveOf(row.edit)).empty());
+        EXPECT_TRUE(held.nickname == before.nickname && held.sex == before.sex && held.birth == before.birth &&
+                    held.headImg == before.headImg);
+        EXPECT_TRUE(waitForToast(app, ZJLoadFreshness::kNotMadeText, 1));
+        // No row shows what was not saved.
+        EXPECT_EQ(manager->getNicknameLabel()->getText(), "");
+        EXPECT_EQ(manager->getBirthLabel()->getText(), "");
+        EXPECT_NE(manager->getSexLabel()->getText(), u8(L"男"));
+        return;
+    }
+    // Saved once the account was read: the shop took the edit after it
+    // answered the load.
+    ASSERT_EQ(app.requestsOf(saveOf(row.edit)).size(), 1u);
+    EXPECT_GT(app.requestsOf(saveOf(row.edit))[0].atMicros, app.requestsOf(ZJRequestGetMyAccount)[0].atMicros);
     EXPECT_FALSE(held.nickname == before.nickname && held.sex == before.sex && held.birth == before.birth &&
                  held.headImg == before.headImg);
     EXPECT_EQ(manager->getNicknameLabel()->getText(), held.nickname);
     EXPECT_EQ(manager->getSexLabel()->getText(), held.sex == 1 ? u8(L"男") : u8(L"女"));
     EXPECT_EQ(manager->getBirthLabel()->getText(), held.birth);
-    EXPECT_EQ(manager->getAvatarView()->getUrl(), held.headImg);
     EXPECT_EQ(manager->getAccountInfo().nickname, held.nickname);
     EXPECT_EQ(manager->getAccountInfo().sex, held.sex);
     EXPECT_EQ(manager->getAccountInfo().birth, held.birth);
-    EXPECT_EQ(manager->getAccountInfo().headImg, held.headImg);
-    // The load read before the save, and the one asked again after it.
-    EXPECT_EQ(app.requestsOf(ZJRequestGetMyAccount).size(), 2u);
     EXPECT_FALSE(hubShown(manager->getHub()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, AccountManagerSaveTest,
-    ::testing::Values(SaveAgainstLoad{"NicknameAnsweredBeforeTheLoad", Edit::Nickname, false},
-                      SaveAgainstLoad{"NicknameAnsweredAfterTheLoad", Edit::Nickname, true},
-                      SaveAgainstLoad{"SexAnsweredBeforeTheLoad", Edit::Sex, false},
-                      SaveAgainstLoad{"SexAnsweredAfterTheLoad", Edit::Sex, true},
-                      SaveAgainstLoad{"BirthAnsweredBeforeTheLoad", Edit::Birth, false},
-                      SaveAgainstLoad{"BirthAnsweredAfterTheLoad", Edit::Birth, true},
-                      SaveAgainstLoad{"AvatarAnsweredBeforeTheLoad", Edit::Avatar, false},
-                      SaveAgainstLoad{"AvatarAnsweredAfterTheLoad", Edit::Avatar, true}),
-    [](const ::testing::TestParamInfo<SaveAgainstLoad>& info) { return std::string(info.param.name); });
+    ::testing::Values(SaveWhileUnread{"Nickname", Edit::Nickname, false},
+                      SaveWhileUnread{"Sex", Edit::Sex, false},
+                      SaveWhileUnread{"Birth", Edit::Birth, false},
+                      SaveWhileUnread{"Avatar", Edit::Avatar, false},
+                      SaveWhileUnread{"NicknameTheLoadFails", Edit::Nickname, true},
+                      SaveWhileUnread{"AvatarTheLoadFails", Edit::Avatar, true}),
+    [](const ::testing::TestParamInfo<SaveWhileUnread>& info) { return std::string(info.param.name); });
 
 // A member signing in on a login screen brought over the account manager
 // sees their own account once the screen shows again, never the rows of the

@@ -68,6 +68,28 @@ protected:
 
     // Waits until the cart's hub is down again (a request was answered).
     bool settleCart() { return app.runUntil([this] { return !hubShown(); }); }
+    // The tab shown (tapped when it is not selected) and its lines read
+    // afresh; true once the load has been answered and all is settled.
+    bool readCartAfresh()
+    {
+        const std::size_t before = app.requestsOf(ZJRequestShoppingCart).size();
+        if (cart() != nullptr && app.tabBar()->getSelectedIndex() == 2)
+        {
+            cart()->loadCart(0);
+        }
+        else if (!tapCartTab())
+        {
+            return false;
+        }
+        return app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() > before; }) && settled();
+    }
+
+    // Waits until the shop holds nothing back, nothing of the app's is out
+    // and the cart's hub is down.
+    bool settled()
+    {
+        return app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle() && !hubShown(); });
+    }
 
     // A button of a shown row, by its tag.
     CAKit::CAButton* rowButton(unsigned int row, int tag)

@@ -27,6 +27,7 @@
 #include "app/cart/ZJGoodsInShopCartCell.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/cart/CartScreenTest.h"
@@ -50,13 +51,6 @@ std::string threeLines()
 std::string withInvalid()
 {
     return cartReply({line(1001, "A", 10, 2, 50), line(1004, "D", 5, 1, 9, 2, "库存不足")}, 25, 20);
-}
-
-// Nothing of the app's is waiting for or on its way to the shop.
-bool requestsIdle()
-{
-    CommonHttpManager* manager = CommonHttpManager::peekInstance();
-    return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
 }
 
 } // namespace
@@ -444,7 +438,7 @@ TEST_F(CartTab, ALoadSentWhileAChangeIsOutNeverShowsAndTheChangeGoesToItsLine)
     EXPECT_EQ(marks(), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(hubShown());
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 2u);
     EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1002);
 }
@@ -466,9 +460,28 @@ class CartShop
 {
 public:
     explicit CartShop(DemoShop& shop)
-        : m_state(std::make_shared<State>())
+        : m_shop(shop)
+        , m_state(std::make_shared<State>())
     {
         std::shared_ptr<State> state = m_state;
+        // A goods page's addition: to the line of its product, or a new line.
+        // While additions are deferred the shop holds each one and takes it
+        // only when takeDeferredAdditions says so: after it has read a load
+        // that arrived later, say.
+        shop.on(ZJRequestAddShoppingCart, [state](const TestServer::Request& request) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            const Addition addition{std::atoi(request.field("goodsId").c_str()),
+                                    std::atoi(request.field("productId").c_str()),
+                                    std::atoi(request.field("pcount").c_str())};
+            TestServer::Reply reply = TestServer::Reply::json(refusal("y", ""));
+            if (state->deferAdditions)
+            {
+                state->deferred.push_back(addition);
+                return reply.hold();
+            }
+            state->add(addition);
+            return reply;
+        });
         shop.on(ZJRequestShoppingCart, [state](const TestServer::Request&) {
             std::lock_guard<std::mutex> lock(state->mutex);
             return state->answer(ZJRequestShoppingCart, TestServer::Reply::json(cartReply(state->lines, 30, 30)));
@@ -531,6 +544,24 @@ public:
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->lines = lines;
         m_state->strays.clear();
+    }
+    void deferAdditions(bool defer)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->deferAdditions = defer;
+    }
+    // The additions held are taken, then answered.
+    void takeDeferredAdditions()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            for (const Addition& addition : m_state->deferred)
+            {
+                m_state->add(addition);
+            }
+            m_state->deferred.clear();
+        }
+        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestAddShoppingCart));
     }
     void hold(ZJRequestType kind, bool held)
     {
@@ -596,9 +627,31 @@ private:
         TestServer::Reply reply;
         bool taken = true;
     };
+    struct Addition
+    {
+        int goodsId;
+        int productId;
+        int count;
+    };
     struct State
     {
         std::mutex mutex;
+        bool deferAdditions = false;
+        std::vector<Addition> deferred;
+        void add(const Addition& addition)
+        {
+            for (Line& held : lines)
+            {
+                if (held.productId == addition.productId)
+                {
+                    held.count += addition.count;
+                    return;
+                }
+            }
+            Line added = line(addition.productId, "N", 10, addition.count, 50);
+            added.goodsId = addition.goodsId;
+            lines.push_back(added);
+        }
         std::vector<Line> lines;
         std::vector<std::string> strays;
         std::map<ZJRequestType, bool> held;
@@ -633,6 +686,7 @@ private:
             return held[kind] ? good.hold() : good;
         }
     };
+    DemoShop& m_shop;
     std::shared_ptr<State> m_state;
 };
 
@@ -675,7 +729,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
         ASSERT_TRUE(tapCartTab());
         ASSERT_TRUE(app.runUntil(
-            [&] { return app.requestsOf(ZJRequestShoppingCart).size() > loads && requestsIdle() && !hubShown(); }));
+            [&] { return app.requestsOf(ZJRequestShoppingCart).size() > loads && app.requestsIdle() && !hubShown(); }));
         app.settle(10);
         ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
         const std::size_t before = app.requestsOf(ZJRequestChangeCheckProduct).size();
@@ -693,7 +747,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         if (c.answeredWhileAway)
         {
             app.shop().releaseHeld();
-            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && requestsIdle(); }));
+            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }));
             app.settle(5);
         }
         loads = app.requestsOf(ZJRequestShoppingCart).size();
@@ -703,7 +757,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         app.shop().releaseHeld();
         ASSERT_TRUE(app.runUntil([&] {
             return app.requestsOf(ZJRequestShoppingCart).size() > loads && app.shop().heldCount() == 0 &&
-                   requestsIdle() && !hubShown();
+                   app.requestsIdle() && !hubShown();
         }));
         app.settle(5);
         ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
@@ -713,7 +767,7 @@ TEST_F(CartTab, AChangeOutWhenTheTabComesBackGoesToItsLineAndTheNextOneWaitsForI
         const std::size_t sent = app.requestsOf(ZJRequestChangeCheckProduct).size();
         tapRow(1, c.tag);
         ASSERT_TRUE(app.runUntil([&] {
-            return app.requestsOf(ZJRequestChangeCheckProduct).size() > sent && requestsIdle() && !hubShown();
+            return app.requestsOf(ZJRequestChangeCheckProduct).size() > sent && app.requestsIdle() && !hubShown();
         }));
         app.settle(5);
 
@@ -776,11 +830,6 @@ void PrintTo(const LoadRaceRow& row, std::ostream* out)
 class CartLoadRace : public CartScreenTest, public ::testing::WithParamInterface<LoadRaceRow>
 {
 protected:
-    bool settled()
-    {
-        return app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle() && !hubShown(); });
-    }
-
     void leaveTab()
     {
         tapAt(app, DPoint(80, 1136 - 49));
@@ -859,7 +908,7 @@ protected:
             if (away)
             {
                 app.shop().releaseHeld();
-                ASSERT_TRUE(app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle(); }));
+                ASSERT_TRUE(app.runUntil([this] { return app.shop().heldCount() == 0 && app.requestsIdle(); }));
                 app.settle(5);
             }
             ASSERT_TRUE(tapCartTab());
@@ -923,11 +972,252 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// ------------------------------------- a goods page's addition meanwhile
+
+namespace {
+
+struct AdditionRow
+{
+    const char* name;
+    // The tab's load went before the goods page's addition (the tab shown
+    // again, then a line tapped); otherwise the tab shows again, and loads,
+    // while the addition is out (back from the goods page).
+    bool loadFirst;
+    // Which answer the shop lets go first.
+    bool loadAnsweredFirst;
+};
+
+void PrintTo(const AdditionRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+} // namespace
+
+// "加入购物车" on a goods page and the cart tab's load, both out: the shop
+// reads the load before it takes the addition. Whichever answer comes
+// first, the cart never shows the lines of that load: once every reply is
+// in (the addition's reaches no screen: its page has gone), the tab shows
+// what the shop holds, the added line with it.
+class CartAdditionRace : public CartScreenTest, public ::testing::WithParamInterface<AdditionRow>
+{
+protected:
+    // A goods page over the tabs, its goods in.
+    ZJGoodsDetailViewController* openGoodsPage()
+    {
+        ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
+        page->setGoodsId("1001");
+        const bool shown = app.push(page);
+        page->release();
+        if (!shown || !app.runUntil([page] { return page->isPageLoaded() && !page->getProgressHub()->isVisible(); }))
+        {
+            return nullptr;
+        }
+        app.settle(5);
+        return page;
+    }
+};
+
+TEST_P(CartAdditionRace, TheCartShowsTheAdditionWhateverOrderTheAnswersCome)
+{
+    const AdditionRow& row = GetParam();
+    ASSERT_TRUE(app.bootSignedIn());
+    CartShop shop(app.shop());
+    shop.reset(linesAB(2, 5));
+    ASSERT_TRUE(tapCartTab());
+    ASSERT_TRUE(app.runUntil([this] { return !app.requestsOf(ZJRequestShoppingCart).empty(); }));
+    ASSERT_TRUE(settled());
+    app.settle(10);
+    ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
+    shop.deferAdditions(true);
+
+    if (row.loadFirst)
+    {
+        // The tab shown again: its load goes, the shop reads it.
+        shop.hold(ZJRequestShoppingCart, true);
+        tapAt(app, DPoint(80, 1136 - 49));
+        app.settle(5);
+        ASSERT_TRUE(tapCartTab());
+        ASSERT_TRUE(app.waitForHeld(1));
+    }
+    ZJGoodsDetailViewController* page = openGoodsPage();
+    ASSERT_NE(page, nullptr);
+    tap(app, page->getAddToCartButton());
+    ASSERT_TRUE(app.waitForHeld(row.loadFirst ? 2 : 1));
+    const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+    shop.hold(ZJRequestShoppingCart, true);
+    // Back to the tab while the addition is out.
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([this] { return isVisibleInWindow(cart()->getView()); }));
+    if (!row.loadFirst)
+    {
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() > loads; }));
+        ASSERT_TRUE(app.waitForHeld(2));
+        EXPECT_LT(app.requestsOf(ZJRequestAddShoppingCart).back().atMicros,
+                  app.requestsOf(ZJRequestShoppingCart).back().atMicros);
+    }
+    shop.hold(ZJRequestShoppingCart, false);
+    EXPECT_TRUE(hubShown());
+
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        if ((turn == 0) == row.loadAnsweredFirst)
+        {
+            app.shop().releaseHeld(DemoShop::pathOf(ZJRequestShoppingCart));
+        }
+        else
+        {
+            shop.takeDeferredAdditions();
+        }
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() || app.shop().heldCount() > 0; }));
+        app.settle(5);
+    }
+    ASSERT_TRUE(settled());
+    app.settle(5);
+    std::vector<std::pair<int, int>> shown;
+    for (const ZJProductInShopCartData& held : cart()->getShopCartData().cartGoodsList)
+    {
+        shown.push_back({held.productId, held.productNum});
+    }
+    ASSERT_EQ(shop.lines().size(), 3u);
+    EXPECT_EQ(shown, shop.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CartAdditionRace,
+    ::testing::Values(AdditionRow{"the load read first and answered first", true, true},
+                      AdditionRow{"the load read first and answered last", true, false},
+                      AdditionRow{"the load sent while the addition is out, answered first", false, true},
+                      AdditionRow{"the load sent while the addition is out, answered last", false, false}),
+    [](const ::testing::TestParamInfo<AdditionRow>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c)
+        {
+            name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
+        }
+        return name;
+    });
+
+// --------------------------------------------- a change while a load is due
+
+// A reload of the cart that fails leaves the lines unsure. The change the
+// shopper asks next is made once the cart has been read again, on the lines
+// that load brings (the shop changed them meanwhile, from another device),
+// when the line it names is still there; otherwise, or when that load fails
+// too, the shopper is told it was not made. Never a silent reload.
+TEST_F(CartTab, AChangeAskedWhileTheLinesAreUnsureIsMadeOnTheLinesReadOrTheShopperTold)
+{
+    enum Touch
+    {
+        PlusA,
+        PlusB,
+        UnmarkB,
+        Checkout,
+        DeleteMarked,
+    };
+    struct Case
+    {
+        const char* name;
+        Touch touch;
+        // What the shop holds when the cart is read again.
+        std::vector<Line> meanwhile;
+        bool loadFails;
+        bool sends;                 // a change goes: sent, with its field's value
+        ZJRequestType sent;
+        const char* field;
+        const char* value;
+        const char* toast;          // null: none
+    };
+    // Checkout last: the form it opens stays.
+    const std::vector<Case> cases = {
+        {"plus on A goes on A's count read", PlusA, linesAB(4, 5), false, true, ZJRequestChangeCheckProduct,
+         "productIdAndCount", "1001-5,1002-5", nullptr},
+        {"unmarking B sends what counts on the lines read", UnmarkB, linesAB(3, 5), false, true,
+         ZJRequestChangeCheckProduct, "productIdAndCount", "1001-3", nullptr},
+        {"deleting B, which the lines read still hold", DeleteMarked, linesAB(2, 7), false, true,
+         ZJRequestDeleteShopCart, "productIds", "1002", nullptr},
+        {"plus on B, gone from the lines read", PlusB, {line(1001, "A", 10, 2, 50)}, false, false,
+         ZJRequestChangeCheckProduct, "", "", "商品已不在购物车中"},
+        {"plus on A, and the load fails again", PlusA, linesAB(2, 5), true, false, ZJRequestChangeCheckProduct, "",
+         "", ZJLoadFreshness::kNotMadeText},
+        {"checkout of the marked lines with their counts read", Checkout, linesAB(3, 6), false, true,
+         ZJRequestCountShopCart, "productIdAndCount", "1001-3,1002-6", nullptr},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    CartShop shop(app.shop());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        shop.reset(linesAB(2, 5));
+        ASSERT_TRUE(readCartAfresh());
+        app.settle(5);
+        ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
+        if (c.touch == DeleteMarked)
+        {
+            // Only B marked.
+            tapRow(0, ZJGoodsInShopCartCell::kSelectTag);
+            ASSERT_TRUE(app.runUntil([this] { return app.requestsIdle() && !hubShown(); }));
+            app.settle(5);
+        }
+        // A pull that fails: the lines shown stay, unsure.
+        shop.failNext(ZJRequestShoppingCart, TestServer::Reply::text("boom", 500), true);
+        cart()->loadCart(0);
+        ASSERT_TRUE(app.runUntil([this] { return app.requestsIdle() && !hubShown(); }));
+        ASSERT_TRUE(waitForToast(app, "网络请求超时!"));
+        ASSERT_TRUE(waitForNoToast(app));
+        ASSERT_EQ(cart()->getShopCartData().cartGoodsList.size(), 2u);
+
+        shop.reset(c.meanwhile);
+        if (c.loadFails)
+        {
+            shop.failNext(ZJRequestShoppingCart, TestServer::Reply::text("boom", 500), true);
+        }
+        const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
+        const std::size_t sent = app.requestsOf(c.sent).size();
+        switch (c.touch)
+        {
+        case PlusA:
+            tapRow(0, ZJGoodsInShopCartCell::kPlusTag);
+            break;
+        case PlusB:
+            tapRow(1, ZJGoodsInShopCartCell::kPlusTag);
+            break;
+        case UnmarkB:
+            tapRow(1, ZJGoodsInShopCartCell::kSelectTag);
+            break;
+        case Checkout:
+            tap(app, findViewByLabelText(cart()->getBottomView(), u8(L"去结算")));
+            break;
+        case DeleteMarked:
+            tap(app, cart()->getDeleteButton());
+            ASSERT_TRUE(pressAlertButton(u8(L"确定")));
+            break;
+        }
+        ASSERT_TRUE(app.runUntil([this] { return app.requestsIdle() && !hubShown(); }));
+        app.settle(2);
+        // The cart was read again first.
+        ASSERT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 1);
+        ASSERT_EQ(app.requestsOf(c.sent).size(), sent + (c.sends ? 1 : 0));
+        if (c.sends)
+        {
+            const LoggedRequest change = app.requestsOf(c.sent).back();
+            EXPECT_EQ(change.request.field(c.field), c.value);
+            EXPECT_LT(app.requestsOf(ZJRequestShoppingCart).back().atMicros, change.atMicros);
+        }
+        EXPECT_EQ(shop.strays(), std::vector<std::string>());
+        if (c.toast != nullptr)
+        {
+            EXPECT_TRUE(waitForToast(app, c.toast));
+        }
+    }
+}
+
 // A change whose answer cannot be read (its transfer failed, or the body
 // says nothing the cart can read) may have been taken by the shop: the cart
 // reads its lines again at once, and while it has not read them a touch
-// loads instead of sending a change. A refusal is an answer: nothing loads,
-// and the next touch is taken.
+// waits for them and goes on the count they bring. A refusal is an answer:
+// nothing loads, and the next touch is taken.
 TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
 {
     struct Case
@@ -939,7 +1229,7 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
         bool loadFails;     // the load after it fails too
         bool loads;         // a load follows the answer
         int shown;          // A's count once every reply is in
-        const char* next;   // what plus on A sends next; null: a load instead
+        const char* next;   // what plus on A sends next
     };
     std::vector<Case> cases;
     for (const FailedLoad& f : ReplyFaults::failedLoads(priceReply(30, 30)))
@@ -948,34 +1238,21 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
     }
     cases.push_back(
         {"reset", TestServer::Reply::connectionReset(), "网络请求超时!", true, false, true, 3, "1001-4,1002-5"});
+    // Plus on A then waits for the cart, and goes on the count it brings.
     cases.push_back({"server error, and the load after it fails", TestServer::Reply::text("boom", 500),
-                     "网络请求超时!", true, true, true, 2, nullptr});
+                     "网络请求超时!", true, true, true, 2, "1001-4,1002-5"});
     cases.push_back({"refused", TestServer::Reply::json(refusal("n", "库存变化")), "库存变化", false, false, false, 2,
                      "1001-3,1002-5"});
 
     ASSERT_TRUE(app.bootSignedIn());
     CartShop shop(app.shop());
-    const auto settled = [this] {
-        return app.runUntil([this] { return app.shop().heldCount() == 0 && requestsIdle() && !hubShown(); });
-    };
     const auto shownA = [this] { return cart()->getShopCartData().cartGoodsList[0].productNum; };
-    bool first = true;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(waitForNoToast(app));
         shop.reset(linesAB(2, 5));
-        if (first)
-        {
-            ASSERT_TRUE(tapCartTab());
-            ASSERT_TRUE(app.runUntil([this] { return !app.requestsOf(ZJRequestShoppingCart).empty(); }));
-            first = false;
-        }
-        else
-        {
-            cart()->loadCart(0);
-        }
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(readCartAfresh());
         app.settle(5);
         ASSERT_EQ(shownA(), 2);
         const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
@@ -1001,15 +1278,14 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
         ASSERT_TRUE(settled());
         app.settle(2);
         const std::vector<std::string> sent = fieldsOf(ZJRequestChangeCheckProduct, "productIdAndCount");
-        if (c.next != nullptr)
+        ASSERT_EQ(sent.size(), changes + 2);
+        EXPECT_EQ(sent.back(), c.next);
+        // After a load that failed, the cart is read before the change goes.
+        EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + (c.loads ? 1 : 0) + (c.loadFails ? 1 : 0));
+        if (c.loadFails)
         {
-            ASSERT_EQ(sent.size(), changes + 2);
-            EXPECT_EQ(sent.back(), c.next);
-        }
-        else
-        {
-            EXPECT_EQ(sent.size(), changes + 1);
-            EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 2);
+            EXPECT_LT(app.requestsOf(ZJRequestShoppingCart).back().atMicros,
+                      app.requestsOf(ZJRequestChangeCheckProduct).back().atMicros);
         }
         EXPECT_EQ(shownA(), shop.count(1001));
     }
@@ -1034,7 +1310,7 @@ TEST_F(CartTab, ALoadAskedAgainWhileItIsOutKeepsItsHub)
     EXPECT_TRUE(hubShown());
     EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + 1);
     app.shop().releaseHeld();
-    EXPECT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    EXPECT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
 }
 
 // ------------------------------------------------------------ quantities
@@ -1203,7 +1479,7 @@ TEST_F(CartTab, TheQuantityDialogTakesNoCountAboveTheStockALoadBroughtMeanwhile)
 
     app.shop().on(ZJRequestShoppingCart, TestServer::Reply::json(cartReply({line(1001, "A", 10, 2, 3)}, 20, 20)));
     screen->loadCart(0);
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     ASSERT_EQ(screen->getShopCartData().cartGoodsList[0].store, 3);
     ASSERT_EQ(screen->getCountDialog(), dialog);
 
@@ -1376,11 +1652,11 @@ TEST_F(CartTab, DeleteSendsWhatTheQuestionAskedAboutWhenALoadAnswersMeanwhile)
     ASSERT_NE(shownAlert(), nullptr);
     EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), u8(L"是否删除商品?"));
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     ASSERT_EQ(marks(), (std::vector<bool>{true, true, true}));
 
     ASSERT_TRUE(pressAlertButton(u8(L"确定")));
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     EXPECT_TRUE(app.requestsOf(ZJRequestEmptyMyCart).empty());
     EXPECT_EQ(fieldsOf(ZJRequestDeleteShopCart, "productIds"), std::vector<std::string>{"1001,1003"});
     ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
@@ -1472,7 +1748,7 @@ TEST_F(CartTab, AnotherMembersCartNeverShows)
 
     // The new member's load fails: the failure shows, not the old lines.
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     app.settle(5);
     EXPECT_TRUE(screen->getShopCartData().cartGoodsList.empty());
     EXPECT_TRUE(screen->getFailedNote()->isVisible());
@@ -1490,7 +1766,7 @@ TEST_F(CartTab, AnotherMembersCartNeverShows)
     ASSERT_TRUE(tapCartTab());
     ASSERT_TRUE(app.runUntil([&] { return screen->getShopCartData().cartGoodsList.size() == 1; }));
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return requestsIdle() && !hubShown(); }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !hubShown(); }));
     app.settle(5);
     ASSERT_EQ(screen->getShopCartData().cartGoodsList.size(), 1u);
     EXPECT_EQ(screen->getShopCartData().cartGoodsList[0].productId, 1003);

@@ -22,11 +22,13 @@
 #include "app/account/ZJLoginViewController.h"
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/goods/ZJSpecViewController.h"
+#include "app/mine/ZJMyAttentionGoodsListViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/platform/ZJShareClient.h"
 #include "app/shell/startup/ZJMainTabBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
+#include "tests/support/ReplyBuildersMine.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitPlatform.h"
 #include "tests/support/TestKitShell.h"
@@ -550,6 +552,17 @@ public:
             }
             return reply;
         });
+        // The followed goods list: the goods, while followed.
+        shop.on(ZJRequestShowFollowedGoods, [state](const TestServer::Request&) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            TestServer::Reply reply = TestServer::Reply::json(MineReplies::followedGoods(state->followed ? 1 : 0));
+            if (state->holdList)
+            {
+                state->holdList = false;
+                reply.hold();
+            }
+            return reply;
+        });
         for (ZJRequestType kind : {ZJRequestFollowGoods, ZJRequestDeleteFollowedGoods})
         {
             const bool follows = kind == ZJRequestFollowGoods;
@@ -579,6 +592,12 @@ public:
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->holdLoad = true;
     }
+    void holdNextList()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holdList = true;
+    }
+    void answerHeldList() { m_shop.releaseHeld(DemoShop::pathOf(ZJRequestShowFollowedGoods)); }
     void holdNextFollow()
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -618,6 +637,7 @@ private:
         bool followed = false;
         std::vector<bool> pending;
         bool holdLoad = false;
+        bool holdList = false;
         bool holdFollow = false;
         Answer answer = Answer::Taken;
     };
@@ -759,5 +779,67 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// An unfollow on a goods page opened from the followed goods list, and the
+// list's load: the shopper goes back to the list while the unfollow is out,
+// the list loads, and the shop reads that load before it takes the
+// unfollow. Whichever answer comes first (the unfollow's reaches no screen:
+// its page has gone), the list ends without the goods.
+class FollowedListRace : public GoodsPageActionsTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FollowedListRace, TheListEndsAsTheShopHoldsTheFollows)
+{
+    const bool listAnsweredFirst = GetParam();
+    FollowShop shop(app.shop(), true);
+    ASSERT_TRUE(start(true));
+    ZJMyAttentionGoodsListViewController* list = new ZJMyAttentionGoodsListViewController();
+    ASSERT_TRUE(app.push(list));
+    list->release();
+    ASSERT_TRUE(app.runUntil([&] { return list->getGoods().result.size() == 1 && !list->getHub()->isVisible(); }));
+
+    ZJGoodsDetailViewController* page = pushGoodsPage("1001");
+    ASSERT_NE(page, nullptr);
+    skipToLoad();
+    ASSERT_TRUE(waitForLoads(page, 1));
+    app.tick(2);
+    ASSERT_EQ(page->getGoodsDetail().isFocus, 1);
+    shop.holdNextFollow();
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestDeleteFollowedGoods).size() == 1; }, 60));
+
+    // Back to the list: its load goes while the unfollow is out.
+    shop.holdNextList();
+    const std::size_t lists = app.requestsOf(ZJRequestShowFollowedGoods).size();
+    app.pressBack();
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShowFollowedGoods).size() > lists; }, 90));
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == app.shop().heldCount(); }, 120));
+    EXPECT_TRUE(list->getHub()->isVisible());
+
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        if ((turn == 0) == listAnsweredFirst)
+        {
+            shop.answerHeldList();
+        }
+        else
+        {
+            shop.takeHeldFollow();
+        }
+        ASSERT_TRUE(app.runUntil([&] { return requestsOut() == app.shop().heldCount(); }, 120));
+        app.settle(3);
+    }
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    app.settle(5);
+    EXPECT_FALSE(shop.followed());
+    EXPECT_TRUE(list->getGoods().result.empty());
+    EXPECT_TRUE(list->getEmptyLabel()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FollowedListRace, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TheListAnsweredFirst" : "TheUnfollowAnsweredFirst");
+                         });
 
 } // namespace

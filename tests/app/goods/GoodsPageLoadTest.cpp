@@ -14,6 +14,7 @@
 #include "GoodsScreenTest.h"
 #include "app/account/ZJLoginViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitShell.h"
@@ -162,7 +163,12 @@ TEST_F(GoodsPageLoadTest, EachAnswerLeavesThePageLoadedOrUnavailable)
     }
 }
 
-TEST_F(GoodsPageLoadTest, AFailedReloadKeepsWhatWasShown)
+// A reload that fails (after a follow whose answer could not be read, or on
+// a later appearance) leaves the page as it was shown: its goods can still
+// be bought and added to the cart. Only the follow waits for the goods: a tap
+// on it asks for them first and acts on the mark they bring, or, when that
+// load fails too, tells the shopper it was not made.
+TEST_F(GoodsPageLoadTest, AFailedReloadKeepsThePageAsShownAndOnlyTheFollowWaits)
 {
     ASSERT_TRUE(start(true));
     GoodsDetail goods = sampleGoods();
@@ -177,10 +183,49 @@ TEST_F(GoodsPageLoadTest, AFailedReloadKeepsWhatWasShown)
     EXPECT_TRUE(page->isPageLoaded());
     EXPECT_EQ(page->getNameLabel()->getText(), goods.name);
     EXPECT_EQ(page->getPriceLabel()->getText(), "¥12.50");
-    EXPECT_EQ(page->getBuyNowButton()->getControlState(), CAControlStateDisabled);
-    EXPECT_FALSE(page->getRecommendView()->isVisible());
-    EXPECT_FALSE(page->getPullUpView()->isVisible());
-    EXPECT_FALSE(page->getSellerLabel()->isVisible());
+    for (CAButton* button : {page->getBuyNowButton(), page->getAddToCartButton(), page->getFollowButton()})
+    {
+        EXPECT_EQ(button->getControlState(), CAControlStateNormal);
+    }
+    EXPECT_TRUE(page->getRecommendView()->isVisible());
+    EXPECT_TRUE(page->getPullUpView()->isVisible());
+    EXPECT_TRUE(page->getSellerLabel()->isVisible());
+    expectActionColours(kAddToCartOrange, kBuyNowRed);
+    clearToasts();
+
+    // Added to the cart at once.
+    const std::size_t loads = app.requestsOf(ZJRequestGoodsDetail).size();
+    tap(app, page->getAddToCartButton());
+    ASSERT_TRUE(waitForAnswer(page, ZJRequestAddShoppingCart, 1));
+    EXPECT_EQ(app.requestsOf(ZJRequestGoodsDetail).size(), loads);
+
+    // The follow goes after the goods, which the shop serves again; the
+    // goods say followed already: nothing to send, the mark shows it.
+    clearToasts();
+    goods.isFocus = 1;
+    app.shop().on(ZJRequestGoodsDetail, TestServer::Reply::json(goods.toJson()));
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(waitForLoads(page, loads + 1));
+    app.tick(2);
+    EXPECT_EQ(app.requestsOf(ZJRequestFollowGoods).size(), 0u);
+    EXPECT_EQ(page->getFollowLabel()->getText(), "已关注");
+    EXPECT_EQ(toastText(), "关注成功");
+
+    // Unfollowed at once now the mark is the shop's.
+    clearToasts();
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(waitForAnswer(page, ZJRequestDeleteFollowedGoods, 1));
+    EXPECT_EQ(app.requestsOf(ZJRequestGoodsDetail).size(), loads + 1);
+
+    // After one more failed reload, a follow whose load fails is not made,
+    // and the shopper is told; the page still stands.
+    ASSERT_TRUE(reloadWith(page, TestServer::Reply::text("down", 503)));
+    clearToasts();
+    tap(app, page->getFollowButton());
+    ASSERT_TRUE(waitForLoads(page, loads + 3));
+    EXPECT_TRUE(waitForToast(app, ZJLoadFreshness::kNotMadeText));
+    EXPECT_EQ(app.requestsOf(ZJRequestFollowGoods).size(), 0u);
+    EXPECT_EQ(page->getAddToCartButton()->getControlState(), CAControlStateNormal);
 
     // The rows above keep working: the comments open.
     scrollAndTap(page, page->getCommentsButton());

@@ -607,7 +607,7 @@ TEST_F(Addresses, TheDetailFieldLiftsTheFormAndItComesBackWhenTheKeyboardGoes)
 namespace {
 
 // The shop's side of the address list: the addresses it holds, changed by
-// the commands it takes. A command is taken when it arrives, unless its
+// the commands it takes (the list's, and the editor's changes of one). A command is taken when it arrives, unless its
 // answer is held: then when the test lets it go, so the shop may read a
 // load sent after it first. The next load or command is held back when
 // asked; the routes share the state, made on the server's threads.
@@ -640,11 +640,12 @@ public:
             }
             return reply;
         });
-        for (ZJRequestType kind : {ZJRequestDeletePostAddress, ZJRequestChangeDefaultAddress})
+        for (ZJRequestType kind :
+             {ZJRequestDeletePostAddress, ZJRequestChangeDefaultAddress, ZJRequestUpdatePostAddress})
         {
             shop.on(kind, [state, kind](const TestServer::Request& request) {
                 std::lock_guard<std::mutex> lock(state->mutex);
-                const Command command{kind, std::stoi(request.field("id"))};
+                const Command command{kind, std::stoi(request.field("id")), request.field("name")};
                 TestServer::Reply reply = answerOf(state->answer);
                 if (state->holdCommand && state->answer != Answer::Cut)
                 {
@@ -695,6 +696,7 @@ public:
         }
         m_shop.releaseHeld(DemoShop::pathOf(ZJRequestDeletePostAddress));
         m_shop.releaseHeld(DemoShop::pathOf(ZJRequestChangeDefaultAddress));
+        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestUpdatePostAddress));
     }
     void answerHeldLoad() { m_shop.releaseHeld(DemoShop::pathOf(ZJRequestGetPostAddress)); }
 
@@ -709,6 +711,8 @@ private:
     {
         ZJRequestType kind;
         int id;
+        // An edit's receiver.
+        std::string name;
     };
     struct State
     {
@@ -738,6 +742,14 @@ private:
     static void apply(State& state, const Command& command)
     {
         std::vector<ZJAddressData>& held = state.addresses;
+        if (command.kind == ZJRequestUpdatePostAddress)
+        {
+            for (ZJAddressData& a : held)
+            {
+                a.name = a.id == command.id ? command.name : a.name;
+            }
+            return;
+        }
         if (command.kind == ZJRequestDeletePostAddress)
         {
             held.erase(std::remove_if(held.begin(), held.end(),
@@ -903,7 +915,8 @@ TEST_P(AddressLoadRace, TheListEndsAsTheShopHoldsIt)
 
 // A delete cut off after the shop took it leaves the cards unsure: the list
 // is asked for at once, and while that load has not told what the shop
-// holds (it failed), the next command asks for the list instead of going.
+// holds (it failed), the next command waits for the list and goes on the
+// cards it brings.
 TEST_F(Addresses, AfterACommandOfUnknownOutcomeTheListLoadsBeforeTheNextOne)
 {
     AddressShop shop(app.shop(), {address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
@@ -921,8 +934,8 @@ TEST_F(Addresses, AfterACommandOfUnknownOutcomeTheListLoadsBeforeTheNextOne)
     app.settle(16);
 
     // The shop answers loads again. The card of 8 still shows: its
-    // "设为默认" brings the shop's list instead of a command about an
-    // address the shop no longer holds.
+    // "设为默认" waits for the shop's list, which no longer holds 8: the
+    // shopper is told, and no command names it.
     shop.answerCommands(AddressShop::Answer::Taken);
     shop.failLoads(false);
     ASSERT_EQ(describe(list->getAddressListData().addressList), "7*,8,9");
@@ -931,6 +944,7 @@ TEST_F(Addresses, AfterACommandOfUnknownOutcomeTheListLoadsBeforeTheNextOne)
     ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
     EXPECT_TRUE(app.requestsOf(ZJRequestChangeDefaultAddress).empty());
     EXPECT_EQ(describe(list->getAddressListData().addressList), "7*,9");
+    EXPECT_TRUE(waitForToast(app, "该地址已不存在"));
 
     // On the shop's list the shopper's next tap goes.
     tapView(card(list, 1)->getDefaultButton());
@@ -965,5 +979,76 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// The editor's save of an address and the list's load, both out: the
+// shopper leaves the editor while its save is on its way (the list shows
+// again and loads), and the shop reads that load before it takes the save.
+// Whichever answer comes first (the save's reaches no screen: the editor
+// has gone), the list ends showing what the shop holds.
+struct EditorRow
+{
+    const char* name;
+    bool loadAnsweredFirst;
+};
+
+void PrintTo(const EditorRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AddressEditorRace : public Addresses, public ::testing::WithParamInterface<EditorRow>
+{
+};
+
+TEST_P(AddressEditorRace, TheListShowsTheEditWhateverOrderTheAnswersCome)
+{
+    const EditorRow& row = GetParam();
+    AddressShop shop(app.shop(), {address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    tapView(card(list, 1)->getEditButton());
+    ZJAddressNewAndEditViewController* editor = waitForEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->getNameField()->setText("李雷");
+    shop.holdNextCommand();
+    shop.holdNextLoad();
+    ASSERT_TRUE(tapLabel("保存", editor->getView()));
+    ASSERT_TRUE(waitForRequests(ZJRequestUpdatePostAddress, 1));
+    // Back to the list while the save is out: its load goes, the shop reads
+    // it first.
+    const std::size_t loads = app.requestsOf(ZJRequestGetPostAddress).size();
+    popTop();
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, loads + 1));
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == app.shop().heldCount(); }, 120));
+    EXPECT_TRUE(list->getHub()->isVisible());
+
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        if ((turn == 0) == row.loadAnsweredFirst)
+        {
+            shop.answerHeldLoad();
+        }
+        else
+        {
+            shop.takeHeldCommand();
+        }
+        ASSERT_TRUE(app.runUntil([&] { return requestsOut() == app.shop().heldCount(); }, 120));
+        app.settle(3);
+    }
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    app.settle(5);
+    const std::vector<ZJAddressData> held = shop.addresses();
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[1].name, "李雷");
+    ASSERT_EQ(list->getAddressListData().addressList.size(), 3u);
+    EXPECT_EQ(list->getAddressListData().addressList[1].name, "李雷");
+    EXPECT_EQ(card(list, 1)->getNameLabel()->getText(), "李雷");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AddressEditorRace,
+                         ::testing::Values(EditorRow{"TheLoadAnsweredFirst", true},
+                                           EditorRow{"TheSaveAnsweredFirst", false}),
+                         [](const ::testing::TestParamInfo<EditorRow>& info) { return std::string(info.param.name); });
 
 } // namespace

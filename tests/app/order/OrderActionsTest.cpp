@@ -35,7 +35,8 @@ const char* surfaceName(Surface surface)
 // What follows a confirmed action's reply.
 enum class Effect {
     Nothing,   // no request or no change
-    Reloaded,  // the screen asks for its order(s) again
+    Reloaded,  // the screen asks for its order(s) again (the action was
+               // taken, or the shop may or may not have taken it)
     Deleted,   // "订单删除成功!" and the order gone (the detail leaves)
     Login,     // the shell's expired-login path
 };
@@ -75,17 +76,17 @@ const ConfirmCase kConfirmCases[] = {
     {"CancelDeclined", 1, false, "是否取消此订单?", ZJRequestCancelOrder, "取消", [] { return commandReply("y"); },
      nullptr, Effect::Nothing},
     {"CancelFailedTransferIsSilent", 1, false, "是否取消此订单?", ZJRequestCancelOrder, "确定",
-     [] { return TestServer::Reply::text("boom", 500); }, nullptr, Effect::Nothing},
+     [] { return TestServer::Reply::text("boom", 500); }, nullptr, Effect::Reloaded},
     {"CancelExpiredLogin", 1, false, "是否取消此订单?", ZJRequestCancelOrder, "确定",
      [] { return commandReply("NOLOGIN", "请重新登录"); }, "请重新登录", Effect::Login},
     {"ReceiptConfirmed", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定", [] { return commandReply("y"); },
      nullptr, Effect::Reloaded},
     {"ReceiptFailedTransfer", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定",
-     [] { return TestServer::Reply::text("boom", 500); }, "网络请求超时!", Effect::Nothing},
+     [] { return TestServer::Reply::text("boom", 500); }, "网络请求超时!", Effect::Reloaded},
     {"ReceiptEmptyBody", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定",
-     [] { return TestServer::Reply::empty(200); }, nullptr, Effect::Nothing},
+     [] { return TestServer::Reply::empty(200); }, nullptr, Effect::Reloaded},
     {"DeleteNotJson", 6, true, "是否删除此订单?", ZJRequestDelOrder, "确定",
-     [] { return TestServer::Reply::invalidJson(); }, "网络请求超时!", Effect::Nothing},
+     [] { return TestServer::Reply::invalidJson(); }, "网络请求超时!", Effect::Reloaded},
     {"ReceiptSignedOutMeanwhile", 3, true, "是否确认收货?", ZJRequestSaveReceipt, "确定",
      [] { return commandReply("y"); }, "你未登录!!!", Effect::Nothing, true},
     {"DeleteConfirmed", 5, true, "是否删除此订单?", ZJRequestDelOrder, "确定", [] { return commandReply("y"); },

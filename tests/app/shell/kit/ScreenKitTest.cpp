@@ -18,7 +18,10 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/common/ZJMemberStore.h"
 #include "app/model/ZJMemberData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
@@ -417,6 +420,139 @@ TEST_F(ScreenAppearTest, TheHubShowsAgainOnlyWhileTheLoadIsStillOut)
         container->removeFromSuperview();
         screen->release();
     }
+}
+
+// A screen that loads one kind of record through the kit; its loads' replies
+// shown or dropped as the kit says.
+class KindScreen : public shelltest::ScreenTarget
+{
+public:
+    KindScreen(ZJRecordKind kind, const std::string& loadUrl)
+        : freshness(kind, this, schedule_selector(KindScreen::load))
+        , m_sUrl(loadUrl)
+    {
+    }
+    void load(float)
+    {
+        freshness.sendLoad(nullptr, ZJScreenRequest::post(m_sUrl, {}), commonhttpdata_selector(KindScreen::onLoad));
+    }
+    void onLoad(int* status, const char* body)
+    {
+        onReply(status, body);
+        if (freshness.answersLoad() && freshness.takeLoadAnswer())
+        {
+            ++shown;
+            freshness.loadRead();
+        }
+    }
+    ZJLoadFreshness freshness;
+    int shown = 0;
+
+private:
+    std::string m_sUrl;
+};
+
+class KitSenderTest : public shelltest::ShellNetTest
+{
+protected:
+    void TearDown() override
+    {
+        ZJRecordFreshness::forgetChangesOut();
+        shelltest::ShellNetTest::TearDown();
+    }
+};
+
+// The screens' sender stamps each request with the member's login of the
+// moment and a number of its own: the reply being delivered tells its very
+// send, also from an earlier send of the same request.
+TEST_F(KitSenderTest, EachSendIsStampedWithTheLoginAndItsOwnNumber)
+{
+    server.on("/app/list.do", TestServer::Reply::json("{}"));
+    shelltest::ScreenTarget* screen = new shelltest::ScreenTarget();
+    screen->init();
+    screen->addViewToSuperview(app.window());
+    const CommonHttpRequestInfo request = ZJScreenRequest::post(url("/app/list.do"), {{"page", "1"}});
+    CommonHttpRequestInfo first;
+    CommonHttpRequestInfo second;
+    const CommonHttpDataCallback reply = commonhttpdata_selector(shelltest::ScreenTarget::onReply);
+    ASSERT_TRUE(ZJScreenRequest::send(nullptr, request, screen, reply, &first));
+    // The same request again while it is out: not taken.
+    EXPECT_FALSE(ZJScreenRequest::send(nullptr, request, screen, reply));
+    ASSERT_TRUE(pump([&] { return screen->seen.size() == 1; }));
+    ASSERT_TRUE(ZJScreenRequest::send(nullptr, request, screen, reply, &second));
+    ASSERT_TRUE(pump([&] { return screen->seen.size() == 2; }));
+    EXPECT_EQ(first, request);
+    EXPECT_EQ(second, request);
+    EXPECT_EQ(first.login, memberLoginSerial());
+    EXPECT_GT(second.sequence, first.sequence);
+    EXPECT_EQ(screen->seen[0].request.sequence, first.sequence);
+    EXPECT_EQ(screen->seen[1].request.sequence, second.sequence);
+    EXPECT_TRUE(ZJScreenRequest::answers(&screen->seen[1].request, second));
+    EXPECT_FALSE(ZJScreenRequest::answers(&screen->seen[1].request, first));
+    screen->removeViewFromSuperview();
+    screen->release();
+}
+
+// One change of two kinds (an order made of the cart's lines): the loads of
+// both kinds out turn stale; its reply, which no screen takes, is of unknown
+// outcome for both, and once it is handled each screen asks for its load
+// again, which shows.
+TEST_F(KitSenderTest, AChangeOfTwoKindsIsWeighedAgainstTheLoadsOfBoth)
+{
+    server.on("/app/orders.do", TestServer::Reply::json("{}").hold());
+    server.on("/app/cart.do", TestServer::Reply::json("{}").hold());
+    server.on("/app/order.do", TestServer::Reply::json("{}").hold());
+    KindScreen* orders = new KindScreen(ZJRecordKind::Orders, url("/app/orders.do"));
+    KindScreen* cart = new KindScreen(ZJRecordKind::CartLines, url("/app/cart.do"));
+    KindScreen* addresses = new KindScreen(ZJRecordKind::Addresses, url("/app/orders.do?a"));
+    for (KindScreen* screen : {orders, cart, addresses})
+    {
+        screen->init();
+        screen->addViewToSuperview(app.window());
+    }
+    orders->load(0);
+    cart->load(0);
+    ASSERT_TRUE(server.waitForHeld(2));
+    shelltest::ViewTarget* form = new shelltest::ViewTarget();
+    form->init();
+    ASSERT_TRUE(ZJRecordFreshness::sendChange({ZJRecordKind::Orders, ZJRecordKind::CartLines}, nullptr,
+                                              ZJScreenRequest::post(url("/app/order.do"), {}), form,
+                                              commonhttpdata_selector(shelltest::ViewTarget::onReply)));
+    EXPECT_EQ(orders->freshness.state(), ZJLoadFreshness::State::LoadOutStale);
+    EXPECT_EQ(cart->freshness.state(), ZJLoadFreshness::State::LoadOutStale);
+    EXPECT_TRUE(ZJRecordFreshness::isChangeOut(ZJRecordKind::Orders));
+    EXPECT_TRUE(ZJRecordFreshness::isChangeOut(ZJRecordKind::CartLines));
+    EXPECT_FALSE(ZJRecordFreshness::isChangeOut(ZJRecordKind::Addresses));
+
+    // The loads answer first: dropped; asked again once the change is out
+    // no more.
+    server.on("/app/orders.do", TestServer::Reply::json("{}"));
+    server.on("/app/cart.do", TestServer::Reply::json("{}"));
+    server.releaseHeld("/app/orders.do");
+    server.releaseHeld("/app/cart.do");
+    ASSERT_TRUE(pump([&] { return orders->seen.size() == 1 && cart->seen.size() == 1; }));
+    EXPECT_EQ(orders->shown + cart->shown, 0);
+    EXPECT_EQ(orders->freshness.state(), ZJLoadFreshness::State::LoadDue);
+    EXPECT_TRUE(orders->freshness.isBusy());
+    // The change, sent once the loads left their places, parked at the shop.
+    ASSERT_TRUE(server.waitForHeld(1));
+    release();
+    ASSERT_TRUE(pump([&] { return form->seen.size() == 1 && orders->shown == 1 && cart->shown == 1; }));
+    EXPECT_FALSE(ZJRecordFreshness::isChangeOut(ZJRecordKind::Orders));
+    EXPECT_FALSE(ZJRecordFreshness::isChangeOut(ZJRecordKind::CartLines));
+    EXPECT_EQ(orders->freshness.state(), ZJLoadFreshness::State::NothingOut);
+    EXPECT_EQ(cart->freshness.state(), ZJLoadFreshness::State::NothingOut);
+
+    // A screen that knows its records are old asks for them through the kit.
+    addresses->freshness.requestLoad();
+    ASSERT_TRUE(pump([&] { return addresses->shown == 1; }));
+
+    for (KindScreen* screen : {orders, cart, addresses})
+    {
+        screen->removeViewFromSuperview();
+        screen->release();
+    }
+    form->release();
 }
 
 } // namespace

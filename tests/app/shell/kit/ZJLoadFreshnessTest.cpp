@@ -1,202 +1,334 @@
-// A screen's load against the changes it sends: a load the shop may have
-// read before a change is never shown, a change of unknown outcome makes the
-// screen load before the next one, and a load stays due until one is read.
-// Replies are told apart by the request they answer, and what the request
-// manager no longer has out when the screen appears again was withheld.
+// The freshness of a kind of record, shared by the screens that load or
+// change it: a load the shop may have read before a change of its kind,
+// from the same screen or another, is never shown and is asked again once
+// no change of the kind is out; a change of unknown outcome (its reply
+// unread, or taken by no screen) leaves a load due; a change asked while a
+// load is due waits for it and is made once it is read, or given up; and
+// replies are told apart by the very send they answer.
+//
+// The request manager is modelled: what is out, each send numbered as the
+// screen kit's sender numbers it, and each reply delivered to a screen that
+// is shown (its callback, then the manager's word to the kit that the reply
+// was handled) or withheld from one that is not (the word alone).
 
 #include <cctype>
+#include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "CAKit/drawing/CAView.h"
+#include "CAKit/widgets/CAViewController.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
+
+using namespace CAKit;
 
 namespace {
 
-// One step of a screen's requests, in the order the screen sees them. A
-// request is named: a name starting with "L" is a load, any other a change.
+class Screen;
+
+// The requests out, as the request manager holds them.
+class Net
+{
+public:
+    struct Out
+    {
+        CommonHttpRequestInfo request;
+        Screen* screen;
+        bool load;
+    };
+
+    CommonHttpRequestInfo send(Screen* screen, const std::string& name, bool load)
+    {
+        CommonHttpRequestInfo request;
+        request.type = CAHttpRequest::HttpRequestPost;
+        request.url = load ? "/load.do" : "/change.do";
+        request.params["memberId"] = "M1";
+        // Two loads of a screen ask the same; changes differ by name.
+        if (!load)
+        {
+            request.params["change"] = name;
+        }
+        request.sequence = ++m_last;
+        m_out[name] = Out{request, screen, load};
+        return request;
+    }
+
+    bool take(const std::string& name, Out* out)
+    {
+        std::map<std::string, Out>::iterator it = m_out.find(name);
+        if (it == m_out.end())
+        {
+            return false;
+        }
+        *out = it->second;
+        m_out.erase(it);
+        return true;
+    }
+
+private:
+    unsigned long m_last = 0;
+    std::map<std::string, Out> m_out;
+};
+
+// A screen that loads the kind ("A" loads are "LA1", "LA2", ...) and asks
+// for changes through the gate.
+class Screen : public CAViewController
+{
+public:
+    Screen(Net& net, const std::string& name, ZJRecordKind kind)
+        : freshness(kind, this, schedule_selector(Screen::load))
+        , m_net(net)
+        , m_sName(name)
+    {
+    }
+
+    void load(float)
+    {
+        ++loadsSent;
+        freshness.loadSent(m_net.send(this, "L" + m_sName + std::to_string(loadsSent), true));
+    }
+
+    void change(const std::string& name) { freshness.changeSent(m_net.send(this, name, false)); }
+
+    // A change the shopper asks; true when it went at once.
+    bool ask(const std::string& name)
+    {
+        if (!freshness.mayChange(nullptr, [this, name] { ask(name); }))
+        {
+            return false;
+        }
+        made.push_back(name);
+        change(name);
+        return true;
+    }
+
+    ZJLoadFreshness freshness;
+    int loadsSent = 0;
+    // The changes asked that were made, in order.
+    std::vector<std::string> made;
+
+private:
+    Net& m_net;
+    std::string m_sName;
+};
+
 enum Op
 {
-    Send,      // the request was taken by the request manager
-    Read,      // its reply is delivered, and read when it may be
-    Unread,    // its reply is delivered and could not be read (a failed
-               // transfer, an unreadable body): a change's outcome unknown
-    Withheld,  // its reply was withheld from the hidden screen
-    Appears,   // the screen shows again
+    Load,      // the screen's load sent
+    Change,    // a change sent by the screen
+    Ask,       // a change asked through the gate: `expect` whether it goes now
+    Read,      // the reply delivered and read: for a load, `expect` whether it shows
+    Unread,    // the reply delivered and not read (a failed transfer, an
+               // unreadable body: a change's outcome unknown, a load unread)
+    Withheld,  // the reply withheld from the screen
+    Hide,      // the screen covered (its replies withheld)
+    Show,      // the screen shown again
+    Leave,     // the screen goes from view
 };
 
 struct Step
 {
     Op op;
-    const char* request;
-    // A load's reply: it is the load's and may be shown; a change's reply:
-    // it answers a change counted.
-    bool taken;
+    char screen;       // 'A' or 'B' (for replies: unused)
+    const char* name;  // a request or a change's name
+    bool expect;
 };
 
-Step send(const char* request) { return Step{Send, request, true}; }
-Step read(const char* request, bool taken = true) { return Step{Read, request, taken}; }
-Step unread(const char* request, bool taken = true) { return Step{Unread, request, taken}; }
-Step withheld(const char* request) { return Step{Withheld, request, true}; }
-const Step appears{Appears, "", true};
+Step load(char screen) { return Step{Load, screen, "", false}; }
+Step change(char screen, const char* name) { return Step{Change, screen, name, false}; }
+Step ask(char screen, const char* name, bool goesNow) { return Step{Ask, screen, name, goesNow}; }
+Step read(const char* name, bool shown = true) { return Step{Read, ' ', name, shown}; }
+Step unread(const char* name, bool shown = true) { return Step{Unread, ' ', name, shown}; }
+Step withheld(const char* name) { return Step{Withheld, ' ', name, false}; }
+Step hide(char screen) { return Step{Hide, screen, "", false}; }
+Step show(char screen) { return Step{Show, screen, "", false}; }
+Step leave(char screen) { return Step{Leave, screen, "", false}; }
+
+using State = ZJLoadFreshness::State;
 
 struct Row
 {
     const char* name;
     std::vector<Step> steps;
-    // After the steps.
-    bool loadDue;
-    bool mayLoadNow;
-    bool loadOut;
-    bool changeOut;
+    // After the steps, screen A: its state, the loads it sent (the kit's
+    // own included) and the changes asked that were made.
+    State stateA;
+    int loadsA;
+    std::vector<std::string> madeA;
+    // Screen B's kind (A's is Addresses).
+    ZJRecordKind kindB = ZJRecordKind::Addresses;
+    // A's kind goes one change at a time.
+    bool oneAtATime = false;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
-bool isLoad(const std::string& request) { return !request.empty() && request[0] == 'L'; }
-
-// The request as the request manager holds it.
-CommonHttpRequestInfo requestOf(const std::string& name)
-{
-    CommonHttpRequestInfo info;
-    info.type = CAKit::CAHttpRequest::HttpRequestPost;
-    info.url = isLoad(name) ? "/load.do" : "/change.do";
-    info.params["memberId"] = "M1";
-    info.params["request"] = name;
-    return info;
-}
-
 class LoadFreshnessTest : public ::testing::TestWithParam<Row>
 {
+protected:
+    void SetUp() override { ZJRecordFreshness::forgetChangesOut(); }
+    void TearDown() override { ZJRecordFreshness::forgetChangesOut(); }
 };
 
 TEST_P(LoadFreshnessTest, ALoadReadBeforeAChangeIsNeverShown)
 {
     const Row& row = GetParam();
-    ZJLoadFreshness freshness;
-    // What the request manager has out.
-    std::set<std::string> out;
+    Net net;
+    CAView* window = CAView::create();
+    window->retain();
+    Screen* a = new Screen(net, "A", row.oneAtATime ? ZJRecordKind::CartLines : ZJRecordKind::Addresses);
+    Screen* b = new Screen(net, "B", row.kindB);
+    a->addViewToSuperview(window);
+    b->addViewToSuperview(window);
+    const auto screen = [&](char name) { return name == 'A' ? a : b; };
+
     for (std::size_t i = 0; i < row.steps.size(); ++i)
     {
         const Step& step = row.steps[i];
-        SCOPED_TRACE("step " + std::to_string(i) + " " + step.request);
-        const CommonHttpRequestInfo info = requestOf(step.request);
+        SCOPED_TRACE("step " + std::to_string(i) + " " + step.name);
         switch (step.op)
         {
-        case Send:
-            out.insert(step.request);
-            if (isLoad(step.request))
-            {
-                freshness.loadSent(info.url, info.params);
-            }
-            else
-            {
-                freshness.changeSent(info.url, info.params);
-            }
+        case Load:
+            screen(step.screen)->load(0);
+            break;
+        case Change:
+            screen(step.screen)->change(step.name);
+            break;
+        case Ask:
+            EXPECT_EQ(screen(step.screen)->ask(step.name), step.expect);
             break;
         case Read:
         case Unread:
-            out.erase(step.request);
-            if (isLoad(step.request))
+        case Withheld:
+        {
+            Net::Out out;
+            ASSERT_TRUE(net.take(step.name, &out)) << "not out";
+            ZJLoadFreshness& freshness = out.screen->freshness;
+            if (step.op != Withheld && out.load)
             {
-                const bool taken = freshness.isLoadAnswer(&info) && freshness.loadAnswered();
-                EXPECT_EQ(step.taken, taken);
-                if (taken && step.op == Read)
+                const bool shown = freshness.answersLoad(&out.request) && freshness.takeLoadAnswer();
+                EXPECT_EQ(shown, step.expect);
+                if (shown)
                 {
-                    freshness.loadRead();
+                    step.op == Read ? freshness.loadRead() : freshness.loadNotRead();
                 }
             }
-            else
+            else if (step.op != Withheld)
             {
-                EXPECT_EQ(step.taken, freshness.changeAnswered(&info, step.op == Read));
+                EXPECT_TRUE(freshness.takeChangeAnswer(&out.request, step.op == Read));
             }
+            // The manager's word once the reply was handled.
+            ZJRecordFreshness::replyHandled(out.request, out.screen);
             break;
-        case Withheld:
-            out.erase(step.request);
+        }
+        case Hide:
+            screen(step.screen)->getView()->setVisible(false);
             break;
-        case Appears:
-            freshness.settle([&out](const std::string& url, const CommonHttpParams& params) {
-                const CommonHttpParams::const_iterator name = params.find("request");
-                return name != params.end() && out.count(name->second) != 0 && requestOf(name->second).url == url &&
-                       requestOf(name->second).params == params;
-            });
+        case Show:
+            screen(step.screen)->getView()->setVisible(true);
+            break;
+        case Leave:
+            screen(step.screen)->freshness.screenLeft();
             break;
         }
     }
-    EXPECT_EQ(row.loadDue, freshness.isLoadDue());
-    EXPECT_EQ(row.mayLoadNow, freshness.mayLoadNow());
-    EXPECT_EQ(row.loadOut, freshness.isLoadOut());
-    EXPECT_EQ(row.changeOut, freshness.isChangeOut());
+    EXPECT_EQ(static_cast<int>(a->freshness.state()), static_cast<int>(row.stateA));
+    EXPECT_EQ(a->loadsSent, row.loadsA);
+    EXPECT_EQ(a->made, row.madeA);
+
+    a->removeViewFromSuperview();
+    b->removeViewFromSuperview();
+    a->release();
+    b->release();
+    window->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, LoadFreshnessTest,
     ::testing::Values(
-        Row{"a load alone", {send("L"), read("L")}, false, false, false, false},
-        Row{"a load after a change was answered", {send("C"), read("C"), send("L"), read("L")}, false, false, false,
-            false},
-        Row{"a load answered before a change went", {send("L"), read("L"), send("C"), read("C")}, false, false, false,
-            false},
-        // The quantity dialog's "确定" while the tab's load is out.
+        // A change and a load of one screen, in flight together.
         Row{"a change sent while the load is out, answered first",
-            {send("L"), send("C"), read("C"), read("L", false)}, true, true, false, false},
+            {load('A'), change('A', "C"), read("C"), read("LA1", false), read("LA2")}, State::NothingOut, 2, {}},
         Row{"a change sent while the load is out, answered last",
-            {send("L"), send("C"), read("L", false), read("C")}, true, true, false, false},
-        // A pull while a delete is out: the shop may read the pull first.
-        Row{"a load sent while a change is out", {send("C"), send("L"), read("C"), read("L", false)}, true, true, false,
-            false},
+            {load('A'), change('A', "C"), read("LA1", false), read("C"), read("LA2")}, State::NothingOut, 2, {}},
+        Row{"a load sent while a change is out",
+            {change('A', "C"), load('A'), read("C"), read("LA1", false), read("LA2")}, State::NothingOut, 2, {}},
         Row{"a load dropped while a second change is still out",
-            {send("L"), send("C1"), send("C2"), read("C1"), read("L", false)}, true, false, false, true},
-        Row{"the load asked again after the drop is shown",
-            {send("L"), send("C"), read("C"), read("L", false), send("L"), read("L")}, false, false, false, false},
-        Row{"a change of unknown outcome", {send("C"), unread("C")}, true, true, false, false},
-        Row{"a load after a change of unknown outcome", {send("C"), unread("C"), send("L"), read("L")}, false, false,
-            false, false},
-        Row{"a change of unknown outcome while the load is out",
-            {send("L"), send("C"), unread("C"), read("L", false)}, true, true, false, false},
-        Row{"changes withheld from the hidden screen", {send("C1"), send("C2"), withheld("C1"), withheld("C2"), appears},
-            true, true, false, false},
-        Row{"a load withheld from the hidden screen", {send("L"), send("C"), withheld("L"), appears, read("C")}, false,
-            false, false, false},
-        Row{"a load withheld, then one sent when the screen shows again",
-            {send("L"), send("C"), read("C"), withheld("L"), appears, send("L"), read("L")}, false, false, false, false},
+            {load('A'), change('A', "C1"), change('A', "C2"), read("C1"), read("LA1", false)}, State::LoadDue, 1, {}},
+        Row{"a load answered before a change went", {load('A'), read("LA1"), change('A', "C"), read("C")},
+            State::NothingOut, 1, {}},
+
+        // The same from another screen.
+        Row{"another screen's change sent while the load is out, answered first",
+            {load('A'), change('B', "C"), read("C"), read("LA1", false), read("LA2")}, State::NothingOut, 2, {}},
+        Row{"another screen's change sent while the load is out, answered last",
+            {load('A'), change('B', "C"), read("LA1", false), read("C"), read("LA2")}, State::NothingOut, 2, {}},
+        Row{"a load sent while another screen's change is out",
+            {change('B', "C"), load('A'), read("LA1", false), read("C"), read("LA2")}, State::NothingOut, 2, {}},
+        Row{"another screen's change whose reply no screen took",
+            {load('A'), change('B', "C"), hide('B'), read("LA1", false), withheld("C"), read("LA2")},
+            State::NothingOut, 2, {}},
+        Row{"a change of another kind leaves the load alone", {load('A'), change('B', "C"), read("LA1")},
+            State::NothingOut, 1, {}, ZJRecordKind::Follows},
+        Row{"another screen's change answered leaves the records due",
+            {load('A'), read("LA1"), change('B', "C"), read("C")}, State::LoadDue, 1, {}},
+
+        // Outcomes not known.
+        Row{"a change of unknown outcome has the load asked at once",
+            {load('A'), read("LA1"), change('A', "C"), unread("C")}, State::LoadOut, 2, {}},
+        Row{"a change withheld from the hidden screen is of unknown outcome at once",
+            {load('A'), read("LA1"), change('A', "C"), hide('A'), withheld("C")}, State::LoadDue, 1, {}},
+        Row{"only the withheld one of two changes is of unknown outcome",
+            {load('A'), read("LA1"), change('A', "C1"), change('A', "C2"), hide('A'), withheld("C1"), show('A'),
+             read("C2"), read("LA2")},
+            State::NothingOut, 2, {}},
+        Row{"a load withheld from the hidden screen is lost", {load('A'), hide('A'), withheld("LA1")}, State::LoadDue,
+            1, {}},
+        Row{"a load that could not be read leaves a load due, not asked again", {load('A'), unread("LA1")},
+            State::LoadDue, 1, {}},
 
         // Which request a reply answers.
         Row{"a reply to a load sent before the last one is not the load's",
-            {send("L1"), send("L2"), read("L1", false)}, false, false, true, false},
-        Row{"the load sent last is shown after an earlier one's reply",
-            {send("L1"), send("L2"), read("L1", false), read("L2")}, false, false, false, false},
-        Row{"a reply to a change not counted changes nothing", {send("C1"), unread("C9", false)}, false, false, false,
-            true},
-        Row{"changes answered out of their order", {send("C1"), send("C2"), read("C2"), appears}, false, false, false,
-            true},
-        Row{"a change answered twice counts once", {send("C1"), send("C2"), read("C1"), read("C1", false)}, false,
-            false, false, true},
+            {load('A'), load('A'), read("LA1", false), read("LA2")}, State::NothingOut, 2, {}},
+        Row{"changes answered out of their order",
+            {load('A'), read("LA1"), change('A', "C1"), change('A', "C2"), read("C2"), read("C1")}, State::NothingOut,
+            1, {}},
 
-        // The screen appears again.
-        Row{"a change still out when the screen appears stays out", {send("C"), appears, read("C")}, false, false,
-            false, false},
-        Row{"a load still out when the screen appears stays out", {send("L"), appears}, false, false, true, false},
-        Row{"a load still out across an appearance is shown", {send("L"), appears, read("L")}, false, false, false,
-            false},
-        Row{"only the withheld one of two changes is of unknown outcome",
-            {send("C1"), send("C2"), withheld("C1"), appears}, true, false, false, true},
-        Row{"a load and a change withheld", {send("L"), send("C"), withheld("L"), withheld("C"), appears}, true, true,
-            false, false},
-        Row{"a withheld reply is not settled before the screen appears", {send("C"), withheld("C")}, false, false,
-            false, true},
-
-        // Until a load is read, one is due.
-        Row{"a due load that could not be read leaves it due", {send("C"), unread("C"), send("L"), unread("L")}, true,
-            true, false, false},
-        Row{"a load that could not be read, none due", {send("L"), unread("L")}, false, false, false, false},
-        Row{"a due load withheld stays due", {send("C"), unread("C"), send("L"), withheld("L"), appears}, true, true,
-            false, false},
-        Row{"a due load read after one that could not be",
-            {send("C"), unread("C"), send("L"), unread("L"), send("L"), read("L")}, false, false, false, false}),
+        // The gate.
+        Row{"a change asked while the records are the shop's goes now", {load('A'), read("LA1"), ask('A', "X", true)},
+            State::NothingOut, 1, {"X"}},
+        Row{"a change asked before anything was read waits for the load",
+            {ask('A', "X", false), read("LA1")}, State::NothingOut, 1, {"X"}},
+        Row{"a change asked while the load due is out is made once it is read",
+            {load('A'), read("LA1"), change('A', "C"), unread("C"), ask('A', "X", false), read("LA2")},
+            State::NothingOut, 2, {"X"}},
+        Row{"a change asked while a load is due is given up when the load is not read",
+            {load('A'), read("LA1"), change('A', "C"), unread("C"), ask('A', "X", false), unread("LA2")},
+            State::LoadDue, 2, {}},
+        Row{"a change asked while the load due waits for another screen's change",
+            {load('A'), read("LA1"), change('B', "D"), change('A', "C"), unread("C"), ask('A', "X", false), read("D"),
+             read("LA2")},
+            State::NothingOut, 2, {"X"}},
+        Row{"a change asked after another screen's change loads first",
+            {load('A'), read("LA1"), change('B', "D"), read("D"), ask('A', "X", false), read("LA2")},
+            State::NothingOut, 2, {"X"}},
+        Row{"a change asked while a stale load is out waits for the load asked again",
+            {load('A'), read("LA1"), change('A', "C"), unread("C"), load('A'), change('B', "D"), ask('A', "X", false),
+             read("LA3", false), read("D"), read("LA4")},
+            State::NothingOut, 4, {"X"}},
+        Row{"a change waiting is given up when the screen goes",
+            {ask('A', "X", false), leave('A'), read("LA1")}, State::NothingOut, 1, {}},
+        Row{"a second change asked while one waits is refused",
+            {ask('A', "X", false), ask('A', "Y", false), read("LA1")}, State::NothingOut, 1, {"X"}},
+        Row{"a change asked while the last is out, where changes go one at a time, is refused",
+            {load('A'), read("LA1"), ask('A', "X", true), ask('A', "Y", false), read("X"), ask('A', "Z", true)},
+            State::NothingOut, 1, {"X", "Z"}, ZJRecordKind::Addresses, true},
+        Row{"a change asked while another's is out goes where changes go together",
+            {load('A'), read("LA1"), ask('A', "X", true), ask('A', "Y", true)}, State::NothingOut, 1, {"X", "Y"}}),
     [](const ::testing::TestParamInfo<Row>& info) {
         std::string name;
         for (const char* c = info.param.name; *c != '\0'; ++c)
@@ -206,60 +338,68 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(LoadFreshness, ResetForgetsWhatWasOutAndDue)
+// A screen that lets its records go (another member's) forgets its load and
+// its changes out: their replies answer nothing, and a load is due; the
+// other screens of the kind no longer wait for those changes.
+TEST(LoadFreshness, ForgettingTheRecordsForgetsTheLoadAndTheChangesOut)
 {
-    ZJLoadFreshness freshness;
-    const CommonHttpRequestInfo load = requestOf("L");
-    const CommonHttpRequestInfo change = requestOf("C");
-    freshness.loadSent(load.url, load.params);
-    freshness.changeSent(change.url, change.params);
-    freshness.changeAnswered(&change, false);
-    freshness.changeSent(change.url, change.params);
-    freshness.reset();
-    EXPECT_FALSE(freshness.isLoadDue());
-    EXPECT_FALSE(freshness.isLoadOut());
-    EXPECT_FALSE(freshness.isChangeOut());
-    EXPECT_TRUE(freshness.loadUrl().empty());
-    EXPECT_TRUE(freshness.loadParams().empty());
-    // A reply to what went before is none of the screen's now.
-    EXPECT_FALSE(freshness.isLoadAnswer(&load));
-    EXPECT_FALSE(freshness.changeAnswered(&change, true));
+    ZJRecordFreshness::forgetChangesOut();
+    Net net;
+    CAView* window = CAView::create();
+    window->retain();
+    Screen* a = new Screen(net, "A", ZJRecordKind::CartLines);
+    Screen* b = new Screen(net, "B", ZJRecordKind::CartLines);
+    a->addViewToSuperview(window);
+    b->addViewToSuperview(window);
+    a->load(0);
+    b->load(0);
+    a->change("C");
+    EXPECT_EQ(a->freshness.state(), State::LoadOutStale);
+    EXPECT_TRUE(ZJRecordFreshness::isChangeOut(ZJRecordKind::CartLines));
+    Net::Out loadOut;
+    Net::Out changeOut;
+    ASSERT_TRUE(net.take("LA1", &loadOut));
+    ASSERT_TRUE(net.take("C", &changeOut));
+
+    a->freshness.forgetAll();
+    EXPECT_EQ(a->freshness.state(), State::LoadDue);
+    EXPECT_FALSE(a->freshness.isChangeOut());
+    EXPECT_FALSE(ZJRecordFreshness::isChangeOut(ZJRecordKind::CartLines));
+    EXPECT_TRUE(a->freshness.loadRequest().url.empty());
+    EXPECT_FALSE(a->freshness.answersLoad(&loadOut.request));
+    EXPECT_FALSE(a->freshness.takeChangeAnswer(&changeOut.request, true));
+    // B's load went while the change was out: still stale.
+    EXPECT_EQ(b->freshness.state(), State::LoadOutStale);
+
+    a->removeViewFromSuperview();
+    b->removeViewFromSuperview();
+    a->release();
+    b->release();
+    window->release();
 }
 
-TEST(LoadFreshness, TheLoadSentLastIsRememberedAfterItsReply)
-{
-    ZJLoadFreshness freshness;
-    const CommonHttpRequestInfo first = requestOf("L1");
-    const CommonHttpRequestInfo last = requestOf("L2");
-    freshness.loadSent(first.url, first.params);
-    freshness.loadSent(last.url, last.params);
-    ASSERT_TRUE(freshness.isLoadAnswer(&last));
-    ASSERT_TRUE(freshness.loadAnswered());
-    freshness.loadRead();
-    EXPECT_EQ(freshness.loadUrl(), last.url);
-    EXPECT_EQ(freshness.loadParams(), last.params);
-    EXPECT_TRUE(freshness.isLoadAnswer(&last));
-    EXPECT_FALSE(freshness.isLoadAnswer(&first));
-}
-
+// Outside a delivery a direct call answers the load and the oldest change,
+// so a screen calling its reply handler itself is never dropped.
 TEST(LoadFreshness, ADirectCallAnswersTheLoadAndTheOldestChange)
 {
-    ZJLoadFreshness freshness;
-    const CommonHttpRequestInfo load = requestOf("L");
-    const CommonHttpRequestInfo first = requestOf("C1");
-    const CommonHttpRequestInfo second = requestOf("C2");
-    // Outside a delivery nothing is answered: a direct call is never dropped.
-    EXPECT_TRUE(freshness.isLoadAnswer(nullptr));
-    EXPECT_FALSE(freshness.changeAnswered(nullptr, true));
-    freshness.loadSent(load.url, load.params);
-    freshness.changeSent(first.url, first.params);
-    freshness.changeSent(second.url, second.params);
-    EXPECT_TRUE(freshness.isLoadAnswer(nullptr));
-    EXPECT_TRUE(freshness.changeAnswered(nullptr, true));
-    // The second is the one left.
-    EXPECT_FALSE(freshness.changeAnswered(&first, true));
-    EXPECT_TRUE(freshness.changeAnswered(&second, true));
-    EXPECT_FALSE(freshness.isChangeOut());
+    ZJRecordFreshness::forgetChangesOut();
+    Net net;
+    Screen* a = new Screen(net, "A", ZJRecordKind::Orders);
+    EXPECT_TRUE(a->freshness.answersLoad(nullptr));
+    EXPECT_FALSE(a->freshness.takeChangeAnswer(nullptr, true));
+    a->load(0);
+    a->change("C1");
+    a->change("C2");
+    EXPECT_TRUE(a->freshness.answersLoad(nullptr));
+    std::vector<CommonHttpRequestInfo> out = a->freshness.changesOut();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].params.at("change"), "C1");
+    EXPECT_TRUE(a->freshness.takeChangeAnswer(nullptr, true));
+    out = a->freshness.changesOut();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].params.at("change"), "C2");
+    a->release();
+    ZJRecordFreshness::forgetChangesOut();
 }
 
 } // namespace

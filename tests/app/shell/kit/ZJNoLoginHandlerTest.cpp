@@ -16,6 +16,7 @@
 #include "app/model/ZJMemberData.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/kit/ZJNoLoginHandler.h"
+#include "app/shell/kit/ZJScreenRequest.h"
 #include "tests/support/TestKitScreens.h"
 
 using namespace CAKit;
@@ -54,8 +55,9 @@ public:
             params["token"] = g_memberData.token;
         }
         params["goodsId"] = "101";
-        return CommonHttpManager::getInstance()->sendPost(getRequestUrl(kind), params, this,
-                                                          commonhttpdata_selector(MemberRequests::onReply), false);
+        // Through the screens' sender, which notes the login it goes under.
+        return ZJScreenRequest::send(nullptr, getRequestUrl(kind), params, this,
+                                     commonhttpdata_selector(MemberRequests::onReply));
     }
 
     void onReply(int* status, const char* body)
@@ -169,7 +171,8 @@ TEST_F(NoLogin, NobodySignedInStillGetsTheLoginScreenABlankTextNoToast)
 // again, says nothing about the new login: the member stays signed in and no
 // second login screen comes. The refused request went before the new login:
 // with the token of the login before, with the member id alone, or while
-// nobody was signed in (with neither).
+// nobody was signed in (with neither). A request of the login of now,
+// refused the same way, signs the member out.
 struct LateRefusal
 {
     const char* name;
@@ -225,6 +228,18 @@ TEST_P(NoLoginLate, ALateRefusalLeavesTheLoginMadeSinceAlone)
     ASSERT_TRUE(app.restart());
     EXPECT_EQ(g_memberData.memberId, "315");
     EXPECT_EQ(g_memberData.token, token);
+
+    // A refusal of the login of now still signs the member out.
+    app.settle(60);
+    MemberRequests* now = MemberRequests::create();
+    app.window()->addSubview(now);
+    ASSERT_TRUE(now->send(ZJRequestAddShoppingCart, row.carries));
+    ASSERT_TRUE(app.runUntil([now] { return now->replies == 1; }));
+    ASSERT_EQ(now->logins.size(), 1u);
+    EXPECT_NE(now->logins[0], nullptr);
+    EXPECT_TRUE(g_memberData.memberId.empty());
+    EXPECT_TRUE(g_memberData.token.empty());
+    EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -123,6 +123,13 @@ TEST_F(HttpManagerTest, EachSendPutsItsRequestOnTheWire)
     }
     EXPECT_EQ(seen[0].queryField("a"), "x y&z=1+\xE4\xB8\xAD");
     EXPECT_EQ(seen[2].field("a"), "x y&z=1+\xE4\xB8\xAD");
+
+    // A request of no method is refused, and nothing goes.
+    CommonHttpRequestInfo none;
+    none.url = url(path);
+    EXPECT_FALSE(manager->send(none, view, viewReply(), false));
+    pumpTicks(3);
+    EXPECT_EQ(server.requests().size(), cases.size());
 }
 
 TEST(CommonHttpManagerText, UrlEncode)
@@ -283,8 +290,8 @@ TEST_F(HttpManagerTest, DuplicatesAreRefusedUntilAnswered)
 
 // A target's request is out from its taking, waiting or in flight, until
 // its reply is delivered (or withheld from a screen that is not shown): only
-// that target's, to that URL with exactly those parameters, whatever the
-// method.
+// that target's, and only the same request (method, URL, parameters and
+// file).
 TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
 {
     server.on("/app/held.do", TestServer::Reply::json("{}").hold());
@@ -296,7 +303,13 @@ TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
     screen->init();
     ViewTarget* other = new ViewTarget();
     other->init();
-    EXPECT_FALSE(manager->isOut(view, held, first));
+    const auto request = [](CAHttpRequest::HttpRequestType type, const std::string& to,
+                            const CommonHttpParams& params, const std::string& file = std::string()) {
+        return CommonHttpRequestInfo::of(type, to, params, file);
+    };
+    const CAHttpRequest::HttpRequestType post = CAHttpRequest::HttpRequestPost;
+    const CAHttpRequest::HttpRequestType get = CAHttpRequest::HttpRequestGet;
+    EXPECT_FALSE(manager->isOut(view, request(post, held, first)));
 
     ASSERT_TRUE(manager->sendPost(held, first, view, viewReply(), false));
     ASSERT_TRUE(manager->sendGet(held, second, view, viewReply(), false));
@@ -306,25 +319,27 @@ TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
     {
         const char* name;
         CAObject* target;
-        std::string url;
-        CommonHttpParams params;
+        CommonHttpRequestInfo request;
         bool out;
     };
     const Probe probes[] = {
-        {"a post in flight", view, held, first, true},
-        {"a get in flight", view, held, second, true},
-        {"waiting", screen, held, first, true},
-        {"another target", other, held, first, false},
-        {"another URL", view, url("/app/other.do"), first, false},
-        {"the URL with its query", view, held + "?page=2", second, false},
-        {"no parameters", view, held, {}, false},
-        {"one parameter more", view, held, {{"page", "1"}, {"pageSize", "10"}}, false},
-        {"another value", view, held, {{"page", "3"}}, false},
+        {"a post in flight", view, request(post, held, first), true},
+        {"a get in flight", view, request(get, held, second), true},
+        {"waiting", screen, request(post, held, first), true},
+        {"another target", other, request(post, held, first), false},
+        {"another URL", view, request(post, url("/app/other.do"), first), false},
+        {"the URL with its query", view, request(get, held + "?page=2", second), false},
+        {"no parameters", view, request(post, held, {}), false},
+        {"one parameter more", view, request(post, held, {{"page", "1"}, {"pageSize", "10"}}), false},
+        {"another value", view, request(post, held, {{"page", "3"}}), false},
+        {"the post's parameters as a get", view, request(get, held, first), false},
+        {"the get's parameters as a post", view, request(post, held, second), false},
+        {"the post as an upload", view, request(CAHttpRequest::HttpRequestPostFile, held, first, "/tmp/a.jpg"), false},
     };
     const auto check = [&](const char* when) {
         for (const Probe& p : probes)
         {
-            EXPECT_EQ(manager->isOut(p.target, p.url, p.params), p.out) << when << ": " << p.name;
+            EXPECT_EQ(manager->isOut(p.target, p.request), p.out) << when << ": " << p.name;
         }
     };
     check("taken");
@@ -340,8 +355,10 @@ TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
     };
     std::vector<During> during;
     view->hook = [&](const Seen& s) {
-        const CommonHttpParams& otherParams = s.request.params == first ? second : first;
-        during.push_back({manager->isOut(view, held, s.request.params), manager->isOut(view, held, otherParams)});
+        const bool firstAnswered = s.request.params == first;
+        const CommonHttpRequestInfo other =
+            firstAnswered ? request(get, held, second) : request(post, held, first);
+        during.push_back({manager->isOut(view, s.request), manager->isOut(view, other)});
     };
     ASSERT_TRUE(releaseUntil([&] { return view->seen.size() == 2 && manager->getDataInFlight().empty(); }));
     ASSERT_EQ(during.size(), 2u);
@@ -351,7 +368,7 @@ TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
     EXPECT_FALSE(during[1].other);
     for (const Probe& p : probes)
     {
-        EXPECT_FALSE(manager->isOut(p.target, p.url, p.params)) << "answered: " << p.name;
+        EXPECT_FALSE(manager->isOut(p.target, p.request)) << "answered: " << p.name;
     }
     // The screen's reply was withheld: no longer out all the same.
     EXPECT_TRUE(screen->seen.empty());
@@ -360,9 +377,9 @@ TEST_F(HttpManagerTest, ARequestIsOutFromItsTakingUntilItsReplyIsDelivered)
     // A refused copy leaves one request out, and its reply ends it.
     ASSERT_TRUE(manager->sendPost(held, first, view, viewReply(), false));
     EXPECT_FALSE(manager->sendPost(held, first, view, viewReply(), false));
-    EXPECT_TRUE(manager->isOut(view, held, first));
+    EXPECT_TRUE(manager->isOut(view, request(post, held, first)));
     ASSERT_TRUE(releaseUntil([&] { return view->seen.size() == 3; }));
-    EXPECT_FALSE(manager->isOut(view, held, first));
+    EXPECT_FALSE(manager->isOut(view, request(post, held, first)));
 
     other->release();
     screen->release();
@@ -379,7 +396,8 @@ TEST_F(HttpManagerTest, TheCallbackLearnsWhichRequestItAnswers)
     CommonHttpParams current = {{"page", "1"}};
     std::vector<std::string> shown;
     view->hook = [&](const Seen& s) {
-        if (CommonHttpManager::getInstance()->isAnswering(url("/app/list.do"), current))
+        const CommonHttpRequestInfo* answered = CommonHttpManager::getInstance()->getAnsweredRequest();
+        if (answered != nullptr && answered->url == url("/app/list.do") && answered->params == current)
         {
             shown.push_back(s.body);
         }
@@ -398,7 +416,6 @@ TEST_F(HttpManagerTest, TheCallbackLearnsWhichRequestItAnswers)
     }
     // Outside a callback nothing is being answered.
     EXPECT_EQ(manager->getAnsweredRequest(), nullptr);
-    EXPECT_FALSE(manager->isAnswering(url("/app/list.do"), current));
 }
 
 TEST_F(HttpManagerTest, StatusesZeroFourAndOne)
@@ -452,6 +469,26 @@ TEST_F(HttpManagerTest, StatusesZeroFourAndOne)
 TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
 {
     server.on("/app/held.do", TestServer::Reply::json(R"({"ok":1})").hold());
+    // The observer hears of every reply handled, delivered or withheld,
+    // with what the sender stamped on its request; a delivered one after
+    // its callback.
+    struct Handled
+    {
+        unsigned long login;
+        unsigned long sequence;
+        CAObject* target;
+        std::size_t repliesSeen;
+    };
+    std::vector<Handled> handled;
+    ScreenTarget* observed = nullptr;
+    struct ObserverGone
+    {
+        ~ObserverGone() { CommonHttpManager::setReplyObserver(nullptr); }
+    } observerGone;
+    CommonHttpManager::setReplyObserver([&](const CommonHttpRequestInfo& request, CAObject* target) {
+        handled.push_back({request.login, request.sequence, target, observed != nullptr ? observed->seen.size() : 0u});
+    });
+    unsigned long sequence = 0;
     enum Place
     {
         Shown,
@@ -484,7 +521,13 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
         {
             screen->addViewToSuperview(container);
         }
-        ASSERT_TRUE(manager->sendPost(url("/app/held.do"), {{"case", c.name}}, screen, screenReply(), false));
+        CommonHttpRequestInfo stamped =
+            CommonHttpRequestInfo::of(CAHttpRequest::HttpRequestPost, url("/app/held.do"), {{"case", c.name}});
+        stamped.login = 7;
+        stamped.sequence = ++sequence;
+        observed = screen;
+        handled.clear();
+        ASSERT_TRUE(manager->send(stamped, screen, screenReply(), false));
         ASSERT_TRUE(server.waitForHeld(1));
         if (c.place == Removed)
         {
@@ -498,9 +541,20 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
         {
             container->setVisible(false);
         }
+        EXPECT_EQ(CommonHttpManager::reachesTarget(screen), c.delivered);
         release();
         ASSERT_TRUE(pump([&] { return manager->getDataInFlight().empty(); }));
         EXPECT_EQ(screen->seen.size(), c.delivered ? 1u : 0u);
+        ASSERT_EQ(handled.size(), 1u);
+        EXPECT_EQ(handled[0].login, 7u);
+        EXPECT_EQ(handled[0].sequence, sequence);
+        EXPECT_EQ(handled[0].target, screen);
+        EXPECT_EQ(handled[0].repliesSeen, c.delivered ? 1u : 0u);
+        if (c.delivered)
+        {
+            EXPECT_EQ(screen->seen[0].request.sequence, sequence);
+        }
+        observed = nullptr;
         EXPECT_EQ(manager->takeWithheldReply(screen), !c.delivered);
         EXPECT_FALSE(manager->takeWithheldReply(screen));
         // Shown again, the screen would load again; a later reply reaches it.
@@ -526,6 +580,7 @@ TEST_F(HttpManagerTest, RepliesReachOnlyAShownScreen)
     }
 
     // A plain view gets its reply even when it is in no window at all.
+    EXPECT_TRUE(CommonHttpManager::reachesTarget(view));
     ASSERT_TRUE(manager->sendPost(url("/app/held.do"), {}, view, viewReply(), false));
     ASSERT_TRUE(server.waitForHeld(1));
     release();

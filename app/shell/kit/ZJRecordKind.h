@@ -1,0 +1,24 @@
+#pragma once
+
+// The kinds of the member's records that screens load and change. Each is
+// kept fresh across every screen that shows or changes it: a change of a
+// kind, from any screen, is weighed against every screen's load of that
+// kind (ZJRecordFreshness, ZJLoadFreshness).
+enum class ZJRecordKind
+{
+    // The cart's lines: the cart tab loads and changes them (marks,
+    // quantities, deleting, checkout), the goods page adds to them.
+    CartLines,
+    // The delivery addresses: the address list loads them and makes one the
+    // default or deletes one, the address editor adds and changes them.
+    Addresses,
+    // The followed goods: the goods page (its follow mark) and the followed
+    // goods list load them, the goods page follows and unfollows.
+    Follows,
+    // The member's account (avatar, nickname, sex, birth date): the account
+    // manager loads it and saves each field.
+    Account,
+    // The member's orders: the order list and the order detail load them
+    // and act on an order (cancel, confirm receipt, delete).
+    Orders,
+};
