@@ -32,6 +32,18 @@ namespace TestKit {
 
 namespace {
 
+// Whether the shop's request went to path (a kind's); the app names its
+// paths with one slash or two ("//app/x.do").
+bool isPathOf(const LoggedRequest& logged, const std::string& path)
+{
+    std::string seen = logged.request.path;
+    for (std::size_t at = seen.find("//"); at != std::string::npos; at = seen.find("//"))
+    {
+        seen.erase(at, 1);
+    }
+    return !path.empty() && seen == path;
+}
+
 // Real time a runUntil may spend waiting on transfers, and the app's own
 // transfer limits: only there to end a hung test, never reached by one that
 // works, however slow or busy the machine. A test waits for the reply it
@@ -188,6 +200,21 @@ void ScreenApp::finishHost()
     m_pDelegate = nullptr;
 }
 
+bool ScreenApp::cameBefore(ZJRequestType first, ZJRequestType then)
+{
+    const std::string firstPath = DemoShop::pathOf(first);
+    const std::string thenPath = DemoShop::pathOf(then);
+    long firstAt = -1;
+    long thenAt = -1;
+    const std::vector<LoggedRequest> log = requestLog();
+    for (std::size_t i = 0; i < log.size(); ++i)
+    {
+        firstAt = isPathOf(log[i], firstPath) ? static_cast<long>(i) : firstAt;
+        thenAt = isPathOf(log[i], thenPath) ? static_cast<long>(i) : thenAt;
+    }
+    return firstAt >= 0 && thenAt >= 0 && firstAt < thenAt;
+}
+
 bool ScreenApp::requestsIdle() const
 {
     CommonHttpManager* manager = CommonHttpManager::peekInstance();
@@ -334,13 +361,7 @@ std::vector<LoggedRequest> ScreenApp::requestsOf(ZJRequestType kind)
     std::vector<LoggedRequest> out;
     for (const LoggedRequest& logged : m_vLog)
     {
-        // The app names its paths with one slash or two ("//app/x.do").
-        std::string seen = logged.request.path;
-        for (std::size_t at = seen.find("//"); at != std::string::npos; at = seen.find("//"))
-        {
-            seen.erase(at, 1);
-        }
-        if (!path.empty() && seen == path)
+        if (isPathOf(logged, path))
         {
             out.push_back(logged);
         }

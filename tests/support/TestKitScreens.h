@@ -42,6 +42,9 @@
 //                                          // (.atMicros, as app.nowMicros()) and
 //                                          // the request (.request.field("page"))
 //   app.requestsOf(ZJRequestHomeList)      // the same for one request kind
+//   app.cameBefore(ZJRequestShoppingCart, ZJRequestChangeCheckProduct)
+//                                          // the last of the one reached the
+//                                          // shop before the last of the other
 //
 //   tap(app, view); drag(app, path, 10);   // TestKitViews.h, on the window
 //   app.typeText("奶粉");                   // TestKitApp.h
@@ -163,6 +166,10 @@ public:
 
     std::vector<LoggedRequest> requestLog();
     std::vector<LoggedRequest> requestsOf(ZJRequestType kind);
+    // Whether the last request of kind first reached the shop before the
+    // last of kind then (both seen). Requests sent within one frame share
+    // its time: the shop's order tells them apart.
+    bool cameBefore(ZJRequestType first, ZJRequestType then);
 
     CANavigationController* navigation() const;
     unsigned int stackSize() const;

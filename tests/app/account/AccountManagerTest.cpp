@@ -810,7 +810,7 @@ TEST_P(AccountManagerSaveTest, ASaveAskedBeforeTheAccountIsReadGoesAfterIt)
     // Saved once the account was read: the shop took the edit after it
     // answered the load.
     ASSERT_EQ(app.requestsOf(saveOf(row.edit)).size(), 1u);
-    EXPECT_GT(app.requestsOf(saveOf(row.edit))[0].atMicros, app.requestsOf(ZJRequestGetMyAccount)[0].atMicros);
+    EXPECT_TRUE(app.cameBefore(ZJRequestGetMyAccount, saveOf(row.edit)));
     EXPECT_FALSE(held.nickname == before.nickname && held.sex == before.sex && held.birth == before.birth &&
                  held.headImg == before.headImg);
     EXPECT_EQ(manager->getNicknameLabel()->getText(), held.nickname);

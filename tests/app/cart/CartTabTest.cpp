@@ -1053,8 +1053,7 @@ TEST_P(CartAdditionRace, TheCartShowsTheAdditionWhateverOrderTheAnswersCome)
     {
         ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestShoppingCart).size() > loads; }));
         ASSERT_TRUE(app.waitForHeld(2));
-        EXPECT_LT(app.requestsOf(ZJRequestAddShoppingCart).back().atMicros,
-                  app.requestsOf(ZJRequestShoppingCart).back().atMicros);
+        EXPECT_TRUE(app.cameBefore(ZJRequestAddShoppingCart, ZJRequestShoppingCart));
     }
     shop.hold(ZJRequestShoppingCart, false);
     EXPECT_TRUE(hubShown());
@@ -1203,7 +1202,7 @@ TEST_F(CartTab, AChangeAskedWhileTheLinesAreUnsureIsMadeOnTheLinesReadOrTheShopp
         {
             const LoggedRequest change = app.requestsOf(c.sent).back();
             EXPECT_EQ(change.request.field(c.field), c.value);
-            EXPECT_LT(app.requestsOf(ZJRequestShoppingCart).back().atMicros, change.atMicros);
+            EXPECT_TRUE(app.cameBefore(ZJRequestShoppingCart, c.sent));
         }
         EXPECT_EQ(shop.strays(), std::vector<std::string>());
         if (c.toast != nullptr)
@@ -1284,8 +1283,7 @@ TEST_F(CartTab, AChangeWhoseAnswerNeverCameLoadsTheCartBeforeTheNextChange)
         EXPECT_EQ(app.requestsOf(ZJRequestShoppingCart).size(), loads + (c.loads ? 1 : 0) + (c.loadFails ? 1 : 0));
         if (c.loadFails)
         {
-            EXPECT_LT(app.requestsOf(ZJRequestShoppingCart).back().atMicros,
-                      app.requestsOf(ZJRequestChangeCheckProduct).back().atMicros);
+            EXPECT_TRUE(app.cameBefore(ZJRequestShoppingCart, ZJRequestChangeCheckProduct));
         }
         EXPECT_EQ(shownA(), shop.count(1001));
     }
