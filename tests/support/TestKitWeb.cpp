@@ -179,24 +179,35 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
         return false;
     }
     UIWebViewWrapper* wrapper = m_pWrapper;
-    // The engine's first frame of a page may reach the app just before the
-    // page's commit is told (they come by different ways), and a still page
-    // draws no other: then the page's own animation frames tell that it was
-    // drawn (two of them after its commit).
-    const std::string mark = "window.__zjProbeDrawn";
+    // A frame that comes tells nothing of the page's paint: the engine may
+    // hand over a blank frame of a new page well before the painted one (a
+    // busy engine, seconds later), and a page's first frame may even come
+    // before its commit is told. The page tells it instead, by two animation
+    // frames once its fonts and the pictures it has are decoded: the
+    // rendering that runs the first paints all the page holds then, and the
+    // engine runs the next animation frame only after it has drawn a frame
+    // since and the app has taken it (the app takes each frame as it comes,
+    // and only then lets the engine draw the next). So once the second has
+    // run, a frame with that paint has come: uploaded, it (or a newer one) is
+    // the page on screen. Each wait has its own mark, set again in a page
+    // committed meanwhile.
+    static unsigned long s_waits = 0;
+    const std::string mark = "window.__zjProbePainted";
+    const std::string wait = std::to_string(++s_waits);
+    const std::string done = wait + "/2";
+    const std::string start = "(function(wait) { " + mark + " = wait + '/0';"
+        " var ready = Array.prototype.filter.call(document.images, function(i) {"
+        " return i.complete && i.naturalWidth > 0; }).map(function(i) {"
+        " return i.decode().catch(function() {}); });"
+        " if (document.fonts) { ready.push(document.fonts.ready); }"
+        " Promise.all(ready).then(function() { requestAnimationFrame(function() {"
+        " " + mark + " = wait + '/1'; requestAnimationFrame(function() {"
+        " " + mark + " = wait + '/2'; }); }); }); })(" + wait + ")";
     unsigned long markedCommit = 0;
     bool marked = false;
     return pumpUntil(
         app,
         [&] {
-            if (wrapper->getFrameImage() == nullptr || wrapper->isFrameWaiting())
-            {
-                return false;
-            }
-            if (wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit())
-            {
-                return true;
-            }
             if (wrapper->isLoading())
             {
                 return false;
@@ -205,35 +216,14 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
             {
                 marked = true;
                 markedCommit = wrapper->getCommitCount();
-                wrapper->evaluateJS(mark + " = false; requestAnimationFrame(function() { requestAnimationFrame("
-                                           "function() { " + mark + " = true; }); });");
+                wrapper->evaluateJS(start);
                 return false;
             }
-            return wrapper->evaluateJS(mark + " === true") == "true";
-        },
-        limit);
-}
-
-bool WebProbe::waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit) const
-{
-    if (m_pWrapper == nullptr)
-    {
-        return false;
-    }
-    UIWebViewWrapper* wrapper = m_pWrapper;
-    unsigned long frames = wrapper->getReceivedFrameCount();
-    auto lastChange = std::chrono::steady_clock::now();
-    return pumpUntil(
-        app,
-        [&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (wrapper->getReceivedFrameCount() != frames)
+            if (wrapper->evaluateJS("String(" + mark + ")") != done)
             {
-                frames = wrapper->getReceivedFrameCount();
-                lastChange = now;
+                return false;
             }
-            const bool shown = wrapper->getFrameImage() != nullptr && wrapper->getFrameImage()->getUploadCount() > 0;
-            return !wrapper->isLoading() && shown && now - lastChange > std::chrono::milliseconds(300);
+            return wrapper->getFrameImage() != nullptr && !wrapper->isFrameWaiting();
         },
         limit);
 }

@@ -16,12 +16,11 @@
 //   probe.waitForLoad(app);                        // until no load is in
 //                                                  // progress (outcome and
 //                                                  // title told)
-//   probe.waitForStillPage(app);                   // loaded, drawn, no new frame
-//                                                  // for a while (screenshots)
 //   probe.waitForFrame(app);                       // until a frame newer than
 //                                                  // the last one is uploaded
 //   probe.waitForPageDrawn(app);                   // until the page shown is on
-//                                                  // screen (before touching it)
+//                                                  // screen as painted (before
+//                                                  // touching it or a screenshot)
 //   probe.pumpUntil(app, [&] { return ...; });     // until it holds
 //   probe.title(), probe.url()                     // the page shown
 //   probe.eval("document.body.innerText")          // a script's value
@@ -84,16 +83,14 @@ public:
 
     // Ticks until no load is in progress; false after the limit.
     bool waitForLoad(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
-    // Ticks until the page is drawn and still: no load in progress, a frame
-    // shown, and no new frame for a while (for a screenshot of it).
-    bool waitForStillPage(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until a frame newer than the one shown now is uploaded.
     bool waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
-    // Ticks until a frame the engine drew after the page shown was committed
-    // is uploaded, or (its first frame having come just before the commit
-    // was told) the page has run two animation frames since its commit: what
-    // a finger touches then is that page (a web view takes no touch before
-    // its page's first frame).
+    // Ticks until the page shown is on screen as the engine painted it: no
+    // load in progress, the page's fonts and the pictures it has decoded, and
+    // a frame holding the paint that followed uploaded. What a finger touches
+    // then is that page (a web view takes no touch before its page's first
+    // frame), and a screenshot shows it. The page must be visible (a hidden
+    // page runs no animation frames).
     bool waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until done holds, waiting on the engine between ticks.
     static bool pumpUntil(HeadlessApp& app, const std::function<bool()>& done,

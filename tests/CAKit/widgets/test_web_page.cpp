@@ -349,6 +349,19 @@ TEST_F(WebPageTest, APageWhoseFrameCameBeforeItsCommitCountsAsDrawn)
     EXPECT_EQ(delegate.rec.joined(), "should:" + server.url("/next.html") + ",finish:" + server.url("/next.html"));
 }
 
+// A frame of the page may come well before the one with its paint (a busy
+// engine paints late, a new page's first frame may be blank): the page is
+// drawn once what it painted is on screen, however late that comes. Here the
+// page turns blue in an animation frame that first holds the engine a while.
+TEST_F(WebPageTest, APageIsDrawnOnceItsPaintIsOnScreenHoweverLateItComes)
+{
+    loadStyled("/fitting.html");
+    probe.eval("requestAnimationFrame(function() { var t = Date.now(); while (Date.now() - t < 600) {}"
+               " document.body.style.background = 'rgb(0,0,200)'; }); 1");
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    EXPECT_TRUE(colorNear(frame(), app.toPixelX(500), app.toPixelY(900), kBlue));
+}
+
 TEST_F(WebPageTest, AFormTakesTypedTextAndIsSubmitted)
 {
     const char form[] = R"HTML(<html><body style="margin:0">

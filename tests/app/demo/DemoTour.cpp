@@ -114,13 +114,13 @@ protected:
         std::printf("demo tour: %s\n", (folder + "/" + name + ".png").c_str());
     }
 
-    // A web page of the screen on top, once the engine has drawn it.
+    // A web page of the screen on top, once the engine has painted it.
     void shootPage(const std::string& name)
     {
         app.settle(25);
         WebProbe page = WebProbe::findIn(app.topScreen()->getView());
         ASSERT_TRUE(page) << name << ": no web page";
-        EXPECT_TRUE(page.waitForStillPage(app)) << name << ": the page did not come to rest (" << page.url() << ")";
+        EXPECT_TRUE(page.waitForPageDrawn(app)) << name << ": the page was not painted (" << page.url() << ")";
         shoot(name);
     }
 

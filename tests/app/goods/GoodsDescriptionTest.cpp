@@ -107,19 +107,12 @@ TEST_F(GoodsDescriptionTest, ThePageFileIsWrittenBeforeThePushAndLoadedOnEachApp
     EXPECT_TRUE(frameIs(description->getWebView(), 0, 212, 640, 1136 - 212));
     EXPECT_TRUE(frameIs(description->getDescButton(), 0, 128, 320, 84));
     EXPECT_TRUE(frameIs(description->getParamsButton(), 320, 128, 320, 84));
-    // The page as the engine drew it: the description's text, and every
-    // picture decoded and painted (the engine may decode a picture after its
-    // load, painting its place blank until then; a busy machine may take
-    // longer than any still spell).
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
-        return probe.eval("Array.prototype.every.call(document.images, function(i) { return i.complete && "
-                          "i.naturalWidth > 0; }) ? 'all' : 'not yet'") == "all";
-    }));
-    probe.eval("window.zjPainted = false; Promise.all(Array.prototype.map.call(document.images, function(i) {"
-               " return i.decode(); })).then(function() { requestAnimationFrame(function() {"
-               " requestAnimationFrame(function() { window.zjPainted = true; }); }); })");
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.eval("String(window.zjPainted)") == "true"; }));
-    ASSERT_TRUE(probe.waitForStillPage(app));
+    // The page as the engine painted it: the description's text, and every
+    // picture come and painted.
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
+    EXPECT_EQ(probe.eval("Array.prototype.every.call(document.images, function(i) { return i.complete && "
+                         "i.naturalWidth > 0; }) ? 'all' : 'not all'"),
+              "all");
     EXPECT_EQ(probe.eval("document.body.innerText.replace(/\\s+/g, ' ').trim()"),
               "适合0-6个月宝宝 冲调水温 40°C 即冲即饮");
     // Text keeps its lines, below the tabs and apart from what follows;

@@ -555,8 +555,8 @@ TEST_F(SessionWebPageTest, OnlyWebAddressesAreLoaded)
 TEST_F(SessionWebPageTest, RenderedPage)
 {
     openLoaded(server.url("/a.html"));
-    // The page as the engine drew it, under the bar: its text, its link.
-    ASSERT_TRUE(probe.waitForStillPage(app));
+    // The page as the engine painted it, under the bar: its text, its link.
+    ASSERT_TRUE(probe.waitForPageDrawn(app));
     EXPECT_EQ(probe.eval("document.body.innerText.replace(/\\s+/g, ' ').trim()"), "欢迎光临母婴商城 下一页");
     ASSERT_TRUE(ShellScreens::writeScreenshot(app, "web_page"));
     CACapturedFrame frame;
