@@ -1,6 +1,7 @@
 #include "tests/support/TestKitWeb.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
@@ -190,11 +191,11 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
     // and only then lets the engine draw the next). So once the second has
     // run, a frame with that paint has come: uploaded, it (or a newer one) is
     // the page on screen. Each wait has its own mark, set again in a page
-    // committed meanwhile.
+    // committed meanwhile. The mark is asked with no time limit of the
+    // script's own: a busy engine is slow, not hung.
     static unsigned long s_waits = 0;
     const std::string mark = "window.__zjProbePainted";
     const std::string wait = std::to_string(++s_waits);
-    const std::string done = wait + "/2";
     const std::string start = "(function(wait) { " + mark + " = wait + '/0';"
         " var ready = Array.prototype.filter.call(document.images, function(i) {"
         " return i.complete && i.naturalWidth > 0; }).map(function(i) {"
@@ -203,8 +204,16 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
         " Promise.all(ready).then(function() { requestAnimationFrame(function() {"
         " " + mark + " = wait + '/1'; requestAnimationFrame(function() {"
         " " + mark + " = wait + '/2'; }); }); }); })(" + wait + ")";
-    unsigned long markedCommit = 0;
-    bool marked = false;
+    // What the page answered last, for the page committed then: an answer
+    // that comes after another commit is dropped.
+    struct Answer
+    {
+        unsigned long commit = 0;
+        bool asked = false;
+        std::string mark;
+    };
+    std::shared_ptr<Answer> answer = std::make_shared<Answer>();
+    bool started = false;
     return pumpUntil(
         app,
         [&] {
@@ -212,18 +221,27 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
             {
                 return false;
             }
-            if (!marked || markedCommit != wrapper->getCommitCount())
+            const unsigned long commit = wrapper->getCommitCount();
+            if (!started || answer->commit != commit)
             {
-                marked = true;
-                markedCommit = wrapper->getCommitCount();
-                wrapper->evaluateJS(start);
-                return false;
+                started = true;
+                answer = std::make_shared<Answer>();
+                answer->commit = commit;
+                wrapper->evaluateJSLater(start, [](const std::string&) {});
             }
-            if (wrapper->evaluateJS("String(" + mark + ")") != done)
+            if (!answer->asked)
             {
-                return false;
+                answer->asked = true;
+                std::weak_ptr<Answer> asked = answer;
+                wrapper->evaluateJSLater("String(" + mark + ")", [asked](const std::string& text) {
+                    if (std::shared_ptr<Answer> current = asked.lock())
+                    {
+                        current->mark = text;
+                        current->asked = false;
+                    }
+                });
             }
-            return wrapper->getFrameImage() != nullptr && !wrapper->isFrameWaiting();
+            return answer->mark == wait + "/2" && wrapper->getFrameImage() != nullptr && !wrapper->isFrameWaiting();
         },
         limit);
 }

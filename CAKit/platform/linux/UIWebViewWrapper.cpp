@@ -372,6 +372,16 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
     return answered ? answer->second : std::string();
 }
 
+void UIWebViewWrapper::evaluateJSLater(const std::string& script,
+                                       const std::function<void(const std::string&)>& answer)
+{
+    if (!setupWebView() || m_bClosed)
+    {
+        return;
+    }
+    m_pPage->runScript(script, [answer](const std::string& text, double) { answer(text); });
+}
+
 void UIWebViewWrapper::setJavascriptInterfaceScheme(const std::string& scheme)
 {
     m_sJsScheme = lowerAscii(scheme);

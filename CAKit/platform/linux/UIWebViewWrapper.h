@@ -113,6 +113,8 @@ public:
 // evaluateJS runs the script in the page and waits (running the engine's
 // loop) for its answer, at most kScriptTimeLimit seconds; a page that does
 // not answer in that time is taken as hung: its process is ended.
+// evaluateJSLater hands the answer over whenever it comes, with no limit:
+// for a caller that waits on terms of its own.
 //
 // Which load the engine's events belong to, what the delegate hears of
 // them, and when a load whose process ended is asked again, is judged by a
@@ -175,6 +177,10 @@ public:
     // The UTF-8 text of the script's value ("" for undefined, null, a thrown
     // exception or no answer in time).
     std::string evaluateJS(const std::string& script);
+    // Runs the script in the page; answer gets the same text, later, from
+    // the engine's loop (never once the page went; "" when its process
+    // ended).
+    void evaluateJSLater(const std::string& script, const std::function<void(const std::string&)>& answer);
     void setJavascriptInterfaceScheme(const std::string& scheme);
     const std::string& getJavascriptInterfaceScheme() const { return m_sJsScheme; }
     // A page wider than the view is zoomed out to the view's width.
