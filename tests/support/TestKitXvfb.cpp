@@ -47,19 +47,27 @@ bool XvfbServer::start(std::string* reason)
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<const char*> logArgs;
-    if (m_bClientLog)
-    {
-        std::string folder = tempPath("xvfb-log-XXXXXX");
-        if (::mkdtemp(&folder[0]) == nullptr)
+    // A folder of the server's own into *folder, or the start given up.
+    const auto makeFolder = [&](const char* pattern, const char* what, std::string* folder) {
+        std::string made = tempPath(pattern);
+        if (::mkdtemp(&made[0]) == nullptr)
         {
             posix_spawn_file_actions_destroy(&actions);
             ::close(fds[0]);
             ::close(fds[1]);
-            *reason = "no folder for the client log";
+            *reason = std::string("no folder for the ") + what;
             return false;
         }
-        m_logFolder = folder;
+        *folder = made;
+        return true;
+    };
+    std::vector<const char*> logArgs;
+    if (m_bClientLog)
+    {
+        if (!makeFolder("xvfb-log-XXXXXX", "client log", &m_logFolder))
+        {
+            return false;
+        }
         // Level 4 logs every connection and disconnection, each on a line of
         // its own on the server's standard error.
         logArgs = {"-audit", "4"};
@@ -75,16 +83,10 @@ bool XvfbServer::start(std::string* reason)
                                      "-nolisten", "tcp"};
     if (m_bReadable)
     {
-        std::string folder = tempPath("xvfb-XXXXXX");
-        if (::mkdtemp(&folder[0]) == nullptr)
+        if (!makeFolder("xvfb-XXXXXX", "screen", &m_screenFolder))
         {
-            posix_spawn_file_actions_destroy(&actions);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            *reason = "no folder for the screen";
             return false;
         }
-        m_screenFolder = folder;
         // The screen lives in the file Xvfb_screen0 there, in XWD format.
         argv.push_back("-fbdir");
         argv.push_back(m_screenFolder.c_str());
