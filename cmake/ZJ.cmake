@@ -4,6 +4,42 @@
 # drawn at build time (target zj_images, scripts/imagegen/).
 set(ZJ_RESOURCES_DIR "${PROJECT_SOURCE_DIR}/resources")
 
+# Programs are linked with LLVM's linker when the compiler can use it: the
+# sanitized test programs are large, and it links them in a third of the time
+# GNU ld takes (scripts/setup installs it; without it GNU ld links).
+option(ZJ_USE_LLD "Link with lld when it is installed" ON)
+if(ZJ_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ZJ_LINKER_LLD)
+  if(ZJ_LINKER_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# Precompiled headers. The standard library headers nearly every library
+# source starts with are compiled once per tree (zj_pch_library) and taken
+# from there by every zj_library target; the test programs do the same with
+# GoogleTest's header (zj_pch_test, tests/CMakeLists.txt). GCC takes a
+# precompiled header only where the compile's options, -O level and the
+# macros it was made with match, so each is made beside the targets that use
+# it, with no definitions of their own (extra ones in a target are harmless).
+# ccache caches these compiles only with sloppiness pch_defines,time_macros.
+option(ZJ_PRECOMPILE_HEADERS "Compile the headers every library and test starts with once per tree" ON)
+if(ZJ_PRECOMPILE_HEADERS)
+  add_library(zj_pch_library OBJECT ${PROJECT_SOURCE_DIR}/cmake/ZJPrecompiled.cpp)
+  target_precompile_headers(zj_pch_library PRIVATE
+    <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <set> <string>
+    <utility> <vector>)
+endif()
+
+# zj_precompiled(<target> <host>)
+# The target's C++ sources start with the headers precompiled in host.
+function(zj_precompiled target host)
+  if(ZJ_PRECOMPILE_HEADERS AND TARGET ${host})
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endif()
+endfunction()
+
 # zj_library(<target> [ROOMS <folders...>] [DEPS <targets...>])
 # A static library from every .cpp (and .c) in the calling folder and in
 # each of its ROOMS, subfolders that sort a large folder's units by kind.
@@ -21,6 +57,7 @@ function(zj_library target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  zj_precompiled(${target} zj_pch_library)
 endfunction()
 
 # zj_test(<target> [ROOMS <folders...>] [DEPS <targets...>] [ENV <VAR=value...>])
@@ -43,6 +80,7 @@ function(zj_test target)
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  zj_precompiled(${target} zj_pch_test)
   # Tests read the bundle (ZJ_BUNDLE_DIR): its images come first.
   add_dependencies(${target} zj_images)
 

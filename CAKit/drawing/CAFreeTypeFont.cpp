@@ -366,22 +366,21 @@ int CAFreeTypeFont::getFontHeight()
     return static_cast<int>((m_face->size->metrics.ascender >> 6) - (m_face->size->metrics.descender >> 6));
 }
 
+int CAFreeTypeFont::getPlainLineStep()
+{
+    const int h = std::max(getFontHeight(), 0);
+    return h + h / 4;
+}
+
 int CAFreeTypeFont::getStringWidth(const std::string& text, bool bold, bool italics)
 {
     m_bBold = bold;
     m_bItalics = italics;
-    // The italic extra follows the plain line step of the font, so that a
-    // measurement never depends on what was laid out before it.
-    const int savedStep = m_lineHeight;
-    const int h = getFontHeight();
-    m_lineHeight = h + h / 4;
-
     std::vector<TGlyph_> glyphs;
     FT_Vector pen = {0, 0};
     const int result = loadGlyphs(text, glyphs, pen, false);
     releaseGlyphs(glyphs);
 
-    m_lineHeight = savedStep;
     m_bBold = false;
     m_bItalics = false;
     m_bUnderLine = false;
@@ -834,8 +833,11 @@ int CAFreeTypeFont::loadGlyphs(const std::string& text, std::vector<TGlyph_>& gl
     {
         return -1;
     }
+    // The slant's extra follows the font alone: line spacing (however large
+    // or negative) neither widens italic text nor makes its measure differ
+    // from its drawing.
     const FT_Pos italicExtra =
-        m_bItalics ? static_cast<FT_Pos>(static_cast<unsigned int>(m_lineHeight * kItalicSlant)) : 0;
+        m_bItalics ? static_cast<FT_Pos>(static_cast<unsigned int>(getPlainLineStep() * kItalicSlant)) : 0;
     const bool useKerning = m_face != nullptr && FT_HAS_KERNING(m_face);
 
     CATempTypeFont* fallbackFont = CATempTypeFont::getInstance();
@@ -1065,7 +1067,7 @@ void CAFreeTypeFont::drawText(FTLineInfo* line, unsigned char* pixels, FT_Vector
             continue;
         }
         FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph.image);
-        const int nudge = (oldSystemFont && glyph.c <= 128) ? m_lineHeight / 12 : 0;
+        const int nudge = (oldSystemFont && glyph.c <= 128) ? getPlainLineStep() / 12 : 0;
         drawGlyph(glyph.image, pixels, toPixels(pen.x + glyph.pos.x + bitmap->left),
                   toPixels(pen.y - bitmap->top + nudge));
     }
@@ -1138,7 +1140,7 @@ void CAFreeTypeFont::drawEmoji(char32_t code, unsigned char* pixels, int x, int 
         scaleRGBA(strike, w, h, scaled, size, size);
     }
 
-    const int e = FontLibrary::instance().oldSystemFont ? 0 : m_lineHeight / 12;
+    const int e = FontLibrary::instance().oldSystemFont ? 0 : getPlainLineStep() / 12;
     const int top = y + e - size;
     for (int row = 0; row < size; ++row)
     {

@@ -167,6 +167,10 @@ protected:
     FT_Vector getPenForAlignment(FTLineInfo* line, int lineNumber);
     void fillLineInfos(std::vector<_TextViewLineInfo>& lineInfos);
     void resetStyle();
+    // The font's own line step, height + height / 4: the italic slant's
+    // extra and the emoji baseline follow it, whatever spacing the lines
+    // are laid out with.
+    int getPlainLineStep();
 
     FT_Face m_face;
     // The bytes m_face was opened from (a face reads them for its whole life).

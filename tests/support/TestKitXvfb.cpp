@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "tests/support/TestKit.h"
@@ -44,26 +47,51 @@ bool XvfbServer::start(std::string* reason)
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A folder of the server's own into *folder, or the start given up.
+    const auto makeFolder = [&](const char* pattern, const char* what, std::string* folder) {
+        std::string made = tempPath(pattern);
+        if (::mkdtemp(&made[0]) == nullptr)
+        {
+            posix_spawn_file_actions_destroy(&actions);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            *reason = std::string("no folder for the ") + what;
+            return false;
+        }
+        *folder = made;
+        return true;
+    };
+    std::vector<const char*> logArgs;
+    if (m_bClientLog)
+    {
+        if (!makeFolder("xvfb-log-XXXXXX", "client log", &m_logFolder))
+        {
+            return false;
+        }
+        // Level 4 logs every connection and disconnection, each on a line of
+        // its own on the server's standard error.
+        logArgs = {"-audit", "4"};
+        posix_spawn_file_actions_addopen(&actions, 2, (m_logFolder + "/clients.log").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    else
+    {
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     const std::string screen = std::to_string(m_width) + "x" + std::to_string(m_height) + "x24";
     std::vector<const char*> argv = {binary.c_str(), "-displayfd", "3", "-screen", "0", screen.c_str(),
                                      "-nolisten", "tcp"};
     if (m_bReadable)
     {
-        std::string folder = tempPath("xvfb-XXXXXX");
-        if (::mkdtemp(&folder[0]) == nullptr)
+        if (!makeFolder("xvfb-XXXXXX", "screen", &m_screenFolder))
         {
-            posix_spawn_file_actions_destroy(&actions);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            *reason = "no folder for the screen";
             return false;
         }
-        m_screenFolder = folder;
         // The screen lives in the file Xvfb_screen0 there, in XWD format.
         argv.push_back("-fbdir");
         argv.push_back(m_screenFolder.c_str());
     }
+    argv.insert(argv.end(), logArgs.begin(), logArgs.end());
     argv.push_back(nullptr);
     const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()),
                                environ);
@@ -124,11 +152,14 @@ void XvfbServer::stop()
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
     }
-    if (!m_screenFolder.empty())
+    for (std::string* folder : {&m_screenFolder, &m_logFolder})
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_screenFolder, ignored);
-        m_screenFolder.clear();
+        if (!folder->empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+            folder->clear();
+        }
     }
 }
 
@@ -211,6 +242,59 @@ bool XvfbServer::readXwd(const std::uint8_t* bytes, std::size_t size, int every,
         }
     }
     return true;
+}
+
+std::vector<XvfbServer::ClientEvent> XvfbServer::clientEvents() const
+{
+    if (m_logFolder.empty())
+    {
+        return {};
+    }
+    std::ifstream in(m_logFolder + "/clients.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return readClientLog(text.str());
+}
+
+std::vector<XvfbServer::ClientEvent> XvfbServer::readClientLog(const std::string& text)
+{
+    // "AUDIT: <date>: <server pid>: client 3 connected from local host ( uid=0 gid=0 pid=42 )" and
+    // "AUDIT: <date>: <server pid>: client 3 disconnected". A client's number
+    // is taken again once it has left; its process is the one it connected
+    // from.
+    std::vector<ClientEvent> events;
+    std::map<long, pid_t> processes;
+    // A line the server is still writing waits for the next read.
+    std::istringstream lines(text.substr(0, text.rfind('\n') + 1));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const std::size_t at = line.find(": client ");
+        if (line.rfind("AUDIT: ", 0) != 0 || at == std::string::npos)
+        {
+            continue;
+        }
+        char* end = nullptr;
+        const long client = std::strtol(line.c_str() + at + 9, &end, 10);
+        const std::string rest = end;
+        if (rest.rfind(" connected", 0) == 0)
+        {
+            const std::size_t pidAt = rest.find("pid=");
+            const pid_t pid = pidAt != std::string::npos ? static_cast<pid_t>(std::atol(rest.c_str() + pidAt + 4)) : -1;
+            processes[client] = pid;
+            events.push_back({pid, true});
+        }
+        else if (rest.rfind(" disconnected", 0) == 0)
+        {
+            const auto known = processes.find(client);
+            events.push_back({known != processes.end() ? known->second : -1, false});
+            if (known != processes.end())
+            {
+                processes.erase(known);
+            }
+        }
+    }
+    return events;
 }
 
 std::string XvfbServer::findXvfb()

@@ -14,6 +14,8 @@
 //   xvfb.setScreenReadable(true);      // before start: readScreen works
 //   CACapturedFrame shown;
 //   xvfb.readScreen(shown);            // what the server shows now
+//   xvfb.setClientLog(true);           // before start: clientEvents works
+//   xvfb.clientEvents();               // every connection opened and closed so far
 //   TestKit::pushText("abc");          // SDL events for the window's loop
 
 #include <SDL.h>
@@ -22,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CAKit/platform/linux/CACapturedFrame.h"
 
@@ -54,17 +57,35 @@ public:
     // not readable or not running.
     bool readScreen(CACapturedFrame& frame, int every = 1) const;
 
+    // A client connecting to the server or leaving it, with the process it
+    // belongs to.
+    struct ClientEvent
+    {
+        pid_t pid;
+        bool connected;
+    };
+    // Before start: whether the server logs its clients' connections (its
+    // audit trail, in a file of a folder of its own).
+    void setClientLog(bool logged) { m_bClientLog = logged; }
+    // The connections opened and closed so far, in order; empty when not
+    // logged.
+    std::vector<ClientEvent> clientEvents() const;
+
 private:
     static std::string findXvfb();
     // A screen file of size bytes (XWD, 32 bits a pixel) into frame.
     static bool readXwd(const std::uint8_t* bytes, std::size_t size, int every, CACapturedFrame& frame);
+    // The audit trail's lines, as the server writes them, into events.
+    static std::vector<ClientEvent> readClientLog(const std::string& text);
 
     pid_t m_pid = -1;
     std::string m_display;
     int m_width = 1024;
     int m_height = 768;
     bool m_bReadable = false;
+    bool m_bClientLog = false;
     std::string m_screenFolder;
+    std::string m_logFolder;
 };
 
 // SDL loads the X libraries itself and unloads them at its end; kept

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,18 @@ public:
     explicit ReferenceFace(int size)
         : m_size(size)
     {
-        std::ifstream in(bundleFile("fonts/Regular.ttf"), std::ios::binary);
-        m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read in one piece: the file has megabytes, and every test opens it.
+        std::ifstream in(bundleFile("fonts/Regular.ttf"), std::ios::binary | std::ios::ate);
+        const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (length > 0)
+        {
+            m_bytes.resize(static_cast<std::size_t>(length));
+            in.seekg(0);
+            if (!in.read(m_bytes.data(), length))
+            {
+                m_bytes.clear();
+            }
+        }
         if (m_bytes.empty() || FT_Init_FreeType(&m_library) != 0)
         {
             return;
@@ -235,6 +244,42 @@ TEST_F(TextTest, BoldAndItalicExtras)
     const Rendered bold = render("HIH", 0, 0, CATextAlignmentLeft, CAVerticalTextAlignmentTop, true, 0, true);
     ASSERT_TRUE(regular.ok && bold.ok);
     EXPECT_GT(bold.ink(), regular.ink() * 11 / 10);
+}
+
+// Line spacing moves lines apart and nothing else: an italic line is as
+// wide, and an emoji sits as high on its line, whatever the spacing (huge or
+// negative ones too).
+TEST_F(TextTest, LineSpacingLeavesItalicWidthAndEmojiPlaceAlone)
+{
+    auto firstInkRow = [](const Rendered& r) {
+        for (int y = 0; y < r.height; ++y)
+        {
+            if (r.inkInRows(y, y + 1) > 0)
+            {
+                return y;
+            }
+        }
+        return -1;
+    };
+    const Rendered italic = render("a b", 0, 0, CATextAlignmentLeft, CAVerticalTextAlignmentTop, true, 0, false, true);
+    const Rendered emoji = render("\xF0\x9F\x98\x80", 0, 0);
+    ASSERT_TRUE(italic.ok && emoji.ok);
+    ASSERT_GE(firstInkRow(emoji), 0);
+    for (const int spacing : {40, -8, 1 << 20, INT_MAX})
+    {
+        SCOPED_TRACE(spacing);
+        const Rendered spaced =
+            render("a b", 0, 0, CATextAlignmentLeft, CAVerticalTextAlignmentTop, true, spacing, false, true);
+        ASSERT_TRUE(spaced.ok);
+        EXPECT_EQ(italic.width, spaced.width);
+        if (spacing > 0)
+        {
+            const Rendered spacedEmoji =
+                render("\xF0\x9F\x98\x80", 0, 0, CATextAlignmentLeft, CAVerticalTextAlignmentTop, true, spacing);
+            ASSERT_TRUE(spacedEmoji.ok);
+            EXPECT_EQ(firstInkRow(emoji), firstInkRow(spacedEmoji));
+        }
+    }
 }
 
 TEST_F(TextTest, FontCacheKeepsOneEntryPerNameAndSize)
@@ -497,24 +542,48 @@ TEST_F(TextTest, AlignmentMovesTheText)
     EXPECT_GT(firstInkRow(bottom), firstInkRow(middle));
 }
 
-TEST_F(TextTest, TallTextIsCutToTheTextureLimit)
+// A text taller or wider than the largest texture side keeps its top or
+// left part at that side, and says it was cut.
+TEST_F(TextTest, TextPastTheTextureLimitIsCutToIt)
 {
     const int maxSide = CAImage::getMaxTextureSize();
     ASSERT_GT(maxSide, 0);
-    std::string text;
-    const int lines = maxSide / ref.step() + 20;
-    for (int i = 0; i < lines; ++i)
+    std::string tall;
+    for (int i = maxSide / ref.step() + 20; i > 0; --i)
     {
-        text += "x\n";
+        tall += "x\n";
     }
-    Rendered r = render(text, 16, 0);
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(font()->wasLastImageCut());
-    EXPECT_EQ(maxSide, r.height);
-    EXPECT_EQ(std::size_t(16) * std::size_t(maxSide) * 4, r.pixels.size());
+    // One line, no width asked: the image takes the line's width.
+    std::string wide;
+    for (int i = maxSide / ref.penAfter(U"中") + 20; i > 0; --i)
+    {
+        wide += "中";
+    }
+    struct Case {
+        const char* name;
+        const std::string& text;
+        int width;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    const Case cases[] = {
+        {"tall", tall, 16, 16, maxSide},
+        {"wide", wide, 0, maxSide, ref.step()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rendered r = render(c.text, c.width, 0);
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(font()->wasLastImageCut());
+        EXPECT_EQ(c.expectedWidth, r.width);
+        EXPECT_EQ(c.expectedHeight, r.height);
+        EXPECT_EQ(std::size_t(r.width) * std::size_t(r.height) * 4, r.pixels.size());
+        EXPECT_GT(r.ink(), 0);
 
-    r = render("x", 16, 0);
-    EXPECT_FALSE(font()->wasLastImageCut());
+        r = render("x", c.width, 0);
+        EXPECT_FALSE(font()->wasLastImageCut());
+    }
 }
 
 // Reply texts of any length are shown in labels: drawing one into two

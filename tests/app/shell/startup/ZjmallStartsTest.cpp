@@ -110,6 +110,7 @@ public:
     ZjmallProcess& operator=(const ZjmallProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     bool hasEnded()
     {
         if (m_pid <= 0 || m_bEnded)
@@ -207,6 +208,31 @@ bool waitForScreen(const TestKit::XvfbServer& xvfb, Pred pred, Stop stop, Clock:
     return false;
 }
 
+// What the server's client log says of a process's connections so far:
+// whether it closed every one it had at some point (the server, whose only
+// client it is, then resets, and a connection opened during the reset
+// fails), and how many it holds now.
+struct ServerUse
+{
+    bool leftIt = false;
+    int open = 0;
+};
+
+ServerUse serverUse(const std::vector<TestKit::XvfbServer::ClientEvent>& events, pid_t pid)
+{
+    ServerUse use;
+    for (const TestKit::XvfbServer::ClientEvent& event : events)
+    {
+        if (event.pid != pid)
+        {
+            continue;
+        }
+        use.open += event.connected ? 1 : -1;
+        use.leftIt = use.leftIt || use.open == 0;
+    }
+    return use;
+}
+
 class ZjmallStarts : public ::testing::Test
 {
 protected:
@@ -247,9 +273,11 @@ protected:
 
 } // namespace
 
-// Fifty starts, in five runs of ten on an X server each: a run stays well
-// inside a test's time limit on a loaded machine, and the runs may go side
-// by side.
+// Ten starts, in two runs of five on an X server each (suites of their own,
+// which go side by side). A start that lets go of the server before its
+// window shows (its video ended and started again, say) fails here every
+// time, whether or not its next connection happened to land in the
+// server's reset: the server logs its clients.
 class ZjmallWindowStarts : public ZjmallStarts, public ::testing::WithParamInterface<int>
 {
 };
@@ -260,6 +288,7 @@ TEST_P(ZjmallWindowStarts, EachShowsItsWindowAndEndsWhenAsked)
     // Room for the window at scale 1 only (320 x 568 pixels).
     xvfb.setScreenSize(400, 640);
     xvfb.setScreenReadable(true);
+    xvfb.setClientLog(true);
     std::string reason;
     if (!xvfb.start(&reason))
     {
@@ -268,10 +297,11 @@ TEST_P(ZjmallWindowStarts, EachShowsItsWindowAndEndsWhenAsked)
     m_changes["DISPLAY"] = xvfb.display().c_str();
     // Most of the window is drawn (the home tab's white and pictures).
     const int windowShown = (320 / kEvery) * (568 / kEvery) / 2;
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= 5; ++i)
     {
-        const int start = GetParam() * 10 + i;
+        const int start = GetParam() * 5 + i;
         bool shown = false;
+        ServerUse use;
         int status = -1;
         std::string said;
         {
@@ -282,11 +312,16 @@ TEST_P(ZjmallWindowStarts, EachShowsItsWindowAndEndsWhenAsked)
             ASSERT_TRUE(run.started());
             shown = waitForScreen(
                 xvfb, [&](int lit) { return lit >= windowShown; }, [&] { return run.hasEnded(); }, 120s);
+            use = serverUse(xvfb.clientEvents(), run.pid());
             run.terminate();
             status = run.waitForEnd(120s);
             said = run.output();
         }
+        ASSERT_FALSE(use.leftIt) << "start " << start
+                                 << " closed every connection to the X server before its window showed; it said:\n"
+                                 << said;
         ASSERT_TRUE(shown) << "start " << start << " showed no window; it said:\n" << said;
+        EXPECT_GT(use.open, 0) << "start " << start << " showed its window with no connection to the server logged";
         ASSERT_EQ(status, 0) << "start " << start << "; it said:\n" << said;
         EXPECT_NE(said.find("(window on x11)"), std::string::npos) << said;
         // The window is gone from the screen before the next start.
@@ -296,7 +331,8 @@ TEST_P(ZjmallWindowStarts, EachShowsItsWindowAndEndsWhenAsked)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FiftyStarts, ZjmallWindowStarts, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(FirstFiveStarts, ZjmallWindowStarts, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(NextFiveStarts, ZjmallWindowStarts, ::testing::Values(1));
 
 TEST_F(ZjmallStarts, WithNoDisplayEndsAtOnceWithStatusOneAndSaysWhy)
 {
