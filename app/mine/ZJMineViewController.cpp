@@ -137,13 +137,14 @@ ZJMineViewController::ZJMineViewController()
     , m_pLoginLabel(nullptr)
     , m_accountFreshness(ZJRecordKind::Account, this, schedule_selector(ZJMineViewController::askMemberInfoAgain))
     , m_ordersFreshness(ZJRecordKind::Orders, this, schedule_selector(ZJMineViewController::askMemberInfoAgain))
+    , m_bTakingAnswer(false)
+    , m_bAskAfterAnswer(false)
 {
 }
 
 ZJMineViewController::~ZJMineViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJMineViewController::requestMemberInfo), this);
-    CAScheduler::unschedule(schedule_selector(ZJMineViewController::askMemberInfoAgain), this);
     ZJViewDetach::detachOwner(this, getView());
 }
 
@@ -473,8 +474,14 @@ void ZJMineViewController::requestMemberInfo(float dt)
 
 void ZJMineViewController::askMemberInfoAgain(float dt)
 {
-    (void)dt;
-    CAScheduler::schedule(schedule_selector(ZJMineViewController::requestMemberInfo), this, 0.0f, 1, 0.0f, false);
+    if (m_bTakingAnswer)
+    {
+        // Sent now, the load would be counted before the other kind has
+        // taken the answer of the one before.
+        m_bAskAfterAnswer = true;
+        return;
+    }
+    requestMemberInfo(dt);
 }
 
 void ZJMineViewController::hideHubWhenIdle()
@@ -499,10 +506,18 @@ void ZJMineViewController::onMemberInfoReply(int* status, const char* body)
     }
     // Both are taken: the load is out no more for either kind. An answer
     // the shop may have read before a change of either is not shown.
+    m_bTakingAnswer = true;
+    m_bAskAfterAnswer = false;
     const bool accountFresh = m_accountFreshness.takeLoadAnswer();
     const bool ordersFresh = m_ordersFreshness.takeLoadAnswer();
+    m_bTakingAnswer = false;
     if (!accountFresh || !ordersFresh)
     {
+        if (m_bAskAfterAnswer)
+        {
+            m_bAskAfterAnswer = false;
+            requestMemberInfo(0);
+        }
         hideHubWhenIdle();
         return;
     }
