@@ -28,6 +28,7 @@
 #include "app/model/ZJHomeData.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/kit/ZJPalette.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
@@ -870,8 +871,11 @@ void ZJSearchViewController::onAddToCartClicked(CAControl* control, DPoint point
     params["goodsId"] = intToString(goods->goodsId);
     params["productId"] = intToString(goods->productId);
     params["pcount"] = "1";
-    ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestAddShoppingCart), params, this,
-                          commonhttpdata_selector(ZJSearchViewController::onAddToCartReply));
+    // A change of the cart's lines: the cart tab's load that the shop may
+    // have read before it is not shown.
+    ZJRecordFreshness::sendChange(ZJRecordKind::CartLines, nullptr,
+                                  ZJScreenRequest::post(getRequestUrl(ZJRequestAddShoppingCart), params), this,
+                                  commonhttpdata_selector(ZJSearchViewController::onAddToCartReply));
 }
 
 void ZJSearchViewController::onAddToCartReply(int* status, const char* body)

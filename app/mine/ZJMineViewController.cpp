@@ -135,6 +135,10 @@ ZJMineViewController::ZJMineViewController()
     , m_pNicknameLabel(nullptr)
     , m_pLevelLabel(nullptr)
     , m_pLoginLabel(nullptr)
+    , m_accountFreshness(ZJRecordKind::Account, this, schedule_selector(ZJMineViewController::askMemberInfoAgain))
+    , m_ordersFreshness(ZJRecordKind::Orders, this, schedule_selector(ZJMineViewController::askMemberInfoAgain))
+    , m_bTakingAnswer(false)
+    , m_bAskAfterAnswer(false)
 {
 }
 
@@ -320,9 +324,14 @@ void ZJMineViewController::viewDidAppear()
     m_pNicknameLabel->setVisible(true);
     m_pNicknameLabel->setText("");
     m_pLevelLabel->setVisible(true);
-    // The member's load still out from the last showing keeps the hub up.
+    // The member's load still out from the last showing keeps the hub up,
+    // and so does one that goes once the changes out are answered.
     ZJScreenLoad::appear(this, schedule_selector(ZJMineViewController::requestMemberInfo), m_pHub,
                          getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams());
+    if (m_pHub != nullptr && (m_accountFreshness.isBusy() || m_ordersFreshness.isBusy()))
+    {
+        m_pHub->show();
+    }
 }
 
 void ZJMineViewController::viewDidDisappear()
@@ -344,6 +353,8 @@ void ZJMineViewController::forgetOtherMember()
     }
     m_sInfoMemberId = current;
     m_memberInfo = ZJMineInfoData();
+    m_accountFreshness.forgetAll();
+    m_ordersFreshness.forgetAll();
     if (m_pLevelLabel != nullptr)
     {
         m_pLevelLabel->setText("");
@@ -448,31 +459,82 @@ void ZJMineViewController::requestMemberInfo(float dt)
     {
         return;
     }
-    ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams(), this,
-                          commonhttpdata_selector(ZJMineViewController::onMemberInfoReply));
+    const CommonHttpRequestInfo load =
+        ZJScreenRequest::post(getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams());
+    CommonHttpRequestInfo sent;
+    if (!ZJScreenRequest::send(m_pHub, load, this, commonhttpdata_selector(ZJMineViewController::onMemberInfoReply),
+                               &sent))
+    {
+        // The same load is on its way: its answer comes here.
+        return;
+    }
+    m_accountFreshness.loadSent(sent);
+    m_ordersFreshness.loadSent(sent);
+}
+
+void ZJMineViewController::askMemberInfoAgain(float dt)
+{
+    if (m_bTakingAnswer)
+    {
+        // Sent now, the load would be counted before the other kind has
+        // taken the answer of the one before.
+        m_bAskAfterAnswer = true;
+        return;
+    }
+    requestMemberInfo(dt);
+}
+
+void ZJMineViewController::hideHubWhenIdle()
+{
+    if (m_pHub != nullptr && !m_accountFreshness.isBusy() && !m_ordersFreshness.isBusy())
+    {
+        m_pHub->hide();
+    }
 }
 
 void ZJMineViewController::onMemberInfoReply(int* status, const char* body)
 {
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
     // An answer about a member who has signed out since, or about another
-    // one, shows nothing of them.
-    if (!ZJScreenRequest::isSignedIn() || !ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetBaseInfo),
-                                                                        ZJScreenRequest::memberParams()))
+    // one, shows nothing of them; nor does one to a load sent before the
+    // last.
+    if (!ZJScreenRequest::isSignedIn() ||
+        !ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams()) ||
+        !m_accountFreshness.answersLoad())
     {
+        hideHubWhenIdle();
+        return;
+    }
+    // Both are taken: the load is out no more for either kind. An answer
+    // the shop may have read before a change of either is not shown.
+    m_bTakingAnswer = true;
+    m_bAskAfterAnswer = false;
+    const bool accountFresh = m_accountFreshness.takeLoadAnswer();
+    const bool ordersFresh = m_ordersFreshness.takeLoadAnswer();
+    m_bTakingAnswer = false;
+    if (!accountFresh || !ordersFresh)
+    {
+        if (m_bAskAfterAnswer)
+        {
+            m_bAskAfterAnswer = false;
+            requestMemberInfo(0);
+        }
+        hideHubWhenIdle();
         return;
     }
     ZJMineInfoData info;
     if (!ZJLoadFailure::readReply(status, body, getView(), &parseMineInfoData, &info))
     {
+        m_accountFreshness.loadNotRead();
+        m_ordersFreshness.loadNotRead();
+        hideHubWhenIdle();
         return;
     }
     m_memberInfo = info;
     m_sInfoMemberId = g_memberData.memberId;
     refreshMemberInfo();
+    m_accountFreshness.loadRead();
+    m_ordersFreshness.loadRead();
+    hideHubWhenIdle();
 }
 
 void ZJMineViewController::onHeaderClicked(CAControl* sender, DPoint point)

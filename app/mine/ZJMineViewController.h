@@ -6,6 +6,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMineInfoData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 
 namespace CAKit {
 class CAButton;
@@ -28,6 +29,12 @@ class ZJProgressHub;
 // badges from the answer. While nobody is signed in, every entry that
 // concerns the member opens the login screen; feedback, the hotline and the
 // settings work either way.
+//
+// The summary holds the member's account (nickname, avatar) and the counts
+// of the member's orders: an answer the shop may have read before a change
+// of either, from any screen (a save in the account manager, an order
+// cancelled, received, deleted, evaluated or made), is dropped and asked
+// again once no change of them is out.
 //
 // What the page shows belongs to one member: a showing with nobody signed
 // in, or with another member than the one the last answer was about,
@@ -88,6 +95,11 @@ private:
     void showSignedOut();
     // Forgets the summary of a member who is no longer the one signed in.
     void forgetOtherMember();
+    // The kit's call when the summary is to be asked again: it goes now,
+    // or, while an answer is being taken, once it has been weighed for
+    // both kinds.
+    void askMemberInfoAgain(float dt);
+    void hideHubWhenIdle();
 
     ZJProgressHub* m_pHub;
     CAKit::CAScrollView* m_pScrollView;
@@ -99,4 +111,11 @@ private:
     std::vector<CAKit::CAButton*> m_vOrderStateButtons;
     // The member the summary and the header belong to.
     std::string m_sInfoMemberId;
+    // One load weighed against the changes of both kinds it shows.
+    ZJLoadFreshness m_accountFreshness;
+    ZJLoadFreshness m_ordersFreshness;
+    // An answer is being taken for both kinds; the summary is to be asked
+    // again once it has been.
+    bool m_bTakingAnswer;
+    bool m_bAskAfterAnswer;
 };

@@ -7,7 +7,8 @@
 enum class ZJRecordKind
 {
     // The cart's lines: the cart tab loads and changes them (marks,
-    // quantities, deleting, checkout), the goods page adds to them.
+    // quantities, deleting, checkout), the goods page and the search
+    // results add to them, an order made of them takes them away.
     CartLines,
     // The delivery addresses: the address list loads them and makes one the
     // default or deletes one, the address editor adds and changes them.
@@ -16,9 +17,12 @@ enum class ZJRecordKind
     // goods list load them, the goods page follows and unfollows.
     Follows,
     // The member's account (avatar, nickname, sex, birth date): the account
-    // manager loads it and saves each field.
+    // manager loads it and saves each field; the mine tab's summary shows
+    // the nickname and the avatar.
     Account,
     // The member's orders: the order list and the order detail load them
-    // and act on an order (cancel, confirm receipt, delete).
+    // and act on an order (cancel, confirm receipt, delete), the evaluation
+    // and the fill-order form change them; the mine tab's summary counts
+    // them by state.
     Orders,
 };

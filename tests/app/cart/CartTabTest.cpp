@@ -26,6 +26,8 @@
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/cart/ZJGoodsInShopCartCell.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
+#include "app/goods/ZJGoodsListCell.h"
+#include "app/home/ZJSearchViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpManager.h"
@@ -985,6 +987,9 @@ struct AdditionRow
     bool loadFirst;
     // Which answer the shop lets go first.
     bool loadAnsweredFirst;
+    // The addition is a search result's cart button instead of the goods
+    // page's "加入购物车".
+    bool fromSearch = false;
 };
 
 void PrintTo(const AdditionRow& row, std::ostream* out)
@@ -994,11 +999,12 @@ void PrintTo(const AdditionRow& row, std::ostream* out)
 
 } // namespace
 
-// "加入购物车" on a goods page and the cart tab's load, both out: the shop
-// reads the load before it takes the addition. Whichever answer comes
-// first, the cart never shows the lines of that load: once every reply is
-// in (the addition's reaches no screen: its page has gone), the tab shows
-// what the shop holds, the added line with it.
+// "加入购物车" on a goods page (or a search result's cart button) and the
+// cart tab's load, both out: the shop reads the load before it takes the
+// addition. Whichever answer comes first, the cart never shows the lines of
+// that load: once every reply is in (the addition's reaches no screen: its
+// screen has gone), the tab shows what the shop holds, the added line with
+// it.
 class CartAdditionRace : public CartScreenTest, public ::testing::WithParamInterface<AdditionRow>
 {
 protected:
@@ -1015,6 +1021,50 @@ protected:
         }
         app.settle(5);
         return page;
+    }
+
+    // A search screen over the tabs, its results in.
+    ZJSearchViewController* openSearchResults()
+    {
+        ZJSearchViewController* search = new ZJSearchViewController();
+        search->setSearchWord("湿巾");
+        const bool shown = app.push(search);
+        search->release();
+        if (!shown || !app.runUntil([search] {
+                return !search->getSearchResult().data.empty() && search->getResultTable() != nullptr &&
+                       search->getResultTable()->cellForRowAtIndexPath(0, 0) != nullptr;
+            }))
+        {
+            return nullptr;
+        }
+        app.settle(5);
+        return search;
+    }
+
+    // The addition asked: the goods page's button or the first result's.
+    bool askAddition(bool fromSearch)
+    {
+        if (fromSearch)
+        {
+            ZJSearchViewController* search = openSearchResults();
+            ZJGoodsListCell* cell = search != nullptr
+                                        ? dynamic_cast<ZJGoodsListCell*>(
+                                              search->getResultTable()->cellForRowAtIndexPath(0, 0))
+                                        : nullptr;
+            if (cell == nullptr)
+            {
+                return false;
+            }
+            tap(app, cell->getLeftActionButton());
+            return true;
+        }
+        ZJGoodsDetailViewController* page = openGoodsPage();
+        if (page == nullptr)
+        {
+            return false;
+        }
+        tap(app, page->getAddToCartButton());
+        return true;
     }
 };
 
@@ -1040,9 +1090,7 @@ TEST_P(CartAdditionRace, TheCartShowsTheAdditionWhateverOrderTheAnswersCome)
         ASSERT_TRUE(tapCartTab());
         ASSERT_TRUE(app.waitForHeld(1));
     }
-    ZJGoodsDetailViewController* page = openGoodsPage();
-    ASSERT_NE(page, nullptr);
-    tap(app, page->getAddToCartButton());
+    ASSERT_TRUE(askAddition(row.fromSearch));
     ASSERT_TRUE(app.waitForHeld(row.loadFirst ? 2 : 1));
     const std::size_t loads = app.requestsOf(ZJRequestShoppingCart).size();
     shop.hold(ZJRequestShoppingCart, true);
@@ -1087,7 +1135,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AdditionRow{"the load read first and answered first", true, true},
                       AdditionRow{"the load read first and answered last", true, false},
                       AdditionRow{"the load sent while the addition is out, answered first", false, true},
-                      AdditionRow{"the load sent while the addition is out, answered last", false, false}),
+                      AdditionRow{"the load sent while the addition is out, answered last", false, false},
+                      AdditionRow{"a search result's, the load sent while it is out, answered first", false, true,
+                                  true},
+                      AdditionRow{"a search result's, the load read first and answered last", true, false, true}),
     [](const ::testing::TestParamInfo<AdditionRow>& info) {
         std::string name;
         for (const char* c = info.param.name; *c != '\0'; ++c)

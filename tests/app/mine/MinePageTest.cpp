@@ -3,6 +3,9 @@
 // rule, a refusal's toast, the expired login and a change of member.
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "app/model/ZJMemberData.h"
 #include "app/order/ZJMyOrderListViewController.h"
 #include "app/sales/ZJMySalesViewController.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
+#include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/platform/ZJPhoneDialer.h"
 #include "app/shell/startup/ZJMainTabBar.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
@@ -374,5 +379,136 @@ TEST_F(MinePage, NothingOfTheLastMemberShowsForTheNext)
     EXPECT_EQ(mine->getNicknameLabel()->getText(), "第二位");
     EXPECT_FALSE(mine->getBadge(0)->isVisible());
 }
+
+// The summary against a change of what it shows, sent by another screen (a
+// nickname saved in the account manager, an order cancelled from the order
+// list; the stand-in sends it as they do, through the screen kit): the shop
+// reads the tab's load before it takes the change. Whichever answer comes
+// first, the tab ends showing what the shop holds.
+struct SummaryRaceRow
+{
+    const char* name;
+    ZJRecordKind kind;
+    bool loadAnsweredFirst;
+};
+
+void PrintTo(const SummaryRaceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// The screen that sends the change; its reply is only counted.
+class ChangeSender : public CAView
+{
+public:
+    void onReply(int* status, const char* body)
+    {
+        (void)status;
+        (void)body;
+        ++replies;
+    }
+    int replies = 0;
+};
+
+class SummaryRace : public MinePage, public ::testing::WithParamInterface<SummaryRaceRow>
+{
+};
+
+TEST_P(SummaryRace, TheTabEndsShowingWhatTheShopHolds)
+{
+    const SummaryRaceRow& row = GetParam();
+    const ZJRequestType change = row.kind == ZJRecordKind::Account ? ZJRequestSaveNickname : ZJRequestCancelOrder;
+    // The shop's side: what the summary reads on arrival, a change it takes
+    // only when the test says so, and a load held once when asked.
+    struct State
+    {
+        std::mutex mutex;
+        MineInfo info;
+        bool holdLoad = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    state->info.waitPay = 2;
+    app.shop().on(ZJRequestGetBaseInfo, [state](const TestServer::Request&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        TestServer::Reply reply = TestServer::Reply::json(mineInfo(state->info));
+        if (state->holdLoad)
+        {
+            state->holdLoad = false;
+            return reply.hold();
+        }
+        return reply;
+    });
+    app.shop().on(change, TestServer::Reply::json(command()).hold());
+    const auto takeChange = [&] {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (row.kind == ZJRecordKind::Account)
+            {
+                state->info.nickname = "豆豆";
+            }
+            else
+            {
+                state->info.waitPay = 1;
+            }
+        }
+        app.shop().releaseHeld(DemoShop::pathOf(change));
+    };
+
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJMineViewController* mine = openMineTab();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(waitForRequests(ZJRequestGetBaseInfo, 1));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !mine->getHub()->isVisible(); }, 120));
+    ASSERT_EQ(mine->getNicknameLabel()->getText(), "小豆妈妈");
+    ASSERT_EQ(mine->getBadgeLabel(0)->getText(), "2");
+
+    ChangeSender* sender = new ChangeSender();
+    sender->init();
+    app.window()->addSubview(sender);
+    CommonHttpParams params = ZJScreenRequest::memberParams();
+    params[row.kind == ZJRecordKind::Account ? "nickname" : "orderId"] =
+        row.kind == ZJRecordKind::Account ? "豆豆" : "21";
+    ASSERT_TRUE(ZJRecordFreshness::sendChange(row.kind, nullptr, ZJScreenRequest::post(getRequestUrl(change), params),
+                                              sender, commonhttpdata_selector(ChangeSender::onReply)));
+    ASSERT_TRUE(app.waitForHeld(1));
+    // The tab's load goes meanwhile and is read before the change is taken.
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->holdLoad = true;
+    }
+    mine->requestMemberInfo(0);
+    ASSERT_TRUE(app.waitForHeld(2));
+
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        if ((turn == 0) == row.loadAnsweredFirst)
+        {
+            app.shop().releaseHeld(DemoShop::pathOf(ZJRequestGetBaseInfo));
+        }
+        else
+        {
+            takeChange();
+        }
+        ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == static_cast<std::size_t>(1 - turn); }, 120));
+        app.settle(3);
+    }
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !mine->getHub()->isVisible(); }, 120));
+    app.settle(3);
+    EXPECT_EQ(sender->replies, 1);
+    // The load read before the change was asked again, and that one shows.
+    EXPECT_EQ(app.requestsOf(ZJRequestGetBaseInfo).size(), 3u);
+    EXPECT_EQ(mine->getNicknameLabel()->getText(), row.kind == ZJRecordKind::Account ? "豆豆" : "小豆妈妈");
+    EXPECT_EQ(mine->getBadgeLabel(0)->getText(), row.kind == ZJRecordKind::Account ? "2" : "1");
+    sender->removeFromSuperview();
+    sender->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SummaryRace,
+    ::testing::Values(SummaryRaceRow{"ANicknameSavedTheLoadAnsweredFirst", ZJRecordKind::Account, true},
+                      SummaryRaceRow{"ANicknameSavedTheLoadAnsweredLast", ZJRecordKind::Account, false},
+                      SummaryRaceRow{"AnOrderCancelledTheLoadAnsweredFirst", ZJRecordKind::Orders, true},
+                      SummaryRaceRow{"AnOrderCancelledTheLoadAnsweredLast", ZJRecordKind::Orders, false}),
+    [](const ::testing::TestParamInfo<SummaryRaceRow>& info) { return std::string(info.param.name); });
 
 } // namespace

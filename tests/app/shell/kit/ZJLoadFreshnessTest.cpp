@@ -280,8 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Outcomes not known.
         Row{"a change of unknown outcome has the load asked at once",
             {load('A'), read("LA1"), change('A', "C"), unread("C")}, State::LoadOut, 2, {}},
+        // Out no more once withheld: another screen's load sent then shows.
         Row{"a change withheld from the hidden screen is of unknown outcome at once",
-            {load('A'), read("LA1"), change('A', "C"), hide('A'), withheld("C")}, State::LoadDue, 1, {}},
+            {load('A'), read("LA1"), change('A', "C"), hide('A'), withheld("C"), load('B'), read("LB1")},
+            State::LoadDue, 1, {}},
         Row{"only the withheld one of two changes is of unknown outcome",
             {load('A'), read("LA1"), change('A', "C1"), change('A', "C2"), hide('A'), withheld("C1"), show('A'),
              read("C2"), read("LA2")},
