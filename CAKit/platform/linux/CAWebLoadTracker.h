@@ -194,6 +194,7 @@ public:
                              // navigation let go last never starts
             ProcessEnded,    // process, askedSerial: the newest load asked then
             LoadAgainFailed, // the engine had no load to ask again
+            Rested,          // the engine rests: nothing loads, nothing waits
             TitleAnswered,   // title, for load
             ScriptAnswered   // for load
         };
@@ -238,6 +239,7 @@ public:
         static Event leaveRefused();
         static Event processEnded(unsigned long process, unsigned long askedSerial);
         static Event loadAgainFailed();
+        static Event rested();
         static Event titleAnswered(unsigned long load, const std::string& title);
         static Event scriptAnswered(unsigned long load);
     };
@@ -279,6 +281,10 @@ public:
     const std::string& shownUrl() const { return m_shown.url; }
     // A finished load's title is still to be told.
     bool isTitleDue() const { return m_titleDue != 0; }
+    // The view's load waits for what only the engine's rest ends: a load
+    // the engine cancelled, one let go that has not started, a step inside
+    // the page shown.
+    bool isRestDue() const;
     // A load asked for is on its way: the page on screen is being left.
     bool isLeavingShownPage() const { return m_load.asked && isOnItsWay(m_load.stage); }
 
@@ -296,6 +302,15 @@ private:
     {
         std::string url;
         bool unsafe;
+    };
+    // What the engine told of a load (of) while the view's load (during)
+    // waited: a navigation of the page's that takes that load's place takes
+    // it over.
+    struct HeldTell
+    {
+        Tell tell;
+        unsigned long during;
+        unsigned long of;
     };
     struct Load
     {
@@ -331,17 +346,21 @@ private:
         // while the newer ask waited (a finish, a failure, its title), to be
         // told if it is given its place back.
         bool titleWasDue = false;
-        std::vector<Tell> held;
+        std::vector<HeldTell> held;
         // An ask: the navigations the page let go before it, which go on
         // should the engine never act on it.
         std::deque<std::string> navigationsBefore;
+        // The engine cancelled it (its end waits for the engine to rest,
+        // unless a newer load replaces it first), at this address.
+        bool cancelled = false;
+        std::string cancelledAt;
     };
     // How a failure the engine tells stands to a load.
     enum FailureCall
     {
         NotItsFailure,
-        PageStoppedForItsNavigation, // the page shown stopped loading for a
-                                     // navigation of its own: its finish follows
+        EngineCancelled,             // the engine ended it: for a newer
+                                     // navigation, or the page's script stopped it
         EndsAsRefused,               // at a redirect the delegate refused
         Fails                        // told
     };
@@ -351,6 +370,8 @@ private:
         unsigned long process = 0;
         // Its process has not ended.
         bool alive = false;
+        // The load whose page it is (0: none known).
+        unsigned long load = 0;
     };
     // Whose a navigation is, as far as the view can tell.
     enum Role
@@ -384,9 +405,6 @@ private:
     void keep(const Load& load);
     // The kept load of a serial (null: none kept).
     Load* keptLoad(unsigned long serial);
-    // Whether a load replaced by an ask may still tell something: its place
-    // is given back to it when the ask ends nothing.
-    static bool mayStillTell(const Load& load);
     // While the view's load waits for its start: the loads the engine goes
     // on with meanwhile (the one it replaced, and past one of those still
     // waiting for its own start, the one that replaced), newest first; the
@@ -397,6 +415,10 @@ private:
     // is done inside the page shown): the load it replaced, when it may
     // still tell, is the view's again, and what it held is told (true).
     bool giveBack(Stage stage, Reaction& reaction);
+    // What the engine told of a load while an ask waited (one up to
+    // heldUpTo: held then), told now.
+    void tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo = kNotTaken);
+    void hold(Load& load, const Tell& tell);
     // A step back or forward that stays in the document shown (at url),
     // undecided, while the load it replaced goes on: that load is the
     // view's again (true).
@@ -423,19 +445,27 @@ private:
     void onFailed(const Event& event, Reaction& reaction);
     void onProcessEnded(const Event& event, Reaction& reaction);
     void onLoadAgainFailed(Reaction& reaction);
+    void onRested(Reaction& reaction);
     void onLeaveRefused(Reaction& reaction);
     void onTitleAnswered(const Event& event, Reaction& reaction);
 
     // Navigations.
-    Role roleOf(const Event& event) const;
+    Role roleOf(const Event& event);
     void applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction);
     void decideLoad(Verdict verdict, const std::string& url, Reaction& reaction);
     void rememberPageNavigation(const std::string& url);
+    // The load whose redirects the engine asks about now: the view's, decided
+    // or started, or the one it goes on with meanwhile (null: none).
+    Load* loadOnItsWay();
     // Starts: the page went somewhere of its own; while the view's ask
     // waits, a navigation the page let go before it started, the load the
     // engine goes on with meanwhile.
     void startPagesOwn(const std::string& address, unsigned long askedSerial);
     void startPagesOwnMeanwhile(unsigned long askedSerial);
+    // Of the navigations let go (since the view's ask, else before it), the
+    // one that starts.
+    std::string startingNavigation(const std::deque<std::string>& navigations,
+                                   const std::deque<std::string>& before) const;
     // Failures: how one stands to a load, by its stage (the view's load's,
     // or the load it replaced while it waits for its start):
     //   Asked      only a load that never started fails before its decision
@@ -460,8 +490,13 @@ private:
     // of the end for the view's load on its way, or for the page shown.
     const Load* loadAtEnd(unsigned long askedSerial) const;
     void endLoadOnItsWay(unsigned long process, Reaction& reaction);
+    void loseReplacedPage(unsigned long process);
     void endShownPage(unsigned long process, Reaction& reaction);
 
+    // An address the engine gives while the view's ask waits for its start:
+    // that ask's, not the page's.
+    bool isAsksAddress(const std::string& url);
+    static bool isOwnAskedAddress(const Load& load, const std::string& url);
     void tellFailure(Reaction& reaction, const std::string& url) const;
     void logDropped(const char* what, const std::string& url) const;
 

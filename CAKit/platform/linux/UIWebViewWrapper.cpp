@@ -140,6 +140,7 @@ void UIWebViewWrapper::close()
     if (m_pPage != nullptr)
     {
         m_pPage->stop();
+        m_pPage->awaitRest(false);
     }
 }
 
@@ -271,9 +272,10 @@ void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, cons
         return;
     }
     typedef CAWebLoadTracker::Event Event;
-    m_tracker.on(Event::ask(url, kind == NavigationHistory ? Event::HistoryAsk : Event::LoadAsk));
+    react(m_tracker.on(Event::ask(url, kind == NavigationHistory ? Event::HistoryAsk : Event::LoadAsk)));
     start();
     m_tracker.on(CAWebLoadTracker::Event::engineTook(m_pPage->askedSerial()));
+    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
@@ -315,6 +317,7 @@ void UIWebViewWrapper::reload()
     {
         askLoad(NavigationReload, shown, std::string(), std::string(), true, [this] { m_pPage->reload(); });
     }
+    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::goBack()
@@ -589,6 +592,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     case LoadGoing:
         react(m_tracker.on(CAWebLoadTracker::Event::redirected(m_pPage->loadingUri())));
         break;
+    case LoadRested:
+        react(m_tracker.on(CAWebLoadTracker::Event::rested()));
+        break;
     }
 }
 
@@ -634,7 +640,16 @@ void UIWebViewWrapper::react(const CAWebLoadTracker::Reaction& reaction)
             react(m_tracker.on(CAWebLoadTracker::Event::loadAgainFailed()));
         }
     }
+    awaitRestIfDue();
     release();
+}
+
+void UIWebViewWrapper::awaitRestIfDue()
+{
+    if (m_pPage != nullptr)
+    {
+        m_pPage->awaitRest(!m_bClosed && m_tracker.isRestDue());
+    }
 }
 
 void UIWebViewWrapper::askTitle(unsigned long load)
@@ -672,7 +687,7 @@ void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)
 
 bool UIWebViewWrapper::isLoading() const
 {
-    return m_tracker.isTitleDue() || (m_pPage != nullptr && m_pPage->isLoading());
+    return m_tracker.isTitleDue() || m_tracker.isRestDue() || (m_pPage != nullptr && m_pPage->isLoading());
 }
 
 std::string UIWebViewWrapper::getTitle() const

@@ -8,7 +8,8 @@
 // loading; one at an address that may not be loaded dropped silently), a page
 // asked again while its picture loads (the load it replaced tells nothing),
 // a link taken while the page's picture loads, also after a fragment of the
-// page was asked (the page finished, not failed),
+// page was asked (the page replaced: nothing told of it, never failed), the
+// page's own navigation to one address twice (told once),
 // steps inside the page shown (nothing told, the page's next navigation
 // told; one asked while the page loads again lets that load be told), asks
 // that load nothing while the page's picture loads (a fragment and back over
@@ -629,10 +630,9 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
 // picture is still on its way (the server holds it), also once a fragment
 // of the page was asked of the view and scrolled to: the engine ends the
 // page's loading with a cancellation before the link's page starts. The
-// page shown is told finished, never failed, and the link's page as any
-// (the page's title is told only when it is answered before the link's
-// page starts).
-TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenTheLinksPage)
+// page shown, replaced by the link's, tells nothing (never failed); the
+// link's page is told as any.
+TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsReplacesThePage)
 {
     const std::string picture = bluePicture();
     ASSERT_FALSE(picture.empty());
@@ -679,23 +679,45 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
         }));
         ASSERT_TRUE(settle());
         server.releaseHeld();
-        std::string heard = delegate.rec.joined();
-        const std::string title = ",title:有图";
-        if (heard.find(title) != std::string::npos)
-        {
-            heard.erase(heard.find(title), title.size());
-        }
-        EXPECT_EQ(heard, "should:" + page + asked + ",should:" + plain + ",finish:" + page + c.fragment + ",finish:" +
-                             plain + ",title:");
+        EXPECT_EQ(delegate.rec.joined(), "should:" + page + asked + ",should:" + plain + ",finish:" + plain + ",title:");
         EXPECT_EQ(probe.url(), plain);
     }
 }
 
+// The page's own navigation to one address, twice (a link tapped twice, a
+// script that runs twice), 0 to 12 frames apart while the first is on its
+// way (the server holds its page): the engine cancels the first before it
+// asks about the second. The first, replaced, tells nothing; the second is
+// told as any load.
+TEST_F(WebViewTest, ThePagesOwnNavigationToOneAddressTwiceIsToldOnce)
+{
+    std::atomic<int> holdNext{0};
+    server.on("/twice.html", [&holdNext](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8");
+        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+    });
+    const std::string twice = server.url("/twice.html");
+    for (int gap : {0, 1, 2, 3, 6, 12})
+    {
+        SCOPED_TRACE("frames apart: " + std::to_string(gap));
+        loadAndLog([&] { web->loadURL(server.url("/plain.html")); });
+        delegate.rec.clear();
+        holdNext = 1;
+        web->evaluateJS("location.href = '/twice.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+        app.tick(gap);
+        web->evaluateJS("location.href = '/twice.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == twice && !probe.isLoading(); }));
+        server.releaseHeld();
+        EXPECT_EQ(delegate.rec.joined(), "should:" + twice + ",should:" + twice + ",finish:" + twice + ",title:母婴 42");
+    }
+}
+
 // A step inside the page shown loads nothing and tells nothing: a step back
-// or forward over a fragment the page set (the engine asks nothing and
-// starts nothing), or a fragment of the page asked of the view (asked
-// about, as a fragment link is). The page's own navigation after it is
-// asked about and told as any other.
+// or forward over a fragment the page set or an entry it pushed (the engine
+// asks nothing and starts nothing), or a fragment of the page asked of the
+// view (asked about, as a fragment link is). The page's own navigation
+// after it is asked about and told as any other.
 TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsTold)
 {
     const std::string a = server.url("/plain.html");
@@ -731,6 +753,14 @@ TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsT
          "", a + "#x"},
         {"the history entry the page replaced", [&] { web->evaluateJS("history.replaceState(null, '', '?replaced')"); },
          "", a + "?replaced"},
+        // (To keep the back button for itself: the engine rests at the
+        // address it was at, telling no place.)
+        {"a history entry the page pushed at its own address, then back over it",
+         [&] {
+             web->evaluateJS("history.pushState(null, '', location.href)");
+             web->goBack();
+         },
+         "", a + "#x"},
     };
     for (const Case& c : cases)
     {
