@@ -111,6 +111,11 @@ const char kTickingPage[] = "<html><head><title>跳动</title></head><body>"
                             " var frames = document.getElementsByTagName('iframe');"
                             " for (var i = 0; i < frames.length; ++i) { frames[i].src = '/tick-frame.html?' + (++n); }"
                             " }, 1); };</script></body></html>";
+// A page's leave prompt (which asks only once the shopper touched the page),
+// and the page's sign that a touch reached it.
+const char kLeavePromptScript[] =
+    "window.onbeforeunload = function(e) { e.preventDefault(); e.returnValue = '确定离开?'; return '确定离开?'; };"
+    "document.addEventListener('touchend', function() { window.touched = true; });";
 // A link to a refused address, big enough to tap.
 const char kLinksPage[] = "<html><head><title>链接</title></head><body style=\"margin:0\">"
                           "<a id=\"refused\" href=\"/script.html?blocked=link\" style=\"display:block;height:200px\">不许</a>"
@@ -905,18 +910,18 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
 TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForEndsLikeARefusal)
 {
     server.on("/staying.html",
-              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
-                                      "style=\"height:300px\">这里</p><script>window.onbeforeunload = function(e) {"
-                                      " e.preventDefault(); e.returnValue = '确定离开?'; return '确定离开?'; };"
-                                      "</script></body>",
+              TestServer::Reply::text(std::string("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                                  "style=\"height:300px\">这里</p><script>") +
+                                          kLeavePromptScript + "</script></body>",
                                       200, "text/html; charset=UTF-8"));
     const std::string page = server.url("/staying.html");
     const std::string plain = server.url("/plain.html");
     loadAndLog([&] { web->loadURL(page); });
     ASSERT_TRUE(probe.waitForPageDrawn(app));
-    // The shopper touched the page: it may ask before it is left.
+    // The shopper touched the page (it says so): it may ask before it is
+    // left.
     tapAt(app, centreOf(probe.elementRect("#here")));
-    app.tick(5);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("window.touched === true") == "true"; }));
     delegate.rec.clear();
     const std::size_t requests = server.requestCount();
     web->loadURL(plain);
@@ -942,10 +947,9 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForWhileItsPictureLoadsLeavesThePag
     ASSERT_FALSE(picture.empty());
     server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
     server.on("/staying.html",
-              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
-                                      "style=\"height:300px\">这里</p><img src=\"/held.png\"><script>"
-                                      "window.onbeforeunload = function(e) { e.preventDefault();"
-                                      " e.returnValue = '确定离开?'; return '确定离开?'; };</script></body>",
+              TestServer::Reply::text(std::string("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                                  "style=\"height:300px\">这里</p><img src=\"/held.png\"><script>") +
+                                          kLeavePromptScript + "</script></body>",
                                       200, "text/html; charset=UTF-8"));
     const std::string page = server.url("/staying.html");
     const std::string plain = server.url("/plain.html");
@@ -956,9 +960,10 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForWhileItsPictureLoadsLeavesThePag
         return wrapper->getCommitCount() > 0 && server.heldCount() == 1 && wrapper->getFrameImage() != nullptr &&
                !wrapper->isFrameWaiting() && wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit();
     }));
-    // The shopper touched the page: it may ask before it is left.
+    // The shopper touched the page (it says so): it may ask before it is
+    // left.
     tapAt(app, centreOf(probe.elementRect("#here")));
-    app.tick(5);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("window.touched === true") == "true"; }));
     delegate.rec.clear();
     const std::size_t requests = server.requestCount();
     web->loadURL(plain);
