@@ -21,6 +21,9 @@ const double UIWebViewWrapper::kScriptTimeLimit = 5.0;
 namespace {
 
 // Main thread only.
+double s_scriptTimeLimit = UIWebViewWrapper::kScriptTimeLimit;
+
+// Main thread only.
 std::vector<UIWebViewWrapper*>& liveWrappers()
 {
     static std::vector<UIWebViewWrapper*> wrappers;
@@ -88,6 +91,16 @@ float screenScale()
 } // namespace
 
 // ---------------------------------------------------------------- life
+
+double UIWebViewWrapper::getScriptTimeLimit()
+{
+    return s_scriptTimeLimit;
+}
+
+void UIWebViewWrapper::setScriptTimeLimit(double seconds)
+{
+    s_scriptTimeLimit = seconds;
+}
 
 UIWebViewWrapper* UIWebViewWrapper::webViewWrapper()
 {
@@ -308,6 +321,7 @@ void UIWebViewWrapper::stopLoading()
     {
         m_pPage->stop();
     }
+    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::reload()
@@ -361,11 +375,11 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
         answer->first = true;
         answer->second = text;
     });
-    const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, kScriptTimeLimit);
+    const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, s_scriptTimeLimit);
     if (!answered)
     {
-        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", getCurrentUrl().c_str(),
-                   kScriptTimeLimit);
+        logMessage("web page %s: no answer to a script within %.1f s; its process is ended", getCurrentUrl().c_str(),
+                   s_scriptTimeLimit);
         if (m_pPage != nullptr)
         {
             m_pPage->terminateProcess();

@@ -111,8 +111,9 @@ public:
 // drag scrolls. A focused field of the page takes typed and composed text.
 //
 // evaluateJS runs the script in the page and waits (running the engine's
-// loop) for its answer, at most kScriptTimeLimit seconds; a page that does
-// not answer in that time is taken as hung: its process is ended.
+// loop) for its answer, at most the script time limit (kScriptTimeLimit
+// seconds unless set); a page that does not answer in that time is taken as
+// hung: its process is ended.
 //
 // Which load the engine's events belong to, what the delegate hears of
 // them, and when a load whose process ended is asked again, is judged by a
@@ -127,8 +128,11 @@ public:
 class UIWebViewWrapper : public CAObject, public CAWebPageClient
 {
 public:
-    // Longest wait for a script's answer, in seconds.
+    // Longest wait for a script's answer, in seconds, unless set (for every
+    // wrapper).
     static const double kScriptTimeLimit;
+    static double getScriptTimeLimit();
+    static void setScriptTimeLimit(double seconds);
     // Pushed frames kept for inspection (the oldest go first).
     static const std::size_t kMaxFrameRecords = 256;
 

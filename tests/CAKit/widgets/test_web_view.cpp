@@ -1076,17 +1076,31 @@ TEST_F(WebViewTest, BadPagesLoadOrFailWithoutHurtingTheApp)
     }
 }
 
+// A script time limit of the web views' while it lives.
+class ScriptTimeLimit
+{
+public:
+    explicit ScriptTimeLimit(double seconds) : m_before(UIWebViewWrapper::getScriptTimeLimit())
+    {
+        UIWebViewWrapper::setScriptTimeLimit(seconds);
+    }
+    ~ScriptTimeLimit() { UIWebViewWrapper::setScriptTimeLimit(m_before); }
+
+private:
+    double m_before;
+};
+
 // What the delegate hears when a page's process ends, case by case: the
 // page on screen killed, a hung page ended just before the next load, a
 // refused load or link and then the page's end, the same while the page's
 // frames keep navigating, a load whose process dies before its page comes
 // (loaded again once, then failed; also while frames navigate), a stop and
-// then the end. Each case runs with the page's own process killed and with
+// then the end. Each case runs with the page's own process killed, with
 // every web process of the engine killed at once (a process that was dying
-// as the next load took it is taken as no process at all), and once more
-// with its view freed at the point where the case is under way (nothing
-// told then, nothing left running). After each, the next plain load is
-// clean.
+// as the next load took it is taken as no process at all), and with its
+// view freed at the point where the case is under way (nothing told then,
+// nothing left running): three suites, run side by side. After each case,
+// the next plain load is clean.
 class WebProcessEndTest : public WebViewTest
 {
 protected:
@@ -1201,220 +1215,221 @@ protected:
         return WebProbe::pumpUntil(app, [&] { return rig.log().find(what) != std::string::npos; });
     }
 
-    std::atomic<int> holdNext{0};
-};
-
-TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
-{
-    // Each case begins with the plain page shown (A), as the one before
-    // ended.
-    const std::string plain = server.url("/plain.html");
-    const std::string held = server.url("/held.html");
-    const std::string loop = server.url("/loop.html");
-    const std::string links = server.url("/links.html");
-    const std::string refused = server.url("/script.html?blocked=1");
-    const std::string refusedLink = server.url("/script.html?blocked=link");
-    const std::string ticking = server.url("/ticking.html");
-    const auto heldNow = [&] { return server.heldCount() == 1; };
-    // A load refused, then the page's process killed; false when the view
-    // was freed there.
-    const auto refuseThenKill = [&](Rig& r, Killing k) {
-        r.view->loadURL(refused);
-        EXPECT_TRUE(heard(r, "should:" + refused));
-        EXPECT_GT(kill(r, k), 0);
-        if (freeHere(r))
-        {
-            return false;
-        }
-        EXPECT_TRUE(heard(r, "fail:"));
-        return true;
-    };
-    // A load whose process is killed while the server holds its page, then
-    // let go: loaded again; false when the view was freed there.
-    const auto killBeforeItsPage = [&](Rig& r, Killing k) {
-        holdNext = 1;
-        r.view->loadURL(held);
-        EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-        EXPECT_GT(kill(r, k), 0);
-        server.releaseHeld();
-        if (freeHere(r))
-        {
-            return false;
-        }
-        EXPECT_TRUE(heard(r, ",title:"));
-        return true;
-    };
-    // The page whose frames keep navigating, shown, its frames under way.
-    const auto showFramesNavigating = [&](Rig& r) {
-        EXPECT_TRUE(show(r, ticking));
-        EXPECT_TRUE(heard(r, "/tick-frame.html?"));
-        r.delegate->rec.clear();
-    };
-    struct Case
-    {
-        const char* name;
-        // Runs the case on the rig; what its delegate should have heard.
-        std::function<std::string(Rig&, Killing)> run;
-    };
-    const std::vector<Case> cases = {
-        {"the page shown killed",
-         [&](Rig& r, Killing k) {
-             EXPECT_GT(kill(r, k), 0);
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "fail:" + plain;
-         }},
-        // The page shown again, in a new process.
-        {"the page shown killed, then reloaded",
-         [&](Rig& r, Killing k) {
-             EXPECT_GT(kill(r, k), 0);
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             r.view->reload();
-             EXPECT_TRUE(heard(r, ",title:"));
-             return "fail:" + plain + ",should:" + plain + ",finish:" + plain + ",title:";
-         }},
-        {"a hung page ended, then the next load at once",
-         [&](Rig& r, Killing k) {
-             const std::size_t looping = requestsFor("/looping");
-             r.view->loadURL(loop);
-             EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return requestsFor("/looping") > looping; }));
-             // The page never finishes; the app keeps drawing its frames.
-             app.app()->requestRedraw();
-             app.tick(10);
-             EXPECT_EQ(app.app()->getRedrawCounter(), 20);
-             r.delegate->rec.clear();
-             EXPECT_EQ(r.view->evaluateJS("1+1"), "");
-             if (k == KillEvery)
-             {
-                 // Any other web process dies with it.
-                 kill(r, k);
-             }
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             r.view->loadURL(plain);
-             EXPECT_TRUE(heard(r, ",title:"));
-             return "fail:" + loop + ",should:" + plain + ",finish:" + plain + ",title:";
-         }},
-        {"a load refused, then the page's process killed twice",
-         [&](Rig& r, Killing k) {
-             if (!refuseThenKill(r, k))
-             {
-                 return std::string();
-             }
-             // Nothing left to kill but what the engine keeps ready.
-             killWebProcesses();
-             EXPECT_TRUE(r.probe.waitForLoad(app));
-             return "should:" + refused + ",fail:" + plain;
-         }},
-        {"a tapped link refused, then the page's process killed",
-         [&](Rig& r, Killing k) {
-             EXPECT_TRUE(show(r, links));
-             EXPECT_TRUE(r.probe.waitForPageDrawn(app));
-             r.delegate->rec.clear();
-             tapAt(app, centreOf(r.probe.elementRect("#refused")));
-             EXPECT_TRUE(heard(r, "should:" + refusedLink));
-             EXPECT_GT(kill(r, k), 0);
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + refusedLink + ",fail:" + links;
-         }},
-        // The frames' navigations come between the ask and the load's own
-        // decision: none of them is taken for the load.
-        {"a frame navigating, a load refused, then the page's process killed",
-         [&](Rig& r, Killing k) {
-             showFramesNavigating(r);
-             return refuseThenKill(r, k) ? "should:" + refused + ",fail:" + ticking : std::string();
-         }},
-        {"a frame navigating, a load whose process dies before its page comes",
-         [&](Rig& r, Killing k) {
-             showFramesNavigating(r);
-             return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
-         }},
-        // The frames' navigations come between the page's own navigation's
-        // decision and its start: its failure is told at its own address.
-        {"a frame navigating, the page's own navigation whose process dies before its page comes",
-         [&](Rig& r, Killing k) {
-             showFramesNavigating(r);
-             holdNext = 1;
-             r.view->evaluateJS("location.href = '/held.html'");
-             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + held + ",fail:" + held;
-         }},
-        {"a load whose process dies before its page comes",
-         [&](Rig& r, Killing k) {
-             if (!killBeforeItsPage(r, k))
-             {
-                 return std::string();
-             }
-             EXPECT_EQ(r.view->evaluateJS("document.getElementById('next').textContent"), "next");
-             return "should:" + held + ",finish:" + held + ",title:";
-         }},
-        {"a load whose process dies twice before its page comes",
-         [&](Rig& r, Killing k) {
-             holdNext = 2;
-             r.view->loadURL(held);
-             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             // Loaded again: held again.
-             EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return holdNext <= 0 && heldNow(); }));
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + held + ",fail:" + held;
-         }},
-        {"a load stopped, then the page's process killed",
-         [&](Rig& r, Killing k) {
-             holdNext = 1;
-             r.view->loadURL(held);
-             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-             r.view->stopLoading();
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + held + ",fail:" + plain;
-         }},
-    };
-    // Each case with the page's process killed and with every web process
-    // killed, then with the page's process killed and the view freed.
+    // How a case runs: which processes are killed, and whether it runs on a
+    // view of its own that is freed at the case's point under way.
     struct Run
     {
         Killing killing;
         bool freeUnderWay;
     };
-    const Run runs[] = {{KillThePage, false}, {KillEvery, false}, {KillThePage, true}};
-    Rig fixtureRig = rigOf(web, delegate);
-    ASSERT_TRUE(show(fixtureRig, plain));
-    for (const Case& c : cases)
+
+    // Plays every case as the run says, each from the plain page shown (A),
+    // as the one before ended.
+    void playCases(const Run& run)
     {
-        for (const Run& run : runs)
+        // Each case begins with the plain page shown (A), as the one before
+        // ended.
+        const std::string plain = server.url("/plain.html");
+        const std::string held = server.url("/held.html");
+        const std::string loop = server.url("/loop.html");
+        const std::string links = server.url("/links.html");
+        const std::string refused = server.url("/script.html?blocked=1");
+        const std::string refusedLink = server.url("/script.html?blocked=link");
+        const std::string ticking = server.url("/ticking.html");
+        const auto heldNow = [&] { return server.heldCount() == 1; };
+        // A load refused, then the page's process killed; false when the view
+        // was freed there.
+        const auto refuseThenKill = [&](Rig& r, Killing k) {
+            r.view->loadURL(refused);
+            EXPECT_TRUE(heard(r, "should:" + refused));
+            EXPECT_GT(kill(r, k), 0);
+            if (freeHere(r))
+            {
+                return false;
+            }
+            EXPECT_TRUE(heard(r, "fail:"));
+            return true;
+        };
+        // A load whose process is killed while the server holds its page, then
+        // let go: loaded again; false when the view was freed there.
+        const auto killBeforeItsPage = [&](Rig& r, Killing k) {
+            holdNext = 1;
+            r.view->loadURL(held);
+            EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+            EXPECT_GT(kill(r, k), 0);
+            server.releaseHeld();
+            if (freeHere(r))
+            {
+                return false;
+            }
+            EXPECT_TRUE(heard(r, ",title:"));
+            return true;
+        };
+        // The page whose frames keep navigating, shown, its frames under way.
+        const auto showFramesNavigating = [&](Rig& r) {
+            EXPECT_TRUE(show(r, ticking));
+            EXPECT_TRUE(heard(r, "/tick-frame.html?"));
+            r.delegate->rec.clear();
+        };
+        struct Case
+        {
+            const char* name;
+            // Runs the case on the rig; what its delegate should have heard.
+            std::function<std::string(Rig&, Killing)> run;
+        };
+        const std::vector<Case> cases = {
+            {"the page shown killed",
+             [&](Rig& r, Killing k) {
+                 EXPECT_GT(kill(r, k), 0);
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "fail:" + plain;
+             }},
+            // The page shown again, in a new process.
+            {"the page shown killed, then reloaded",
+             [&](Rig& r, Killing k) {
+                 EXPECT_GT(kill(r, k), 0);
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 r.view->reload();
+                 EXPECT_TRUE(heard(r, ",title:"));
+                 return "fail:" + plain + ",should:" + plain + ",finish:" + plain + ",title:";
+             }},
+            {"a hung page ended, then the next load at once",
+             [&](Rig& r, Killing k) {
+                 const std::size_t looping = requestsFor("/looping");
+                 r.view->loadURL(loop);
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return requestsFor("/looping") > looping; }));
+                 // The page never finishes; the app keeps drawing its frames.
+                 app.app()->requestRedraw();
+                 app.tick(10);
+                 EXPECT_EQ(app.app()->getRedrawCounter(), 20);
+                 r.delegate->rec.clear();
+                 {
+                     // Taken as hung after a short wait here.
+                     const ScriptTimeLimit shortWait(1.0);
+                     EXPECT_EQ(r.view->evaluateJS("1+1"), "");
+                 }
+                 if (k == KillEvery)
+                 {
+                     // Any other web process dies with it.
+                     kill(r, k);
+                 }
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 r.view->loadURL(plain);
+                 EXPECT_TRUE(heard(r, ",title:"));
+                 return "fail:" + loop + ",should:" + plain + ",finish:" + plain + ",title:";
+             }},
+            {"a load refused, then the page's process killed twice",
+             [&](Rig& r, Killing k) {
+                 if (!refuseThenKill(r, k))
+                 {
+                     return std::string();
+                 }
+                 // Nothing left to kill but what the engine keeps ready.
+                 killWebProcesses();
+                 EXPECT_TRUE(r.probe.waitForLoad(app));
+                 return "should:" + refused + ",fail:" + plain;
+             }},
+            {"a tapped link refused, then the page's process killed",
+             [&](Rig& r, Killing k) {
+                 EXPECT_TRUE(show(r, links));
+                 EXPECT_TRUE(r.probe.waitForPageDrawn(app));
+                 r.delegate->rec.clear();
+                 tapAt(app, centreOf(r.probe.elementRect("#refused")));
+                 EXPECT_TRUE(heard(r, "should:" + refusedLink));
+                 EXPECT_GT(kill(r, k), 0);
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + refusedLink + ",fail:" + links;
+             }},
+            // The frames' navigations come between the ask and the load's own
+            // decision: none of them is taken for the load.
+            {"a frame navigating, a load refused, then the page's process killed",
+             [&](Rig& r, Killing k) {
+                 showFramesNavigating(r);
+                 return refuseThenKill(r, k) ? "should:" + refused + ",fail:" + ticking : std::string();
+             }},
+            {"a frame navigating, a load whose process dies before its page comes",
+             [&](Rig& r, Killing k) {
+                 showFramesNavigating(r);
+                 return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
+             }},
+            // The frames' navigations come between the page's own navigation's
+            // decision and its start: its failure is told at its own address.
+            {"a frame navigating, the page's own navigation whose process dies before its page comes",
+             [&](Rig& r, Killing k) {
+                 showFramesNavigating(r);
+                 holdNext = 1;
+                 r.view->evaluateJS("location.href = '/held.html'");
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + held + ",fail:" + held;
+             }},
+            {"a load whose process dies before its page comes",
+             [&](Rig& r, Killing k) {
+                 if (!killBeforeItsPage(r, k))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_EQ(r.view->evaluateJS("document.getElementById('next').textContent"), "next");
+                 return "should:" + held + ",finish:" + held + ",title:";
+             }},
+            {"a load whose process dies twice before its page comes",
+             [&](Rig& r, Killing k) {
+                 holdNext = 2;
+                 r.view->loadURL(held);
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 // Loaded again: held again.
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return holdNext <= 0 && heldNow(); }));
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + held + ",fail:" + held;
+             }},
+            {"a load stopped, then the page's process killed",
+             [&](Rig& r, Killing k) {
+                 holdNext = 1;
+                 r.view->loadURL(held);
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+                 r.view->stopLoading();
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + held + ",fail:" + plain;
+             }},
+        };
+        Rig fixtureRig = rigOf(web, delegate);
+        ASSERT_TRUE(show(fixtureRig, plain));
+        for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.name) + (run.killing == KillEvery ? ", every web process" : ", its process") +
                          (run.freeUnderWay ? ", the view freed under way" : ""));
@@ -1472,6 +1487,33 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             server.releaseHeld();
         }
     }
+
+    std::atomic<int> holdNext{0};
+};
+
+TEST_F(WebProcessEndTest, EachCaseWithThePagesProcessKilledIsToldAsThePhoneWould)
+{
+    playCases({KillThePage, false});
+}
+
+// The same with every web process of the engine killed at once.
+class WebProcessEndEveryTest : public WebProcessEndTest
+{
+};
+
+TEST_F(WebProcessEndEveryTest, EachCaseWithEveryWebProcessKilledIsToldAsThePhoneWould)
+{
+    playCases({KillEvery, false});
+}
+
+// The same on a view of its own, freed at the point the case is under way.
+class WebProcessEndFreedTest : public WebProcessEndTest
+{
+};
+
+TEST_F(WebProcessEndFreedTest, EachCaseWithItsViewFreedUnderWayLeavesNothing)
+{
+    playCases({KillThePage, true});
 }
 
 // The page's process ends as its finish is told, before its title is
