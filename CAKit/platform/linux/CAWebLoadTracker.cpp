@@ -208,10 +208,7 @@ bool CAWebLoadTracker::isRestDue() const
     {
         return false;
     }
-    const bool cancelled = m_load.cancelled && isUnderWay(m_load.stage);
-    const bool letGo = m_load.asked && m_load.stage == StageDecided;
-    const bool undecidedStep = m_load.asked && m_load.history && m_load.insideShown && m_load.stage == StageAsked;
-    return cancelled || letGo || undecidedStep;
+    return m_load.waitsForRest() || m_load.isLetGo() || m_load.isUndecidedStepInsidePage();
 }
 
 bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
@@ -241,7 +238,7 @@ bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url, unsigned long
 {
     // Only one that had not ended may still tell something.
     return std::any_of(m_replaced.begin(), m_replaced.end(), [this, &url, serial](const Load& load) {
-        const bool mayTell = (isUnderWay(load.stage) && !load.cancelled) || load.stage == StageStopped;
+        const bool mayTell = (load.isUnderWay() && !load.cancelled) || load.stage == StageStopped;
         return load.serial != 0 && load.serial < serial && mayTell && isKnownAt(load, url);
     });
 }
@@ -306,7 +303,7 @@ CAWebLoadTracker::Load* CAWebLoadTracker::keptLoad(unsigned long serial)
 std::vector<CAWebLoadTracker::Load*> CAWebLoadTracker::loadsGoingOnMeanwhile()
 {
     std::vector<Load*> going;
-    if (!isWaitingForStart())
+    if (!m_load.waitsForStart())
     {
         return going;
     }
@@ -314,7 +311,7 @@ std::vector<CAWebLoadTracker::Load*> CAWebLoadTracker::loadsGoingOnMeanwhile()
     {
         going.push_back(load);
         // Past a load still waiting for its own start.
-        load = load->asked && load->stage <= StageDecided ? keptLoad(load->replacedSerial) : nullptr;
+        load = load->waitsForStart() ? keptLoad(load->replacedSerial) : nullptr;
     }
     return going;
 }
@@ -335,7 +332,7 @@ bool CAWebLoadTracker::isFragmentOfShownPage(const Load& load) const
 {
     // The engine scrolls to it as it lets it go: it never starts (unless
     // that page's process ended: it is asked again as a page of its own).
-    return load.asked && !load.history && load.insideShown && load.stage == StageDecided && m_shown.alive &&
+    return load.isLetGo() && !load.history && load.insideShown && m_shown.alive &&
            load.shownProcess == m_shown.process && sameDocument(load.address, m_shown.url);
 }
 
@@ -438,8 +435,8 @@ bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction
     // A step back or forward inside the document shown is never decided,
     // starts nothing and leaves the load on its way going: once that load's
     // page comes (or finishes), it is the view's again.
-    const bool undecidedStep = m_load.asked && m_load.history && m_load.insideShown &&
-                               (m_load.stage == StageAsked || m_load.stage == StageWithinPage);
+    const bool undecidedStep =
+        m_load.isStepInsidePage() && (m_load.stage == StageAsked || m_load.stage == StageWithinPage);
     if (!(undecidedStep || isFragmentOfShownPage(m_load)) || url.empty())
     {
         return false;
@@ -450,7 +447,7 @@ bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction
         return false;
     }
     // Its page shown, or done.
-    if (replaced->stage == StageDecided || replaced->stage == StageStarted)
+    if (replaced->isGoingToItsPage())
     {
         return false;
     }
@@ -468,7 +465,7 @@ bool CAWebLoadTracker::isOwnAskedAddress(const Load& load, const std::string& ur
 
 bool CAWebLoadTracker::isAsksAddress(const std::string& url)
 {
-    if (url.empty() || !isWaitingForStart())
+    if (url.empty() || !m_load.waitsForStart())
     {
         return false;
     }
@@ -476,8 +473,7 @@ bool CAWebLoadTracker::isAsksAddress(const std::string& url)
     // page asked since is done at once). A fragment of the page shown let
     // go is where the page is.
     const auto asksThere = [this, &url](const Load& load) {
-        const bool waiting = load.asked && (load.stage == StageAsked || load.stage == StageDecided) &&
-                             !(load.history && load.insideShown);
+        const bool waiting = load.waitsForStart() && !load.isStepInsidePage();
         return waiting && !isFragmentOfShownPage(load) && !load.address.empty() && sameAddress(url, load.address);
     };
     if (asksThere(m_load))
@@ -602,7 +598,7 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     {
         replaced->titleWasDue = titleDue;
         replaced->held.clear();
-        if (replaced->asked && replaced->stage == StageAsked && !replaced->allowedUrl.empty())
+        if (replaced->waitsForDecision() && !replaced->allowedUrl.empty())
         {
             // Let go once and asked again after a process end: dropped by
             // the engine for this one, it failed, unless this one replaces
@@ -611,7 +607,7 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
             hold(*replaced, {Tell::Fail, replaced->url});
             m_load.replacedSerial = before;
         }
-        else if ((replaced->asked && replaced->stage == StageAsked) || isFragmentOfShownPage(*replaced))
+        else if (replaced->waitsForDecision() || isFragmentOfShownPage(*replaced))
         {
             // An ask still undecided is dropped by the engine for this one
             // (a step inside the page shown, a fragment of it let go, is
@@ -649,7 +645,7 @@ void CAWebLoadTracker::onEngineTook(const Event& event)
 
 void CAWebLoadTracker::onStop()
 {
-    if (isUnderWay(m_load.stage))
+    if (m_load.isUnderWay())
     {
         m_load.stage = StageStopped;
     }
@@ -658,7 +654,7 @@ void CAWebLoadTracker::onStop()
     m_pageNavigations.clear();
     for (Load& load : m_replaced)
     {
-        if (isOnItsWay(load.stage))
+        if (load.isOnItsWay())
         {
             load.stage = StageStopped;
         }
@@ -687,12 +683,12 @@ CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event)
         break;
     }
     const std::string& url = event.url;
-    if (m_load.asked && m_load.stage == StageAsked && (m_load.address.empty() || sameAddress(m_load.address, url)))
+    if (m_load.waitsForDecision() && (m_load.address.empty() || sameAddress(m_load.address, url)))
     {
         return LoadsDecision;
     }
     const bool older = std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
-        return load.asked && load.stage == StageAsked && sameAddress(load.address, url);
+        return load.waitsForDecision() && sameAddress(load.address, url);
     });
     return older ? OlderLoadsDecision : PageOrFrameNavigation;
 }
@@ -791,7 +787,7 @@ void CAWebLoadTracker::decideLoad(Verdict verdict, const std::string& url, React
 
 CAWebLoadTracker::Load* CAWebLoadTracker::loadOnItsWay()
 {
-    if ((m_load.stage == StageDecided || m_load.stage == StageStarted) && !m_load.cancelled)
+    if (m_load.isGoingToItsPage())
     {
         return &m_load;
     }
@@ -816,7 +812,7 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
 {
     // The navigation let go last never starts: the view's load, when it is
     // decided, ends as a refusal does.
-    if (m_load.asked && m_load.stage == StageDecided)
+    if (m_load.isLetGo())
     {
         logMessage("web page %s: the page would not be left for it", m_load.url.c_str());
         giveBack(StageRefused, reaction);
@@ -824,10 +820,10 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
     }
     // A load of the view's decided behind a newer ask: it leaves the chain
     // of loads that ask may give its place back to.
-    Load* front = isWaitingForStart() ? &m_load : nullptr;
+    Load* front = m_load.waitsForStart() ? &m_load : nullptr;
     for (Load* going : loadsGoingOnMeanwhile())
     {
-        if (going->asked && going->stage == StageDecided)
+        if (going->isLetGo())
         {
             logMessage("web page %s: the page would not be left for it", going->url.c_str());
             going->stage = StageRefused;
@@ -858,7 +854,35 @@ void CAWebLoadTracker::onStarted(const Event& event, Reaction& reaction)
     // own. The address a start tells says little: the newest load asked of
     // the engine, or the page being left (a navigation of the page's own, or
     // any while frames navigate).
-    const std::string& url = event.url;
+    endStepInsidePage(reaction);
+    if (m_load.isLetGo())
+    {
+        // Its own: what the page let go before it never starts now.
+        m_load.stage = StageStarted;
+        m_pageNavigations.clear();
+        startLoad();
+        return;
+    }
+    if (m_load.waitsForDecision())
+    {
+        startWhileUndecided(event);
+        return;
+    }
+    if (m_pageNavigations.empty())
+    {
+        logDropped("a start of an older load dropped", event.url);
+        return;
+    }
+    // The page went somewhere of its own: where the start says, when it
+    // let go a navigation there, else the newest it let go.
+    const std::string* letGo = pageNavigationAt(event.url);
+    const bool toletGo = letGo != nullptr && !isInsideShownPage(*letGo, false);
+    startPagesOwn(toletGo ? *letGo : startingNavigation(m_pageNavigations, std::deque<std::string>()),
+                  event.askedSerial);
+}
+
+void CAWebLoadTracker::endStepInsidePage(Reaction& reaction)
+{
     if (isFragmentOfShownPage(m_load) && !m_pageNavigations.empty())
     {
         // A fragment of the page shown was done as it was let go, the engine
@@ -869,7 +893,7 @@ void CAWebLoadTracker::onStarted(const Event& event, Reaction& reaction)
         logMessage("web page %s: done inside the page shown; the page goes on", m_load.url.c_str());
         giveBack(StageWithinPage, reaction);
     }
-    if (m_load.asked && m_load.history && m_load.insideShown && m_load.stage == StageAsked)
+    if (m_load.isUndecidedStepInsidePage())
     {
         // A step inside the page shown is never decided and never starts:
         // it was done, and this is a navigation of the page's own (or what
@@ -877,62 +901,49 @@ void CAWebLoadTracker::onStarted(const Event& event, Reaction& reaction)
         logMessage("web page %s: done inside the page shown; a navigation starts", m_load.url.c_str());
         giveBack(StageWithinPage, reaction);
     }
-    if (m_load.asked && m_load.stage == StageDecided)
+}
+
+void CAWebLoadTracker::startWhileUndecided(const Event& event)
+{
+    // Not decided: a start of an older navigation, unless the load's
+    // decision came at an address written in a form not recognised as its
+    // own, and the start tells that address: the load's all the same.
+    const std::string& url = event.url;
+    const bool ownDecision = !url.empty() && pageNavigationAt(url) != nullptr && !sameAddress(url, m_shown.url) &&
+                             !isInsideShownPage(url, false);
+    if (ownDecision)
     {
-        // Its own: what the page let go before it never starts now.
-        m_load.stage = StageStarted;
-        m_pageNavigations.clear();
-        startLoad();
-        return;
-    }
-    const auto decided = std::find_if(m_pageNavigations.begin(), m_pageNavigations.end(),
-                                      [&url](const std::string& navigation) { return sameAddress(navigation, url); });
-    if (m_load.asked && m_load.stage == StageAsked)
-    {
-        // Not decided: a start of an older navigation, unless the load's
-        // decision came at an address written in a form not recognised as
-        // its own, and the start tells that address: the load's all the
-        // same.
-        if (url.empty() || decided == m_pageNavigations.end() || sameAddress(url, m_shown.url) ||
-            isInsideShownPage(url, false))
-        {
-            // The load the engine goes on with while the ask waits: one
-            // decided, or a navigation the page let go (the newest: it
-            // replaced any let go before it).
-            Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageDecided; });
-            if (going != nullptr)
-            {
-                going->stage = StageStarted;
-                going->replacedSerial = 0;
-                logDropped("a start of the load replaced", url);
-            }
-            else if (!m_pageNavigations.empty() || !m_load.navigationsBefore.empty())
-            {
-                startPagesOwnMeanwhile(event.askedSerial);
-            }
-            else
-            {
-                logDropped("a start of an older load dropped", url);
-            }
-            return;
-        }
         m_load.stage = StageStarted;
         m_load.url = url;
         m_load.allowedUrl = url;
         startLoad();
         return;
     }
-    if (m_pageNavigations.empty())
+    // The load the engine goes on with while the ask waits: one decided, or
+    // a navigation the page let go (the newest: it replaced any let go
+    // before it).
+    Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageDecided; });
+    if (going != nullptr)
+    {
+        going->stage = StageStarted;
+        going->replacedSerial = 0;
+        logDropped("a start of the load replaced", url);
+    }
+    else if (!m_pageNavigations.empty() || !m_load.navigationsBefore.empty())
+    {
+        startPagesOwnMeanwhile(event.askedSerial);
+    }
+    else
     {
         logDropped("a start of an older load dropped", url);
-        return;
     }
-    std::string address = startingNavigation(m_pageNavigations, std::deque<std::string>());
-    if (decided != m_pageNavigations.end() && !isInsideShownPage(*decided, false))
-    {
-        address = *decided;
-    }
-    startPagesOwn(address, event.askedSerial);
+}
+
+const std::string* CAWebLoadTracker::pageNavigationAt(const std::string& url) const
+{
+    const auto at = std::find_if(m_pageNavigations.begin(), m_pageNavigations.end(),
+                                 [&url](const std::string& navigation) { return sameAddress(navigation, url); });
+    return at != m_pageNavigations.end() ? &*at : nullptr;
 }
 
 std::string CAWebLoadTracker::startingNavigation(const std::deque<std::string>& navigations,
@@ -1044,8 +1055,7 @@ void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
     // ask that waits, not the page's: the load goes on at its own.
     const bool asksAddress = isAsksAddress(event.url);
     Load* going = loadGoingOnMeanwhile([this, &event, asksAddress](const Load& load) {
-        const bool onItsWay = (load.stage == StageDecided || load.stage == StageStarted) && !load.cancelled;
-        return onItsWay && (!load.asked || asksAddress || isKnownAt(load, event.url));
+        return load.isGoingToItsPage() && (!load.asked || asksAddress || isKnownAt(load, event.url));
     });
     if (going != nullptr)
     {
@@ -1078,7 +1088,7 @@ void CAWebLoadTracker::onWithinPage(const Event& event, Reaction& reaction)
         return;
     }
     m_shown.url = url;
-    if (isWaitingForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
+    if (m_load.waitsForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
     {
         // Done inside the page shown: it ended nothing.
         logMessage("web page %s: done inside the page shown", url.c_str());
@@ -1212,18 +1222,14 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
     case NotItsFailure:
         break;
     case EngineCancelled:
-        // For a newer navigation (which replaces it as it starts), or the
-        // page's script stopped it: it ends as the engine rests.
-        logDropped("cancelled by the engine", url);
-        m_load.cancelled = true;
-        m_load.cancelledAt = url.empty() ? m_load.url : url;
+        markCancelled(m_load, url);
         return;
     case EndsAsRefused:
         m_load.stage = StageRefused;
         return;
     case Fails:
         tellFailure(reaction, url);
-        if (m_load.stage == StageAsked && (m_load.allowedUrl.empty() || m_load.insideShown))
+        if (m_load.waitsForDecision() && (m_load.allowedUrl.empty() || m_load.insideShown))
         {
             // Never let go: what it replaced goes on.
             giveBack(StageFailed, reaction);
@@ -1235,8 +1241,7 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         return;
     }
     // While the view's load waits, a failure of the load the engine goes on
-    // with is held with it; once the view's load is decided, a cancellation
-    // is the engine ending that load for it (its finish follows).
+    // with is held with it.
     for (Load* going : loadsGoingOnMeanwhile())
     {
         switch (judgeFailure(*going, event))
@@ -1244,8 +1249,7 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         case NotItsFailure:
             continue;
         case EngineCancelled:
-            going->cancelled = true;
-            going->cancelledAt = url.empty() ? going->url : url;
+            markCancelled(*going, url);
             return;
         case EndsAsRefused:
             going->stage = StageRefused;
@@ -1262,19 +1266,28 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
     logDropped("a failure of an older or ended load dropped", url);
 }
 
+void CAWebLoadTracker::markCancelled(Load& load, const std::string& url)
+{
+    // For a newer navigation (which replaces it as it starts), or the page's
+    // script stopped it: it ends as the engine rests, unless a newer load
+    // replaces it first.
+    logDropped("cancelled by the engine", url);
+    load.cancelled = true;
+    load.cancelledAt = url.empty() ? load.url : url;
+}
+
 void CAWebLoadTracker::onRested(Reaction& reaction)
 {
     // A step inside the page shown is done by now (never decided), and so is
     // a fragment of it let go: the load they replaced is the view's again.
-    const bool undecidedStep = m_load.asked && m_load.history && m_load.insideShown && m_load.stage == StageAsked;
-    if (undecidedStep || isFragmentOfShownPage(m_load))
+    if (m_load.isUndecidedStepInsidePage() || isFragmentOfShownPage(m_load))
     {
         logMessage("web page %s: done inside the page shown", m_load.url.c_str());
         giveBack(StageWithinPage, reaction);
     }
     // A load let go that never started: the engine dropped its decision for
     // a navigation of the page's that it never went on with.
-    if (m_load.asked && m_load.stage == StageDecided)
+    if (m_load.isLetGo())
     {
         logMessage("web page %s: let go, never started", m_load.url.c_str());
         m_load.stage = StageFailed;
@@ -1283,7 +1296,7 @@ void CAWebLoadTracker::onRested(Reaction& reaction)
     }
     // A load the engine cancelled that nothing replaced ends here: shown,
     // it finished where it is; else it failed where it stopped.
-    if (!m_load.cancelled || !isUnderWay(m_load.stage))
+    if (!m_load.waitsForRest())
     {
         return;
     }
@@ -1353,11 +1366,11 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
         }
     }
     const Load* then = loadAtEnd(event.askedSerial);
-    if (then == &m_load && isOnItsWay(m_load.stage) && !m_load.cancelled)
+    if (then == &m_load && m_load.isOnItsWay() && !m_load.cancelled)
     {
         endLoadOnItsWay(event.process, reaction);
     }
-    else if (then != nullptr && then != &m_load && isOnItsWay(then->stage) && !then->cancelled)
+    else if (then != nullptr && then != &m_load && then->isOnItsWay() && !then->cancelled)
     {
         // The newer ask goes on in a new process; what it replaced went with
         // this one.
@@ -1387,7 +1400,7 @@ void CAWebLoadTracker::loseReplacedPage(unsigned long process)
                          replaced->held.end());
     replaced->titleWasDue = false;
     const bool shownThere = m_shown.process == process && !m_shown.url.empty();
-    if (isOnItsWay(replaced->stage) && replaced->stage != StageAsked && !replaced->cancelled)
+    if (replaced->isGoingToItsPage())
     {
         hold(*replaced, {Tell::Fail, replaced->url});
         replaced->stage = StageFailed;

@@ -48,17 +48,16 @@ namespace CAKit {
 //              no): nothing told.
 //   Stopped    stopped (a stop, the view closed): nothing told.
 //
-// What the view's delegate hears keeps these rules:
-//   - every load the delegate allowed is told finished or failed exactly
-//     once, unless a later allowed load replaced it (then it tells nothing);
-//   - a refusal stops nothing: an ask refused (by the delegate, for safety,
-//     the script scheme), one that fails before its decision, or one the
-//     page would not be left for, gives the view's place back to the load
-//     it replaced, which goes on and is told (its finish and title, or its
-//     failure, also when they came while the ask waited);
-//   - a step inside the page shown tells nothing, and ends nothing: the
-//     load it replaced is the view's again;
-//   - a frame's navigation tells nothing of its own.
+// What the delegate hears keeps the rules written in CAWebView.h (over
+// CAWebViewDelegate); the stages and the judgements below are how. An ask
+// the engine never acts on (refused by the delegate or for safety, the
+// script scheme, one that fails before its decision, one the page would not
+// be left for, a step inside the page shown) gives the view's place back to
+// the load it replaced. A load the engine cancelled that nothing replaced
+// ends as the engine rests (Rested: nothing loads, nothing waits): finished
+// where its page shows, else failed where it stopped; a load let go that
+// never started fails then. That is the one backstop: no order of events leaves a
+// load without an end.
 // The load an ask replaced is kept for that until the ask's load starts:
 // what the engine tells of it meanwhile (its start, commit, finish, failure,
 // title) is held with it, told if it is given its place back, dropped once
@@ -117,6 +116,9 @@ namespace CAKit {
 //               never starts.
 //   Failed      judged by one rule per stage (judgeFailure, below), for the
 //               view's load, or for the load it replaced while it waits.
+//   Rested      a step inside the page shown still undecided, or a fragment
+//               of it let go, is done; a load let go that never started
+//               fails; a load the engine cancelled ends (see above).
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -142,9 +144,7 @@ namespace CAKit {
 class CAWebLoadTracker
 {
 public:
-    // In this order: the stages up to Started are on the load's way (its
-    // page not shown yet), those up to Committed under way (its page may
-    // still tell something); isOnItsWay and isUnderWay rely on it.
+    // The stages of a load (above); StageNone: no load yet.
     enum Stage
     {
         StageAsked,
@@ -155,7 +155,8 @@ public:
         StageWithinPage,
         StageFailed,
         StageRefused,
-        StageStopped
+        StageStopped,
+        StageNone
     };
 
     // How the view's rules judge a navigation: its delegate (only when
@@ -286,7 +287,7 @@ public:
     // the page shown.
     bool isRestDue() const;
     // A load asked for is on its way: the page on screen is being left.
-    bool isLeavingShownPage() const { return m_load.asked && isOnItsWay(m_load.stage); }
+    bool isLeavingShownPage() const { return m_load.asked && m_load.isOnItsWay(); }
 
     // Whether two addresses name the same page as the engine writes them:
     // scheme and host in any case, a default port or none, an empty path or
@@ -335,7 +336,7 @@ private:
         // most), and after a process ended before deciding it.
         int attempt = 0;
         int restarts = 0;
-        Stage stage = StageFinished;
+        Stage stage = StageNone;
         // The engine's count of loads asked when it took this one: none yet
         // is newer than any end.
         unsigned long engineSerial = kNotTaken;
@@ -354,6 +355,25 @@ private:
         // unless a newer load replaces it first), at this address.
         bool cancelled = false;
         std::string cancelledAt;
+
+        // Its page not shown yet: asked, decided or started.
+        bool isOnItsWay() const { return stage == StageAsked || stage == StageDecided || stage == StageStarted; }
+        // Its page may still tell something: on its way, or shown and loading.
+        bool isUnderWay() const { return isOnItsWay() || stage == StageCommitted; }
+        // Decided or started, and not cancelled: on its way to its page (the
+        // engine asks about its redirects).
+        bool isGoingToItsPage() const { return (stage == StageDecided || stage == StageStarted) && !cancelled; }
+        // An ask of the view's: waiting for its decision; let go, not started
+        // yet; either of them.
+        bool waitsForDecision() const { return asked && stage == StageAsked; }
+        bool isLetGo() const { return asked && stage == StageDecided; }
+        bool waitsForStart() const { return waitsForDecision() || isLetGo(); }
+        // A step back or forward asked inside the page shown; one still
+        // undecided (the engine never decides it: it is done at once).
+        bool isStepInsidePage() const { return asked && history && insideShown; }
+        bool isUndecidedStepInsidePage() const { return isStepInsidePage() && stage == StageAsked; }
+        // Cancelled by the engine while under way: it ends as the engine rests.
+        bool waitsForRest() const { return cancelled && isUnderWay(); }
     };
     // How a failure the engine tells stands to a load.
     enum FailureCall
@@ -387,10 +407,6 @@ private:
     };
     static const unsigned long kNotTaken;
 
-    static bool isOnItsWay(Stage stage) { return stage <= StageStarted; }
-    static bool isUnderWay(Stage stage) { return stage <= StageCommitted; }
-    // Waiting for its start: asked, or decided.
-    bool isWaitingForStart() const { return m_load.asked && m_load.stage <= StageDecided; }
     // The load's addresses: asked, decided or redirected to, a refused redirect.
     bool isKnownAt(const Load& load, const std::string& url) const;
     // An address a load older than the one of serial was known at, that
@@ -461,6 +477,14 @@ private:
     // waits, a navigation the page let go before it started, the load the
     // engine goes on with meanwhile.
     void startPagesOwn(const std::string& address, unsigned long askedSerial);
+    // A start while the view's ask waits for its decision: its own (decided
+    // at an address written otherwise), or of the load the engine goes on
+    // with meanwhile.
+    void startWhileUndecided(const Event& event);
+    // A step inside the page shown ends as a navigation starts: it was done.
+    void endStepInsidePage(Reaction& reaction);
+    // The navigation the page let go at url (null: none).
+    const std::string* pageNavigationAt(const std::string& url) const;
     void startPagesOwnMeanwhile(unsigned long askedSerial);
     // Of the navigations let go (since the view's ask, else before it), the
     // one that starts.
@@ -480,12 +504,12 @@ private:
     //              older load that may still tell something.
     // A failure at a redirect refused since ends the load as the newest
     // refusal there did: Refused, or Failed and told when refused for safety
-    // (a frame's refused redirect is never told). While Committed, a
-    // cancellation once a navigation of the page (or a frame) was let go
-    // since the ask is the engine ending the page's loading for it: the
-    // finish that follows is told, and the page's navigation starts as its
-    // own.
+    // (a frame's refused redirect is never told). Any other cancellation
+    // while Started or Committed is the engine's (for a newer navigation,
+    // or the page's script stopped it): the load ends as the engine rests,
+    // unless a newer load replaces it first (markCancelled).
     FailureCall judgeFailure(const Load& load, const Event& event) const;
+    void markCancelled(Load& load, const std::string& url);
     // Process ends: the load of the end's time (null: none), and what comes
     // of the end for the view's load on its way, or for the page shown.
     const Load* loadAtEnd(unsigned long askedSerial) const;
