@@ -111,9 +111,8 @@ public:
 // drag scrolls. A focused field of the page takes typed and composed text.
 //
 // evaluateJS runs the script in the page and waits (running the engine's
-// loop) for its answer, at most the script time limit (kScriptTimeLimit
-// seconds unless set); a page that does not answer in that time is taken as
-// hung: its process is ended.
+// loop) for its answer, at most kScriptTimeLimit seconds; a page that does
+// not answer in that time is taken as hung: its process is ended.
 //
 // Which load the engine's events belong to, what the delegate hears of
 // them, and when a load whose process ended is asked again, is judged by a
@@ -128,8 +127,8 @@ public:
 class UIWebViewWrapper : public CAObject, public CAWebPageClient
 {
 public:
-    // Longest wait for a script's answer, in seconds, unless set (for every
-    // wrapper).
+    // Longest wait for a script's answer, in seconds, unless another limit
+    // is set (for every wrapper; a test takes a hung page as hung sooner).
     static const double kScriptTimeLimit;
     static double getScriptTimeLimit();
     static void setScriptTimeLimit(double seconds);
