@@ -14,7 +14,9 @@
 // told; one asked while the page loads again lets that load be told), asks
 // that load nothing while the page's picture loads (a fragment and back over
 // it, history entries the page pushed or replaced, a fragment asked, a
-// refused load: the page told finished and titled as the picture comes), a
+// refused load, also one asked as the page's finish comes, which the engine
+// gives with the ask's address: the page told finished and titled at its
+// own address as the picture comes), a
 // load the page's leave prompt keeps back (told nothing, never loaded; the
 // page's load goes on, told at its own address once its picture comes), the
 // script scheme, history, bad pages (huge, deep, not UTF-8), a
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -44,6 +47,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -832,8 +836,12 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
     const std::string picture = bluePicture();
     ASSERT_FALSE(picture.empty());
     server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
-    server.on("/pictured.html", TestServer::Reply::text("<title>有图</title><p>图文详情</p><img src=\"/held.png\">", 200,
-                                                        "text/html; charset=UTF-8"));
+    // Once its picture came, the page says so to the server as well.
+    server.on("/pictured.html", TestServer::Reply::text("<title>有图</title><p>图文详情</p><img src=\"/held.png\">"
+                                                        "<script>window.onload = function() { fetch('/loaded'); };"
+                                                        "</script>",
+                                                        200, "text/html; charset=UTF-8"));
+    server.on("/loaded", TestServer::Reply::text("", 204, "text/plain"));
     const std::string page = server.url("/pictured.html");
     const std::string plain = server.url("/plain.html");
     const std::string refused = server.url("/plain.html?blocked=1");
@@ -850,6 +858,8 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
         const char* name;
         std::function<void()> ask;
         std::string heard;
+        // The address a reload asks then ("": not tried).
+        std::string reloads = std::string();
     };
     const std::vector<Case> cases = {
         {"a fragment, then back over it",
@@ -871,6 +881,23 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
              ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
          },
          "should:" + refused + ",finish:" + page + ",title:有图"},
+        // The page's finish is on its way to the view as the load is asked
+        // (the engine's loop not run between): it comes while the ask waits
+        // for its decision, with the ask's address, and stays the page's;
+        // so does the address a reload asks.
+        {"a load the delegate refuses as the page's finish comes",
+         [&] {
+             const std::size_t loaded = requestsFor("/loaded");
+             server.releaseHeld();
+             const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+             while (requestsFor("/loaded") == loaded && std::chrono::steady_clock::now() < limit)
+             {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+             }
+             ASSERT_GT(requestsFor("/loaded"), loaded);
+             web->loadURL(refused);
+         },
+         "should:" + refused + ",finish:" + page + ",title:有图", page},
         {"a history entry pushed, then back over it",
          [&] {
              web->evaluateJS("history.pushState(null, '', '/pushed.html')");
@@ -892,6 +919,18 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
         server.releaseHeld();
         ASSERT_TRUE(settle());
         EXPECT_EQ(delegate.rec.joined(), c.heard);
+        if (!c.reloads.empty())
+        {
+            delegate.rec.clear();
+            web->reload();
+            // (Its picture held again, unless the engine has it at hand.)
+            ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+                return server.heldCount() == 1 || delegate.rec.joined().find(",title:") != std::string::npos;
+            }));
+            server.releaseHeld();
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(delegate.rec.joined(), "should:" + c.reloads + ",finish:" + c.reloads + ",title:有图");
+        }
 
         // The page's own next navigation.
         delegate.rec.clear();
