@@ -172,6 +172,8 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::processEnded(unsigned long proc
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::loadAgainFailed() { return Event(LoadAgainFailed); }
 
+CAWebLoadTracker::Event CAWebLoadTracker::Event::rested() { return Event(Rested); }
+
 CAWebLoadTracker::Event CAWebLoadTracker::Event::leaveRefused() { return Event(LeaveRefused); }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::titleAnswered(unsigned long load, const std::string& title)
@@ -198,6 +200,15 @@ CAWebLoadTracker::CAWebLoadTracker()
     , m_newestTaken(0)
     , m_bClosed(false)
 {
+}
+
+bool CAWebLoadTracker::isRestDue() const
+{
+    if (m_bClosed)
+    {
+        return false;
+    }
+    return m_load.waitsForRest() || m_load.isLetGo() || m_load.isUndecidedStepInsidePage();
 }
 
 bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
@@ -227,7 +238,7 @@ bool CAWebLoadTracker::isOlderLoadsAddress(const std::string& url, unsigned long
 {
     // Only one that had not ended may still tell something.
     return std::any_of(m_replaced.begin(), m_replaced.end(), [this, &url, serial](const Load& load) {
-        const bool mayTell = isUnderWay(load.stage) || load.stage == StageStopped;
+        const bool mayTell = (load.isUnderWay() && !load.cancelled) || load.stage == StageStopped;
         return load.serial != 0 && load.serial < serial && mayTell && isKnownAt(load, url);
     });
 }
@@ -289,30 +300,18 @@ CAWebLoadTracker::Load* CAWebLoadTracker::keptLoad(unsigned long serial)
     return nullptr;
 }
 
-bool CAWebLoadTracker::mayStillTell(const Load& load)
-{
-    if (!load.held.empty() || load.titleWasDue)
-    {
-        return true;
-    }
-    return load.stage == StageDecided || load.stage == StageStarted || load.stage == StageCommitted;
-}
-
 std::vector<CAWebLoadTracker::Load*> CAWebLoadTracker::loadsGoingOnMeanwhile()
 {
     std::vector<Load*> going;
-    if (!isWaitingForStart())
+    if (!m_load.waitsForStart())
     {
         return going;
     }
     for (Load* load = keptLoad(m_load.replacedSerial); load != nullptr && going.size() < kKeptLoads;)
     {
-        if (mayStillTell(*load))
-        {
-            going.push_back(load);
-        }
+        going.push_back(load);
         // Past a load still waiting for its own start.
-        load = load->asked && load->stage <= StageDecided ? keptLoad(load->replacedSerial) : nullptr;
+        load = load->waitsForStart() ? keptLoad(load->replacedSerial) : nullptr;
     }
     return going;
 }
@@ -333,8 +332,8 @@ bool CAWebLoadTracker::isFragmentOfShownPage(const Load& load) const
 {
     // The engine scrolls to it as it lets it go: it never starts (unless
     // that page's process ended: it is asked again as a page of its own).
-    return load.asked && !load.history && load.insideShown && load.stage == StageDecided && m_shown.alive &&
-           load.shownProcess == m_shown.process;
+    return load.isLetGo() && !load.history && load.insideShown && m_shown.alive &&
+           load.shownProcess == m_shown.process && sameDocument(load.address, m_shown.url);
 }
 
 bool CAWebLoadTracker::isInsideShownPage(const std::string& url, bool history) const
@@ -369,7 +368,7 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
     m_load.navigationsBefore.clear();
     Load* replaced = keptLoad(m_load.replacedSerial);
     m_load.replacedSerial = 0;
-    if (replaced == nullptr || !mayStillTell(*replaced))
+    if (replaced == nullptr)
     {
         return false;
     }
@@ -377,30 +376,58 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
     Load ended = m_load;
     m_load = *replaced;
     *replaced = ended;
-    // What the engine told of it meanwhile, in order; a finish last asks its
-    // title, a title due before stays due.
-    std::vector<Tell> held;
-    held.swap(m_load.held);
-    bool askTitle = false;
-    bool titleDue = m_load.titleWasDue;
+    tellHeld(m_load, reaction);
+    if (m_load.titleWasDue)
+    {
+        m_titleDue = m_load.serial;
+    }
     m_load.titleWasDue = false;
-    for (const Tell& tell : held)
-    {
-        reaction.tells.push_back(tell);
-        askTitle = tell.kind == Tell::Finish || (askTitle && tell.kind != Tell::Fail);
-        titleDue = titleDue && tell.kind != Tell::Fail && tell.kind != Tell::Title;
-    }
-    if (askTitle)
-    {
-        reaction.finished = true;
-        reaction.load = m_load.serial;
-        m_titleDue = m_load.serial;
-    }
-    else if (titleDue)
-    {
-        m_titleDue = m_load.serial;
-    }
     return true;
+}
+
+void CAWebLoadTracker::hold(Load& load, const Tell& tell)
+{
+    load.held.push_back({tell, m_load.serial, load.serial});
+}
+
+void CAWebLoadTracker::tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo)
+{
+    // What the engine told of it meanwhile (while asks up to heldUpTo
+    // waited), in order; a finish last asks its title, a title due before
+    // stays due.
+    std::vector<HeldTell> held;
+    std::vector<HeldTell> kept;
+    for (const HeldTell& entry : load.held)
+    {
+        (entry.during <= heldUpTo ? held : kept).push_back(entry);
+    }
+    load.held.swap(kept);
+    // The title of a finish is asked while its page is the one shown.
+    unsigned long titleOf = 0;
+    for (const HeldTell& entry : held)
+    {
+        const Tell& tell = entry.tell;
+        reaction.tells.push_back(tell);
+        if (tell.kind == Tell::Finish)
+        {
+            titleOf = m_shown.alive && m_shown.load == entry.of ? entry.of : 0;
+        }
+        else if (tell.kind == Tell::Fail && entry.of == titleOf)
+        {
+            titleOf = 0;
+        }
+        if (entry.of == load.serial && (tell.kind == Tell::Fail || tell.kind == Tell::Title))
+        {
+            load.titleWasDue = false;
+        }
+    }
+    if (titleOf != 0)
+    {
+        load.titleWasDue = false;
+        reaction.finished = true;
+        reaction.load = titleOf;
+        m_titleDue = titleOf;
+    }
 }
 
 bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction)
@@ -408,24 +435,59 @@ bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction
     // A step back or forward inside the document shown is never decided,
     // starts nothing and leaves the load on its way going: once that load's
     // page comes (or finishes), it is the view's again.
-    const bool undecidedStep = m_load.asked && m_load.history && m_load.insideShown &&
-                               (m_load.stage == StageAsked || m_load.stage == StageWithinPage);
-    if (!undecidedStep || url.empty() || m_load.address.empty() || !sameDocument(m_load.address, url))
+    const bool undecidedStep =
+        m_load.isStepInsidePage() && (m_load.stage == StageAsked || m_load.stage == StageWithinPage);
+    if (!(undecidedStep || isFragmentOfShownPage(m_load)) || url.empty())
     {
         return false;
     }
     const Load* replaced = keptLoad(m_load.replacedSerial);
-    if (replaced == nullptr || !mayStillTell(*replaced))
+    if (replaced == nullptr)
     {
         return false;
     }
     // Its page shown, or done.
-    if (replaced->stage == StageDecided || replaced->stage == StageStarted)
+    if (replaced->isGoingToItsPage())
     {
         return false;
     }
     logMessage("web page %s: a step inside the page shown; the load it replaced goes on", url.c_str());
     return giveBack(StageWithinPage, reaction);
+}
+
+bool CAWebLoadTracker::isOwnAskedAddress(const Load& load, const std::string& url)
+{
+    // The engine gives the address a load was asked at until its page comes,
+    // also when it went elsewhere (redirected, or as a navigation of the
+    // page's that took its place).
+    return load.asked && !load.address.empty() && sameAddress(url, load.address) && !sameAddress(load.url, url);
+}
+
+bool CAWebLoadTracker::isAsksAddress(const std::string& url)
+{
+    if (url.empty() || !m_load.waitsForStart())
+    {
+        return false;
+    }
+    // The view's ask, or one behind it still to start (a step inside the
+    // page asked since is done at once). A fragment of the page shown let
+    // go is where the page is.
+    const auto asksThere = [this, &url](const Load& load) {
+        const bool waiting = load.waitsForStart() && !load.isStepInsidePage();
+        return waiting && !isFragmentOfShownPage(load) && !load.address.empty() && sameAddress(url, load.address);
+    };
+    if (asksThere(m_load))
+    {
+        return true;
+    }
+    for (Load* going : loadsGoingOnMeanwhile())
+    {
+        if (asksThere(*going))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url) const
@@ -493,6 +555,9 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
     case Event::ProcessEnded:
         onProcessEnded(event, reaction);
         break;
+    case Event::Rested:
+        onRested(reaction);
+        break;
     case Event::LoadAgainFailed:
         onLoadAgainFailed(reaction);
         break;
@@ -533,21 +598,26 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     {
         replaced->titleWasDue = titleDue;
         replaced->held.clear();
-        if (replaced->asked && replaced->stage == StageAsked && !replaced->allowedUrl.empty())
+        if (replaced->waitsForDecision() && !replaced->allowedUrl.empty())
         {
             // Let go once and asked again after a process end: dropped by
             // the engine for this one, it failed, unless this one replaces
             // it.
             replaced->stage = StageFailed;
-            replaced->held.push_back({Tell::Fail, replaced->url});
+            hold(*replaced, {Tell::Fail, replaced->url});
             m_load.replacedSerial = before;
         }
-        else if ((replaced->asked && replaced->stage == StageAsked) || isFragmentOfShownPage(*replaced))
+        else if (replaced->waitsForDecision() || isFragmentOfShownPage(*replaced))
         {
             // An ask still undecided is dropped by the engine for this one
             // (a step inside the page shown, a fragment of it let go, is
             // done already): the load it replaced, and the navigations let
-            // go before it, go on.
+            // go before it, go on. What that load told meanwhile came before
+            // this ask: it is told now.
+            if (Load* going = keptLoad(replaced->replacedSerial))
+            {
+                tellHeld(*going, reaction);
+            }
             m_load.replacedSerial = replaced->replacedSerial;
             replaced->replacedSerial = 0;
             for (auto it = replaced->navigationsBefore.rbegin(); it != replaced->navigationsBefore.rend(); ++it)
@@ -556,7 +626,7 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
             }
             replaced->navigationsBefore.clear();
         }
-        else if (mayStillTell(*replaced))
+        else
         {
             m_load.replacedSerial = before;
         }
@@ -575,13 +645,20 @@ void CAWebLoadTracker::onEngineTook(const Event& event)
 
 void CAWebLoadTracker::onStop()
 {
-    if (isUnderWay(m_load.stage))
+    if (m_load.isUnderWay())
     {
         m_load.stage = StageStopped;
     }
     // The engine stops whatever it went on with too.
     m_load.replacedSerial = 0;
     m_pageNavigations.clear();
+    for (Load& load : m_replaced)
+    {
+        if (load.isOnItsWay())
+        {
+            load.stage = StageStopped;
+        }
+    }
 }
 
 void CAWebLoadTracker::onClose()
@@ -593,12 +670,12 @@ void CAWebLoadTracker::onClose()
 
 // ---------------------------------------------------------------- navigations
 
-CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event) const
+CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event)
 {
     switch (event.navigationKind)
     {
     case Event::RedirectNavigation:
-        return m_load.stage == StageDecided || m_load.stage == StageStarted ? LoadsRedirect : OtherRedirect;
+        return loadOnItsWay() != nullptr ? LoadsRedirect : OtherRedirect;
     case Event::NewWindowNavigation:
         // Let go, it loads in this page: the page's own.
         return PageOrFrameNavigation;
@@ -606,12 +683,12 @@ CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event) const
         break;
     }
     const std::string& url = event.url;
-    if (m_load.asked && m_load.stage == StageAsked && (m_load.address.empty() || sameAddress(m_load.address, url)))
+    if (m_load.waitsForDecision() && (m_load.address.empty() || sameAddress(m_load.address, url)))
     {
         return LoadsDecision;
     }
     const bool older = std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
-        return load.asked && load.stage == StageAsked && sameAddress(load.address, url);
+        return load.waitsForDecision() && sameAddress(load.address, url);
     });
     return older ? OlderLoadsDecision : PageOrFrameNavigation;
 }
@@ -665,11 +742,12 @@ void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::strin
         {
             // It may be a frame's: the load goes on, and only a failure at
             // the refused address ends it.
-            if (m_load.refusedRedirects.size() >= kKeptNavigations)
+            Load* load = loadOnItsWay();
+            if (load->refusedRedirects.size() >= kKeptNavigations)
             {
-                m_load.refusedRedirects.erase(m_load.refusedRedirects.begin());
+                load->refusedRedirects.erase(load->refusedRedirects.begin());
             }
-            m_load.refusedRedirects.push_back({url, verdict == RefuseUnsafe});
+            load->refusedRedirects.push_back({url, verdict == RefuseUnsafe});
         }
         break;
     case PageOrFrameNavigation:
@@ -707,6 +785,18 @@ void CAWebLoadTracker::decideLoad(Verdict verdict, const std::string& url, React
     }
 }
 
+CAWebLoadTracker::Load* CAWebLoadTracker::loadOnItsWay()
+{
+    if (m_load.isGoingToItsPage())
+    {
+        return &m_load;
+    }
+    // While the view's load waits for its start: the one the engine goes on
+    // with meanwhile.
+    return loadGoingOnMeanwhile(
+        [](const Load& load) { return load.stage == StageStarted && !load.cancelled; });
+}
+
 void CAWebLoadTracker::rememberPageNavigation(const std::string& url)
 {
     m_pageNavigations.erase(std::remove(m_pageNavigations.begin(), m_pageNavigations.end(), url),
@@ -722,11 +812,32 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
 {
     // The navigation let go last never starts: the view's load, when it is
     // decided, ends as a refusal does.
-    if (m_load.asked && m_load.stage == StageDecided)
+    if (m_load.isLetGo())
     {
         logMessage("web page %s: the page would not be left for it", m_load.url.c_str());
         giveBack(StageRefused, reaction);
         return;
+    }
+    // A load of the view's decided behind a newer ask: it leaves the chain
+    // of loads that ask may give its place back to.
+    Load* front = m_load.waitsForStart() ? &m_load : nullptr;
+    for (Load* going : loadsGoingOnMeanwhile())
+    {
+        if (going->isLetGo())
+        {
+            logMessage("web page %s: the page would not be left for it", going->url.c_str());
+            going->stage = StageRefused;
+            front->replacedSerial = going->replacedSerial;
+            going->replacedSerial = 0;
+            // What the load behind it told while it (and asks since dropped)
+            // waited came before the ask in front of it now: told now.
+            if (Load* behind = keptLoad(front->replacedSerial))
+            {
+                tellHeld(*behind, reaction, front->serial - 1);
+            }
+            return;
+        }
+        front = going;
     }
     if (!m_pageNavigations.empty())
     {
@@ -743,8 +854,36 @@ void CAWebLoadTracker::onStarted(const Event& event, Reaction& reaction)
     // own. The address a start tells says little: the newest load asked of
     // the engine, or the page being left (a navigation of the page's own, or
     // any while frames navigate).
-    const std::string& url = event.url;
-    if (isFragmentOfShownPage(m_load))
+    endStepInsidePage(reaction);
+    if (m_load.isLetGo())
+    {
+        // Its own: what the page let go before it never starts now.
+        m_load.stage = StageStarted;
+        m_pageNavigations.clear();
+        startLoad();
+        return;
+    }
+    if (m_load.waitsForDecision())
+    {
+        startWhileUndecided(event);
+        return;
+    }
+    if (m_pageNavigations.empty())
+    {
+        logDropped("a start of an older load dropped", event.url);
+        return;
+    }
+    // The page went somewhere of its own: where the start says, when it
+    // let go a navigation there, else the newest it let go.
+    const std::string* letGo = pageNavigationAt(event.url);
+    const bool toletGo = letGo != nullptr && !isInsideShownPage(*letGo, false);
+    startPagesOwn(toletGo ? *letGo : startingNavigation(m_pageNavigations, std::deque<std::string>()),
+                  event.askedSerial);
+}
+
+void CAWebLoadTracker::endStepInsidePage(Reaction& reaction)
+{
+    if (isFragmentOfShownPage(m_load) && !m_pageNavigations.empty())
     {
         // A fragment of the page shown was done as it was let go, the engine
         // resting there only once the page is done: this start is of a
@@ -754,64 +893,75 @@ void CAWebLoadTracker::onStarted(const Event& event, Reaction& reaction)
         logMessage("web page %s: done inside the page shown; the page goes on", m_load.url.c_str());
         giveBack(StageWithinPage, reaction);
     }
-    if (m_load.asked && m_load.stage == StageDecided)
+    if (m_load.isUndecidedStepInsidePage())
     {
-        m_load.stage = StageStarted;
-        startLoad();
-        return;
+        // A step inside the page shown is never decided and never starts:
+        // it was done, and this is a navigation of the page's own (or what
+        // the step replaced starting).
+        logMessage("web page %s: done inside the page shown; a navigation starts", m_load.url.c_str());
+        giveBack(StageWithinPage, reaction);
     }
-    const auto decided = std::find_if(m_pageNavigations.begin(), m_pageNavigations.end(),
-                                      [&url](const std::string& navigation) { return sameAddress(navigation, url); });
-    if (m_load.asked && m_load.stage == StageAsked)
+}
+
+void CAWebLoadTracker::startWhileUndecided(const Event& event)
+{
+    // Not decided: a start of an older navigation, unless the load's
+    // decision came at an address written in a form not recognised as its
+    // own, and the start tells that address: the load's all the same.
+    const std::string& url = event.url;
+    const bool ownDecision = !url.empty() && pageNavigationAt(url) != nullptr && !sameAddress(url, m_shown.url) &&
+                             !isInsideShownPage(url, false);
+    if (ownDecision)
     {
-        // Not decided: a start of an older navigation, unless the load's
-        // decision came at an address written in a form not recognised as
-        // its own, and the start tells that address: the load's all the
-        // same.
-        if (url.empty() || decided == m_pageNavigations.end() || sameAddress(url, m_shown.url))
-        {
-            // The load the engine goes on with while the ask waits: one
-            // decided, or a navigation the page let go before the ask.
-            Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageDecided; });
-            if (going != nullptr)
-            {
-                going->stage = StageStarted;
-                going->replacedSerial = 0;
-            }
-            else if (!m_load.navigationsBefore.empty())
-            {
-                startPagesOwnMeanwhile(event.askedSerial);
-            }
-            logDropped("a start of an older load dropped", url);
-            return;
-        }
         m_load.stage = StageStarted;
         m_load.url = url;
         m_load.allowedUrl = url;
         startLoad();
         return;
     }
-    if (m_pageNavigations.empty())
+    // The load the engine goes on with while the ask waits: one decided, or
+    // a navigation the page let go (the newest: it replaced any let go
+    // before it).
+    Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageDecided; });
+    if (going != nullptr)
+    {
+        going->stage = StageStarted;
+        going->replacedSerial = 0;
+        logDropped("a start of the load replaced", url);
+    }
+    else if (!m_pageNavigations.empty() || !m_load.navigationsBefore.empty())
+    {
+        startPagesOwnMeanwhile(event.askedSerial);
+    }
+    else
     {
         logDropped("a start of an older load dropped", url);
-        return;
     }
-    // A place inside the page shown that the page went to while it loaded
-    // starts nothing: not that.
-    std::string address = m_pageNavigations.back();
-    for (auto it = m_pageNavigations.rbegin(); it != m_pageNavigations.rend(); ++it)
+}
+
+const std::string* CAWebLoadTracker::pageNavigationAt(const std::string& url) const
+{
+    const auto at = std::find_if(m_pageNavigations.begin(), m_pageNavigations.end(),
+                                 [&url](const std::string& navigation) { return sameAddress(navigation, url); });
+    return at != m_pageNavigations.end() ? &*at : nullptr;
+}
+
+std::string CAWebLoadTracker::startingNavigation(const std::deque<std::string>& navigations,
+                                                 const std::deque<std::string>& before) const
+{
+    // The newest: it replaced any let go before it. A place inside the page
+    // shown that the page went to while it loaded starts nothing: not that.
+    for (const std::deque<std::string>* list : {&navigations, &before})
     {
-        if (!isInsideShownPage(*it, false))
+        for (auto it = list->rbegin(); it != list->rend(); ++it)
         {
-            address = *it;
-            break;
+            if (!isInsideShownPage(*it, false))
+            {
+                return *it;
+            }
         }
     }
-    if (decided != m_pageNavigations.end() && !isInsideShownPage(*decided, false))
-    {
-        address = *decided;
-    }
-    startPagesOwn(address, event.askedSerial);
+    return !navigations.empty() ? navigations.back() : before.empty() ? std::string() : before.back();
 }
 
 void CAWebLoadTracker::startPagesOwn(const std::string& address, unsigned long askedSerial)
@@ -832,16 +982,24 @@ void CAWebLoadTracker::startPagesOwnMeanwhile(unsigned long askedSerial)
 {
     // Behind the ask: the load it replaced is ended for it.
     Load load;
-    load.address = m_load.navigationsBefore.back();
+    load.address = startingNavigation(m_pageNavigations, m_load.navigationsBefore);
     load.url = load.address;
     load.allowedUrl = load.address;
     load.stage = StageStarted;
     load.engineSerial = askedSerial;
     load.serial = ++m_nextSerial;
+    // What the load going on before it had to tell is told before it (its
+    // page left: with no title).
+    if (Load* before = keptLoad(m_load.replacedSerial))
+    {
+        load.held.swap(before->held);
+    }
     m_load.navigationsBefore.clear();
+    m_pageNavigations.clear();
     m_load.replacedSerial = 0;
     keep(load);
     m_load.replacedSerial = load.serial;
+    logMessage("web page %s: the page's own navigation started behind the view's ask", load.url.c_str());
 }
 
 void CAWebLoadTracker::onRedirected(const Event& event)
@@ -873,40 +1031,53 @@ void CAWebLoadTracker::onRedirected(const Event& event)
 
 void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
 {
-    // Whichever load it was, the page on screen is this one now.
-    const std::string& url = event.url;
-    m_shown.url = url;
+    // Whichever load it was, the page on screen is this one now, and a title
+    // still due is not its.
+    m_titleDue = 0;
+    m_shown.url = event.url;
     m_shown.process = event.process;
     m_shown.alive = true;
-    if (m_load.stage == StageStarted)
+    m_shown.load = 0;
+    if (m_load.stage == StageStarted && !m_load.cancelled)
     {
         m_load.stage = StageCommitted;
-        if (!url.empty())
+        if (!event.url.empty() && !isOwnAskedAddress(m_load, event.url))
         {
-            m_load.url = url;
+            m_load.url = event.url;
         }
+        m_shown.url = m_load.url;
+        m_shown.load = m_load.serial;
         return;
     }
     // While the view's load waits: the page of the load the engine goes on
-    // with meanwhile, when it was known there.
-    // (The page's own navigation is known for sure where it commits.)
-    Load* going = loadGoingOnMeanwhile([this, &url](const Load& load) {
-        const bool onItsWay = load.stage == StageDecided || load.stage == StageStarted;
-        return onItsWay && (!load.asked || isKnownAt(load, url));
+    // with meanwhile, when it was known there. (The page's own navigation is
+    // known for sure where it commits.) The engine gives the address of the
+    // ask that waits, not the page's: the load goes on at its own.
+    const bool asksAddress = isAsksAddress(event.url);
+    Load* going = loadGoingOnMeanwhile([this, &event, asksAddress](const Load& load) {
+        return load.isGoingToItsPage() && (!load.asked || asksAddress || isKnownAt(load, event.url));
     });
     if (going != nullptr)
     {
         going->stage = StageCommitted;
         going->replacedSerial = 0;
-        if (!url.empty())
+        if (!event.url.empty() && !asksAddress && !isOwnAskedAddress(*going, event.url))
         {
-            going->url = url;
+            going->url = event.url;
         }
-        logDropped("the page of the load replaced shown", url);
-        resumeReplaced(url, reaction);
+        m_shown.url = going->url;
+        m_shown.load = going->serial;
+        // The ask waiting is judged against this page now.
+        if (!m_load.history)
+        {
+            m_load.insideShown = isInsideShownPage(m_load.address, false);
+            m_load.shownProcess = event.process;
+        }
+        logDropped("the page of the load replaced shown", m_shown.url);
+        resumeReplaced(m_shown.url, reaction);
         return;
     }
-    logDropped("an older load's page shown", url);
+    logDropped("an older load's page shown", event.url);
 }
 
 void CAWebLoadTracker::onWithinPage(const Event& event, Reaction& reaction)
@@ -917,24 +1088,29 @@ void CAWebLoadTracker::onWithinPage(const Event& event, Reaction& reaction)
         return;
     }
     m_shown.url = url;
-    // A navigation to it was done there: it starts nothing.
-    const auto done = [&url](const std::string& navigation) { return sameAddress(navigation, url); };
-    m_pageNavigations.erase(std::remove_if(m_pageNavigations.begin(), m_pageNavigations.end(), done),
-                            m_pageNavigations.end());
-    if (isWaitingForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
+    if (m_load.waitsForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
     {
         // Done inside the page shown: it ended nothing.
         logMessage("web page %s: done inside the page shown", url.c_str());
         giveBack(StageWithinPage, reaction);
     }
+    // A navigation to it was done there: it starts nothing.
+    const auto done = [&url](const std::string& navigation) { return sameAddress(navigation, url); };
+    for (std::deque<std::string>* navigations : {&m_pageNavigations, &m_load.navigationsBefore})
+    {
+        navigations->erase(std::remove_if(navigations->begin(), navigations->end(), done), navigations->end());
+    }
 }
 
 void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
 {
-    if (m_load.stage == StageCommitted)
+    // The engine gives the address of an ask waiting for its start, not the
+    // page's.
+    const bool asksAddress = isAsksAddress(event.url);
+    if (m_load.stage == StageCommitted && !m_load.cancelled)
     {
         m_load.stage = StageFinished;
-        if (!event.url.empty())
+        if (!event.url.empty() && !asksAddress && !isOwnAskedAddress(m_load, event.url))
         {
             m_shown.url = event.url;
         }
@@ -946,15 +1122,16 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
     }
     // While the view's load waits: the page of the load the engine goes on
     // with finished; held with it.
-    Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageCommitted; });
+    Load* going =
+        loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageCommitted && !load.cancelled; });
     if (going != nullptr)
     {
         going->stage = StageFinished;
-        if (!event.url.empty())
+        if (!event.url.empty() && !asksAddress)
         {
             m_shown.url = event.url;
         }
-        going->held.push_back({Tell::Finish, m_shown.url});
+        hold(*going, {Tell::Finish, m_shown.url});
         logDropped("the load replaced finished (held)", m_shown.url);
         resumeReplaced(m_shown.url, reaction);
         return;
@@ -977,7 +1154,7 @@ void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
     if (going != nullptr)
     {
         going->titleWasDue = false;
-        going->held.push_back({Tell::Title, event.title});
+        hold(*going, {Tell::Title, event.title});
         return;
     }
     logDropped("a title of an older load dropped", m_shown.url);
@@ -988,7 +1165,10 @@ void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
 CAWebLoadTracker::FailureCall CAWebLoadTracker::judgeFailure(const Load& load, const Event& event) const
 {
     const std::string& url = event.url;
-    const bool known = url.empty() || isKnownAt(load, url);
+    // A page shown is known at any place of its document (it may have moved
+    // inside it without the engine resting yet).
+    const bool placeOfPage = load.stage == StageCommitted && !url.empty() && sameDocument(load.url, url);
+    const bool known = url.empty() || placeOfPage || isKnownAt(load, url);
     const bool older = !url.empty() && isOlderLoadsAddress(url, load.serial);
     const bool cancelled = event.failure == Event::FailureCancelled;
     switch (load.stage)
@@ -1017,10 +1197,6 @@ CAWebLoadTracker::FailureCall CAWebLoadTracker::judgeFailure(const Load& load, c
         {
             return NotItsFailure;
         }
-        if (load.stage == StageCommitted && cancelled && !m_pageNavigations.empty())
-        {
-            return PageStoppedForItsNavigation;
-        }
         break;
     default:
         return NotItsFailure;
@@ -1030,6 +1206,10 @@ CAWebLoadTracker::FailureCall CAWebLoadTracker::judgeFailure(const Load& load, c
     {
         // The delegate's refusal said all there is to say.
         return EndsAsRefused;
+    }
+    if (cancelled && refused == nullptr && (load.stage == StageStarted || load.stage == StageCommitted))
+    {
+        return EngineCancelled;
     }
     return Fails;
 }
@@ -1041,18 +1221,15 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
     {
     case NotItsFailure:
         break;
-    case PageStoppedForItsNavigation:
-        // The engine ends the loading of the page shown (its pictures, say)
-        // as it starts a navigation the page let go: the page is shown, and
-        // its finish, told next, ends its load.
-        logDropped("the page shown stopped loading for a navigation of its own", url);
+    case EngineCancelled:
+        markCancelled(m_load, url);
         return;
     case EndsAsRefused:
         m_load.stage = StageRefused;
         return;
     case Fails:
         tellFailure(reaction, url);
-        if (m_load.stage == StageAsked && (m_load.allowedUrl.empty() || m_load.insideShown))
+        if (m_load.waitsForDecision() && (m_load.allowedUrl.empty() || m_load.insideShown))
         {
             // Never let go: what it replaced goes on.
             giveBack(StageFailed, reaction);
@@ -1064,22 +1241,16 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         return;
     }
     // While the view's load waits, a failure of the load the engine goes on
-    // with is held with it; once the view's load is decided, a cancellation
-    // is the engine ending that load for it (its finish follows).
-    const bool cancelled = event.failure == Event::FailureCancelled;
-    const Load* front = &m_load;
+    // with is held with it.
     for (Load* going : loadsGoingOnMeanwhile())
     {
-        if (front->stage == StageDecided && cancelled && front->replacedSerial == going->serial)
-        {
-            break;
-        }
-        front = going;
         switch (judgeFailure(*going, event))
         {
         case NotItsFailure:
-        case PageStoppedForItsNavigation:
             continue;
+        case EngineCancelled:
+            markCancelled(*going, url);
+            return;
         case EndsAsRefused:
             going->stage = StageRefused;
             return;
@@ -1087,12 +1258,59 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
             going->stage = StageFailed;
             if (!url.empty())
             {
-                going->held.push_back({Tell::Fail, url});
+                hold(*going, {Tell::Fail, url});
             }
             return;
         }
     }
     logDropped("a failure of an older or ended load dropped", url);
+}
+
+void CAWebLoadTracker::markCancelled(Load& load, const std::string& url)
+{
+    // For a newer navigation (which replaces it as it starts), or the page's
+    // script stopped it: it ends as the engine rests, unless a newer load
+    // replaces it first.
+    logDropped("cancelled by the engine", url);
+    load.cancelled = true;
+    load.cancelledAt = url.empty() ? load.url : url;
+}
+
+void CAWebLoadTracker::onRested(Reaction& reaction)
+{
+    // A step inside the page shown is done by now (never decided), and so is
+    // a fragment of it let go: the load they replaced is the view's again.
+    if (m_load.isUndecidedStepInsidePage() || isFragmentOfShownPage(m_load))
+    {
+        logMessage("web page %s: done inside the page shown", m_load.url.c_str());
+        giveBack(StageWithinPage, reaction);
+    }
+    // A load let go that never started: the engine dropped its decision for
+    // a navigation of the page's that it never went on with.
+    if (m_load.isLetGo())
+    {
+        logMessage("web page %s: let go, never started", m_load.url.c_str());
+        m_load.stage = StageFailed;
+        tellFailure(reaction, m_load.url);
+        return;
+    }
+    // A load the engine cancelled that nothing replaced ends here: shown,
+    // it finished where it is; else it failed where it stopped.
+    if (!m_load.waitsForRest())
+    {
+        return;
+    }
+    if (m_load.stage == StageCommitted)
+    {
+        m_load.stage = StageFinished;
+        reaction.tells.push_back({Tell::Finish, m_shown.url});
+        reaction.finished = true;
+        reaction.load = m_load.serial;
+        m_titleDue = m_load.serial;
+        return;
+    }
+    m_load.stage = StageFailed;
+    tellFailure(reaction, m_load.cancelledAt);
 }
 
 void CAWebLoadTracker::onLoadAgainFailed(Reaction& reaction)
@@ -1139,16 +1357,25 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
     m_endedProcess = event.process;
     if (event.process == m_shown.process)
     {
+        // A title still due will not come: its script went with the page.
         m_shown.alive = false;
+        m_titleDue = 0;
+        for (Load& load : m_replaced)
+        {
+            load.titleWasDue = false;
+        }
     }
     const Load* then = loadAtEnd(event.askedSerial);
-    if (then == &m_load && isOnItsWay(m_load.stage))
+    if (then == &m_load && m_load.isOnItsWay() && !m_load.cancelled)
     {
         endLoadOnItsWay(event.process, reaction);
     }
-    else if (then != nullptr && then != &m_load && isOnItsWay(then->stage))
+    else if (then != nullptr && then != &m_load && then->isOnItsWay() && !then->cancelled)
     {
+        // The newer ask goes on in a new process; what it replaced went with
+        // this one.
         logMessage("web page %s: its process ended; a newer load replaced it", then->url.c_str());
+        loseReplacedPage(event.process);
     }
     else
     {
@@ -1156,26 +1383,44 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
     }
 }
 
+void CAWebLoadTracker::loseReplacedPage(unsigned long process)
+{
+    // What the load the view's ask replaced went on with went with the
+    // process: its failure is held with it (told should it be given its
+    // place back): where it went, or its page shown there, however it ended.
+    std::vector<Load*> going = loadsGoingOnMeanwhile();
+    if (going.empty())
+    {
+        return;
+    }
+    Load* replaced = going.front();
+    // No title comes of a page gone.
+    replaced->held.erase(std::remove_if(replaced->held.begin(), replaced->held.end(),
+                                        [](const HeldTell& held) { return held.tell.kind == Tell::Title; }),
+                         replaced->held.end());
+    replaced->titleWasDue = false;
+    const bool shownThere = m_shown.process == process && !m_shown.url.empty();
+    if (replaced->isGoingToItsPage())
+    {
+        hold(*replaced, {Tell::Fail, replaced->url});
+        replaced->stage = StageFailed;
+    }
+    else if (shownThere)
+    {
+        // Its page, or the page shown it left on screen.
+        hold(*replaced, {Tell::Fail, m_shown.url});
+        if (replaced->stage == StageCommitted)
+        {
+            replaced->stage = StageFailed;
+        }
+    }
+}
+
 void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction)
 {
-    // What the load it replaced went on with went with the process: its
-    // failure is held with it.
-    for (Load* going : loadsGoingOnMeanwhile())
-    {
-        const bool shownThere = m_shown.process == process && !m_shown.url.empty();
-        if (isUnderWay(going->stage) && going->stage != StageAsked)
-        {
-            const bool shown = going->stage == StageCommitted && shownThere;
-            going->held.push_back({Tell::Fail, shown ? m_shown.url : going->url});
-            going->stage = StageFailed;
-        }
-        else if (going->stage == StageFinished && shownThere)
-        {
-            going->held.push_back({Tell::Fail, m_shown.url});
-        }
-        going->titleWasDue = false;
-    }
-    const bool decided = m_load.stage != StageAsked;
+    loseReplacedPage(process);
+    // Decided once (then asked again, it goes without asking).
+    const bool decided = m_load.stage != StageAsked || !m_load.allowedUrl.empty();
     // Asked again is the newest load asked of the engine; one given back its
     // place is not.
     const bool newest = m_load.engineSerial == m_newestTaken;
@@ -1183,7 +1428,14 @@ void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction
     {
         logMessage("web page %s: its process ended before it was shown; loading it again", m_load.url.c_str());
         ++(decided ? m_load.attempt : m_load.restarts);
+        // Asked again where it was asked, as a page of its own (the page it
+        // was a place of is gone).
         m_load.stage = StageAsked;
+        m_load.insideShown = false;
+        if (!m_load.address.empty())
+        {
+            m_load.url = m_load.address;
+        }
         m_load.engineSerial = kNotTaken;
         m_load.refusedRedirects.clear();
         reaction.loadAgain = true;
@@ -1209,12 +1461,15 @@ void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)
         return;
     }
     logMessage("web page %s: its process ended", m_shown.url.c_str());
-    if (m_load.stage == StageCommitted)
+    // Its load, the view's or one an ask replaced since, ends with it.
+    Load* shown = m_shown.load == m_load.serial ? &m_load : keptLoad(m_shown.load);
+    for (Load* load : {&m_load, shown})
     {
-        m_load.stage = StageFailed;
+        if (load != nullptr && load->stage == StageCommitted)
+        {
+            load->stage = StageFailed;
+        }
     }
-    // Its title will not come (the answer of a process gone is empty).
-    m_titleDue = 0;
     tellFailure(reaction, m_shown.url);
 }
 

@@ -48,17 +48,16 @@ namespace CAKit {
 //              no): nothing told.
 //   Stopped    stopped (a stop, the view closed): nothing told.
 //
-// What the view's delegate hears keeps these rules:
-//   - every load the delegate allowed is told finished or failed exactly
-//     once, unless a later allowed load replaced it (then it tells nothing);
-//   - a refusal stops nothing: an ask refused (by the delegate, for safety,
-//     the script scheme), one that fails before its decision, or one the
-//     page would not be left for, gives the view's place back to the load
-//     it replaced, which goes on and is told (its finish and title, or its
-//     failure, also when they came while the ask waited);
-//   - a step inside the page shown tells nothing, and ends nothing: the
-//     load it replaced is the view's again;
-//   - a frame's navigation tells nothing of its own.
+// What the delegate hears keeps the rules written in CAWebView.h (over
+// CAWebViewDelegate); the stages and the judgements below are how. An ask
+// the engine never acts on (refused by the delegate or for safety, the
+// script scheme, one that fails before its decision, one the page would not
+// be left for, a step inside the page shown) gives the view's place back to
+// the load it replaced. A load the engine cancelled that nothing replaced
+// ends as the engine rests (Rested: nothing loads, nothing waits): finished
+// where its page shows, else failed where it stopped; a load let go that
+// never started fails then. That is the one backstop: no order of events leaves a
+// load without an end.
 // The load an ask replaced is kept for that until the ask's load starts:
 // what the engine tells of it meanwhile (its start, commit, finish, failure,
 // title) is held with it, told if it is given its place back, dropped once
@@ -117,6 +116,9 @@ namespace CAKit {
 //               never starts.
 //   Failed      judged by one rule per stage (judgeFailure, below), for the
 //               view's load, or for the load it replaced while it waits.
+//   Rested      a step inside the page shown still undecided, or a fragment
+//               of it let go, is done; a load let go that never started
+//               fails; a load the engine cancelled ends (see above).
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -142,9 +144,7 @@ namespace CAKit {
 class CAWebLoadTracker
 {
 public:
-    // In this order: the stages up to Started are on the load's way (its
-    // page not shown yet), those up to Committed under way (its page may
-    // still tell something); isOnItsWay and isUnderWay rely on it.
+    // The stages of a load (above); StageNone: no load yet.
     enum Stage
     {
         StageAsked,
@@ -155,7 +155,8 @@ public:
         StageWithinPage,
         StageFailed,
         StageRefused,
-        StageStopped
+        StageStopped,
+        StageNone
     };
 
     // How the view's rules judge a navigation: its delegate (only when
@@ -194,6 +195,7 @@ public:
                              // navigation let go last never starts
             ProcessEnded,    // process, askedSerial: the newest load asked then
             LoadAgainFailed, // the engine had no load to ask again
+            Rested,          // the engine rests: nothing loads, nothing waits
             TitleAnswered,   // title, for load
             ScriptAnswered   // for load
         };
@@ -238,6 +240,7 @@ public:
         static Event leaveRefused();
         static Event processEnded(unsigned long process, unsigned long askedSerial);
         static Event loadAgainFailed();
+        static Event rested();
         static Event titleAnswered(unsigned long load, const std::string& title);
         static Event scriptAnswered(unsigned long load);
     };
@@ -279,8 +282,12 @@ public:
     const std::string& shownUrl() const { return m_shown.url; }
     // A finished load's title is still to be told.
     bool isTitleDue() const { return m_titleDue != 0; }
+    // The view's load waits for what only the engine's rest ends: a load
+    // the engine cancelled, one let go that has not started, a step inside
+    // the page shown.
+    bool isRestDue() const;
     // A load asked for is on its way: the page on screen is being left.
-    bool isLeavingShownPage() const { return m_load.asked && isOnItsWay(m_load.stage); }
+    bool isLeavingShownPage() const { return m_load.asked && m_load.isOnItsWay(); }
 
     // Whether two addresses name the same page as the engine writes them:
     // scheme and host in any case, a default port or none, an empty path or
@@ -296,6 +303,15 @@ private:
     {
         std::string url;
         bool unsafe;
+    };
+    // What the engine told of a load (of) while the view's load (during)
+    // waited: a navigation of the page's that takes that load's place takes
+    // it over.
+    struct HeldTell
+    {
+        Tell tell;
+        unsigned long during;
+        unsigned long of;
     };
     struct Load
     {
@@ -320,7 +336,7 @@ private:
         // most), and after a process ended before deciding it.
         int attempt = 0;
         int restarts = 0;
-        Stage stage = StageFinished;
+        Stage stage = StageNone;
         // The engine's count of loads asked when it took this one: none yet
         // is newer than any end.
         unsigned long engineSerial = kNotTaken;
@@ -331,17 +347,40 @@ private:
         // while the newer ask waited (a finish, a failure, its title), to be
         // told if it is given its place back.
         bool titleWasDue = false;
-        std::vector<Tell> held;
+        std::vector<HeldTell> held;
         // An ask: the navigations the page let go before it, which go on
         // should the engine never act on it.
         std::deque<std::string> navigationsBefore;
+        // The engine cancelled it (its end waits for the engine to rest,
+        // unless a newer load replaces it first), at this address.
+        bool cancelled = false;
+        std::string cancelledAt;
+
+        // Its page not shown yet: asked, decided or started.
+        bool isOnItsWay() const { return stage == StageAsked || stage == StageDecided || stage == StageStarted; }
+        // Its page may still tell something: on its way, or shown and loading.
+        bool isUnderWay() const { return isOnItsWay() || stage == StageCommitted; }
+        // Decided or started, and not cancelled: on its way to its page (the
+        // engine asks about its redirects).
+        bool isGoingToItsPage() const { return (stage == StageDecided || stage == StageStarted) && !cancelled; }
+        // An ask of the view's: waiting for its decision; let go, not started
+        // yet; either of them.
+        bool waitsForDecision() const { return asked && stage == StageAsked; }
+        bool isLetGo() const { return asked && stage == StageDecided; }
+        bool waitsForStart() const { return waitsForDecision() || isLetGo(); }
+        // A step back or forward asked inside the page shown; one still
+        // undecided (the engine never decides it: it is done at once).
+        bool isStepInsidePage() const { return asked && history && insideShown; }
+        bool isUndecidedStepInsidePage() const { return isStepInsidePage() && stage == StageAsked; }
+        // Cancelled by the engine while under way: it ends as the engine rests.
+        bool waitsForRest() const { return cancelled && isUnderWay(); }
     };
     // How a failure the engine tells stands to a load.
     enum FailureCall
     {
         NotItsFailure,
-        PageStoppedForItsNavigation, // the page shown stopped loading for a
-                                     // navigation of its own: its finish follows
+        EngineCancelled,             // the engine ended it: for a newer
+                                     // navigation, or the page's script stopped it
         EndsAsRefused,               // at a redirect the delegate refused
         Fails                        // told
     };
@@ -351,6 +390,8 @@ private:
         unsigned long process = 0;
         // Its process has not ended.
         bool alive = false;
+        // The load whose page it is (0: none known).
+        unsigned long load = 0;
     };
     // Whose a navigation is, as far as the view can tell.
     enum Role
@@ -366,10 +407,6 @@ private:
     };
     static const unsigned long kNotTaken;
 
-    static bool isOnItsWay(Stage stage) { return stage <= StageStarted; }
-    static bool isUnderWay(Stage stage) { return stage <= StageCommitted; }
-    // Waiting for its start: asked, or decided.
-    bool isWaitingForStart() const { return m_load.asked && m_load.stage <= StageDecided; }
     // The load's addresses: asked, decided or redirected to, a refused redirect.
     bool isKnownAt(const Load& load, const std::string& url) const;
     // An address a load older than the one of serial was known at, that
@@ -384,9 +421,6 @@ private:
     void keep(const Load& load);
     // The kept load of a serial (null: none kept).
     Load* keptLoad(unsigned long serial);
-    // Whether a load replaced by an ask may still tell something: its place
-    // is given back to it when the ask ends nothing.
-    static bool mayStillTell(const Load& load);
     // While the view's load waits for its start: the loads the engine goes
     // on with meanwhile (the one it replaced, and past one of those still
     // waiting for its own start, the one that replaced), newest first; the
@@ -397,6 +431,10 @@ private:
     // is done inside the page shown): the load it replaced, when it may
     // still tell, is the view's again, and what it held is told (true).
     bool giveBack(Stage stage, Reaction& reaction);
+    // What the engine told of a load while an ask waited (one up to
+    // heldUpTo: held then), told now.
+    void tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo = kNotTaken);
+    void hold(Load& load, const Tell& tell);
     // A step back or forward that stays in the document shown (at url),
     // undecided, while the load it replaced goes on: that load is the
     // view's again (true).
@@ -423,19 +461,35 @@ private:
     void onFailed(const Event& event, Reaction& reaction);
     void onProcessEnded(const Event& event, Reaction& reaction);
     void onLoadAgainFailed(Reaction& reaction);
+    void onRested(Reaction& reaction);
     void onLeaveRefused(Reaction& reaction);
     void onTitleAnswered(const Event& event, Reaction& reaction);
 
     // Navigations.
-    Role roleOf(const Event& event) const;
+    Role roleOf(const Event& event);
     void applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction);
     void decideLoad(Verdict verdict, const std::string& url, Reaction& reaction);
     void rememberPageNavigation(const std::string& url);
+    // The load whose redirects the engine asks about now: the view's, decided
+    // or started, or the one it goes on with meanwhile (null: none).
+    Load* loadOnItsWay();
     // Starts: the page went somewhere of its own; while the view's ask
     // waits, a navigation the page let go before it started, the load the
     // engine goes on with meanwhile.
     void startPagesOwn(const std::string& address, unsigned long askedSerial);
+    // A start while the view's ask waits for its decision: its own (decided
+    // at an address written otherwise), or of the load the engine goes on
+    // with meanwhile.
+    void startWhileUndecided(const Event& event);
+    // A step inside the page shown ends as a navigation starts: it was done.
+    void endStepInsidePage(Reaction& reaction);
+    // The navigation the page let go at url (null: none).
+    const std::string* pageNavigationAt(const std::string& url) const;
     void startPagesOwnMeanwhile(unsigned long askedSerial);
+    // Of the navigations let go (since the view's ask, else before it), the
+    // one that starts.
+    std::string startingNavigation(const std::deque<std::string>& navigations,
+                                   const std::deque<std::string>& before) const;
     // Failures: how one stands to a load, by its stage (the view's load's,
     // or the load it replaced while it waits for its start):
     //   Asked      only a load that never started fails before its decision
@@ -450,18 +504,23 @@ private:
     //              older load that may still tell something.
     // A failure at a redirect refused since ends the load as the newest
     // refusal there did: Refused, or Failed and told when refused for safety
-    // (a frame's refused redirect is never told). While Committed, a
-    // cancellation once a navigation of the page (or a frame) was let go
-    // since the ask is the engine ending the page's loading for it: the
-    // finish that follows is told, and the page's navigation starts as its
-    // own.
+    // (a frame's refused redirect is never told). Any other cancellation
+    // while Started or Committed is the engine's (for a newer navigation,
+    // or the page's script stopped it): the load ends as the engine rests,
+    // unless a newer load replaces it first (markCancelled).
     FailureCall judgeFailure(const Load& load, const Event& event) const;
+    void markCancelled(Load& load, const std::string& url);
     // Process ends: the load of the end's time (null: none), and what comes
     // of the end for the view's load on its way, or for the page shown.
     const Load* loadAtEnd(unsigned long askedSerial) const;
     void endLoadOnItsWay(unsigned long process, Reaction& reaction);
+    void loseReplacedPage(unsigned long process);
     void endShownPage(unsigned long process, Reaction& reaction);
 
+    // An address the engine gives while the view's ask waits for its start:
+    // that ask's, not the page's.
+    bool isAsksAddress(const std::string& url);
+    static bool isOwnAskedAddress(const Load& load, const std::string& url);
     void tellFailure(Reaction& reaction, const std::string& url) const;
     void logDropped(const char* what, const std::string& url) const;
 

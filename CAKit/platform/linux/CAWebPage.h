@@ -21,7 +21,19 @@ public:
     // page let go last never starts. LoadGoing: the navigation started last
     // asks for its page at loadingUri() (a start tells only the page being
     // left, whichever navigation of the page's, or of a frame's, started).
-    enum LoadEvent { LoadStarted, LoadRedirected, LoadCommitted, LoadWithinPage, LoadFinished, LoadKept, LoadGoing };
+    // LoadRested: the engine rests, as awaitRest asked: nothing loads,
+    // nothing waits, and whatever the engine decided before is told.
+    enum LoadEvent
+    {
+        LoadStarted,
+        LoadRedirected,
+        LoadCommitted,
+        LoadWithinPage,
+        LoadFinished,
+        LoadKept,
+        LoadGoing,
+        LoadRested
+    };
     // Why a load failed: the engine's own reasons (cancelled: stopped, ended
     // by the engine as it starts a newer navigation, or a redirect it would
     // not follow), an untrusted certificate, or no content filter for it
@@ -125,6 +137,12 @@ public:
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) = 0;
     // Ends the page's process (a hung page); the client hears it.
     virtual void terminateProcess() = 0;
+    // Whether the client waits for the engine to rest: LoadRested is told
+    // once, the next time nothing loads and nothing waits, after a round
+    // trip to the page's process found no navigation let go meanwhile (the
+    // engine cancels a load on its way before it asks about the navigation
+    // that replaces it: that one is told first). false: no longer.
+    virtual void awaitRest(bool wanted) = 0;
     // Asks again for the last load asked of the page (loadUri, loadFile,
     // loadHtml, reload, goBack or goForward) as it was asked, when its
     // process ended before it showed its page; false when there is none.

@@ -21,6 +21,9 @@ const double UIWebViewWrapper::kScriptTimeLimit = 5.0;
 namespace {
 
 // Main thread only.
+double s_scriptTimeLimit = UIWebViewWrapper::kScriptTimeLimit;
+
+// Main thread only.
 std::vector<UIWebViewWrapper*>& liveWrappers()
 {
     static std::vector<UIWebViewWrapper*> wrappers;
@@ -89,6 +92,16 @@ float screenScale()
 
 // ---------------------------------------------------------------- life
 
+double UIWebViewWrapper::getScriptTimeLimit()
+{
+    return s_scriptTimeLimit;
+}
+
+void UIWebViewWrapper::setScriptTimeLimit(double seconds)
+{
+    s_scriptTimeLimit = seconds;
+}
+
 UIWebViewWrapper* UIWebViewWrapper::webViewWrapper()
 {
     UIWebViewWrapper* wrapper = new UIWebViewWrapper();
@@ -140,6 +153,7 @@ void UIWebViewWrapper::close()
     if (m_pPage != nullptr)
     {
         m_pPage->stop();
+        m_pPage->awaitRest(false);
     }
 }
 
@@ -271,9 +285,10 @@ void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, cons
         return;
     }
     typedef CAWebLoadTracker::Event Event;
-    m_tracker.on(Event::ask(url, kind == NavigationHistory ? Event::HistoryAsk : Event::LoadAsk));
+    react(m_tracker.on(Event::ask(url, kind == NavigationHistory ? Event::HistoryAsk : Event::LoadAsk)));
     start();
     m_tracker.on(CAWebLoadTracker::Event::engineTook(m_pPage->askedSerial()));
+    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
@@ -306,6 +321,7 @@ void UIWebViewWrapper::stopLoading()
     {
         m_pPage->stop();
     }
+    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::reload()
@@ -315,6 +331,7 @@ void UIWebViewWrapper::reload()
     {
         askLoad(NavigationReload, shown, std::string(), std::string(), true, [this] { m_pPage->reload(); });
     }
+    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::goBack()
@@ -358,11 +375,11 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
         answer->first = true;
         answer->second = text;
     });
-    const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, kScriptTimeLimit);
+    const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, s_scriptTimeLimit);
     if (!answered)
     {
-        logMessage("web page %s: no answer to a script within %.0f s; its process is ended", getCurrentUrl().c_str(),
-                   kScriptTimeLimit);
+        logMessage("web page %s: no answer to a script within %.1f s; its process is ended", getCurrentUrl().c_str(),
+                   s_scriptTimeLimit);
         if (m_pPage != nullptr)
         {
             m_pPage->terminateProcess();
@@ -599,6 +616,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     case LoadGoing:
         react(m_tracker.on(CAWebLoadTracker::Event::redirected(m_pPage->loadingUri())));
         break;
+    case LoadRested:
+        react(m_tracker.on(CAWebLoadTracker::Event::rested()));
+        break;
     }
 }
 
@@ -644,7 +664,16 @@ void UIWebViewWrapper::react(const CAWebLoadTracker::Reaction& reaction)
             react(m_tracker.on(CAWebLoadTracker::Event::loadAgainFailed()));
         }
     }
+    awaitRestIfDue();
     release();
+}
+
+void UIWebViewWrapper::awaitRestIfDue()
+{
+    if (m_pPage != nullptr)
+    {
+        m_pPage->awaitRest(!m_bClosed && m_tracker.isRestDue());
+    }
 }
 
 void UIWebViewWrapper::askTitle(unsigned long load)
@@ -682,7 +711,7 @@ void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)
 
 bool UIWebViewWrapper::isLoading() const
 {
-    return m_tracker.isTitleDue() || (m_pPage != nullptr && m_pPage->isLoading());
+    return m_tracker.isTitleDue() || m_tracker.isRestDue() || (m_pPage != nullptr && m_pPage->isLoading());
 }
 
 std::string UIWebViewWrapper::getTitle() const

@@ -129,8 +129,11 @@ public:
 class UIWebViewWrapper : public CAObject, public CAWebPageClient
 {
 public:
-    // Longest wait for a script's answer, in seconds.
+    // Longest wait for a script's answer, in seconds, unless another limit
+    // is set (for every wrapper; a test takes a hung page as hung sooner).
     static const double kScriptTimeLimit;
+    static double getScriptTimeLimit();
+    static void setScriptTimeLimit(double seconds);
     // Pushed frames kept for inspection (the oldest go first).
     static const std::size_t kMaxFrameRecords = 256;
 
@@ -264,8 +267,10 @@ private:
     void askLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
                  bool loadable, const std::function<void()>& start);
     // Carries out what the tracker answered: the delegate told, the title
-    // asked, the load asked again.
+    // asked, the load asked again; the page told whether the tracker waits
+    // for the engine to rest.
     void react(const CAWebLoadTracker::Reaction& reaction);
+    void awaitRestIfDue();
     // The title after a finished load, read by a script as the phone does,
     // and the page fitted to the view, for that load.
     void askTitle(unsigned long load);

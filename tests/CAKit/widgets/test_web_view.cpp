@@ -8,12 +8,15 @@
 // loading; one at an address that may not be loaded dropped silently), a page
 // asked again while its picture loads (the load it replaced tells nothing),
 // a link taken while the page's picture loads, also after a fragment of the
-// page was asked (the page finished, not failed),
+// page was asked (the page replaced: nothing told of it, never failed), the
+// page's own navigation to one address twice (told once),
 // steps inside the page shown (nothing told, the page's next navigation
 // told; one asked while the page loads again lets that load be told), asks
 // that load nothing while the page's picture loads (a fragment and back over
 // it, history entries the page pushed or replaced, a fragment asked, a
-// refused load: the page told finished and titled as the picture comes), a
+// refused load, also one asked as the page's finish comes, which the engine
+// gives with the ask's address: the page told finished and titled at its
+// own address as the picture comes), a
 // load the page's leave prompt keeps back (told nothing, never loaded; the
 // page's load goes on, told at its own address once its picture comes), the
 // script scheme, history, bad pages (huge, deep, not UTF-8), a
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -43,6 +47,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +115,11 @@ const char kTickingPage[] = "<html><head><title>跳动</title></head><body>"
                             " var frames = document.getElementsByTagName('iframe');"
                             " for (var i = 0; i < frames.length; ++i) { frames[i].src = '/tick-frame.html?' + (++n); }"
                             " }, 1); };</script></body></html>";
+// A page's leave prompt (which asks only once the shopper touched the page),
+// and the page's sign that a touch reached it.
+const char kLeavePromptScript[] =
+    "window.onbeforeunload = function(e) { e.preventDefault(); e.returnValue = '确定离开?'; return '确定离开?'; };"
+    "document.addEventListener('touchend', function() { window.touched = true; });";
 // A link to a refused address, big enough to tap.
 const char kLinksPage[] = "<html><head><title>链接</title></head><body style=\"margin:0\">"
                           "<a id=\"refused\" href=\"/script.html?blocked=link\" style=\"display:block;height:200px\">不许</a>"
@@ -629,10 +639,9 @@ TEST_F(WebViewTest, APageAskedAgainWhileItsPictureLoadsIsToldAsTheNewLoad)
 // picture is still on its way (the server holds it), also once a fragment
 // of the page was asked of the view and scrolled to: the engine ends the
 // page's loading with a cancellation before the link's page starts. The
-// page shown is told finished, never failed, and the link's page as any
-// (the page's title is told only when it is answered before the link's
-// page starts).
-TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenTheLinksPage)
+// page shown, replaced by the link's, tells nothing (never failed); the
+// link's page is told as any.
+TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsReplacesThePage)
 {
     const std::string picture = bluePicture();
     ASSERT_FALSE(picture.empty());
@@ -679,23 +688,45 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsTellsThePageFinishedThenT
         }));
         ASSERT_TRUE(settle());
         server.releaseHeld();
-        std::string heard = delegate.rec.joined();
-        const std::string title = ",title:有图";
-        if (heard.find(title) != std::string::npos)
-        {
-            heard.erase(heard.find(title), title.size());
-        }
-        EXPECT_EQ(heard, "should:" + page + asked + ",should:" + plain + ",finish:" + page + c.fragment + ",finish:" +
-                             plain + ",title:");
+        EXPECT_EQ(delegate.rec.joined(), "should:" + page + asked + ",should:" + plain + ",finish:" + plain + ",title:");
         EXPECT_EQ(probe.url(), plain);
     }
 }
 
+// The page's own navigation to one address, twice (a link tapped twice, a
+// script that runs twice), 0 to 12 frames apart while the first is on its
+// way (the server holds its page): the engine cancels the first before it
+// asks about the second. The first, replaced, tells nothing; the second is
+// told as any load.
+TEST_F(WebViewTest, ThePagesOwnNavigationToOneAddressTwiceIsToldOnce)
+{
+    std::atomic<int> holdNext{0};
+    server.on("/twice.html", [&holdNext](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8");
+        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+    });
+    const std::string twice = server.url("/twice.html");
+    for (int gap : {0, 1, 2, 3, 6, 12})
+    {
+        SCOPED_TRACE("frames apart: " + std::to_string(gap));
+        loadAndLog([&] { web->loadURL(server.url("/plain.html")); });
+        delegate.rec.clear();
+        holdNext = 1;
+        web->evaluateJS("location.href = '/twice.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return server.heldCount() == 1; }));
+        app.tick(gap);
+        web->evaluateJS("location.href = '/twice.html'");
+        ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == twice && !probe.isLoading(); }));
+        server.releaseHeld();
+        EXPECT_EQ(delegate.rec.joined(), "should:" + twice + ",should:" + twice + ",finish:" + twice + ",title:母婴 42");
+    }
+}
+
 // A step inside the page shown loads nothing and tells nothing: a step back
-// or forward over a fragment the page set (the engine asks nothing and
-// starts nothing), or a fragment of the page asked of the view (asked
-// about, as a fragment link is). The page's own navigation after it is
-// asked about and told as any other.
+// or forward over a fragment the page set or an entry it pushed (the engine
+// asks nothing and starts nothing), or a fragment of the page asked of the
+// view (asked about, as a fragment link is). The page's own navigation
+// after it is asked about and told as any other.
 TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsTold)
 {
     const std::string a = server.url("/plain.html");
@@ -731,6 +762,14 @@ TEST_F(WebViewTest, AStepInsideThePageShownEndsThereAndThePagesNextNavigationIsT
          "", a + "#x"},
         {"the history entry the page replaced", [&] { web->evaluateJS("history.replaceState(null, '', '?replaced')"); },
          "", a + "?replaced"},
+        // (To keep the back button for itself: the engine rests at the
+        // address it was at, telling no place.)
+        {"a history entry the page pushed at its own address, then back over it",
+         [&] {
+             web->evaluateJS("history.pushState(null, '', location.href)");
+             web->goBack();
+         },
+         "", a + "#x"},
     };
     for (const Case& c : cases)
     {
@@ -797,8 +836,12 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
     const std::string picture = bluePicture();
     ASSERT_FALSE(picture.empty());
     server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
-    server.on("/pictured.html", TestServer::Reply::text("<title>有图</title><p>图文详情</p><img src=\"/held.png\">", 200,
-                                                        "text/html; charset=UTF-8"));
+    // Once its picture came, the page says so to the server as well.
+    server.on("/pictured.html", TestServer::Reply::text("<title>有图</title><p>图文详情</p><img src=\"/held.png\">"
+                                                        "<script>window.onload = function() { fetch('/loaded'); };"
+                                                        "</script>",
+                                                        200, "text/html; charset=UTF-8"));
+    server.on("/loaded", TestServer::Reply::text("", 204, "text/plain"));
     const std::string page = server.url("/pictured.html");
     const std::string plain = server.url("/plain.html");
     const std::string refused = server.url("/plain.html?blocked=1");
@@ -815,6 +858,8 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
         const char* name;
         std::function<void()> ask;
         std::string heard;
+        // The address a reload asks then ("": not tried).
+        std::string reloads = std::string();
     };
     const std::vector<Case> cases = {
         {"a fragment, then back over it",
@@ -836,6 +881,23 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
              ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !delegate.rec.empty(); }));
          },
          "should:" + refused + ",finish:" + page + ",title:有图"},
+        // The page's finish is on its way to the view as the load is asked
+        // (the engine's loop not run between): it comes while the ask waits
+        // for its decision, with the ask's address, and stays the page's;
+        // so does the address a reload asks.
+        {"a load the delegate refuses as the page's finish comes",
+         [&] {
+             const std::size_t loaded = requestsFor("/loaded");
+             server.releaseHeld();
+             const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+             while (requestsFor("/loaded") == loaded && std::chrono::steady_clock::now() < limit)
+             {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+             }
+             ASSERT_GT(requestsFor("/loaded"), loaded);
+             web->loadURL(refused);
+         },
+         "should:" + refused + ",finish:" + page + ",title:有图", page},
         {"a history entry pushed, then back over it",
          [&] {
              web->evaluateJS("history.pushState(null, '', '/pushed.html')");
@@ -857,6 +919,18 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
         server.releaseHeld();
         ASSERT_TRUE(settle());
         EXPECT_EQ(delegate.rec.joined(), c.heard);
+        if (!c.reloads.empty())
+        {
+            delegate.rec.clear();
+            web->reload();
+            // (Its picture held again, unless the engine has it at hand.)
+            ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+                return server.heldCount() == 1 || delegate.rec.joined().find(",title:") != std::string::npos;
+            }));
+            server.releaseHeld();
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(delegate.rec.joined(), "should:" + c.reloads + ",finish:" + c.reloads + ",title:有图");
+        }
 
         // The page's own next navigation.
         delegate.rec.clear();
@@ -875,18 +949,18 @@ TEST_F(WebViewTest, AnAskThatLoadsNothingWhileThePagesPictureLoadsLeavesThePageT
 TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForEndsLikeARefusal)
 {
     server.on("/staying.html",
-              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
-                                      "style=\"height:300px\">这里</p><script>window.onbeforeunload = function(e) {"
-                                      " e.preventDefault(); e.returnValue = '确定离开?'; return '确定离开?'; };"
-                                      "</script></body>",
+              TestServer::Reply::text(std::string("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                                  "style=\"height:300px\">这里</p><script>") +
+                                          kLeavePromptScript + "</script></body>",
                                       200, "text/html; charset=UTF-8"));
     const std::string page = server.url("/staying.html");
     const std::string plain = server.url("/plain.html");
     loadAndLog([&] { web->loadURL(page); });
     ASSERT_TRUE(probe.waitForPageDrawn(app));
-    // The shopper touched the page: it may ask before it is left.
+    // The shopper touched the page (it says so): it may ask before it is
+    // left.
     tapAt(app, centreOf(probe.elementRect("#here")));
-    app.tick(5);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("window.touched === true") == "true"; }));
     delegate.rec.clear();
     const std::size_t requests = server.requestCount();
     web->loadURL(plain);
@@ -912,10 +986,9 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForWhileItsPictureLoadsLeavesThePag
     ASSERT_FALSE(picture.empty());
     server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
     server.on("/staying.html",
-              TestServer::Reply::text("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
-                                      "style=\"height:300px\">这里</p><img src=\"/held.png\"><script>"
-                                      "window.onbeforeunload = function(e) { e.preventDefault();"
-                                      " e.returnValue = '确定离开?'; return '确定离开?'; };</script></body>",
+              TestServer::Reply::text(std::string("<title>不走</title><body style=\"margin:0\"><p id=\"here\" "
+                                                  "style=\"height:300px\">这里</p><img src=\"/held.png\"><script>") +
+                                          kLeavePromptScript + "</script></body>",
                                       200, "text/html; charset=UTF-8"));
     const std::string page = server.url("/staying.html");
     const std::string plain = server.url("/plain.html");
@@ -926,9 +999,10 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForWhileItsPictureLoadsLeavesThePag
         return wrapper->getCommitCount() > 0 && server.heldCount() == 1 && wrapper->getFrameImage() != nullptr &&
                !wrapper->isFrameWaiting() && wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit();
     }));
-    // The shopper touched the page: it may ask before it is left.
+    // The shopper touched the page (it says so): it may ask before it is
+    // left.
     tapAt(app, centreOf(probe.elementRect("#here")));
-    app.tick(5);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return web->evaluateJS("window.touched === true") == "true"; }));
     delegate.rec.clear();
     const std::size_t requests = server.requestCount();
     web->loadURL(plain);
@@ -1041,17 +1115,31 @@ TEST_F(WebViewTest, BadPagesLoadOrFailWithoutHurtingTheApp)
     }
 }
 
+// A script time limit of the web views' while it lives.
+class ScriptTimeLimit
+{
+public:
+    explicit ScriptTimeLimit(double seconds) : m_before(UIWebViewWrapper::getScriptTimeLimit())
+    {
+        UIWebViewWrapper::setScriptTimeLimit(seconds);
+    }
+    ~ScriptTimeLimit() { UIWebViewWrapper::setScriptTimeLimit(m_before); }
+
+private:
+    double m_before;
+};
+
 // What the delegate hears when a page's process ends, case by case: the
 // page on screen killed, a hung page ended just before the next load, a
 // refused load or link and then the page's end, the same while the page's
 // frames keep navigating, a load whose process dies before its page comes
 // (loaded again once, then failed; also while frames navigate), a stop and
-// then the end. Each case runs with the page's own process killed and with
+// then the end. Each case runs with the page's own process killed, with
 // every web process of the engine killed at once (a process that was dying
-// as the next load took it is taken as no process at all), and once more
-// with its view freed at the point where the case is under way (nothing
-// told then, nothing left running). After each, the next plain load is
-// clean.
+// as the next load took it is taken as no process at all), and with its
+// view freed at the point where the case is under way (nothing told then,
+// nothing left running): three suites, run side by side. After each case,
+// the next plain load is clean.
 class WebProcessEndTest : public WebViewTest
 {
 protected:
@@ -1166,220 +1254,221 @@ protected:
         return WebProbe::pumpUntil(app, [&] { return rig.log().find(what) != std::string::npos; });
     }
 
-    std::atomic<int> holdNext{0};
-};
-
-TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
-{
-    // Each case begins with the plain page shown (A), as the one before
-    // ended.
-    const std::string plain = server.url("/plain.html");
-    const std::string held = server.url("/held.html");
-    const std::string loop = server.url("/loop.html");
-    const std::string links = server.url("/links.html");
-    const std::string refused = server.url("/script.html?blocked=1");
-    const std::string refusedLink = server.url("/script.html?blocked=link");
-    const std::string ticking = server.url("/ticking.html");
-    const auto heldNow = [&] { return server.heldCount() == 1; };
-    // A load refused, then the page's process killed; false when the view
-    // was freed there.
-    const auto refuseThenKill = [&](Rig& r, Killing k) {
-        r.view->loadURL(refused);
-        EXPECT_TRUE(heard(r, "should:" + refused));
-        EXPECT_GT(kill(r, k), 0);
-        if (freeHere(r))
-        {
-            return false;
-        }
-        EXPECT_TRUE(heard(r, "fail:"));
-        return true;
-    };
-    // A load whose process is killed while the server holds its page, then
-    // let go: loaded again; false when the view was freed there.
-    const auto killBeforeItsPage = [&](Rig& r, Killing k) {
-        holdNext = 1;
-        r.view->loadURL(held);
-        EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-        EXPECT_GT(kill(r, k), 0);
-        server.releaseHeld();
-        if (freeHere(r))
-        {
-            return false;
-        }
-        EXPECT_TRUE(heard(r, ",title:"));
-        return true;
-    };
-    // The page whose frames keep navigating, shown, its frames under way.
-    const auto showFramesNavigating = [&](Rig& r) {
-        EXPECT_TRUE(show(r, ticking));
-        EXPECT_TRUE(heard(r, "/tick-frame.html?"));
-        r.delegate->rec.clear();
-    };
-    struct Case
-    {
-        const char* name;
-        // Runs the case on the rig; what its delegate should have heard.
-        std::function<std::string(Rig&, Killing)> run;
-    };
-    const std::vector<Case> cases = {
-        {"the page shown killed",
-         [&](Rig& r, Killing k) {
-             EXPECT_GT(kill(r, k), 0);
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "fail:" + plain;
-         }},
-        // The page shown again, in a new process.
-        {"the page shown killed, then reloaded",
-         [&](Rig& r, Killing k) {
-             EXPECT_GT(kill(r, k), 0);
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             r.view->reload();
-             EXPECT_TRUE(heard(r, ",title:"));
-             return "fail:" + plain + ",should:" + plain + ",finish:" + plain + ",title:";
-         }},
-        {"a hung page ended, then the next load at once",
-         [&](Rig& r, Killing k) {
-             const std::size_t looping = requestsFor("/looping");
-             r.view->loadURL(loop);
-             EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return requestsFor("/looping") > looping; }));
-             // The page never finishes; the app keeps drawing its frames.
-             app.app()->requestRedraw();
-             app.tick(10);
-             EXPECT_EQ(app.app()->getRedrawCounter(), 20);
-             r.delegate->rec.clear();
-             EXPECT_EQ(r.view->evaluateJS("1+1"), "");
-             if (k == KillEvery)
-             {
-                 // Any other web process dies with it.
-                 kill(r, k);
-             }
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             r.view->loadURL(plain);
-             EXPECT_TRUE(heard(r, ",title:"));
-             return "fail:" + loop + ",should:" + plain + ",finish:" + plain + ",title:";
-         }},
-        {"a load refused, then the page's process killed twice",
-         [&](Rig& r, Killing k) {
-             if (!refuseThenKill(r, k))
-             {
-                 return std::string();
-             }
-             // Nothing left to kill but what the engine keeps ready.
-             killWebProcesses();
-             EXPECT_TRUE(r.probe.waitForLoad(app));
-             return "should:" + refused + ",fail:" + plain;
-         }},
-        {"a tapped link refused, then the page's process killed",
-         [&](Rig& r, Killing k) {
-             EXPECT_TRUE(show(r, links));
-             EXPECT_TRUE(r.probe.waitForPageDrawn(app));
-             r.delegate->rec.clear();
-             tapAt(app, centreOf(r.probe.elementRect("#refused")));
-             EXPECT_TRUE(heard(r, "should:" + refusedLink));
-             EXPECT_GT(kill(r, k), 0);
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + refusedLink + ",fail:" + links;
-         }},
-        // The frames' navigations come between the ask and the load's own
-        // decision: none of them is taken for the load.
-        {"a frame navigating, a load refused, then the page's process killed",
-         [&](Rig& r, Killing k) {
-             showFramesNavigating(r);
-             return refuseThenKill(r, k) ? "should:" + refused + ",fail:" + ticking : std::string();
-         }},
-        {"a frame navigating, a load whose process dies before its page comes",
-         [&](Rig& r, Killing k) {
-             showFramesNavigating(r);
-             return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
-         }},
-        // The frames' navigations come between the page's own navigation's
-        // decision and its start: its failure is told at its own address.
-        {"a frame navigating, the page's own navigation whose process dies before its page comes",
-         [&](Rig& r, Killing k) {
-             showFramesNavigating(r);
-             holdNext = 1;
-             r.view->evaluateJS("location.href = '/held.html'");
-             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + held + ",fail:" + held;
-         }},
-        {"a load whose process dies before its page comes",
-         [&](Rig& r, Killing k) {
-             if (!killBeforeItsPage(r, k))
-             {
-                 return std::string();
-             }
-             EXPECT_EQ(r.view->evaluateJS("document.getElementById('next').textContent"), "next");
-             return "should:" + held + ",finish:" + held + ",title:";
-         }},
-        {"a load whose process dies twice before its page comes",
-         [&](Rig& r, Killing k) {
-             holdNext = 2;
-             r.view->loadURL(held);
-             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             // Loaded again: held again.
-             EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return holdNext <= 0 && heldNow(); }));
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + held + ",fail:" + held;
-         }},
-        {"a load stopped, then the page's process killed",
-         [&](Rig& r, Killing k) {
-             holdNext = 1;
-             r.view->loadURL(held);
-             EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
-             r.view->stopLoading();
-             EXPECT_GT(kill(r, k), 0);
-             server.releaseHeld();
-             if (freeHere(r))
-             {
-                 return std::string();
-             }
-             EXPECT_TRUE(heard(r, "fail:"));
-             return "should:" + held + ",fail:" + plain;
-         }},
-    };
-    // Each case with the page's process killed and with every web process
-    // killed, then with the page's process killed and the view freed.
+    // How a case runs: which processes are killed, and whether it runs on a
+    // view of its own that is freed at the case's point under way.
     struct Run
     {
         Killing killing;
         bool freeUnderWay;
     };
-    const Run runs[] = {{KillThePage, false}, {KillEvery, false}, {KillThePage, true}};
-    Rig fixtureRig = rigOf(web, delegate);
-    ASSERT_TRUE(show(fixtureRig, plain));
-    for (const Case& c : cases)
+
+    // Plays every case as the run says, each from the plain page shown (A),
+    // as the one before ended.
+    void playCases(const Run& run)
     {
-        for (const Run& run : runs)
+        // Each case begins with the plain page shown (A), as the one before
+        // ended.
+        const std::string plain = server.url("/plain.html");
+        const std::string held = server.url("/held.html");
+        const std::string loop = server.url("/loop.html");
+        const std::string links = server.url("/links.html");
+        const std::string refused = server.url("/script.html?blocked=1");
+        const std::string refusedLink = server.url("/script.html?blocked=link");
+        const std::string ticking = server.url("/ticking.html");
+        const auto heldNow = [&] { return server.heldCount() == 1; };
+        // A load refused, then the page's process killed; false when the view
+        // was freed there.
+        const auto refuseThenKill = [&](Rig& r, Killing k) {
+            r.view->loadURL(refused);
+            EXPECT_TRUE(heard(r, "should:" + refused));
+            EXPECT_GT(kill(r, k), 0);
+            if (freeHere(r))
+            {
+                return false;
+            }
+            EXPECT_TRUE(heard(r, "fail:"));
+            return true;
+        };
+        // A load whose process is killed while the server holds its page, then
+        // let go: loaded again; false when the view was freed there.
+        const auto killBeforeItsPage = [&](Rig& r, Killing k) {
+            holdNext = 1;
+            r.view->loadURL(held);
+            EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+            EXPECT_GT(kill(r, k), 0);
+            server.releaseHeld();
+            if (freeHere(r))
+            {
+                return false;
+            }
+            EXPECT_TRUE(heard(r, ",title:"));
+            return true;
+        };
+        // The page whose frames keep navigating, shown, its frames under way.
+        const auto showFramesNavigating = [&](Rig& r) {
+            EXPECT_TRUE(show(r, ticking));
+            EXPECT_TRUE(heard(r, "/tick-frame.html?"));
+            r.delegate->rec.clear();
+        };
+        struct Case
+        {
+            const char* name;
+            // Runs the case on the rig; what its delegate should have heard.
+            std::function<std::string(Rig&, Killing)> run;
+        };
+        const std::vector<Case> cases = {
+            {"the page shown killed",
+             [&](Rig& r, Killing k) {
+                 EXPECT_GT(kill(r, k), 0);
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "fail:" + plain;
+             }},
+            // The page shown again, in a new process.
+            {"the page shown killed, then reloaded",
+             [&](Rig& r, Killing k) {
+                 EXPECT_GT(kill(r, k), 0);
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 r.view->reload();
+                 EXPECT_TRUE(heard(r, ",title:"));
+                 return "fail:" + plain + ",should:" + plain + ",finish:" + plain + ",title:";
+             }},
+            {"a hung page ended, then the next load at once",
+             [&](Rig& r, Killing k) {
+                 const std::size_t looping = requestsFor("/looping");
+                 r.view->loadURL(loop);
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return requestsFor("/looping") > looping; }));
+                 // The page never finishes; the app keeps drawing its frames.
+                 app.app()->requestRedraw();
+                 app.tick(10);
+                 EXPECT_EQ(app.app()->getRedrawCounter(), 20);
+                 r.delegate->rec.clear();
+                 {
+                     // Taken as hung after a short wait here.
+                     const ScriptTimeLimit shortWait(1.0);
+                     EXPECT_EQ(r.view->evaluateJS("1+1"), "");
+                 }
+                 if (k == KillEvery)
+                 {
+                     // Any other web process dies with it.
+                     kill(r, k);
+                 }
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 r.view->loadURL(plain);
+                 EXPECT_TRUE(heard(r, ",title:"));
+                 return "fail:" + loop + ",should:" + plain + ",finish:" + plain + ",title:";
+             }},
+            {"a load refused, then the page's process killed twice",
+             [&](Rig& r, Killing k) {
+                 if (!refuseThenKill(r, k))
+                 {
+                     return std::string();
+                 }
+                 // Nothing left to kill but what the engine keeps ready.
+                 killWebProcesses();
+                 EXPECT_TRUE(r.probe.waitForLoad(app));
+                 return "should:" + refused + ",fail:" + plain;
+             }},
+            {"a tapped link refused, then the page's process killed",
+             [&](Rig& r, Killing k) {
+                 EXPECT_TRUE(show(r, links));
+                 EXPECT_TRUE(r.probe.waitForPageDrawn(app));
+                 r.delegate->rec.clear();
+                 tapAt(app, centreOf(r.probe.elementRect("#refused")));
+                 EXPECT_TRUE(heard(r, "should:" + refusedLink));
+                 EXPECT_GT(kill(r, k), 0);
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + refusedLink + ",fail:" + links;
+             }},
+            // The frames' navigations come between the ask and the load's own
+            // decision: none of them is taken for the load.
+            {"a frame navigating, a load refused, then the page's process killed",
+             [&](Rig& r, Killing k) {
+                 showFramesNavigating(r);
+                 return refuseThenKill(r, k) ? "should:" + refused + ",fail:" + ticking : std::string();
+             }},
+            {"a frame navigating, a load whose process dies before its page comes",
+             [&](Rig& r, Killing k) {
+                 showFramesNavigating(r);
+                 return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
+             }},
+            // The frames' navigations come between the page's own navigation's
+            // decision and its start: its failure is told at its own address.
+            {"a frame navigating, the page's own navigation whose process dies before its page comes",
+             [&](Rig& r, Killing k) {
+                 showFramesNavigating(r);
+                 holdNext = 1;
+                 r.view->evaluateJS("location.href = '/held.html'");
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + held + ",fail:" + held;
+             }},
+            {"a load whose process dies before its page comes",
+             [&](Rig& r, Killing k) {
+                 if (!killBeforeItsPage(r, k))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_EQ(r.view->evaluateJS("document.getElementById('next').textContent"), "next");
+                 return "should:" + held + ",finish:" + held + ",title:";
+             }},
+            {"a load whose process dies twice before its page comes",
+             [&](Rig& r, Killing k) {
+                 holdNext = 2;
+                 r.view->loadURL(held);
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 // Loaded again: held again.
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, [&] { return holdNext <= 0 && heldNow(); }));
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + held + ",fail:" + held;
+             }},
+            {"a load stopped, then the page's process killed",
+             [&](Rig& r, Killing k) {
+                 holdNext = 1;
+                 r.view->loadURL(held);
+                 EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+                 r.view->stopLoading();
+                 EXPECT_GT(kill(r, k), 0);
+                 server.releaseHeld();
+                 if (freeHere(r))
+                 {
+                     return std::string();
+                 }
+                 EXPECT_TRUE(heard(r, "fail:"));
+                 return "should:" + held + ",fail:" + plain;
+             }},
+        };
+        Rig fixtureRig = rigOf(web, delegate);
+        ASSERT_TRUE(show(fixtureRig, plain));
+        for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.name) + (run.killing == KillEvery ? ", every web process" : ", its process") +
                          (run.freeUnderWay ? ", the view freed under way" : ""));
@@ -1437,6 +1526,33 @@ TEST_F(WebProcessEndTest, EachCaseIsToldAsThePhoneWouldAndTheNextLoadIsClean)
             server.releaseHeld();
         }
     }
+
+    std::atomic<int> holdNext{0};
+};
+
+TEST_F(WebProcessEndTest, EachCaseWithThePagesProcessKilledIsToldAsThePhoneWould)
+{
+    playCases({KillThePage, false});
+}
+
+// The same with every web process of the engine killed at once.
+class WebProcessEndEveryTest : public WebProcessEndTest
+{
+};
+
+TEST_F(WebProcessEndEveryTest, EachCaseWithEveryWebProcessKilledIsToldAsThePhoneWould)
+{
+    playCases({KillEvery, false});
+}
+
+// The same on a view of its own, freed at the point the case is under way.
+class WebProcessEndFreedTest : public WebProcessEndTest
+{
+};
+
+TEST_F(WebProcessEndFreedTest, EachCaseWithItsViewFreedUnderWayLeavesNothing)
+{
+    playCases({KillThePage, true});
 }
 
 // The page's process ends as its finish is told, before its title is

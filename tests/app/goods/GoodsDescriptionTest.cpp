@@ -3,10 +3,12 @@
 // parameters text and its scroll content, a failed load and its retry, the
 // file name made only from a numeric id, where the server's page may go,
 // a link of the description to a server's error page (shown) or to a page
-// that cannot load (the page hidden), and a link tapped while a picture of
-// the description still loads (the linked page shown).
+// that cannot load (the page hidden), a link tapped while a picture of the
+// description still loads (the linked page shown), and a page sent to one
+// address twice (shown).
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -367,6 +369,36 @@ TEST_F(GoodsDescriptionTest, ALinkTappedWhileAPictureLoadsShowsTheLinkedPage)
     site.releaseHeld();
     EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "下一页");
     EXPECT_TRUE(web->isVisible());
+}
+
+// The description's page sent to one page of the shop twice (a link tapped
+// twice, a script that runs twice) while the first is on its way (the
+// server holds it): the first, replaced, is no failure, and the page shows.
+TEST_F(GoodsDescriptionTest, APageSentToOneAddressTwiceShowsIt)
+{
+    ASSERT_TRUE(start());
+    TestServer site;
+    std::atomic<int> holdNext{0};
+    site.on("/next.html", [&holdNext](const TestServer::Request&) {
+        TestServer::Reply reply =
+            TestServer::Reply::text("<title>下一页</title><p>下一页</p>", 200, "text/html; charset=UTF-8");
+        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+    });
+    ZJGoodsDesAndSkuViewController* description = openDescription(sampleGoods());
+    ASSERT_NE(description, nullptr);
+    CAWebView* web = description->getWebView();
+    WebProbe probe = WebProbe::of(web);
+    const std::string next = site.url("/next.html");
+
+    holdNext = 1;
+    probe.eval("location.href = '" + next + "'");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return site.heldCount() == 1; }));
+    app.tick(3);
+    probe.eval("location.href = '" + next + "'");
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return probe.url() == next && !probe.isLoading(); }));
+    site.releaseHeld();
+    EXPECT_TRUE(web->isVisible());
+    EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "下一页");
 }
 
 } // namespace

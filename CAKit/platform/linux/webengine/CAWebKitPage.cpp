@@ -149,6 +149,11 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
         const bool redirect = action != nullptr && webkit_navigation_action_is_redirect(action);
         const std::string url = requestUri(action);
         use = page->takeInPlaceNavigation(url, redirect) || page->client()->pageNavigation(url, false, redirect);
+        page = pageOf(serial);
+        if (use && page != nullptr)
+        {
+            page->navigationLetGo(url, redirect);
+        }
     }
     else if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     {
@@ -210,15 +215,24 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 // page's main resource: the one its navigation started last asks for.
 void onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*, gpointer data)
 {
-    if (webkit_web_view_get_main_resource(view) != resource)
+    const char* uri = webkit_web_resource_get_uri(resource);
+    CAWebKitPage* page = readyPage(data);
+    if (page == nullptr)
     {
         return;
     }
-    const char* uri = webkit_web_resource_get_uri(resource);
-    if (CAWebKitPage* page = readyPage(data))
+    // (A frame's document: the navigation let go there went on.)
+    page->resourceStarted(uri != nullptr ? uri : "");
+    if (webkit_web_view_get_main_resource(view) == resource)
     {
         page->mainResourceStarted(uri != nullptr ? uri : "");
     }
+}
+
+// The address without its fragment.
+std::string documentOf(const std::string& url)
+{
+    return url.substr(0, url.find('#'));
 }
 
 // The page's address or whether it loads changed: it may have moved inside
@@ -227,9 +241,14 @@ void onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, Web
 void onAddressOrLoading(WebKitWebView*, GParamSpec*, gpointer data)
 {
 
-    if (CAWebKitPage* page = CAWebKitPage::find(static_cast<CAWebKitPage*>(data)->serial()))
+    const unsigned long serial = static_cast<CAWebKitPage*>(data)->serial();
+    if (CAWebKitPage* page = CAWebKitPage::find(serial))
     {
         page->restedAt();
+    }
+    if (CAWebKitPage* page = CAWebKitPage::find(serial))
+    {
+        page->checkRest();
     }
 }
 
@@ -261,7 +280,11 @@ gboolean onTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertifica
 
 gboolean tellProcessEnds(gpointer serial)
 {
-    CAWebKitPage::ready(GPOINTER_TO_SIZE(serial));
+    // Nothing may load any more.
+    if (CAWebKitPage* page = CAWebKitPage::ready(GPOINTER_TO_SIZE(serial)))
+    {
+        page->checkRest();
+    }
     return G_SOURCE_REMOVE;
 }
 
@@ -434,12 +457,16 @@ CAWebKitPage::CAWebKitPage(CAWebPageClient* client)
     , m_pContent(nullptr)
     , m_pFilter(nullptr)
     , m_uFilterRequest(0)
+    , m_bPageLoading(false)
+    , m_bLoadingUriDue(false)
     , m_uAsked(0)
     , m_uProcess(1)
     , m_bProcessGone(false)
     , m_uEndsSignalled(0)
-    , m_bPageLoading(false)
-    , m_bLoadingUriDue(false)
+    , m_bRestWanted(false)
+    , m_bTripOut(false)
+    , m_uLetGo(0)
+    , m_uLetGoAtTrip(0)
 {
     livePages().push_back(this);
 }
@@ -471,6 +498,7 @@ CAWebKitPage* CAWebKitPage::ready(unsigned long serial)
 
 void CAWebKitPage::processEnded()
 {
+    m_awaitedStarts.clear();
     // The engine forgets the load it kept pending, and what the page loaded.
     forgetKeptBack();
     m_bPageLoading = false;
@@ -489,8 +517,28 @@ void CAWebKitPage::committed()
     m_bLoadingUriDue = false;
 }
 
+void CAWebKitPage::navigationLetGo(const std::string& url, bool redirect)
+{
+    ++m_uLetGo;
+    // A navigation that loads something goes on with a start of the page's
+    // or a request of a frame's; a redirect goes on where its load is, and
+    // an empty page or a place of the page shown loads nothing.
+    const bool placeOfPage = url.find('#') != std::string::npos && documentOf(url) == documentOf(uri());
+    if (!redirect && url.compare(0, 6, "about:") != 0 && !placeOfPage)
+    {
+        m_awaitedStarts.push_back(url);
+    }
+}
+
+void CAWebKitPage::resourceStarted(const std::string& url)
+{
+    m_awaitedStarts.erase(std::remove(m_awaitedStarts.begin(), m_awaitedStarts.end(), url), m_awaitedStarts.end());
+}
+
 void CAWebKitPage::started()
 {
+    // Whatever was let go before has started, or never will.
+    m_awaitedStarts.clear();
     // The engine gives the new navigation's address from now on.
     m_sKeptUri.clear();
     m_bPageLoading = true;
@@ -517,6 +565,11 @@ void CAWebKitPage::mainResourceStarted(const std::string& url)
 
 void CAWebKitPage::keptBack()
 {
+    // The navigation let go last never starts.
+    if (!m_awaitedStarts.empty())
+    {
+        m_awaitedStarts.pop_back();
+    }
     // The engine keeps the load asked as pending: its address is the one it
     // gives, and it says it loads, whatever the page does. (A frame's own
     // leave prompt, with nothing asked, leaves the page's address as it was.)
@@ -554,11 +607,55 @@ void CAWebKitPage::restedAt()
         return;
     }
     m_sRestingUri = now;
+    resourceStarted(now);
     const unsigned long serial = m_uSerial;
     if (ready(serial) != nullptr)
     {
         m_pClient->pageLoadEvent(CAWebPageClient::LoadWithinPage);
     }
+}
+
+void CAWebKitPage::awaitRest(bool wanted)
+{
+    m_bRestWanted = wanted;
+    checkRest();
+}
+
+void CAWebKitPage::checkRest()
+{
+    // One round trip at a time, only while nothing loads (the end of the
+    // load under way calls again) and what was let go has gone on (its start
+    // calls again: with process swaps, the engine may cancel a load for a
+    // navigation it decided before, and start that one in another process).
+    if (!m_bRestWanted || m_bTripOut || isLoading() || !m_awaitedStarts.empty())
+    {
+        return;
+    }
+    // The process answers once it has dealt with what it asked before: a
+    // navigation it decided as it cancelled a load is asked about first.
+    m_bTripOut = true;
+    m_uLetGoAtTrip = m_uLetGo;
+    const unsigned long serial = m_uSerial;
+    runScript("0", [serial](const std::string&, double) {
+        CAWebKitPage* page = find(serial);
+        if (page == nullptr)
+        {
+            return;
+        }
+        page->m_bTripOut = false;
+        if (!page->m_bRestWanted || page->isLoading() || !page->m_awaitedStarts.empty())
+        {
+            return;
+        }
+        if (page->m_uLetGo != page->m_uLetGoAtTrip)
+        {
+            // A navigation was let go meanwhile: it may start; ask again.
+            page->checkRest();
+            return;
+        }
+        page->m_bRestWanted = false;
+        page->m_pClient->pageLoadEvent(CAWebPageClient::LoadRested);
+    });
 }
 
 CAWebKitPage::~CAWebKitPage()
@@ -648,10 +745,16 @@ void CAWebKitPage::filterReady(unsigned long request, const std::vector<std::str
     start.swap(m_waitingStart);
     if (filter == nullptr)
     {
-        // Never unfiltered: the page shown stays, the load fails.
+        // Never unfiltered: the page shown stays, the load fails (and the
+        // engine may rest: the client may let the page go meanwhile).
+        const unsigned long serial = m_uSerial;
         if (start)
         {
             m_pClient->pageLoadFailed(m_sWaitingUrl, CAWebPageClient::FailureNoFilter);
+        }
+        if (CAWebKitPage* page = find(serial))
+        {
+            page->checkRest();
         }
         return;
     }

@@ -56,6 +56,7 @@ public:
     virtual void setZoom(double zoom) override;
     virtual void runScript(const std::string& script, const ScriptAnswer& answer) override;
     virtual void terminateProcess() override;
+    virtual void awaitRest(bool wanted) override;
     virtual bool retryLoad() override;
     virtual unsigned long askedSerial() const override { return m_uAsked; }
     virtual unsigned long process() const override { return m_uProcess; }
@@ -98,6 +99,13 @@ public:
     // address other than the page's committed or last told, the page moved
     // inside its document (LoadWithinPage).
     void restedAt();
+    // A navigation of the page or a frame let go (a redirect: of a load
+    // under way); a resource of the page or a frame asked for.
+    void navigationLetGo(const std::string& url, bool redirect);
+    void resourceStarted(const std::string& url);
+    // The engine rests, when the client waits for that: a round trip to the
+    // page's process first (LoadRested once it found nothing let go).
+    void checkRest();
 
     // A navigation meant for a new window: the URL to load in this page
     // instead (asked of the client), or "" (no tap, nothing to load, or
@@ -170,6 +178,15 @@ private:
     // How often the engine told an end; the ends not told yet, oldest first.
     unsigned long m_uEndsSignalled;
     std::vector<CAWebPageClient::ProcessEnd> m_pendingEnds;
+    // The client waits for the engine to rest; a round trip is out (sent
+    // with m_uLetGoAtTrip navigations let go so far, of m_uLetGo).
+    bool m_bRestWanted;
+    bool m_bTripOut;
+    unsigned long m_uLetGo;
+    unsigned long m_uLetGoAtTrip;
+    // Navigations let go that have not gone on yet (no start of the page's,
+    // no request of a frame's since).
+    std::vector<std::string> m_awaitedStarts;
 };
 
 } // namespace CAKit

@@ -1,22 +1,52 @@
-// The web view's load judged on many random orders of what the view asks
-// and what a page engine tells: a small model of the engine (asks decided
-// or refused, starts, commits, the engine's cancellation of the load a newer
-// one replaces, finishes, failures, steps inside the page shown, the page's
-// own links and its frames (also between a link's decision and its start),
-// leave prompts, stops, process ends and the loads
-// asked again after them, title answers) plays a possible order, and knows
-// which of its loads the delegate must hear of. On every order:
-//   - every load the delegate allowed is told finished or failed exactly
-//     once, unless a later allowed load replaced it (then nothing);
-//   - a refusal stops nothing: the load under way keeps its outcome;
-//   - a step inside the page shown tells nothing;
-//   - a frame's navigation tells nothing of its own;
-//   - a title follows its load's finish, once, with that page's title.
-// A failing order prints its seed and its steps; ZJ_TRACKER_SEED=<seed>
-// plays that one order alone.
+// The web view's load judged on many orders of what the view asks and what
+// a page engine tells: a model of the engine plays a possible order and
+// knows, for each load, what really became of it; the delegate's rules then
+// say exactly what the view must tell.
+//
+// The engine of the model does what the real one does (WPE WebKit, seen
+// from its signals): it reports the address of an ask still waiting for its
+// decision with whatever it tells meanwhile (a start, a commit, a finish);
+// it cancels a navigation on its way before it decides the next one, and
+// the loading of the page shown after it; a start tells the newest ask or
+// the page being left, and the engine names where the navigation goes only
+// later; a step inside the page shown (a fragment, a step back or forward
+// inside it, an entry the page pushed at its own address) is never decided
+// and starts nothing; the page's own navigations come while a load of the
+// view is asked, decided or on its way, twice to one address too; frames
+// navigate at any moment; the page's leave prompt keeps a load back; the
+// page's script stops what loads; redirects; process ends (told at once or
+// after a newer ask) and the loads asked again after them, which may end
+// again; a stop; the view closed mid-load; the engine at rest.
+//
+// The rules checked on every order:
+//   - every load the delegate allowed (asked of the view, or a navigation
+//     of the page that started) is told finished or failed exactly once, at
+//     its exact address, unless a later allowed load replaced it first (an
+//     ask from the moment it is asked, a navigation of the page's own from
+//     its start): then nothing;
+//   - nothing is told of an ask the delegate refused or the script scheme;
+//     an ask the safety rules refuse is told failed at its address; a frame's
+//     navigation or one of the page's that never started tells nothing;
+//   - a step inside the page shown tells nothing and ends nothing;
+//   - a load the engine cancelled for a navigation that never went on (or
+//     that the page's script stopped) ends as the engine rests: finished at
+//     the page's address when its page was shown, else failed where it
+//     stopped;
+//   - a process end is judged against the view's load of its time: asked
+//     again when the rule says so (once when decided, three times when not),
+//     else failed at its address, or, with nothing on its way, the page on
+//     screen failed; a load asked since the end goes on instead;
+//   - a title follows its finish, once, with that page's title, unless a
+//     newer load or a process end came first;
+//   - a closed view hears nothing.
+// A fixed list of seeds runs beside random ones, and the test says how
+// often each of the orders named above was played (none may be missing from
+// the fixed seeds). A failing order prints its seed and its steps;
+// ZJ_TRACKER_SEED=<seed> plays that one order alone, with the tracker's log.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -38,10 +68,17 @@ typedef CAWebLoadTracker Tracker;
 typedef CAWebLoadTracker::Event Event;
 
 const std::string kShop = "http://shop/";
+const long kNever = 1L << 40;
 
 std::string documentOf(const std::string& url)
 {
     return url.substr(0, url.find('#'));
+}
+
+std::string placeOf(const std::string& url)
+{
+    const std::string::size_type hash = url.find('#');
+    return hash == std::string::npos ? std::string() : url.substr(hash + 1);
 }
 
 // What the delegate and the safety rules say of an address: the delegate
@@ -60,56 +97,116 @@ Tracker::Verdict verdictOf(const std::string& url)
     return url.compare(0, 7, "http://") == 0 ? Tracker::Allow : Tracker::RefuseUnsafe;
 }
 
-// One load of the model: asked of the view, or a link of the page.
-struct Load
-{
-    std::string url;
-    bool asked = true;
-    // A step inside the page shown (a fragment asked, a step back over
-    // one): it never starts.
-    bool step = false;
-    bool history = false;
-    // The delegate let it go once.
-    bool allowed = false;
-    // Still owed to the delegate (not replaced, refused, stopped, a step),
-    // and outcomes told so far (at most one). The page shown whose process
-    // ended may be told failed (optional: maybe not).
-    bool open = true;
-    bool owed = false;
-    bool optional = false;
-    int told = 0;
+// The orders the model is meant to play, counted over a run.
+typedef std::map<std::string, int> Played;
+const char* const kNamedOrders[] = {
+    "the page's own navigation while the view's ask waits for its decision",
+    "the page's own navigation while the view's load is decided",
+    "the page's own navigation while the view's load is on its way",
+    "the page's own navigation twice to one address",
+    "a step back to an entry the page pushed at its own address",
+    "a step back inside the page while a load is on its way",
+    "a commit with the waiting ask's address",
+    "a finish with the waiting ask's address",
+    "an event between a start and the engine naming where it goes",
+    "a redirect of the load on its way",
+    "a load asked again after its process ended, and ended again",
+    "the view closed mid-load",
+    "a process end told after a newer ask",
+    "a load the page's script stopped",
+    "a load the leave prompt kept back",
+    "a cancelled load ended as the engine rests",
 };
 
 class Model
 {
 public:
-    explicit Model(unsigned int seed) : m_random(seed) {}
+    Model(unsigned int seed, Played& played) : m_random(seed), m_played(played) {}
 
     // Plays a random order; empty when every rule held, else what broke.
     std::string play()
     {
         startWithAPage();
-        const int steps = 10 + pick(30);
+        const int steps = 10 + pick(40);
         for (int i = 0; i < steps && m_broken.empty(); ++i)
         {
             step(true);
         }
-        // The engine comes to rest: nothing more is asked.
-        for (int i = 0; i < 200 && m_broken.empty() && step(false); ++i)
+        // Nothing more is asked: the engine comes to rest.
+        for (int i = 0; i < 400 && m_broken.empty() && step(false); ++i)
         {
+        }
+        if (m_broken.empty() && !atRest())
+        {
+            broke("the model's engine never came to rest");
         }
         if (m_broken.empty())
         {
+            rest();
+            answerTitles();
             checkAtRest();
         }
         return m_broken.empty() ? std::string() : m_broken + "\nsteps: " + m_steps;
     }
 
 private:
+    // ------------------------------------------------------------ loads
+
+    enum Kind { Ask, PageNav, Step, Gone };
+    struct Load
+    {
+        std::string url;
+        Kind kind = Ask;
+        bool history = false;
+        // Its decision let it go once (asked again, it is not asked about
+        // again); asked again after process ends.
+        bool letGo = false;
+        int attempts = 0;
+        int restarts = 0;
+        // The view's load it replaced (asks and steps), given back should
+        // it end nothing.
+        int replaced = -1;
+        long askedAt = -1;
+        long startedAt = -1;
+        // What really became of it: an end (told unless replaced first),
+        // or nothing owed at all.
+        bool ended = false;
+        bool finished = false;
+        std::string endAt;
+        long endedAt = kNever;
+        bool owesNothing = false;
+        // Cancelled by the engine for a navigation (-1: the page's script
+        // stopped it), at an address; whether its page was shown then.
+        bool cancelled = false;
+        int cancelledFor = -1;
+        std::string cancelledAt;
+        // A page gone with its process, told failed unless this ask of
+        // the view goes on.
+        int heldFor = -1;
+        bool kept = false;
+        // Where its navigation goes when it starts (else its address).
+        std::string goesTo;
+        // Since when an ask of the view that replaced it waits: what the
+        // engine tells of it meanwhile is held.
+        long heldSince = kNever;
+        // A navigation of the page's that started while this ask of the
+        // view waited: replaced by it should it go on.
+        int behind = -1;
+        // The address the view knows it by (where its navigation goes, once
+        // the engine names it).
+        std::string knownAt;
+        // Started behind the view's ask: the load before it, whose held
+        // outcome it takes over.
+        int carries = -1;
+        // The engine acted on it: an ask let go (and not kept back by the
+        // leave prompt), or a navigation started.
+        bool wentOn() const { return startedAt >= 0 || (kind == Ask && letGo && !kept); }
+    };
+
     int pick(int count) { return static_cast<int>(m_random() % static_cast<unsigned int>(count)); }
     bool chance(int percent) { return pick(100) < percent; }
-
     void note(const std::string& what) { m_steps += (m_steps.empty() ? "" : "; ") + what; }
+    void played(const char* order) { ++m_played[order]; }
 
     void broke(const std::string& what)
     {
@@ -119,10 +216,40 @@ private:
         }
     }
 
+    int add(const Load& load)
+    {
+        m_loads.push_back(load);
+        m_loads.back().askedAt = ++m_clock;
+        return static_cast<int>(m_loads.size()) - 1;
+    }
+
+    void end(int id, bool finished, const std::string& at)
+    {
+        Load& load = m_loads[static_cast<std::size_t>(id)];
+        if (load.ended || load.owesNothing)
+        {
+            return;
+        }
+        load.ended = true;
+        load.finished = finished;
+        load.endAt = at;
+        load.endedAt = ++m_clock;
+    }
+
+    void owesNothing(int id)
+    {
+        Load& load = m_loads[static_cast<std::size_t>(id)];
+        if (!load.ended)
+        {
+            load.owesNothing = true;
+        }
+    }
+
     // ------------------------------------------------------------ feeding
 
     void feed(const Event& event)
     {
+        ++m_fed;
         react(m_tracker.on(event));
     }
 
@@ -138,227 +265,279 @@ private:
         }
         if (reaction.loadAgain)
         {
-            loadAgain();
+            m_loadAgainAsked = true;
         }
     }
 
     void heard(const Tracker::Tell& tell)
     {
+        if (m_closed)
+        {
+            broke("told after the view closed: " + tell.text);
+            return;
+        }
         switch (tell.kind)
         {
         case Tracker::Tell::Script:
             note("(script " + tell.text + ")");
             return;
         case Tracker::Tell::Title:
-            // Once after a finish, with that page's title.
             note("(title " + tell.text + ")");
             if (m_lastFinished.empty() || tell.text != "T:" + m_lastFinished)
             {
-                broke("a title told for no finish: " + tell.text);
+                broke("a title told for no finish, or not its page's: " + tell.text);
             }
             m_lastFinished.clear();
+            m_titleOwed = false;
             return;
         case Tracker::Tell::Fail:
         case Tracker::Tell::Finish:
             break;
         }
         const bool finish = tell.kind == Tracker::Tell::Finish;
-        note(std::string(finish ? "(finish " : "(fail ") + tell.text + ")");
+        const std::string told = std::string(finish ? "finish " : "fail ") + tell.text;
+        note("(" + told + ")");
+        m_told.push_back(told);
         if (finish)
         {
+            // Its title, when it is the page shown (not one a newer page
+            // replaced while an ask held its finish).
             m_lastFinished = documentOf(tell.text);
-            m_titleOwed = true;
+            m_titleOwed = m_lastFinished == documentOf(m_shown.known);
         }
-        // The load the tell is known to be for, else the oldest load still
-        // owed at that document.
-        if (m_failing >= 0 && !finish && m_loads[m_failing].url == tell.text && m_loads[m_failing].told == 0)
-        {
-            ++m_loads[m_failing].told;
-            m_failing = -1;
-            return;
-        }
-        for (Load& load : m_loads)
-        {
-            if (load.open && load.owed && documentOf(load.url) == documentOf(tell.text) && load.told == 0)
-            {
-                ++load.told;
-                return;
-            }
-        }
-        broke(std::string("told of no load owed: ") + (finish ? "finish " : "fail ") + tell.text);
+    }
+
+    // A newer load, a process end, a stop: a title due may no longer come.
+    void titleMayNotCome()
+    {
+        m_titleOwed = false;
     }
 
     // ------------------------------------------------------------ the engine
 
+    struct Entry
+    {
+        std::string document;
+        std::string place;
+        std::string address() const { return place.empty() ? document : document + "#" + place; }
+    };
     struct Shown
     {
+        bool exists = false;
         bool alive = false;
         int load = -1;
-        std::string document;
-        // The places of the document in its history, the current last.
-        std::vector<std::string> places;
+        Entry at;
         bool loading = false;
-        // Where the engine last rested (told or committed).
+        // Its leave prompt asks before it is left.
+        bool prompts = false;
+        // Where the engine rests (committed there, or told moved), and the
+        // address the view was told last (those, or a finish's).
         std::string restedAt;
-        std::string address() const
-        {
-            return places.empty() || places.back().empty() ? document : document + "#" + places.back();
-        }
+        std::string known;
+        unsigned long process = 0;
     };
-
-    void startWithAPage()
-    {
-        ask(kShop + "home", false);
-        decide();
-        start();
-        commit();
-        finishShown();
-        answerTitles();
-    }
 
     std::string freshPage(const char* kind) { return kShop + kind + std::to_string(++m_names); }
 
-    // One step of the engine or the view; false when nothing could be done.
+    // The address the engine gives now: an ask still to start, else the
+    // page shown.
+    std::string engineUri() const
+    {
+        if (!m_apiUri.empty())
+        {
+            return m_apiUri;
+        }
+        return m_shown.exists ? m_shown.at.address() : std::string();
+    }
+
+    // The engine gives an ask's address instead of the page's.
+    bool askWaits() const { return !m_apiUri.empty(); }
+
+    bool atRest() const
+    {
+        return m_ask < 0 && m_decided < 0 && m_prov < 0 && !(m_shown.alive && m_shown.loading) && !m_endUntold;
+    }
+
+    void startWithAPage()
+    {
+        ask(kShop + "home");
+        decideAsk();
+        start();
+        going();
+        commit();
+        finishShown();
+        answerTitles();
+        rest();
+    }
+
+    // What may happen next, and how likely it is.
+    struct Option
+    {
+        int weight;
+        std::function<void()> run;
+    };
+    typedef std::vector<Option> Options;
+
+    // One step of the engine or the view (anything: the view asks and the
+    // page acts too; else the engine only goes on); false when nothing
+    // could be done.
     bool step(bool anything)
     {
-        std::vector<std::function<void()>> can;
-        if (anything)
+        Options can;
+        if (anything && !m_closed)
         {
             addAsks(can);
-            if (m_shown.alive && m_provisional < 0 && m_pending < 0)
-            {
-                can.push_back([this] { link(); });
-                can.push_back([this] { pageFragment(); });
-            }
-            // Frames navigate whatever the page does, also between a link's
-            // decision and its start.
-            can.push_back([this] { frame(); });
-            if (m_ends < 2)
-            {
-                can.push_back([this] { endProcess(); });
-            }
-            if (chance(10))
-            {
-                can.push_back([this] { stop(); });
-            }
-            if (m_provisional >= 0 && !m_started && m_pending < 0 && m_ended.empty() && m_shown.alive)
-            {
-                can.push_back([this] { leave(); });
-            }
-            if (m_provisional >= 0 && m_started)
-            {
-                can.push_back([this] { failProvisional(); });
-            }
-            if (m_pending >= 0 && !m_loads[m_pending].step)
-            {
-                can.push_back([this] { noFilter(); });
-            }
+            can.push_back({3, [this] { stopView(); }});
+            can.push_back({1, [this] { close(); }});
         }
-        if (m_pending >= 0 && !(m_loads[m_pending].history && m_loads[m_pending].step))
+        if (m_endUntold)
         {
-            can.push_back([this] { decide(); });
+            // Nothing of the engine comes before the end is told.
+            can.push_back({40, [this] { tellEnd(); }});
         }
-        if (m_provisional >= 0 && !m_started)
+        else
         {
-            can.push_back([this] { start(); });
-        }
-        if (m_provisional >= 0 && m_started)
-        {
-            can.push_back([this] { commit(); });
-        }
-        if (m_shown.alive && m_shown.loading && !(m_provisional >= 0 && m_started))
-        {
-            can.push_back([this] { finishShown(); });
+            if (anything)
+            {
+                addPageActions(can);
+            }
+            addEngineSteps(can, anything);
         }
         if (!m_titleAsks.empty())
         {
-            can.push_back([this] { answerTitle(); });
+            can.push_back({20, [this] { answerTitle(); }});
         }
-        if (can.empty())
+        int total = 0;
+        for (const Option& option : can)
+        {
+            total += option.weight;
+        }
+        if (total == 0)
         {
             return false;
         }
-        can[static_cast<std::size_t>(pick(static_cast<int>(can.size())))]();
-        restIfDone();
+        int chosen = pick(total);
+        for (const Option& option : can)
+        {
+            if (chosen < option.weight)
+            {
+                option.run();
+                break;
+            }
+            chosen -= option.weight;
+        }
+        tellWithin();
         return true;
     }
 
-    void addAsks(std::vector<std::function<void()>>& can)
+    void addAsks(Options& can)
     {
-        can.push_back([this] { ask(freshPage("p"), false); });
-        can.push_back([this] { ask(freshPage("p") + "-blocked", false); });
-        can.push_back([this] { ask("ftp://shop/u" + std::to_string(++m_names), false); });
-        can.push_back([this] { ask("js:call" + std::to_string(++m_names), false); });
-        can.push_back([this] { askFailed(); });
+        can.push_back({8, [this] { ask(freshPage("p")); }});
+        can.push_back({3, [this] { ask(freshPage("p") + "-blocked"); }});
+        can.push_back({2, [this] { ask("ftp://shop/u" + std::to_string(++m_names)); }});
+        can.push_back({2, [this] { ask("js:call" + std::to_string(++m_names)); }});
+        can.push_back({1, [this] { askFailed(); }});
+        if (m_shown.exists && m_shown.known == m_shown.at.address())
+        {
+            // The page shown again (a reload), where the view knows it is.
+            can.push_back({3, [this] { ask(m_shown.known); }});
+        }
         if (m_shown.alive)
         {
-            can.push_back([this] { ask(m_shown.document, false); });
+            can.push_back({3, [this] { ask(m_shown.at.document + "#f" + std::to_string(++m_names)); }});
         }
-        if (m_shown.alive && m_provisional < 0 && m_pending < 0)
+        if (m_historyAt > 0 && !m_endUntold && m_ask < 0)
         {
-            can.push_back([this] { ask(m_shown.document + "#f" + std::to_string(++m_names), false); });
-            if (m_shown.places.size() > 1)
+            can.push_back({8, [this] { stepBack(); }});
+        }
+    }
+
+    bool asksInsideShownDocument() const
+    {
+        for (int id : {m_ask, m_decided})
+        {
+            if (id >= 0 && m_loads[static_cast<std::size_t>(id)].kind == Ask &&
+                documentOf(m_loads[static_cast<std::size_t>(id)].url) == m_shown.at.document)
             {
-                can.push_back([this] { stepBack(); });
+                return true;
             }
         }
-        if (!m_backDocument.empty())
+        return false;
+    }
+
+    // What the page and its frames do of their own, and what befalls them.
+    void addPageActions(Options& can)
+    {
+        if (m_shown.alive)
         {
-            can.push_back([this] { ask(m_backDocument, true); });
+            can.push_back({10, [this] { pageNavigation(); }});
+            // (Not while the view's ask of a place of the page waits: where
+            // the page is decides what the ask does, and the view cannot
+            // know it until the engine rests.)
+            if (!asksInsideShownDocument())
+            {
+                can.push_back({3, [this] { pageFragment(); }});
+                can.push_back({4, [this] { pushEntry(); }});
+            }
+            if (m_prov >= 0 || m_shown.loading)
+            {
+                can.push_back({2, [this] { pageStop(); }});
+            }
+        }
+        can.push_back({4, [this] { frame(); }});
+        if (m_ends < 3)
+        {
+            can.push_back({3, [this] { die(); }});
+        }
+        if (m_prov >= 0)
+        {
+            can.push_back({2, [this] { failOnItsWay(); }});
+            if (m_going)
+            {
+                can.push_back({4, [this] { redirect(); }});
+            }
+        }
+        if (m_ask >= 0 && m_loads[static_cast<std::size_t>(m_ask)].kind == Ask)
+        {
+            can.push_back({1, [this] { noFilter(); }});
+        }
+        if (m_decided >= 0 && m_loads[static_cast<std::size_t>(m_decided)].kind == Ask && m_shown.alive &&
+            m_shown.prompts)
+        {
+            can.push_back({6, [this] { leave(); }});
         }
     }
 
-    // The view asks for a load (history: a step back to another document).
-    void ask(const std::string& url, bool history)
+    // The engine going on with what it has.
+    void addEngineSteps(Options& can, bool anything)
     {
-        note(std::string(history ? "back " : "ask ") + url);
-        m_titleOwed = false;
-        if (m_pending >= 0 && !m_loads[m_pending].allowed)
+        if (m_ask >= 0 && m_decided < 0)
         {
-            // The engine drops the ask before: never decided.
-            m_loads[m_pending].open = false;
+            can.push_back({15, [this] { decideAsk(); }});
         }
-        Load load;
-        load.url = url;
-        load.history = history;
-        load.step = m_shown.alive && url != documentOf(url) && documentOf(url) == m_shown.document;
-        m_loads.push_back(load);
-        m_pending = static_cast<int>(m_loads.size()) - 1;
-        m_lastAsked = m_pending;
-        m_tracker.on(Event::ask(url, history ? Event::HistoryAsk : Event::LoadAsk));
-        took();
+        if (m_decided >= 0)
+        {
+            can.push_back({15, [this] { start(); }});
+        }
+        if (m_prov >= 0 && !m_going)
+        {
+            can.push_back({15, [this] { going(); }});
+        }
+        if (m_prov >= 0 && m_going)
+        {
+            can.push_back({12, [this] { commit(); }});
+        }
+        if (m_shown.alive && m_shown.loading && m_prov < 0)
+        {
+            can.push_back({10, [this] { finishShown(); }});
+        }
+        if (anything && atRest())
+        {
+            can.push_back({5, [this] { rest(); }});
+        }
     }
 
-    // A step back inside the document shown: never decided, it starts
-    // nothing; the engine rests there once the page is done.
-    void stepBack()
-    {
-        m_shown.places.pop_back();
-        const std::string url = m_shown.address();
-        note("back " + url + " (inside)");
-        m_titleOwed = false;
-        Load load;
-        load.url = url;
-        load.history = true;
-        load.step = true;
-        load.open = false;
-        m_loads.push_back(load);
-        m_lastAsked = static_cast<int>(m_loads.size()) - 1;
-        m_tracker.on(Event::ask(url, Event::HistoryAsk));
-        took();
-        restIfDone();
-    }
-
-    void askFailed()
-    {
-        const std::string url = freshPage("x");
-        note("askfail " + url);
-        Load load;
-        load.url = url;
-        load.owed = true;
-        m_loads.push_back(load);
-        failing(static_cast<int>(m_loads.size()) - 1, Event::askFailed(url));
-    }
+    // ------------------------------------------------------------ what the view asks
 
     void took()
     {
@@ -371,75 +550,513 @@ private:
         m_tracker.on(Event::engineTook(m_asked));
     }
 
+    void ask(const std::string& url)
+    {
+        note("ask " + url);
+        titleMayNotCome();
+        Load load;
+        load.url = url;
+        load.replaced = replacedByAsk();
+        const int id = add(load);
+        dropWaitingAsk();
+        asked(id);
+        feed(Event::ask(url, Event::LoadAsk));
+        took();
+    }
+
+    // The view's ask is the engine's, and the address it gives until the
+    // ask's page comes.
+    void asked(int id)
+    {
+        // What the load it replaced told before is told (by now, or as the
+        // ask the engine dropped for this one goes).
+        for (int held = m_loads[static_cast<std::size_t>(id)].replaced; held >= 0;
+             held = m_loads[static_cast<std::size_t>(held)].carries)
+        {
+            m_loads[static_cast<std::size_t>(held)].heldSince = m_loads[static_cast<std::size_t>(id)].askedAt;
+        }
+        m_current = id;
+        m_ask = id;
+        m_lastTaken = id;
+        m_apiUri = m_loads[static_cast<std::size_t>(id)].url;
+        if (m_endUntold)
+        {
+            ++m_death.asksSince;
+        }
+    }
+
+    // What a new ask replaces: the view's load, or past an ask the engine
+    // drops for it (never let go), the load that one replaced.
+    int replacedByAsk() const
+    {
+        if (m_current >= 0)
+        {
+            const Load& current = m_loads[static_cast<std::size_t>(m_current)];
+            if (current.kind == Ask && !current.letGo && current.startedAt < 0 && !current.ended &&
+                !current.owesNothing)
+            {
+                return current.replaced;
+            }
+            // A step inside the page not yet shown done, as an ask still
+            // undecided.
+            if (current.kind == Step && std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) !=
+                                            m_steps_unrested.end())
+            {
+                return current.replaced;
+            }
+        }
+        return m_current;
+    }
+
+    // The engine drops an ask still waiting for its decision for a newer
+    // one: one let go before (asked again after a process end) failed.
+    void dropWaitingAsk()
+    {
+        if (m_ask < 0)
+        {
+            return;
+        }
+        if (m_loads[static_cast<std::size_t>(m_ask)].letGo)
+        {
+            end(m_ask, false, m_loads[static_cast<std::size_t>(m_ask)].url);
+        }
+        else
+        {
+            owesNothing(m_ask);
+        }
+        m_ask = -1;
+    }
+
+    // A step back: inside the document shown it is made at once, never
+    // decided; to another document it is a load.
+    void stepBack()
+    {
+        const Entry& entry = m_history[static_cast<std::size_t>(m_historyAt - 1)];
+        const std::string url = entry.address();
+        titleMayNotCome();
+        Load load;
+        load.url = url;
+        load.history = true;
+        load.replaced = replacedByAsk();
+        if (m_shown.alive && entry.document == m_shown.at.document)
+        {
+            note("back " + url + " (inside)");
+            if (url == m_shown.at.address())
+            {
+                played("a step back to an entry the page pushed at its own address");
+            }
+            if (m_prov >= 0)
+            {
+                played("a step back inside the page while a load is on its way");
+            }
+            load.kind = Step;
+            load.owesNothing = true;
+            const int id = add(load);
+            if (load.replaced >= 0)
+            {
+                m_loads[static_cast<std::size_t>(load.replaced)].heldSince = m_loads[static_cast<std::size_t>(id)].askedAt;
+            }
+            m_current = id;
+            m_lastTaken = id;
+            m_steps_unrested.push_back(id);
+            --m_historyAt;
+            m_shown.at = entry;
+            feed(Event::ask(url, Event::HistoryAsk));
+            took();
+            return;
+        }
+        note("back " + url);
+        load.replaced = replacedByAsk();
+        const int id = add(load);
+        dropWaitingAsk();
+        asked(id);
+        m_history_target = m_historyAt - 1;
+        feed(Event::ask(url, Event::HistoryAsk));
+        took();
+    }
+
+    void askFailed()
+    {
+        const std::string url = freshPage("x");
+        note("askfail " + url);
+        Load load;
+        load.url = url;
+        const int id = add(load);
+        end(id, false, url);
+        feed(Event::askFailed(url));
+    }
+
+    // The view's load, or one the view's ask waiting for its start replaced.
+    bool isViewsOrWaitedFor(int id) const
+    {
+        for (int load = m_current; load >= 0;)
+        {
+            if (load == id)
+            {
+                return true;
+            }
+            const Load& waiting = m_loads[static_cast<std::size_t>(load)];
+            load = (waiting.kind == Ask || waiting.kind == Step) && waiting.startedAt < 0 ? waiting.replaced : -1;
+        }
+        return false;
+    }
+
+    // A load of the view's that never went on leaves the chain of loads
+    // given their place back.
+    void unlink(int id)
+    {
+        const int replaced = m_loads[static_cast<std::size_t>(id)].replaced;
+        for (Load& load : m_loads)
+        {
+            if (load.replaced == id)
+            {
+                // What the load behind it held while it waited is told.
+                load.replaced = replaced;
+                for (int held = replaced; held >= 0; held = m_loads[static_cast<std::size_t>(held)].carries)
+                {
+                    m_loads[static_cast<std::size_t>(held)].heldSince = load.askedAt;
+                }
+            }
+        }
+        giveBack(id);
+    }
+
+    // The view's ask ends without the engine acting on it: the load it
+    // replaced is the view's again.
+    void giveBack(int id)
+    {
+        if (m_current == id)
+        {
+            m_current = m_loads[static_cast<std::size_t>(id)].replaced;
+            // What it held (and what the loads it took over held) is told.
+            for (int told = m_current; told >= 0; told = m_loads[static_cast<std::size_t>(told)].carries)
+            {
+                m_loads[static_cast<std::size_t>(told)].heldSince = kNever;
+            }
+        }
+    }
+
+    void stopView()
+    {
+        note("stop");
+        titleMayNotCome();
+        m_tracker.on(Event::stop());
+        // What the loads the view's ask replaced told meanwhile is held with
+        // them, and dropped with them.
+        const bool unrestedStep = std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) !=
+                                  m_steps_unrested.end();
+        if (m_current >= 0 && ((m_loads[static_cast<std::size_t>(m_current)].kind == Ask &&
+                                m_loads[static_cast<std::size_t>(m_current)].startedAt < 0) ||
+                               unrestedStep))
+        {
+            excuseHeld(m_current);
+        }
+        // Nothing is given its place back after a stop.
+        if (m_current >= 0)
+        {
+            m_loads[static_cast<std::size_t>(m_current)].replaced = -1;
+        }
+        // The engine stops what it went on with; none of it is told.
+        for (int id : {m_ask, m_decided, m_prov})
+        {
+            if (id >= 0)
+            {
+                owesNothing(id);
+            }
+        }
+        for (std::size_t id = 0; id < m_loads.size(); ++id)
+        {
+            if (m_loads[id].cancelled && !m_loads[id].ended)
+            {
+                owesNothing(static_cast<int>(id));
+            }
+        }
+        if (m_current >= 0)
+        {
+            owesNothing(m_current);
+        }
+        m_ask = -1;
+        m_decided = -1;
+        m_apiUri.clear();
+        // Nothing is on its way any more, steps are done.
+        m_steps_unrested.clear();
+        m_death.onItsWay = false;
+        if (m_prov >= 0)
+        {
+            const std::string at = m_provAt;
+            m_prov = -1;
+            feed(Event::failed(at, Event::FailureCancelled));
+            feed(Event::finished(engineUri()));
+        }
+        if (m_shown.alive && m_shown.loading)
+        {
+            owesNothing(m_shown.load);
+            m_shown.loading = false;
+            feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
+            feed(Event::finished(engineUri()));
+        }
+    }
+
+    void excuseHeld(int ask)
+    {
+        for (int id = m_loads[static_cast<std::size_t>(ask)].replaced; id >= 0;)
+        {
+            Load& load = m_loads[static_cast<std::size_t>(id)];
+            for (int carried = load.carries; carried >= 0;)
+            {
+                Load& before = m_loads[static_cast<std::size_t>(carried)];
+                if (before.ended && before.endedAt >= before.heldSince)
+                {
+                    before.ended = false;
+                    before.owesNothing = true;
+                }
+                carried = before.carries;
+            }
+            if (load.ended && load.endedAt >= load.heldSince)
+            {
+                load.ended = false;
+                load.owesNothing = true;
+            }
+            load.heldSince = kNever;
+            id = load.kind == Ask && load.startedAt < 0 && !load.ended ? load.replaced : -1;
+        }
+        for (Load& load : m_loads)
+        {
+            if (load.kind == Gone && load.heldFor == ask)
+            {
+                load.ended = false;
+                load.owesNothing = true;
+            }
+        }
+    }
+
+    void close()
+    {
+        note("close");
+        if (m_ask >= 0 || m_decided >= 0 || m_prov >= 0 || (m_shown.alive && m_shown.loading))
+        {
+            played("the view closed mid-load");
+        }
+        m_tracker.on(Event::close());
+        m_closed = true;
+        m_titleOwed = false;
+    }
+
+    // ------------------------------------------------------------ decisions
+
     Tracker::Judge judgeOf(const std::string& url)
     {
         return [url](bool) { return verdictOf(url); };
     }
 
-    void decide()
+    // The ask's navigation ended before its page: the engine gives the
+    // page's address again (unless a newer ask waits).
+    void forgetAsksAddress(int id)
     {
-        const int id = m_pending;
-        Load& load = m_loads[id];
+        if (m_ask < 0 && id >= 0 && m_loads[static_cast<std::size_t>(id)].kind == Ask)
+        {
+            m_apiUri.clear();
+        }
+    }
+
+    // The engine ends the navigation on its way for a newer one (before it
+    // decides that one).
+    void cancelOnItsWay(int forLoad)
+    {
+        if (m_prov < 0)
+        {
+            return;
+        }
+        Load& load = m_loads[static_cast<std::size_t>(m_prov)];
+        load.cancelled = true;
+        load.cancelledFor = forLoad;
+        load.cancelledAt = m_provAt;
+        load.knownAt = m_provAt;
+        m_cancelledUnrested.push_back(m_prov);
+        const std::string at = m_provAt;
+        forgetAsksAddress(m_prov);
+        m_prov = -1;
+        note("cancel " + at);
+        feed(Event::failed(at, Event::FailureCancelled));
+        feed(Event::finished(engineUri()));
+    }
+
+    void decideAsk()
+    {
+        const int id = m_ask;
+        Load& load = m_loads[static_cast<std::size_t>(id)];
         const std::string url = load.url;
+        cancelOnItsWay(id);
         note("nav " + url);
-        m_pending = -1;
-        const Tracker::Verdict verdict = verdictOf(url);
+        const Tracker::Verdict verdict = load.letGo ? Tracker::Allow : verdictOf(url);
+        const bool fragment = m_shown.alive && !load.history && documentOf(url) == m_shown.at.document &&
+                              !placeOf(url).empty() && url != m_shown.at.address();
+        m_ask = -1;
+        if (verdict == Tracker::RefuseUnsafe)
+        {
+            end(id, false, url);
+        }
+        else if (verdict != Tracker::Allow)
+        {
+            owesNothing(id);
+        }
+        else if (fragment)
+        {
+            // Scrolled to as it is let go: nothing loads.
+            load.kind = Step;
+            load.owesNothing = true;
+            load.letGo = true;
+            m_steps_unrested.push_back(id);
+            pushHistory({m_shown.at.document, placeOf(url)});
+            m_shown.at = m_history[static_cast<std::size_t>(m_historyAt)];
+        }
+        else
+        {
+            load.letGo = true;
+            m_decided = id;
+        }
+        if (verdict != Tracker::Allow || fragment)
+        {
+            m_apiUri.clear();
+        }
         if (verdict != Tracker::Allow)
         {
-            // Never loaded; told failed when unsafe.
-            load.owed = verdict == Tracker::RefuseUnsafe;
-            load.open = load.owed;
-            failing(id, Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
-            restIfDone();
-            return;
+            giveBack(id);
         }
-        if (load.step)
-        {
-            // A fragment of the document shown: scrolled to, nothing loads.
-            load.open = false;
-            feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
-            m_shown.places.push_back(url.substr(url.find('#') + 1));
-            restIfDone();
-            return;
-        }
-        // Allowed, it replaces every load before it.
-        load.owed = true;
-        load.allowed = true;
-        closeOlder(id);
-        if (m_provisional >= 0)
-        {
-            m_ended.push_back(m_provisional);
-        }
-        m_provisional = id;
-        m_started = false;
         feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
     }
 
-    // The page's own link: let go, it loads in the page.
-    void link()
+    // The page navigates of its own: a link, its script (also to the
+    // address it went to just before), one meant for a new window.
+    void pageNavigation()
     {
-        // A load of its own once it starts.
+        std::string url = freshPage("l");
+        const int kind = pick(10);
+        const bool again = m_lastPageNav >= 0 && (m_prov == m_lastPageNav || m_decided == m_lastPageNav);
+        if (again && chance(50))
+        {
+            url = m_loads[static_cast<std::size_t>(m_lastPageNav)].url;
+            played("the page's own navigation twice to one address");
+        }
+        else if (kind == 0)
+        {
+            url += "-blocked";
+        }
+        else if (kind == 1)
+        {
+            url = "data:l" + std::to_string(++m_names);
+        }
+        else if (kind == 2)
+        {
+            url = "js:l" + std::to_string(++m_names);
+        }
+        if (m_ask >= 0)
+        {
+            played("the page's own navigation while the view's ask waits for its decision");
+        }
+        if (m_decided >= 0 && m_loads[static_cast<std::size_t>(m_decided)].kind == Ask)
+        {
+            played("the page's own navigation while the view's load is decided");
+        }
+        if (m_prov >= 0 && m_loads[static_cast<std::size_t>(m_prov)].kind == Ask)
+        {
+            played("the page's own navigation while the view's load is on its way");
+        }
         Load load;
-        load.url = freshPage("l");
-        load.asked = false;
-        note("link " + load.url);
-        m_titleOwed = false;
-        m_loads.push_back(load);
-        m_provisional = static_cast<int>(m_loads.size()) - 1;
-        m_started = false;
-        feed(Event::navigation(load.url, chance(20) ? Event::NewWindowNavigation : Event::PlainNavigation,
-                               judgeOf(load.url)));
+        load.url = url;
+        load.kind = PageNav;
+        const int id = add(load);
+        m_lastPageNav = id;
+        cancelOnItsWay(id);
+        note("link " + url);
+        const Tracker::Verdict verdict = verdictOf(url);
+        if (verdict == Tracker::Allow && m_decided < 0)
+        {
+            // The view's load whose decision the engine dropped waits for a
+            // start still, as far as the view knows: this one's.
+            for (auto it = m_cancelledUnrested.rbegin(); it != m_cancelledUnrested.rend(); ++it)
+            {
+                Load& dropped = m_loads[static_cast<std::size_t>(*it)];
+                if (dropped.kind == Ask && dropped.letGo && dropped.startedAt < 0 && !dropped.ended &&
+                    !dropped.owesNothing && isViewsOrWaitedFor(*it))
+                {
+                    dropped.cancelled = false;
+                    m_decided = *it;
+                    m_cancelledUnrested.erase(std::next(it).base());
+                    break;
+                }
+            }
+        }
+        const bool askDecided = m_decided >= 0 && m_loads[static_cast<std::size_t>(m_decided)].kind == Ask;
+        if (verdict == Tracker::Allow && askDecided)
+        {
+            // The engine drops the decision of the view's load for it, and
+            // starts it next: the view cannot tell it from its own load,
+            // which goes there.
+            Load& decided = m_loads[static_cast<std::size_t>(m_decided)];
+            decided.goesTo = url;
+            owesNothing(id);
+        }
+        else if (verdict == Tracker::Allow)
+        {
+            // It replaces a navigation of the page's decided and not
+            // started (whose decision the engine drops).
+            if (m_decided >= 0)
+            {
+                owesNothing(m_decided);
+            }
+            m_decided = id;
+            m_framesLetGo.clear();
+        }
+        else
+        {
+            owesNothing(id);
+            if (askDecided)
+            {
+                // The engine dropped the decision of the view's load for
+                // this one: nothing starts; it ends as the engine rests.
+                Load& decided = m_loads[static_cast<std::size_t>(m_decided)];
+                decided.cancelled = true;
+                decided.cancelledFor = id;
+                decided.cancelledAt = decided.url;
+                m_cancelledUnrested.push_back(m_decided);
+                m_decided = -1;
+                forgetAsksAddress(m_cancelledUnrested.back());
+            }
+        }
+        feed(Event::navigation(url, chance(20) ? Event::NewWindowNavigation : Event::PlainNavigation, judgeOf(url)));
     }
 
     // The page goes to a place inside itself: nothing loads.
     void pageFragment()
     {
         const std::string place = "g" + std::to_string(++m_names);
-        const std::string url = m_shown.document + "#" + place;
+        const std::string url = m_shown.at.document + "#" + place;
         note("nav " + url + " (the page's)");
+        pushHistory({m_shown.at.document, place});
+        m_shown.at = m_history[static_cast<std::size_t>(m_historyAt)];
         feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
-        m_shown.places.push_back(place);
-        restIfDone();
+    }
+
+    // The page's script adds a history entry: at its own address, or at
+    // another place of its document. Nothing is asked, nothing loads.
+    void pushEntry()
+    {
+        Entry entry = m_shown.at;
+        if (chance(50))
+        {
+            entry.place = "s" + std::to_string(++m_names);
+        }
+        note("push " + entry.address());
+        pushHistory(entry);
+        m_shown.at = entry;
+    }
+
+    void pushHistory(const Entry& entry)
+    {
+        m_history.resize(static_cast<std::size_t>(m_historyAt + 1));
+        m_history.push_back(entry);
+        m_historyAt = static_cast<int>(m_history.size()) - 1;
     }
 
     void frame()
@@ -448,294 +1065,691 @@ private:
         const std::string url = kind == 0 ? freshPage("f") : kind == 1 ? freshPage("f") + "-blocked"
                                                                         : "data:f" + std::to_string(++m_names);
         note("frame " + url);
-        feed(Event::navigation(url, chance(30) ? Event::RedirectNavigation : Event::PlainNavigation, judgeOf(url)));
+        const bool redirect = chance(30);
+        if (!redirect && verdictOf(url) == Tracker::Allow)
+        {
+            m_framesLetGo.push_back(url);
+        }
+        feed(Event::navigation(url, redirect ? Event::RedirectNavigation : Event::PlainNavigation, judgeOf(url)));
     }
 
-    // The page answers its leave prompt no: the navigation decided never
+    // The page answers its leave prompt no: the view's load decided never
     // starts.
     void leave()
     {
         note("leave");
-        m_loads[m_provisional].open = false;
-        // What it replaced goes on.
-        for (int closed : m_closedBy[m_provisional])
+        played("a load the leave prompt kept back");
+        owesNothing(m_decided);
+        m_loads[static_cast<std::size_t>(m_decided)].kept = true;
+        unlink(m_decided);
+        m_decided = -1;
+        if (m_ask < 0)
         {
-            m_loads[closed].open = true;
+            m_apiUri.clear();
         }
-        m_provisional = -1;
         feed(Event::leaveRefused());
     }
 
-    // Allowed (or a link started), a load replaces every load before it.
-    void closeOlder(int id)
+    void noFilter()
     {
-        std::vector<int>& closed = m_closedBy[id];
-        for (int i = 0; i < id; ++i)
-        {
-            if (m_loads[i].open)
-            {
-                m_loads[i].open = false;
-                closed.push_back(i);
-            }
-        }
+        const int id = m_ask;
+        const std::string url = m_loads[static_cast<std::size_t>(id)].url;
+        note("nofilter " + url);
+        m_ask = -1;
+        m_apiUri.clear();
+        end(id, false, url);
+        giveBack(id);
+        feed(Event::failed(url, Event::FailureNoFilter));
     }
+
+    // ------------------------------------------------------------ loads under way
 
     void start()
     {
-        const int id = m_provisional;
-        // The engine ends what the navigation replaces: the loads it decided
-        // before, and the loading of the page shown (cancelled, then its
-        // finish).
-        for (int ended : m_ended)
-        {
-            note("cancel " + m_loads[ended].url);
-            feed(Event::failed(m_loads[ended].url, Event::FailureCancelled));
-        }
-        m_ended.clear();
+        const int id = m_decided;
+        Load& load = m_loads[static_cast<std::size_t>(id)];
+        m_decided = -1;
+        // The engine ends the loading of the page shown as it starts the
+        // next one.
         if (m_shown.alive && m_shown.loading)
         {
-            note("cancel+finish " + m_shown.address());
-            feed(Event::failed(m_shown.address(), Event::FailureCancelled));
+            Load& shown = m_loads[static_cast<std::size_t>(m_shown.load)];
+            shown.cancelled = true;
+            shown.cancelledFor = id;
+            shown.cancelledAt = m_shown.at.address();
             m_shown.loading = false;
-            feed(Event::finished(m_shown.address()));
+            note("cancel " + m_shown.at.address());
+            feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
+            feed(Event::finished(engineUri()));
         }
-        // The title of the page left may no longer come.
-        m_titleOwed = false;
-        m_started = true;
-        // The address a start tells: the newest asked, or the page left.
-        std::string url = m_loads[id].url;
-        if (m_lastAsked >= 0 && chance(50))
+        titleMayNotCome();
+        // A step inside the page shown was done by now.
+        for (int step : m_steps_unrested)
         {
-            url = m_loads[m_lastAsked].url;
+            giveBack(step);
         }
-        else if (m_shown.alive && chance(50))
+        m_steps_unrested.clear();
+        load.startedAt = ++m_clock;
+        m_prov = id;
+        m_provAt = load.goesTo.empty() ? load.url : load.goesTo;
+        // Until the engine names where it goes, a navigation of the page's
+        // is known by the newest let go (a frame's, maybe).
+        m_provKnown = load.kind == PageNav && !m_framesLetGo.empty() ? m_framesLetGo.back() : load.url;
+        load.knownAt = m_provKnown;
+        m_framesLetGo.clear();
+        m_going = false;
+        if (load.kind == PageNav)
         {
-            url = m_shown.address();
+            // The page's own: the view's load from now on, or behind the
+            // view's ask that waits.
+            if (m_ask >= 0)
+            {
+                load.carries = m_loads[static_cast<std::size_t>(m_ask)].replaced;
+                m_loads[static_cast<std::size_t>(m_ask)].replaced = id;
+                load.heldSince = load.startedAt;
+                load.behind = m_ask;
+            }
+            else
+            {
+                m_current = id;
+            }
         }
-        note("start " + url);
-        // What the page told before its link started may be told as it
-        // starts (held while a fragment asked of the view waited).
+        const std::string url = engineUri();
+        note("start " + url + " (" + load.url + ")");
         feed(Event::started(url, m_asked));
-        // Then where it goes, as the engine asks for its page.
-        feed(Event::redirected(m_loads[id].url));
-        if (!m_loads[id].asked)
+        m_fedAtStart = m_fed;
+    }
+
+    // The engine asks for the page of the navigation started: where it goes.
+    void going()
+    {
+        if (m_fed > m_fedAtStart)
         {
-            m_loads[id].owed = true;
-            closeOlder(id);
+            played("an event between a start and the engine naming where it goes");
         }
+        m_going = true;
+        m_provKnown = m_provAt;
+        m_loads[static_cast<std::size_t>(m_prov)].knownAt = m_provAt;
+        note("going " + m_provAt);
+        feed(Event::redirected(m_provAt));
+    }
+
+    void redirect()
+    {
+        const int kind = pick(4);
+        const std::string url = kind == 0 ? freshPage("r") + "-blocked"
+                                          : kind == 1 ? "ftp://shop/r" + std::to_string(++m_names) : freshPage("r");
+        note("redirect " + url);
+        played("a redirect of the load on its way");
+        const Tracker::Verdict verdict = verdictOf(url);
+        feed(Event::navigation(url, Event::RedirectNavigation, judgeOf(url)));
+        if (verdict == Tracker::Allow)
+        {
+            m_provAt = url;
+            m_provKnown = url;
+            m_loads[static_cast<std::size_t>(m_prov)].knownAt = url;
+            feed(Event::redirected(url));
+            return;
+        }
+        // Not followed: the engine cancels the load there.
+        const int id = m_prov;
+        forgetAsksAddress(m_prov);
+        m_prov = -1;
+        if (verdict == Tracker::RefuseUnsafe)
+        {
+            end(id, false, url);
+        }
+        else
+        {
+            owesNothing(id);
+        }
+        feed(Event::failed(url, Event::FailureCancelled));
+        feed(Event::finished(engineUri()));
     }
 
     void commit()
     {
-        const int id = m_provisional;
-        const std::string url = m_loads[id].url;
-        note("commit " + url);
-        m_provisional = -1;
-        if (m_shown.alive && m_shown.document != documentOf(url))
+        // A step inside the page left is moot now.
+        for (int step : m_steps_unrested)
         {
-            m_backDocument = m_shown.document;
+            giveBack(step);
         }
+        m_steps_unrested.clear();
+        const int id = m_prov;
+        const Load& load = m_loads[static_cast<std::size_t>(id)];
+        m_prov = -1;
+        if (load.history && m_history_target >= 0 && m_history_target < static_cast<int>(m_history.size()))
+        {
+            m_historyAt = m_history_target;
+            m_history[static_cast<std::size_t>(m_historyAt)] = {documentOf(m_provAt), placeOf(m_provAt)};
+        }
+        else
+        {
+            pushHistory({documentOf(m_provAt), placeOf(m_provAt)});
+        }
+        m_history_target = -1;
         m_shown = Shown();
+        m_shown.exists = true;
         m_shown.alive = true;
         m_shown.load = id;
-        m_shown.document = documentOf(url);
-        m_shown.places.push_back(std::string());
+        m_shown.at = {documentOf(m_provAt), placeOf(m_provAt)};
         m_shown.loading = true;
-        m_shown.restedAt = url;
+        m_shown.prompts = chance(30);
+        m_shown.restedAt = m_provAt;
+        m_shown.known = m_provAt;
+        m_shown.process = m_process;
+        const std::string url = askWaits() ? engineUri() : m_provAt;
+        if (askWaits() && url != m_provAt)
+        {
+            played("a commit with the waiting ask's address");
+        }
+        if (m_ask < 0)
+        {
+            m_apiUri.clear();
+        }
+        note("commit " + url + " (" + m_provAt + ")");
         feed(Event::committed(url, m_process));
     }
 
     void finishShown()
     {
-        const std::string url = m_shown.address();
-        note("finish " + url);
+        // A step inside the page asked while it loaded is done as it
+        // finishes.
+        if (m_current >= 0 && m_loads[static_cast<std::size_t>(m_current)].kind == Step &&
+            m_loads[static_cast<std::size_t>(m_current)].replaced == m_shown.load)
+        {
+            for (int step : m_steps_unrested)
+            {
+                giveBack(step);
+            }
+            m_steps_unrested.clear();
+        }
         m_shown.loading = false;
-        // The engine rests as it finishes: which it tells first varies.
-        const bool restFirst = chance(50);
-        if (restFirst)
+        // Where it is, unless the engine gives the address of an ask.
+        if (!askWaits() || engineUri() == m_shown.at.address())
         {
-            restIfDone();
+            m_shown.known = m_shown.at.address();
         }
+        end(m_shown.load, true, m_shown.known);
+        // The engine tells that it stopped loading before or after the
+        // finish.
+        if (chance(50))
+        {
+            tellWithin();
+        }
+        const std::string url = engineUri();
+        if (url != m_shown.at.address())
+        {
+            played("a finish with the waiting ask's address");
+        }
+        note("finish " + url + " (" + m_shown.at.address() + ")");
         feed(Event::finished(url));
-        if (!restFirst)
-        {
-            restIfDone();
-        }
     }
 
-    // At rest (nothing loads), at an address other than where it rested
-    // last: the page moved inside its document.
-    void restIfDone()
+    // The navigation on its way fails (no connection, a reset).
+    void failOnItsWay()
     {
-        if (!m_shown.alive || m_shown.loading || m_provisional >= 0 || m_pending >= 0 ||
-            m_shown.address() == m_shown.restedAt)
+        const int id = m_prov;
+        const std::string at = m_provAt;
+        forgetAsksAddress(m_prov);
+        m_prov = -1;
+        end(id, false, at);
+        note("fail " + at);
+        feed(Event::failed(at, Event::FailureOther));
+        feed(Event::finished(engineUri()));
+    }
+
+    // The page's script stops what loads (window.stop()).
+    void pageStop()
+    {
+        played("a load the page's script stopped");
+        if (m_prov >= 0)
         {
+            cancelOnItsWay(-1);
             return;
         }
-        m_shown.restedAt = m_shown.address();
-        note("within " + m_shown.restedAt);
-        feed(Event::withinPage(m_shown.restedAt));
+        Load& shown = m_loads[static_cast<std::size_t>(m_shown.load)];
+        shown.cancelled = true;
+        shown.cancelledFor = -1;
+        shown.cancelledAt = m_shown.at.address();
+        m_cancelledUnrested.push_back(m_shown.load);
+        m_shown.loading = false;
+        note("page stop " + m_shown.at.address());
+        feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
+        feed(Event::finished(engineUri()));
     }
 
-    void failProvisional()
+    // The engine at rest at another place of the page shown tells it at
+    // once (the page's address changed, or it stopped loading).
+    void tellWithin()
     {
-        const std::string url = m_loads[m_provisional].url;
-        note("fail " + url);
-        m_provisional = -1;
-        feed(Event::failed(url, Event::FailureOther));
-        restIfDone();
+        if (atRest() && m_shown.alive && m_shown.at.address() != m_shown.restedAt && m_broken.empty())
+        {
+            m_shown.restedAt = m_shown.at.address();
+            m_shown.known = m_shown.restedAt;
+            note("within " + m_shown.restedAt);
+            // The view's step is done there.
+            const bool stepDone = m_current >= 0 &&
+                                  std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) !=
+                                      m_steps_unrested.end() &&
+                                  m_loads[static_cast<std::size_t>(m_current)].url == m_shown.restedAt;
+            if (stepDone)
+            {
+                for (int id : m_steps_unrested)
+                {
+                    giveBack(id);
+                }
+                m_steps_unrested.clear();
+            }
+            feed(Event::withinPage(m_shown.restedAt));
+        }
     }
 
-    void noFilter()
+    // Nothing loads and nothing waits: where the engine rests (moved inside
+    // the page shown, if so), then that it rests. A step inside the page is
+    // done by now, and a load cancelled for a navigation that never went on
+    // ends here.
+    void rest()
     {
-        Load& load = m_loads[m_pending];
-        note("nofilter " + load.url);
-        load.owed = true;
-        const std::string url = load.url;
-        const int id = m_pending;
-        m_pending = -1;
-        failing(id, Event::failed(url, Event::FailureNoFilter));
-    }
-
-    // An event whose failure told is that load's.
-    void failing(int id, const Event& event)
-    {
-        m_failing = id;
-        feed(event);
-        m_failing = -1;
+        if (m_shown.alive && m_shown.at.address() != m_shown.restedAt)
+        {
+            m_shown.restedAt = m_shown.at.address();
+            note("within " + m_shown.restedAt);
+            feed(Event::withinPage(m_shown.restedAt));
+        }
+        for (int id : m_steps_unrested)
+        {
+            giveBack(id);
+        }
+        m_steps_unrested.clear();
+        for (int id : m_cancelledUnrested)
+        {
+            Load& load = m_loads[static_cast<std::size_t>(id)];
+            const bool replaced = load.cancelledFor >= 0 &&
+                                  m_loads[static_cast<std::size_t>(load.cancelledFor)].startedAt >= 0;
+            if (!replaced && !load.ended && !load.owesNothing)
+            {
+                played("a cancelled load ended as the engine rests");
+                const bool shown = m_shown.exists && m_shown.load == id;
+                end(id, shown, shown ? m_shown.known : load.cancelledAt);
+            }
+        }
+        m_cancelledUnrested.clear();
+        note("rest");
+        feed(Event::rested());
     }
 
     void answerTitle()
     {
+        // The end of the page's process comes before an answer of its.
+        if (m_endUntold)
+        {
+            tellEnd();
+        }
         const unsigned long load = m_titleAsks.front();
         m_titleAsks.erase(m_titleAsks.begin());
         // The page's title now; nothing from a process gone.
-        const std::string title = m_shown.alive ? "T:" + m_shown.document : std::string();
+        const std::string title = m_shown.alive ? "T:" + m_shown.at.document : std::string();
         note("title " + title);
         feed(Event::titleAnswered(load, title));
     }
 
     void answerTitles()
     {
-        while (!m_titleAsks.empty())
+        while (!m_titleAsks.empty() && m_broken.empty())
         {
             answerTitle();
         }
     }
 
-    void stop()
-    {
-        note("stop");
-        m_titleOwed = false;
-        m_tracker.on(Event::stop());
-        for (Load& load : m_loads)
-        {
-            load.open = load.open && load.told > 0;
-        }
-        for (int ended : m_ended)
-        {
-            feed(Event::failed(m_loads[ended].url, Event::FailureCancelled));
-        }
-        m_ended.clear();
-        if (m_provisional >= 0)
-        {
-            if (m_started)
-            {
-                feed(Event::failed(m_loads[m_provisional].url, Event::FailureCancelled));
-            }
-            m_provisional = -1;
-        }
-        m_pending = -1;
-        if (m_shown.alive && m_shown.loading)
-        {
-            m_shown.loading = false;
-            feed(Event::failed(m_shown.address(), Event::FailureCancelled));
-            feed(Event::finished(m_shown.address()));
-        }
-        restIfDone();
-    }
+    // ------------------------------------------------------------ process ends
 
-    // The page's process ends: what it showed and what was on its way are
-    // gone; the view's load on its way may be asked again.
-    void endProcess()
+    // The page's process dies; the end is told now or after a newer ask.
+    void die()
     {
         ++m_ends;
-        note("end");
-        m_titleOwed = false;
-        if (m_shown.alive)
+        note("die");
+        m_death.process = m_process;
+        m_death.asked = m_asked;
+        m_death.time = ++m_clock;
+        m_death.current = m_current;
+        // On its way: an ask not yet shown done, a load not yet committed.
+        m_death.onItsWay = false;
+        if (m_current >= 0)
         {
-            // The page shown may be told failed, after its finish too.
-            Load gone;
-            gone.url = m_shown.address();
-            gone.owed = true;
-            gone.optional = true;
-            m_loads.push_back(gone);
+            const Load& load = m_loads[static_cast<std::size_t>(m_current)];
+            const bool unrested =
+                std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) != m_steps_unrested.end();
+            // A decision the engine dropped is known only as it rests.
+            const bool dropped = load.kind == Ask && load.cancelled && load.startedAt < 0 && !load.ended &&
+                                 !load.owesNothing &&
+                                 std::find(m_cancelledUnrested.begin(), m_cancelledUnrested.end(), m_current) !=
+                                     m_cancelledUnrested.end();
+            m_death.onItsWay =
+                m_current == m_ask || m_current == m_decided || m_current == m_prov || unrested || dropped;
         }
+        m_death.provAt = m_current == m_prov ? m_provKnown : std::string();
+        m_death.shown = m_shown;
+        m_death.asksSince = 0;
+        m_death.pending = m_ask;
+        m_death.decided = m_decided;
+        m_death.prov = m_prov;
+        m_death.provAddress = m_prov >= 0 ? m_provKnown : std::string();
+        // The engine forgets what it went on with; an ask still undecided
+        // waits, as far as the view knows, until the end is told.
         m_shown.alive = false;
         m_shown.loading = false;
-        m_backDocument.clear();
-        m_ended.clear();
-        m_provisional = -1;
-        m_pending = -1;
+        m_decided = -1;
+        m_prov = -1;
+        m_apiUri.clear();
         m_processGone = true;
-        feed(Event::processEnded(m_process, m_asked));
+        m_endUntold = true;
+        if (chance(60))
+        {
+            tellEnd();
+        }
     }
 
-    // The engine asks again for the load asked last, in a new process.
-    void loadAgain()
+    void tellEnd()
     {
-        if (m_lastAsked < 0)
+        m_endUntold = false;
+        // No title comes from a process gone.
+        titleMayNotCome();
+        m_lastFinished.clear();
+        if (m_death.asksSince > 0)
         {
-            broke("asked to load again with nothing asked");
+            played("a process end told after a newer ask");
+        }
+        const int then = m_death.current;
+        const bool newest = then >= 0 && m_current == then && m_death.asksSince == 0;
+        bool due = false;
+        if (then >= 0 && m_death.onItsWay && m_death.asksSince == 0)
+        {
+            Load& load = m_loads[static_cast<std::size_t>(then)];
+            const bool newestTaken = load.kind != PageNav && then == m_lastTaken;
+            const bool decided = load.letGo;
+            due = !m_closed && newest && newestTaken && (decided ? load.attempts == 0 : load.restarts < 3);
+            if (!due)
+            {
+                if (load.attempts > 0)
+                {
+                    played("a load asked again after its process ended, and ended again");
+                }
+                const std::string at = !m_death.provAt.empty() ? m_death.provAt : load.url;
+                // Told now (never given a place back later).
+                load.owesNothing = false;
+                load.ended = false;
+                end(then, false, at);
+            }
+            loseReplacedPages(then);
+        }
+        else if (then >= 0 && m_death.onItsWay)
+        {
+            // Replaced since: the newer ask goes on in a new process; what it
+            // replaced went with this one.
+            if (m_current >= 0 && m_loads[static_cast<std::size_t>(m_current)].kind == Ask)
+            {
+                loseReplacedPages(m_current);
+            }
+        }
+        else if (m_death.shown.exists && m_death.shown.alive)
+        {
+            // The page on screen failed, as the process ended (whatever was
+            // asked since); its load with it when it is the view's load.
+            loseShownPage(-1, m_death.current == m_death.shown.load, m_death.time);
+        }
+        note(std::string("end told") + (due ? " (again due)" : ""));
+        m_loadAgainAsked = false;
+        feed(Event::processEnded(m_death.process, m_death.asked));
+        if (m_loadAgainAsked != due)
+        {
+            broke(due ? "not asked again after its process ended" : "asked again against the rule");
             return;
         }
-        Load& load = m_loads[m_lastAsked];
-        note("again " + load.url);
-        // Whatever it was, it loads as a new page in the new process.
-        load.step = false;
-        load.open = true;
-        m_pending = m_lastAsked;
-        took();
+        if (!due && m_death.asksSince == 0)
+        {
+            // Nothing the engine had is asked of it again.
+            m_ask = -1;
+        }
+        if (due)
+        {
+            Load& load = m_loads[static_cast<std::size_t>(then)];
+            ++(load.letGo ? load.attempts : load.restarts);
+            if (load.kind == Step)
+            {
+                // Loaded as a page of its own in the new process.
+                load.kind = Ask;
+                load.owesNothing = false;
+                m_steps_unrested.erase(std::remove(m_steps_unrested.begin(), m_steps_unrested.end(), then),
+                                       m_steps_unrested.end());
+            }
+            note("again " + load.url);
+            load.knownAt.clear();
+            m_ask = -1;
+            load.cancelled = false;
+            m_cancelledUnrested.erase(std::remove(m_cancelledUnrested.begin(), m_cancelledUnrested.end(), then),
+                                      m_cancelledUnrested.end());
+            m_ask = then;
+            m_lastTaken = then;
+            m_apiUri = load.url;
+            took();
+        }
+    }
+
+    // The page shown went with its process: its load fails there, or, told
+    // already, the page is told failed (held for the ask that waits, if so).
+    void loseShownPage(int heldFor, bool itsLoads = true, long at = -1)
+    {
+        const Shown& shown = m_death.shown;
+        Load& load = m_loads[static_cast<std::size_t>(shown.load)];
+        if (itsLoads && !load.ended && !load.owesNothing)
+        {
+            end(shown.load, false, shown.known);
+            if (at >= 0)
+            {
+                load.endedAt = at;
+            }
+            return;
+        }
+        // Its load's cancellation ends nothing more: the page is gone.
+        if (load.cancelled && !load.ended)
+        {
+            load.owesNothing = true;
+        }
+        Load gone;
+        gone.url = shown.known;
+        gone.kind = Gone;
+        gone.heldFor = heldFor;
+        const int id = add(gone);
+        end(id, false, gone.url);
+    }
+
+    // What the loads the view's ask replaced were on went with the process.
+    void loseReplacedPages(int ask)
+    {
+        const int replaced = m_loads[static_cast<std::size_t>(ask)].replaced;
+        if (replaced < 0 || m_loads[static_cast<std::size_t>(ask)].kind == PageNav)
+        {
+            return;
+        }
+        Load& load = m_loads[static_cast<std::size_t>(replaced)];
+        const bool committed = m_death.shown.load == replaced;
+        // (A decision the engine dropped is known only as it rests.)
+        const bool dropped = load.cancelled && load.kind == Ask && load.startedAt < 0;
+        const bool onItsWay = !committed && (!load.cancelled || dropped) &&
+                              (load.startedAt >= 0 || (load.kind == Ask && load.letGo && !load.kept));
+        if (!load.ended && !load.owesNothing && onItsWay)
+        {
+            end(replaced, false, load.knownAt.empty() ? load.url : load.knownAt);
+        }
+        else if (m_death.shown.exists && m_death.shown.alive)
+        {
+            // Its page, or the one it left on screen.
+            loseShownPage(ask, committed);
+        }
     }
 
     // ------------------------------------------------------------ checks
 
-    void checkAtRest()
+    // What the rules owe of a load: its end, unless a later allowed load
+    // replaced it first.
+    std::string owed(std::size_t id) const
     {
-        for (const Load& load : m_loads)
+        const Load& load = m_loads[id];
+        if (!load.ended || load.owesNothing)
         {
-            if (load.open && load.owed && !load.optional && load.told == 0)
+            return std::string();
+        }
+        long replacedAt = kNever;
+        if (load.kind == Gone)
+        {
+            if (load.heldFor >= 0 && m_loads[static_cast<std::size_t>(load.heldFor)].wentOn())
             {
-                broke("never told of " + load.url);
+                replacedAt = load.askedAt;
             }
         }
-        // The title of the page told finished last, when nothing came since.
-        if (m_titleOwed && !m_lastFinished.empty() && m_shown.alive)
+        else
+        {
+            for (std::size_t other = 0; other < m_loads.size(); ++other)
+            {
+                const Load& newer = m_loads[other];
+                if (other == id || !newer.wentOn() || newer.kind == Gone)
+                {
+                    continue;
+                }
+                // An ask replaces what is under way as it is asked (not a load
+                // the engine went on with after it).
+                const bool startedAfter = load.startedAt >= 0 && newer.startedAt >= 0 && load.startedAt > newer.startedAt;
+                if (newer.kind == Ask && newer.askedAt > load.askedAt && !startedAfter)
+                {
+                    replacedAt = std::min(replacedAt, newer.askedAt);
+                }
+                if (load.startedAt >= 0 && newer.startedAt >= 0 && newer.startedAt > load.startedAt)
+                {
+                    replacedAt = std::min(replacedAt, newer.startedAt);
+                }
+            }
+            if (load.behind >= 0 && m_loads[static_cast<std::size_t>(load.behind)].wentOn())
+            {
+                replacedAt = std::min(replacedAt, load.startedAt);
+            }
+        }
+        if (load.endedAt > replacedAt)
+        {
+            return std::string();
+        }
+        return std::string(load.finished ? "finish " : "fail ") + load.endAt;
+    }
+
+    void checkAtRest()
+    {
+        if (m_closed)
+        {
+            return;
+        }
+        std::vector<std::string> expected;
+        for (std::size_t id = 0; id < m_loads.size(); ++id)
+        {
+            const std::string what = owed(id);
+            if (!what.empty())
+            {
+                expected.push_back(what);
+            }
+        }
+        std::vector<std::string> told = m_told;
+        std::sort(expected.begin(), expected.end());
+        std::sort(told.begin(), told.end());
+        std::vector<std::string> missing;
+        std::vector<std::string> extra;
+        std::set_difference(expected.begin(), expected.end(), told.begin(), told.end(), std::back_inserter(missing));
+        std::set_difference(told.begin(), told.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+        std::string what;
+        for (const std::string& m : missing)
+        {
+            what += "\n  never told: " + m;
+        }
+        for (const std::string& e : extra)
+        {
+            what += "\n  told against the rules: " + e;
+        }
+        if (!what.empty())
+        {
+            if (std::getenv("ZJ_TRACKER_SEED") != nullptr)
+            {
+                for (std::size_t id = 0; id < m_loads.size(); ++id)
+                {
+                    const Load& load = m_loads[id];
+                    what += "\n  load " + std::to_string(id) + " " + load.url + " kind " + std::to_string(load.kind) +
+                            " asked " + std::to_string(load.askedAt) + " started " + std::to_string(load.startedAt) +
+                            (load.ended ? " ended " + std::to_string(load.endedAt) + " " + load.endAt : "") +
+                            (load.owesNothing ? " nothing" : "") + " heldFor " + std::to_string(load.heldFor) +
+                            " behind " + std::to_string(load.behind) + " -> " + owed(id);
+                }
+            }
+            broke("the delegate's tells are not the rules':" + what);
+            return;
+        }
+        if (m_titleOwed && m_shown.alive)
         {
             broke("no title told after the finish of " + m_lastFinished);
         }
     }
 
+    struct Death
+    {
+        unsigned long process = 0;
+        unsigned long asked = 0;
+        int current = -1;
+        bool onItsWay = false;
+        std::string provAt;
+        Shown shown;
+        int asksSince = 0;
+        int pending = -1;
+        int decided = -1;
+        int prov = -1;
+        std::string provAddress;
+        long time = 0;
+    };
+
     std::mt19937 m_random;
+    Played& m_played;
     Tracker m_tracker;
     std::vector<Load> m_loads;
+    long m_clock = 0;
+    // The view's load by the rules; the engine's ask waiting for its
+    // decision, the navigation let go and not started, the one on its way
+    // (and where it goes, named or not yet).
+    int m_current = -1;
+    int m_ask = -1;
+    int m_decided = -1;
+    int m_prov = -1;
+    std::string m_provAt;
+    std::string m_provKnown;
+    std::vector<std::string> m_framesLetGo;
+    bool m_going = false;
+    std::string m_apiUri;
+    long m_fed = 0;
+    long m_fedAtStart = 0;
+    int m_lastTaken = -1;
+    int m_lastPageNav = -1;
     Shown m_shown;
-    std::string m_backDocument;
-    // The view's ask waiting for its decision, the navigation decided (and
-    // started), the ones it ends as it starts; the ask asked last.
-    int m_pending = -1;
-    int m_provisional = -1;
-    bool m_started = false;
-    std::vector<int> m_ended;
-    int m_lastAsked = -1;
+    std::vector<Entry> m_history;
+    int m_historyAt = -1;
+    int m_history_target = -1;
+    // Steps made since the engine last rested; loads cancelled meanwhile.
+    std::vector<int> m_steps_unrested;
+    std::vector<int> m_cancelledUnrested;
     std::vector<unsigned long> m_titleAsks;
+    std::vector<std::string> m_told;
     std::string m_lastFinished;
     bool m_titleOwed = false;
-    int m_failing = -1;
-    std::map<int, std::vector<int>> m_closedBy;
+    bool m_loadAgainAsked = false;
+    bool m_closed = false;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;
     bool m_processGone = false;
+    bool m_endUntold = false;
+    Death m_death;
     int m_ends = 0;
     int m_names = 0;
     std::string m_steps;
@@ -771,48 +1785,81 @@ private:
     int m_saved = -1;
 };
 
-TEST(WebLoadTrackerModelTest, EveryRandomOrderOfTheEngineKeepsTheRules)
+// Plays the seeds: how many broke the rules, and what broke (the first few).
+struct Broken
 {
-    std::vector<unsigned int> seeds;
-    if (const char* one = std::getenv("ZJ_TRACKER_SEED"))
+    int count = 0;
+    std::vector<std::pair<unsigned int, std::string>> first;
+};
+
+Broken playSeeds(const std::vector<unsigned int>& seeds, Played& played)
+{
+    Broken broken;
+    Quiet quiet;
+    for (unsigned int seed : seeds)
     {
-        seeds.push_back(static_cast<unsigned int>(std::strtoul(one, nullptr, 10)));
-    }
-    else
-    {
-        const unsigned int first = std::random_device()();
-        for (unsigned int i = 0; i < 2000; ++i)
+        const std::string what = Model(seed, played).play();
+        if (!what.empty() && broken.first.size() < (std::getenv("ZJ_TRACKER_ALL") ? 100000u : 3u))
         {
-            seeds.push_back(first + i);
+            broken.first.push_back({seed, what});
         }
+        broken.count += what.empty() ? 0 : 1;
     }
-    // What broke, by seed (the first few).
-    std::vector<std::pair<unsigned int, std::string>> broken;
-    if (seeds.size() == 1)
+    return broken;
+}
+
+void report(const Broken& broken, std::size_t played)
+{
+    if (broken.count > 0)
     {
-        // One order alone: with the tracker's log.
-        const std::string what = Model(seeds[0]).play();
-        if (!what.empty())
-        {
-            broken.push_back({seeds[0], what});
-        }
+        ADD_FAILURE() << broken.count << " of " << played << " orders broke the rules";
     }
-    else
-    {
-        Quiet quiet;
-        for (std::size_t i = 0; i < seeds.size() && broken.size() < 3; ++i)
-        {
-            const std::string what = Model(seeds[i]).play();
-            if (!what.empty())
-            {
-                broken.push_back({seeds[i], what});
-            }
-        }
-    }
-    for (const auto& order : broken)
+    for (const auto& order : broken.first)
     {
         ADD_FAILURE() << "seed " << order.first << " (ZJ_TRACKER_SEED=" << order.first << "): " << order.second;
     }
+}
+
+TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
+{
+    if (const char* one = std::getenv("ZJ_TRACKER_SEED"))
+    {
+        // One order alone: with the tracker's log.
+        Played played;
+        const unsigned int seed = static_cast<unsigned int>(std::strtoul(one, nullptr, 10));
+        const std::string what = Model(seed, played).play();
+        if (!what.empty())
+        {
+            ADD_FAILURE() << "seed " << seed << ": " << what;
+        }
+        return;
+    }
+    // The fixed seeds: the same orders every run, each named order among
+    // them.
+    std::vector<unsigned int> fixed;
+    for (unsigned int seed = 1; seed <= 1500; ++seed)
+    {
+        fixed.push_back(seed);
+    }
+    Played played;
+    report(playSeeds(fixed, played), fixed.size());
+    std::ostringstream counts;
+    for (const char* order : kNamedOrders)
+    {
+        counts << "\n  " << played[order] << "  " << order;
+        EXPECT_GT(played[order], 0) << "never played: " << order;
+    }
+    std::printf("orders played over the fixed seeds:%s\n", counts.str().c_str());
+
+    // Random seeds beside them.
+    std::vector<unsigned int> random;
+    const unsigned int first = std::random_device()();
+    for (unsigned int i = 0; i < 1500; ++i)
+    {
+        random.push_back(first + i);
+    }
+    Played more;
+    report(playSeeds(random, more), random.size());
 }
 
 } // namespace

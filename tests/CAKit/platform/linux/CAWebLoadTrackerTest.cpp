@@ -37,6 +37,8 @@ typedef CAWebLoadTracker Tracker;
 //   fail A, cancel A,  a failure at A ("-": none): for a reason of its own,
 //   nofilter A         a cancellation, no content filter for the load
 //   leave              the page answers its leave prompt no
+//   rest               the engine rests (nothing loads, nothing waits)
+//   reload             the view asks the page shown again
 //   end                the page's process ends (told now)
 //   die, told          the page's process ends; that end told
 //   endagain           the same end told again
@@ -103,7 +105,8 @@ private:
                 react(tracker.on(Tracker::Event::askFailed(url)));
                 return;
             }
-            tracker.on(Tracker::Event::ask(url, word == "back" ? Tracker::Event::HistoryAsk : Tracker::Event::LoadAsk));
+            react(tracker.on(
+                Tracker::Event::ask(url, word == "back" ? Tracker::Event::HistoryAsk : Tracker::Event::LoadAsk)));
             took();
         }
         else if (word == "delegate")
@@ -113,6 +116,16 @@ private:
         else if (word == "leave")
         {
             react(tracker.on(Tracker::Event::leaveRefused()));
+        }
+        else if (word == "rest")
+        {
+            react(tracker.on(Tracker::Event::rested()));
+        }
+        else if (word == "reload")
+        {
+            // The view asks the page shown again, where it knows it is.
+            react(tracker.on(Tracker::Event::ask(tracker.shownUrl())));
+            took();
         }
         else if (word == "stop")
         {
@@ -305,8 +318,8 @@ TEST(WebLoadTrackerTest, RedirectsAndFailuresAreJudgedByAddress)
          "should:r,go,should:r2,go,finish:r2"},
         {"a redirect refused: its failure is silent", "ask r; nav r; start r; redirect r2-blocked; fail r2-blocked",
          "should:r,go,should:r2-blocked,no"},
-        {"a redirect the engine refuses by itself: a cancellation at its address",
-         "ask r; nav r; start r; cancel file:///etc/hostname", "should:r,go,fail:file:///etc/hostname"},
+        {"a redirect the engine refuses by itself: a cancellation at its address, told as the engine rests",
+         "ask r; nav r; start r; cancel file:///etc/hostname; finish a; rest", "should:r,go,fail:file:///etc/hostname"},
         {"a redirect the engine refuses by itself, another reason", "ask r; nav r; start r; fail file:///etc/hostname",
          "should:r,go,fail:file:///etc/hostname"},
         {"a frame's redirect refused after the load's: the load's failure is still silent",
@@ -389,15 +402,20 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
 TEST(WebLoadTrackerTest, ThePagesOwnNavigationsStopsAndNewerLoadsEachTellOneOutcome)
 {
     playRows({
-        {"a link tapped while the page's pictures load: the page finished, then the link's",
+        {"a link tapped while the page's pictures load: the link's page replaces the page",
          "ask r; nav r; start r; commit r; nav l; cancel r; finish r; start r; commit l; finish l; title L",
-         "should:r,go,should:l,go,finish:r,finish:l,title:L"},
+         "should:r,go,should:l,go,finish:l,title:L"},
         {"the same with a frame's navigation before the link",
          "ask r; nav r; nav f1; start r; commit r; nav l; cancel r; finish r; title R; start r; commit l; "
          "finish l; title L",
-         "should:r,go,should:f1,go,should:l,go,finish:r,title:R,finish:l,title:L"},
-        {"a cancellation of the page shown with no navigation let go is its failure",
-         "ask r; nav r; start r; commit r; cancel r; finish r", "should:r,go,fail:r"},
+         "should:r,go,should:f1,go,should:l,go,finish:l,title:L"},
+        // A cancellation ends nothing by itself: the engine may go on with a
+        // navigation it decides next. At rest, the page shown finished where
+        // it is (the page's script stopped it), a load not shown failed.
+        {"a cancellation of the page shown that nothing replaces: finished as the engine rests",
+         "ask r; nav r; start r; commit r; cancel r; finish r; rest; title R", "should:r,go,finish:r,title:R"},
+        {"a cancellation of a load on its way that nothing replaces: failed as the engine rests",
+         "ask r; nav r; start r; cancel r; finish a; rest; commit q", "should:r,go,fail:r"},
         {"a page going on from its onload script or a meta refresh",
          "ask r; nav r; start r; commit r; finish r; nav l; title R; start r; commit l; finish l; title L",
          "should:r,go,finish:r,should:l,go,title:R,finish:l,title:L"},
@@ -465,7 +483,8 @@ TEST(WebLoadTrackerTest, ACancellationBeforeTheStartEndsTheLoadReplaced)
          "should:u,go,finish:u"},
         // Once started, a cancellation is the load's own (a redirect the
         // engine will not follow, a stop by the page).
-        {"a cancellation once started", "ask u; nav u; start u; commit u; cancel u; finish u", "should:u,go,fail:u"},
+        {"a cancellation once shown, nothing replacing it", "ask u; nav u; start u; commit u; cancel u; finish u; rest",
+         "should:u,go,finish:u"},
         {"a failure for a reason of its own after the decision", "ask u; nav u; fail u; start u",
          "should:u,go,fail:u"},
         // A reset or timeout of the load being replaced, at the address the
@@ -525,14 +544,14 @@ TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
         {"a fragment asked of the view while the page loads, then the page's link before the page is done",
          "ask p; nav p; start p; commit p; ask p#f; nav p#f; nav b; cancel p#f; finish p#f; start p#f; commit b; "
          "finish b; title B",
-         "should:p,go,should:p#f,go,should:b,go,finish:p#f,finish:b,title:B"},
+         "should:p,go,should:p#f,go,should:b,go,finish:b,title:B"},
         {"the same with the page's process ending before the link's page comes: the link fails",
          "ask p; nav p; start p; commit p; ask p#f; nav p#f; nav b; cancel p#f; finish p#f; start p#f; end",
-         "should:p,go,should:p#f,go,should:b,go,finish:p#f,fail:b"},
+         "should:p,go,should:p#f,go,should:b,go,fail:b"},
         {"the same with a link tapped, its start telling the page left",
          "ask p; nav p; start p; commit p; ask p#f; nav p#f; newwin b; cancel p#f; finish p#f; start p; commit b; "
          "finish b",
-         "should:p,go,should:p#f,go,should:b,go,finish:p#f,finish:b"},
+         "should:p,go,should:p#f,go,should:b,go,finish:b"},
         {"the same with the page's title due as the fragment is asked",
          "ask p; nav p; start p; commit p; finish p; ask p#f; nav p#f; title P; within p#f",
          "should:p,go,finish:p,should:p#f,go,title:P"},
@@ -626,6 +645,77 @@ TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
     });
 }
 
+// Until the view's ask starts, the engine gives its address with what it
+// tells of the load going on meanwhile (a start, a commit, a finish): never
+// taken for that load's, whose own address stays the page's.
+TEST(WebLoadTrackerTest, WhileAnAskWaitsTheEngineGivesItsAddress)
+{
+    playRows({
+        {"a commit with the address of an ask then refused",
+         "ask r; nav r; start r; ask q-blocked; commit q-blocked; nav q-blocked; finish r; title R",
+         "should:r,go,should:q-blocked,no,finish:r,title:R"},
+        {"a finish with the address of an ask then refused: the page shown stays the one reloaded",
+         "ask r; nav r; start r; commit r; ask q-blocked; finish q-blocked; nav q-blocked; title R; reload; nav r",
+         "should:r,go,should:q-blocked,finish:r,no,title:R,should:r,go"},
+        {"the page's own navigation started with the address of an ask then refused",
+         "nav l; ask q-blocked; start q-blocked; redirected l; nav q-blocked; commit l; finish l; title L",
+         "should:l,go,should:q-blocked,no,finish:l,title:L"},
+        {"the same with the ask allowed: the navigation it replaced tells nothing",
+         "nav l; ask q; start q; redirected l; cancel l; finish q; nav q; start q; commit q; finish q",
+         "should:l,go,should:q,go,finish:q"},
+    });
+}
+
+// A load a later allowed load replaced tells nothing, whatever replaced it
+// and wherever it was: an ask of the view, or the page's own navigation
+// (which the engine decides after it cancels a load on its way, and before
+// it cancels the page shown still loading). A cancellation that nothing
+// replaces ends its load as the engine rests.
+TEST(WebLoadTrackerTest, ALoadALaterAllowedLoadReplacedTellsNothing)
+{
+    playRows({
+        {"the page shown, by an ask", "ask r; nav r; start r; commit r; ask q; nav q; cancel r; finish q; start q; "
+                                      "commit q; finish q",
+         "should:r,go,should:q,go,finish:q"},
+        {"the page shown, by its own navigation",
+         "ask r; nav r; start r; commit r; nav l; cancel r; finish r; start r; redirected l; commit l; finish l",
+         "should:r,go,should:l,go,finish:l"},
+        {"the view's load on its way, by the page's own navigation",
+         "ask r; nav r; start r; redirected r; cancel r; finish a; nav l; start a; redirected l; commit l; finish l",
+         "should:r,go,should:l,go,finish:l"},
+        {"the page's own navigation on its way, by one to the same address",
+         "nav l; start a; redirected l; cancel l; finish a; nav l; start a; redirected l; commit l; finish l; title L",
+         "should:l,go,should:l,go,finish:l,title:L"},
+        {"the same with the second decided before the first starts",
+         "nav l; nav l; start a; redirected l; commit l; finish l; title L", "should:l,go,should:l,go,finish:l,title:L"},
+        {"the page's own navigation on its way, by one to another address",
+         "nav l; start a; redirected l; cancel l; finish a; nav m; start a; redirected m; commit m; finish m",
+         "should:l,go,should:m,go,finish:m"},
+        {"the page's own navigation on its way, stopped by its script: nothing replaces it",
+         "nav l; start a; redirected l; cancel l; finish a; rest", "should:l,go,fail:l"},
+        {"the same with a navigation refused after the cancellation",
+         "nav l; start a; redirected l; cancel l; finish a; nav m-blocked; rest", "should:l,go,should:m-blocked,no,fail:l"},
+    });
+}
+
+// A step back to an entry the page pushed at its own address starts
+// nothing and moves the page nowhere: the engine tells no place it rests
+// at. The page's next navigation is its own.
+TEST(WebLoadTrackerTest, AStepToAnEntryAtTheSameAddressEndsNothing)
+{
+    playRows({
+        {"then the page's own navigation",
+         "back a; nav b; start a; redirected b; commit b; finish b; title B", "should:b,go,finish:b,title:B"},
+        {"the engine at rest before it", "back a; rest; nav b; start a; redirected b; commit b; finish b; title B",
+         "should:b,go,finish:b,title:B"},
+        {"then a load of the view's", "back a; rest; ask q; nav q; start q; commit q; finish q", "should:q,go,finish:q"},
+        {"while the page's picture loads",
+         "ask p; nav p; start p; commit p; back p; finish p; title P; nav b; start p; redirected b; commit b; "
+         "finish b",
+         "should:p,go,finish:p,title:P,should:b,go,finish:b"},
+    });
+}
+
 // Only a step back or forward that stays in the document shown is never
 // decided and gives the load it replaced its place back as that load's
 // page comes; any other ask waits for its decision, whatever that load's
@@ -655,8 +745,10 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
 {
     playRows({
         {"the page shown", "end; endagain", "fail:a"},
+        // The page shown went with the first end: the view shows it again,
+        // and is told it failed.
         {"a load not yet decided: asked again, not counted, three times", "ask r; end; end; end; end",
-         "again,again,again,fail:r"},
+         "again,again,again,fail:r,fail:a"},
         {"a load decided: asked again once", "ask r; nav r; end; nav r; end", "should:r,go,again,go,fail:r"},
         {"a load started: asked again once, then shown", "ask r; nav r; start r; end; nav r; start r; commit r; "
                                                          "finish r",

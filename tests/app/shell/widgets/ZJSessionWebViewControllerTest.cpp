@@ -6,9 +6,10 @@
 // failed link's; from its top after back went back inside it, the spinner
 // turned off; back while that load waits, the spinner gone as it comes), an
 // anchor and back while the page's pictures load (the spinner gone as they
-// come), a server's error page shown with its title and a failed link keeping the
-// page, back with and without history, home, and the addresses that are
-// never loaded.
+// come), back over an entry the page pushed at its own address then its
+// link (the linked page's title shown), a server's error page shown with
+// its title and a failed link keeping the page, back with and without
+// history, home, and the addresses that are never loaded.
 
 #include <atomic>
 #include <cstdint>
@@ -354,6 +355,34 @@ TEST_F(SessionWebPageTest, BackWhileThePageLoadsAgainLeavesNoSpinner)
     EXPECT_TRUE(page->getWebView()->isVisible());
     EXPECT_EQ(navigation->getTopViewController(), page);
     EXPECT_EQ(probe.eval("document.body.innerText.trim()"), "下面");
+}
+
+// A page that pushed a history entry at its own address (to keep the back
+// button for itself), back tapped on the bar, then the page's own link: the
+// step back ends nothing, and the linked page's title is on the bar and its
+// address is the one loaded on coming back.
+TEST_F(SessionWebPageTest, BackOverAnEntryThePagePushedThenALinkShowsTheLinkedPage)
+{
+    server.on("/c.html", TestServer::Reply::text("<html><head><title>第三页</title></head><body><p>第三页</p></body>"
+                                                 "</html>",
+                                                 200, "text/html; charset=UTF-8"));
+    const std::string a = server.url("/a.html");
+    const std::string c = server.url("/c.html");
+    ZJSessionWebViewController* page = openLoaded(a);
+    app.tick(2);
+    ASSERT_EQ(barTitle(page), "第一页");
+    probe.eval("history.pushState(null, '', location.href)");
+    ASSERT_TRUE(page->getWebView()->canGoBack());
+    tap(app, page->getNavigationBar()->getLeftButton());
+    ASSERT_TRUE(probe.waitForLoad(app));
+    EXPECT_EQ(navigation->getTopViewController(), page);
+    EXPECT_EQ(probe.url(), a);
+
+    ASSERT_TRUE(followAndWait("/c.html", c));
+    app.tick(2);
+    EXPECT_EQ(barTitle(page), "第三页");
+    EXPECT_EQ(page->getUrl(), c);
+    EXPECT_FALSE(page->getWebView()->isShowingLoadingActivity());
 }
 
 // The page's anchor taken, then back tapped on the bar, while the page's
