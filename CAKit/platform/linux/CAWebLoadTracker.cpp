@@ -22,8 +22,8 @@ const std::size_t kKeptNavigations = 64;
 // Loads asked again after a process ended before deciding them.
 const int kMaxRestarts = 3;
 // Decisions of the view's load let go, again at its address with nothing
-// else told between, past which the engine is taken as going round in
-// circles (a navigation asked twice by the page stays far below).
+// between but failures and rests, past which the engine is taken as going
+// round in circles (a navigation asked twice by the page stays far below).
 const unsigned int kMaxDecidedAgain = 16;
 
 char lower(char c)
@@ -775,9 +775,9 @@ bool CAWebLoadTracker::isDecidingInCircles(const Event& event, Reaction& reactio
         // already) until the view or the engine moves on.
         return true;
     }
-    // Only the address the view's load was let go at is counted: before a
-    // start no page is there whose frames could ask for it.
-    if (m_load.allowedUrl.empty() || !sameAddress(m_load.allowedUrl, url))
+    // Only the view's load let go, at its address, is counted: before its
+    // start no page of it is there whose frames could ask for it.
+    if (!m_load.isLetGo() || !sameAddress(m_load.allowedUrl, url))
     {
         return false;
     }
@@ -790,15 +790,12 @@ bool CAWebLoadTracker::isDecidingInCircles(const Event& event, Reaction& reactio
     {
         return false;
     }
-    // The engine never starts it: the engine's loading stops, and the
-    // view's load still let go there fails, as nothing else would end it.
-    logMessage("web page %s: decided %u times over with nothing loading; refused", url.c_str(), kMaxDecidedAgain);
+    // The engine never starts it: it fails, as nothing else would end it,
+    // and the engine's loading stops.
+    logMessage("web page %s: decided %u times over with nothing loading; failed", url.c_str(), kMaxDecidedAgain);
+    tellFailure(reaction, m_load.url);
+    m_load.stage = StageFailed;
     reaction.stopEngine = true;
-    if (m_load.isLetGo())
-    {
-        tellFailure(reaction, m_load.url);
-        m_load.stage = StageFailed;
-    }
     return true;
 }
 

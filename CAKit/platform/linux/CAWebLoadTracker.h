@@ -119,12 +119,11 @@ namespace CAKit {
 //   Rested      a step inside the page shown still undecided, or a fragment
 //               of it let go, is done; a load let go that never started
 //               fails; a load the engine cancelled ends (see above).
-// The address the view's load was let go at, decided by the engine again
-// and again with nothing between but failures and rests, never starts: past
-// a bound the engine's loading stops (stopEngine), the view's load still
-// let go there fails (told once), and that address is refused without
-// asking the delegate until the view asks a load or the engine starts,
-// shows or finishes one.
+// A load let go that the engine decides again and again at its address,
+// with nothing between but failures and rests, never starts: past a bound
+// it fails (told once), the engine's loading stops (stopEngine) and that
+// address is refused without asking the delegate until the view asks a load
+// or the engine starts, shows or finishes one.
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -532,9 +531,10 @@ private:
     static bool isOwnAskedAddress(const Load& load, const std::string& url);
     void tellFailure(Reaction& reaction, const std::string& url) const;
     void logDropped(const char* what, const std::string& url) const;
-    // The engine decides the address the view's load was let go at again,
-    // with only failures or rests since: counted; true once that went on
-    // too long (the address is refused unasked then, until movesOn).
+    // The engine decides the view's load let go at its address again, with
+    // only failures or rests since: counted; true once that went on too
+    // long (the load failed then; the address is refused unasked until
+    // movesOn).
     bool isDecidingInCircles(const Event& event, Reaction& reaction);
     // The view asked, or the engine loads, shows or ended: not the engine's
     // decisions going round (a failure or a rest may be part of that).
