@@ -21,6 +21,10 @@ const std::size_t kKeptLoads = 8;
 const std::size_t kKeptNavigations = 64;
 // Loads asked again after a process ended before deciding them.
 const int kMaxRestarts = 3;
+// Decisions of the view's load let go, again at its address with nothing
+// between but failures and rests, past which the engine is taken as going
+// round in circles (a navigation asked twice by the page stays far below).
+const unsigned int kMaxDecidedAgain = 16;
 
 char lower(char c)
 {
@@ -198,6 +202,7 @@ CAWebLoadTracker::CAWebLoadTracker()
     , m_titleDue(0)
     , m_endedProcess(0)
     , m_newestTaken(0)
+    , m_uDecidedAgain(0)
     , m_bClosed(false)
 {
 }
@@ -513,6 +518,11 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
     {
         return reaction;
     }
+    if (movesOn(event))
+    {
+        m_sDecidedAgain.clear();
+        m_uDecidedAgain = 0;
+    }
     switch (event.kind)
     {
     case Event::Ask:
@@ -702,6 +712,10 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
         reaction.allow = true;
         return;
     }
+    if (isDecidingInCircles(event, reaction))
+    {
+        return;
+    }
     const Role role = roleOf(event);
     // A load asked again goes to the address it let go without asking again.
     const bool letGo = !m_load.allowedUrl.empty() && sameAddress(m_load.allowedUrl, url);
@@ -728,6 +742,61 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
         now = role == LoadsDecision ? PageOrFrameNavigation : role == LoadsRedirect ? OtherRedirect : role;
     }
     applyVerdict(now, verdict, url, reaction);
+}
+
+bool CAWebLoadTracker::movesOn(const Event& event)
+{
+    // A failure or a rest may be the engine's answer to its own loading
+    // stopped (a cancellation), and comes between decisions going round.
+    switch (event.kind)
+    {
+    case Event::Navigation:
+    case Event::EngineTook:
+    case Event::Failed:
+    case Event::Rested:
+    case Event::TitleAnswered:
+    case Event::ScriptAnswered:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CAWebLoadTracker::isDecidingInCircles(const Event& event, Reaction& reaction)
+{
+    const std::string& url = event.url;
+    if (event.navigationKind == Event::RedirectNavigation)
+    {
+        return false;
+    }
+    if (m_uDecidedAgain > kMaxDecidedAgain && sameAddress(m_sDecidedAgain, url))
+    {
+        // Refused without asking the delegate (asked again and again
+        // already) until the view or the engine moves on.
+        return true;
+    }
+    // Only the view's load let go, at its address, is counted: before its
+    // start no page of it is there whose frames could ask for it.
+    if (!m_load.isLetGo() || !sameAddress(m_load.allowedUrl, url))
+    {
+        return false;
+    }
+    if (!sameAddress(m_sDecidedAgain, url))
+    {
+        m_sDecidedAgain = url;
+        m_uDecidedAgain = 0;
+    }
+    if (++m_uDecidedAgain <= kMaxDecidedAgain)
+    {
+        return false;
+    }
+    // The engine never starts it: it fails, as nothing else would end it,
+    // and the engine's loading stops.
+    logMessage("web page %s: decided %u times over with nothing loading; failed", url.c_str(), kMaxDecidedAgain);
+    tellFailure(reaction, m_load.url);
+    m_load.stage = StageFailed;
+    reaction.stopEngine = true;
+    return true;
 }
 
 void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction)

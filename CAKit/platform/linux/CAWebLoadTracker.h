@@ -119,6 +119,11 @@ namespace CAKit {
 //   Rested      a step inside the page shown still undecided, or a fragment
 //               of it let go, is done; a load let go that never started
 //               fails; a load the engine cancelled ends (see above).
+// A load let go that the engine decides again and again at its address,
+// with nothing between but failures and rests, never starts: past a bound
+// it fails (told once), the engine's loading stops (stopEngine) and that
+// address is refused without asking the delegate until the view asks a load
+// or the engine starts, shows or finishes one.
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -266,6 +271,9 @@ public:
         unsigned long load = 0;
         // A script's answer is for the view's load as it is now.
         bool current = false;
+        // The engine goes round in circles deciding the view's load again
+        // and again: stop its loading.
+        bool stopEngine = false;
         std::vector<Tell> tells;
     };
 
@@ -523,6 +531,14 @@ private:
     static bool isOwnAskedAddress(const Load& load, const std::string& url);
     void tellFailure(Reaction& reaction, const std::string& url) const;
     void logDropped(const char* what, const std::string& url) const;
+    // The engine decides the view's load let go at its address again, with
+    // only failures or rests since: counted; true once that went on too
+    // long (the load failed then; the address is refused unasked until
+    // movesOn).
+    bool isDecidingInCircles(const Event& event, Reaction& reaction);
+    // The view asked, or the engine loads, shows or ended: not the engine's
+    // decisions going round (a failure or a rest may be part of that).
+    static bool movesOn(const Event& event);
 
     Load m_load;
     std::vector<Load> m_replaced;
@@ -538,6 +554,10 @@ private:
     // The engine's count of loads asked when it took the newest ask: only
     // that load is the one the engine asks again after a process end.
     unsigned long m_newestTaken;
+    // The address the engine decided last, and how often in a row with
+    // only failures or rests between (see isDecidingInCircles).
+    std::string m_sDecidedAgain;
+    unsigned int m_uDecidedAgain;
     bool m_bClosed;
 };
 

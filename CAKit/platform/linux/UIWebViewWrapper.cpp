@@ -653,6 +653,10 @@ void UIWebViewWrapper::react(const CAWebLoadTracker::Reaction& reaction)
         askTitle(reaction.load);
         fitPage(reaction.load);
     }
+    if (reaction.stopEngine && m_pPage != nullptr)
+    {
+        m_pPage->stop();
+    }
     if (reaction.loadAgain && m_pPage != nullptr && !m_bClosed)
     {
         if (m_pPage->retryLoad())

@@ -53,8 +53,8 @@ typedef CAWebLoadTracker Tracker;
 // about; "js:" is the script scheme.
 // Logged: the delegate's calls (should:A, fail:A, finish:A, title:T,
 // script:A) and the engine's answers: a navigation let go or not ("go",
-// "no"), a load asked again ("again"), a fitting answer applied ("fitted")
-// or not ("stale").
+// "no"), a load asked again ("again"), the engine's loading stopped
+// ("stopped"), a fitting answer applied ("fitted") or not ("stale").
 class Player
 {
 public:
@@ -241,6 +241,10 @@ private:
         if (reaction.finished)
         {
             m_titleFor = reaction.load;
+        }
+        if (reaction.stopEngine)
+        {
+            m_log.push_back("stopped");
         }
         if (reaction.loadAgain)
         {
@@ -775,6 +779,53 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
         {"the same with its page shown", "nav l; nav f; start a; redirected l; commit l; finish l; title L",
          "should:l,go,should:f,go,finish:l,title:L"},
     });
+}
+
+// The engine deciding the view's load over and over without ever starting
+// it: the delegate is asked a bounded number of times, the load ends.
+TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
+{
+    const auto times = [](int n, const std::string& text) {
+        std::string joined;
+        for (int i = 0; i < n; ++i)
+        {
+            joined += text;
+        }
+        return joined;
+    };
+    // Its own decision, and the most the engine may ask again unhindered.
+    const int asked = 17;
+    const std::string decided = times(asked, "nav r;");
+    const std::string heard = times(asked - 1, "should:r,go,") + "should:r,go";
+    struct Case
+    {
+        std::string name;
+        std::string steps;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {"within the bound it starts and finishes", decided + "start r; commit r; finish r", heard + ",finish:r"},
+        {"past it the load fails once, the engine stops, and it is refused unasked through the cancellation and "
+         "the rest that come of the stop",
+         decided + "nav r; nav r; cancel r; rest; nav r; fail r; nav r", heard + ",fail:r,stopped,no,no,no,no"},
+        {"a new ask moves on, also to the same address",
+         decided + "nav r; ask s; nav s; start s; commit s; finish s; ask r; nav r; start r; commit r; finish r",
+         heard + ",fail:r,stopped,no,should:s,go,finish:s,should:r,go,finish:r"},
+        {"a start moves on: the page's own navigation there is asked again",
+         decided + "start r; nav r; start r; commit r; finish r", heard + ",should:r,go,finish:r"},
+        {"only the view's load's address counts: a frame's decisions, however many, do not end it",
+         decided + times(2 * asked, "nav f;") + "start r; commit r; finish r",
+         heard + times(2 * asked, ",should:f,go") + ",finish:r"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Player player;
+        const std::string before = player.play(kShown);
+        std::string log = player.play("ask r;" + c.steps);
+        log.erase(0, before.size() + 1);
+        EXPECT_EQ(log, c.heard);
+    }
 }
 
 TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
