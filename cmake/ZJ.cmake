@@ -60,6 +60,20 @@ function(zj_library target)
   zj_precompiled(${target} zj_pch_library)
 endfunction()
 
+# The test programs' own sources are compiled without UBSan's checks in a
+# sanitized tree, keeping ASan: most of a test's compile time went to
+# instrumenting its own assertion code (GoogleTest's macros and matchers
+# expand to many checked calls and casts), and the checks there find nothing
+# the tests are for. What they test (CAKit, the app's libraries) and the
+# shared test kit (tests/support) keep both, and the programs link both
+# runtimes, so undefined behaviour in the code under test still fails the
+# test. zj_pch_test is compiled with the same options, or GCC would not take
+# its precompiled header.
+set(ZJ_TEST_SOURCE_OPTIONS)
+if(ZJ_SANITIZE)
+  set(ZJ_TEST_SOURCE_OPTIONS -fno-sanitize=undefined)
+endif()
+
 # zj_test(<target> [ROOMS <folders...>] [DEPS <targets...>] [ENV <VAR=value...>])
 # One test program from every .cpp in the calling folder and in its ROOMS (as
 # for zj_library); each GoogleTest suite becomes one CTest test named
@@ -79,6 +93,7 @@ function(zj_test target)
     return()
   endif()
   add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${ZJ_TEST_SOURCE_OPTIONS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   zj_precompiled(${target} zj_pch_test)
   # Tests read the bundle (ZJ_BUNDLE_DIR): its images come first.

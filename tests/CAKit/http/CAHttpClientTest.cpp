@@ -568,18 +568,19 @@ TEST_F(HttpClientTest, BodyLargerThanTheCapFails)
     small->send(request(CAHttpRequest::HttpRequestGet, server.url("/chunked"), "chunked"));
     small->send(request(CAHttpRequest::HttpRequestGet, server.url("/exact"), "exact"));
 
-    // The default cap, with a chunked body one byte past 64 MiB.
-    server.on("/huge", TestServer::Reply::streamed(64 * mib + 1, true));
-    server.on("/limit", TestServer::Reply::streamed(64 * mib, true));
+    // A client nobody set a cap on has the default one, 64 MiB, and refuses
+    // a body announced one byte past it before the body comes (a chunked one
+    // is counted as it comes, as above: 64 MiB of it would only take time).
     CAHttpClient* big = CAHttpClient::getInstance(6);
+    EXPECT_EQ(big->getMaxResponseSize(), 64 * mib);
+    server.on("/huge", TestServer::Reply::streamed(64 * mib + 1, false));
     big->send(request(CAHttpRequest::HttpRequestGet, server.url("/huge"), "huge"));
-    big->send(request(CAHttpRequest::HttpRequestGet, server.url("/limit"), "limit"));
 
     // A cap beyond what libcurl can express still lets bodies through.
     CAHttpClient* uncapped = CAHttpClient::getInstance(11);
     uncapped->setMaxResponseSize(std::numeric_limits<std::size_t>::max());
     uncapped->send(request(CAHttpRequest::HttpRequestGet, server.url("/exact"), "uncapped"));
-    ASSERT_TRUE(pumpUntilDelivered(6));
+    ASSERT_TRUE(pumpUntilDelivered(5));
 
     for (const char* tag : {"sized", "chunked", "huge"})
     {
@@ -594,8 +595,6 @@ TEST_F(HttpClientTest, BodyLargerThanTheCapFails)
     EXPECT_NE(receiver->find("chunked")->error.find("larger than 1048576"), std::string::npos);
     EXPECT_TRUE(receiver->find("exact")->succeed);
     EXPECT_EQ(receiver->find("exact")->body.size(), mib);
-    EXPECT_TRUE(receiver->find("limit")->succeed);
-    EXPECT_EQ(receiver->find("limit")->body.size(), 64 * mib);
     EXPECT_TRUE(receiver->find("uncapped")->succeed) << receiver->find("uncapped")->error;
     EXPECT_EQ(receiver->find("uncapped")->body.size(), mib);
 }
