@@ -18,7 +18,6 @@
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
 #include "app/shell/kit/ZJLoadFailure.h"
-#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -317,17 +316,10 @@ void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
 int ZJAddressManagerViewController::readAddressCommandReply(int* status, const char* body)
 {
     const int addressId = answeredAddressId();
-    ZJDataStructure result;
-    bool accepted = false;
     // Whether the shop's answer was read: a failed transfer, an empty body
     // or one that does not read may come from a shop that took the command.
     bool known = false;
-    if (ZJReplyStatus::hasBody(status, body, getView()))
-    {
-        parseDataStructure(body, &result);
-        known = !result.errorCode.empty();
-        accepted = ZJLoadFailure::acceptRecord(result, getView());
-    }
+    const bool accepted = ZJLoadFailure::readChangeReply(status, body, getView(), &known);
     // The command answered is out no more; a reply to none of the list's
     // commands (sent for another login) changes no card.
     if (!m_freshness.takeChangeAnswer(known))

@@ -11,6 +11,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/shell/kit/ZJFormPage.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJPalette.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
@@ -19,6 +20,7 @@
 #include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJDialogView.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
@@ -138,23 +140,71 @@ void ZJEarningsForm::openDialog(ZJDialogView* dialog, const std::string& title, 
     dialog->setDialogType(ZJDialogView::kTypeText);
 }
 
-void ZJEarningsForm::appear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub)
+namespace
 {
-    ZJScreenLoad::appear(screen, load, hub, getRequestUrl(ZJRequestGetShopJf), ZJScreenRequest::memberParams());
-}
 
-void ZJEarningsForm::loadEarnings(CAViewController* screen, ZJProgressHub* hub, CommonHttpDataCallback reply)
+void hideHubWhenIdle(ZJProgressHub* hub, const ZJLoadFreshness& freshness)
 {
-    if (hub != nullptr)
+    if (hub != nullptr && !freshness.isBusy())
     {
-        ZJScreenRequest::sendForMember(hub, screen->getView(), getRequestUrl(ZJRequestGetShopJf), screen, reply);
+        hub->hide();
     }
 }
 
-bool ZJEarningsForm::readEarnings(ZJProgressHub* hub, CAView* view, const int* status, const char* body,
-                                  ZJSalesExchangeData* data)
+} // namespace
+
+void ZJEarningsForm::appear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub,
+                            const ZJLoadFreshness& freshness)
 {
-    return hub != nullptr && ZJLoadFailure::readReply(status, body, view, parseSalesExchangeData, data, hub);
+    ZJScreenLoad::appear(screen, load, hub, freshness);
+}
+
+void ZJEarningsForm::disappear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub,
+                               ZJLoadFreshness& freshness)
+{
+    ZJScreenLoad::cancel(screen, load, hub, freshness);
+}
+
+void ZJEarningsForm::loadEarnings(CAViewController* screen, ZJProgressHub* hub, ZJLoadFreshness& freshness,
+                                  CommonHttpDataCallback reply)
+{
+    if (hub == nullptr || !ZJScreenRequest::checkSignedIn(screen->getView()))
+    {
+        return;
+    }
+    // Refused, the same load is on its way, and its answer comes here.
+    freshness.sendLoad(hub, ZJScreenRequest::post(getRequestUrl(ZJRequestGetShopJf), ZJScreenRequest::memberParams()),
+                       reply);
+}
+
+void ZJEarningsForm::readEarnings(ZJProgressHub* hub, CAView* view, ZJLoadFreshness& freshness, const int* status,
+                                  const char* body, const std::function<void(const ZJSalesExchangeData&)>& show)
+{
+    // An answer to an earlier load (sent for another login) is not the
+    // form's.
+    if (hub == nullptr || !freshness.answersLoad())
+    {
+        return;
+    }
+    if (!freshness.takeLoadAnswer())
+    {
+        // The shop may have read it before a change of the earnings it took
+        // since: the earnings are asked for again once none is out.
+        hideHubWhenIdle(hub, freshness);
+        return;
+    }
+    ZJSalesExchangeData data;
+    if (ZJLoadFailure::readReply(status, body, view, parseSalesExchangeData, &data))
+    {
+        show(data);
+        // A spending that waited for the earnings is checked on them now.
+        freshness.loadRead();
+    }
+    else
+    {
+        freshness.loadNotRead();
+    }
+    hideHubWhenIdle(hub, freshness);
 }
 
 bool ZJEarningsForm::checkAmount(CAView* view, const std::string& amount, const std::string& refusal)
@@ -183,22 +233,27 @@ void ZJEarningsForm::confirm(CAViewController* screen, const std::string& questi
     alert->show();
 }
 
-void ZJEarningsForm::send(CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+void ZJEarningsForm::send(ZJProgressHub* hub, ZJLoadFreshness& freshness, const std::string& url,
                           const CommonHttpParams& params, CommonHttpDataCallback reply)
 {
-    CommonHttpParams all = ZJScreenRequest::memberParams();
-    for (const auto& param : params)
-    {
-        all[param.first] = param.second;
-    }
-    ZJScreenRequest::send(hub, url, all, screen, reply);
+    freshness.sendChange(hub, ZJScreenRequest::post(url, ZJScreenRequest::memberParams(params)), reply);
 }
 
-void ZJEarningsForm::readSent(CAViewController* screen, ZJProgressHub* hub, const int* status, const char* body,
-                              const std::string& done)
+void ZJEarningsForm::readSent(CAViewController* screen, ZJProgressHub* hub, ZJLoadFreshness& freshness,
+                              const int* status, const char* body, const std::string& done)
 {
-    ZJDataStructure reply;
-    if (hub == nullptr || !ZJLoadFailure::readReply(status, body, screen->getView(), parseDataStructure, &reply, hub))
+    if (hub == nullptr)
+    {
+        return;
+    }
+    bool known = false;
+    const bool taken = ZJLoadFailure::readChangeReply(status, body, screen->getView(), &known);
+    // The change answered is out no more; unknown, the earnings are loaded
+    // again once no change of them is out. A reply to none of the form's
+    // changes (sent for another login) closes nothing.
+    const bool ours = freshness.takeChangeAnswer(known);
+    hideHubWhenIdle(hub, freshness);
+    if (!ours || !taken)
     {
         return;
     }

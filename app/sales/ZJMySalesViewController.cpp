@@ -82,6 +82,7 @@ ZJMySalesViewController::ZJMySalesViewController()
     , m_pEntryListView(nullptr)
     , m_pHistoryButton(nullptr)
     , m_bMemberKindKnown(false)
+    , m_freshness(ZJRecordKind::EarningsAndPoints, this, schedule_selector(ZJMySalesViewController::requestSalesInfo))
 {
 }
 
@@ -245,12 +246,13 @@ void ZJMySalesViewController::viewDidAppear()
 {
     endRefresh();
     ZJScreenLoad::appear(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub,
-                         getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams());
+                         m_freshness);
 }
 
 void ZJMySalesViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub,
+                         m_freshness);
 }
 
 void ZJMySalesViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -277,8 +279,9 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
         endRefresh();
         return;
     }
-    if (!ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams(),
-                               this, commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply)))
+    if (!m_freshness.sendLoad(m_pProgressHub,
+                              ZJScreenRequest::post(getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams()),
+                              commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply)))
     {
         // The same request is out already: its reply will do, and the hub
         // stays for it.
@@ -288,18 +291,40 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
 
 void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
 {
-    if (m_pScrollView == nullptr)
+    // An answer to an earlier load (sent for another login) is not the
+    // screen's.
+    if (m_pScrollView == nullptr || !m_freshness.answersLoad())
     {
         return;
     }
     endRefresh();
+    if (!m_freshness.takeLoadAnswer())
+    {
+        // The shop may have read it before a change of the earnings it took
+        // since: the figures are asked for again once none is out.
+        hideHubWhenIdle();
+        return;
+    }
     ZJMySalesData reply;
-    if (m_pProgressHub != nullptr &&
-        ZJLoadFailure::readReply(status, body, getView(), parseMySalesData, &reply, m_pProgressHub))
+    if (ZJLoadFailure::readReply(status, body, getView(), parseMySalesData, &reply))
     {
         m_salesData = reply;
         m_bMemberKindKnown = true;
         refreshSalesView();
+        m_freshness.loadRead();
+    }
+    else
+    {
+        m_freshness.loadNotRead();
+    }
+    hideHubWhenIdle();
+}
+
+void ZJMySalesViewController::hideHubWhenIdle()
+{
+    if (m_pProgressHub != nullptr && !m_freshness.isBusy())
+    {
+        m_pProgressHub->hide();
     }
 }
 

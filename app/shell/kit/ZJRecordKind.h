@@ -25,4 +25,10 @@ enum class ZJRecordKind
     // and the fill-order form change them; the mine tab's summary counts
     // them by state.
     Orders,
+    // The member's sales earnings and points, which the shop changes
+    // together: the points exchange moves earnings into points and the cash
+    // application takes earnings away. The sales home, the two exchange
+    // forms and the earnings history load the earnings; my assets and the
+    // points page load the points.
+    EarningsAndPoints,
 };
