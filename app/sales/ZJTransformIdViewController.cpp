@@ -60,6 +60,7 @@ ZJTransformIdViewController::ZJTransformIdViewController()
     , m_pNoteLabel(nullptr)
     , m_pSubmitButton(nullptr)
     , m_pNavigationBar(nullptr)
+    , m_freshness(ZJRecordKind::SalesApplication, this, schedule_selector(ZJTransformIdViewController::loadApplyResult))
 {
 }
 
@@ -171,38 +172,69 @@ void ZJTransformIdViewController::viewDidAppear()
 {
     // An upload answered while the screen was covered never reached it:
     // its photo is not needed any more.
-    if (!m_sUploadFile.empty() && !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestBeSpread), m_uploadParams))
+    // One still out keeps it, and keeps the next upload back.
+    if (!m_sUploadFile.empty() &&
+        !ZJScreenRequest::isOut(this, ZJScreenRequest::postFile(getRequestUrl(ZJRequestBeSpread), m_uploadParams,
+                                                                m_sUploadFile)))
     {
         removeUploadFile();
     }
-    ZJScreenLoad::appear(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub,
-                         getRequestUrl(ZJRequestShopResult), ZJScreenRequest::memberParams());
+    ZJScreenLoad::appear(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub, m_freshness);
 }
 
 void ZJTransformIdViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub, m_freshness);
 }
 
 void ZJTransformIdViewController::loadApplyResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
-    if (m_pHub != nullptr)
+    if (m_pHub != nullptr && ZJScreenRequest::checkSignedIn(getView()))
     {
-        ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestShopResult), this,
-                                       commonhttpdata_selector(ZJTransformIdViewController::onApplyResult));
+        // Refused, the same load is on its way, and its answer comes here.
+        m_freshness.sendLoad(m_pHub,
+                             ZJScreenRequest::post(getRequestUrl(ZJRequestShopResult), ZJScreenRequest::memberParams()),
+                             commonhttpdata_selector(ZJTransformIdViewController::onApplyResult));
     }
 }
 
 void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
 {
+    // An answer to an earlier load (sent for another login) is not the
+    // screen's.
+    if (m_pHub == nullptr || !m_freshness.answersLoad())
+    {
+        return;
+    }
+    if (!m_freshness.takeLoadAnswer())
+    {
+        // The shop may have read it before an upload it took since: the
+        // state is asked for again once none is out.
+        hideHubWhenIdle();
+        return;
+    }
     ZJTransformIDResult reply;
-    if (m_pHub != nullptr &&
-        ZJLoadFailure::readReply(status, body, getView(), parseTransformIDResult, &reply, m_pHub))
+    if (ZJLoadFailure::readReply(status, body, getView(), parseTransformIDResult, &reply))
     {
         m_applyResult = reply;
         showApplyResult();
+        // An upload that waited for the state looks at it now.
+        m_freshness.loadRead();
+    }
+    else
+    {
+        m_freshness.loadNotRead();
+    }
+    hideHubWhenIdle();
+}
+
+void ZJTransformIdViewController::hideHubWhenIdle()
+{
+    if (m_pHub != nullptr && !m_freshness.isBusy())
+    {
+        m_pHub->hide();
     }
 }
 
@@ -333,6 +365,12 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     {
         return;
     }
+    // While the state shown is unsure, the upload waits for it and looks
+    // again.
+    if (!m_freshness.mayChange(getView(), [this] { onSubmitButtonClicked(nullptr, DPoint()); }))
+    {
+        return;
+    }
     const std::string folder = CCFileUtils::getInstance()->getWritablePath() + "image/";
     CCFileUtils::createDirectory(folder.c_str());
     const std::string path = folder + "id-" + getCurrentTimeMillis() + ".jpg";
@@ -345,8 +383,8 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     params["type"] = intToString(m_nApplyType);
     m_sUploadFile = path;
     m_uploadParams = params;
-    if (!ZJScreenRequest::sendFile(m_pHub, getRequestUrl(ZJRequestBeSpread), params, path, this,
-                                   commonhttpdata_selector(ZJTransformIdViewController::onUploadResult)))
+    if (!m_freshness.sendChange(m_pHub, ZJScreenRequest::postFile(getRequestUrl(ZJRequestBeSpread), params, path),
+                                commonhttpdata_selector(ZJTransformIdViewController::onUploadResult)))
     {
         removeUploadFile();
     }
@@ -366,9 +404,18 @@ void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
 {
     // Answered: the photo has done its work, whatever the answer says.
     removeUploadFile();
-    ZJDataStructure reply;
-    if (m_pHub != nullptr &&
-        ZJLoadFailure::readReply(status, body, getView(), parseDataStructure, &reply, m_pHub))
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    bool known = false;
+    const bool taken = ZJLoadFailure::readChangeReply(status, body, getView(), &known);
+    // The upload answered is out no more; unknown, the state is asked for
+    // again once no upload is out. A reply to none of the screen's uploads
+    // (sent for another login) locks nothing.
+    const bool ours = m_freshness.takeChangeAnswer(known);
+    hideHubWhenIdle();
+    if (ours && taken)
     {
         ZJToastView::show(getView(), unicode_to_utf8(L"上传成功"));
         m_applyResult.status = 0;

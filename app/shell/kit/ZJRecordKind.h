@@ -31,4 +31,8 @@ enum class ZJRecordKind
     // forms and the earnings history load the earnings; my assets and the
     // points page load the points.
     EarningsAndPoints,
+    // The member's application to join the promotion scheme: the
+    // application screen loads its state and uploads the ID photo that
+    // makes one, from any of its showings.
+    SalesApplication,
 };
