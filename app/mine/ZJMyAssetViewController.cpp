@@ -138,10 +138,7 @@ void ZJMyAssetViewController::onAssetInfoReply(int* status, const char* body)
     {
         ZJPullRefresh::end(m_pTableView);
     }
-    if (m_pProgressHub != nullptr && !m_freshness.isBusy())
-    {
-        m_pProgressHub->hide();
-    }
+    m_freshness.hideHubWhenIdle(m_pProgressHub);
 }
 
 unsigned int ZJMyAssetViewController::numberOfSections(CATableView* table)

@@ -203,10 +203,10 @@ void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
         // The shop may have read it before a change of the points it took
         // since: the rows stay, page 1 is asked again once none is out.
         endRefresh();
-        hideHubWhenIdle();
+        m_freshness.hideHubWhenIdle(m_pHub);
         return;
     }
-    hideHubWhenIdle();
+    m_freshness.hideHubWhenIdle(m_pHub);
     ZJMyPointsDetailListData reply;
     if (!ZJLoadFailure::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
     {
@@ -236,14 +236,6 @@ void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
         m_pTableView->reloadData();
     }
     m_freshness.loadRead();
-}
-
-void ZJMyPointsViewController::hideHubWhenIdle()
-{
-    if (m_pHub != nullptr && !m_freshness.isBusy())
-    {
-        m_pHub->hide();
-    }
 }
 
 void ZJMyPointsViewController::measureRows(std::size_t from)

@@ -91,8 +91,6 @@ private:
     // Row heights of the rows from `from` on, measured again.
     void measureRows(std::size_t from);
     void endRefresh();
-    // The hub hidden once nothing of the page's is out.
-    void hideHubWhenIdle();
 
     ZJMyPointsDetailListData m_pointsList;
     ZJProgressHub* m_pHub;

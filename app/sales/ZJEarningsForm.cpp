@@ -17,10 +17,8 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJDialogView.h"
-#include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
@@ -140,19 +138,6 @@ void ZJEarningsForm::openDialog(ZJDialogView* dialog, const std::string& title, 
     dialog->setDialogType(ZJDialogView::kTypeText);
 }
 
-namespace
-{
-
-void hideHubWhenIdle(ZJProgressHub* hub, const ZJLoadFreshness& freshness)
-{
-    if (hub != nullptr && !freshness.isBusy())
-    {
-        hub->hide();
-    }
-}
-
-} // namespace
-
 void ZJEarningsForm::appear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub,
                             const ZJLoadFreshness& freshness)
 {
@@ -180,31 +165,12 @@ void ZJEarningsForm::loadEarnings(CAViewController* screen, ZJProgressHub* hub, 
 void ZJEarningsForm::readEarnings(ZJProgressHub* hub, CAView* view, ZJLoadFreshness& freshness, const int* status,
                                   const char* body, const std::function<void(const ZJSalesExchangeData&)>& show)
 {
-    // An answer to an earlier load (sent for another login) is not the
-    // form's.
-    if (hub == nullptr || !freshness.answersLoad())
+    if (hub != nullptr)
     {
-        return;
+        // A spending that waited for the earnings is checked on them once
+        // they show.
+        freshness.readLoadReply(status, body, view, parseSalesExchangeData, hub, show);
     }
-    if (!freshness.takeLoadAnswer())
-    {
-        // The shop may have read it before a change of the earnings it took
-        // since: the earnings are asked for again once none is out.
-        hideHubWhenIdle(hub, freshness);
-        return;
-    }
-    ZJSalesExchangeData data;
-    if (ZJLoadFailure::readReply(status, body, view, parseSalesExchangeData, &data))
-    {
-        show(data);
-        // A spending that waited for the earnings is checked on them now.
-        freshness.loadRead();
-    }
-    else
-    {
-        freshness.loadNotRead();
-    }
-    hideHubWhenIdle(hub, freshness);
 }
 
 bool ZJEarningsForm::checkAmount(CAView* view, const std::string& amount, const std::string& refusal)
@@ -246,14 +212,9 @@ void ZJEarningsForm::readSent(CAViewController* screen, ZJProgressHub* hub, ZJLo
     {
         return;
     }
-    bool known = false;
-    const bool taken = ZJLoadFailure::readChangeReply(status, body, screen->getView(), &known);
-    // The change answered is out no more; unknown, the earnings are loaded
-    // again once no change of them is out. A reply to none of the form's
-    // changes (sent for another login) closes nothing.
-    const bool ours = freshness.takeChangeAnswer(known);
-    hideHubWhenIdle(hub, freshness);
-    if (!ours || !taken)
+    // Unknown, the earnings are loaded again once no change of them is
+    // out; a reply to none of the form's changes closes nothing.
+    if (!freshness.readChangeReply(status, body, screen->getView(), hub))
     {
         return;
     }

@@ -27,7 +27,6 @@
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 
@@ -291,41 +290,23 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
 
 void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
 {
-    // An answer to an earlier load (sent for another login) is not the
-    // screen's.
-    if (m_pScrollView == nullptr || !m_freshness.answersLoad())
+    if (m_pScrollView == nullptr)
     {
         return;
     }
-    endRefresh();
-    if (!m_freshness.takeLoadAnswer())
+    // An answer to an earlier load (sent for another login) leaves the pull
+    // to the load out; one the shop may have read before a change of the
+    // earnings is dropped, and the figures asked for again once none is out.
+    if (m_freshness.answersLoad())
     {
-        // The shop may have read it before a change of the earnings it took
-        // since: the figures are asked for again once none is out.
-        hideHubWhenIdle();
-        return;
+        endRefresh();
     }
-    ZJMySalesData reply;
-    if (ZJLoadFailure::readReply(status, body, getView(), parseMySalesData, &reply))
-    {
-        m_salesData = reply;
-        m_bMemberKindKnown = true;
-        refreshSalesView();
-        m_freshness.loadRead();
-    }
-    else
-    {
-        m_freshness.loadNotRead();
-    }
-    hideHubWhenIdle();
-}
-
-void ZJMySalesViewController::hideHubWhenIdle()
-{
-    if (m_pProgressHub != nullptr && !m_freshness.isBusy())
-    {
-        m_pProgressHub->hide();
-    }
+    m_freshness.readLoadReply(status, body, getView(), parseMySalesData, m_pProgressHub,
+                              [this](const ZJMySalesData& data) {
+                                  m_salesData = data;
+                                  m_bMemberKindKnown = true;
+                                  refreshSalesView();
+                              });
 }
 
 CAButton* ZJMySalesViewController::getBottomButton(int tag) const

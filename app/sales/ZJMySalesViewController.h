@@ -50,8 +50,6 @@ public:
     void onSalesInfoReply(int* status, const char* body);
     // Writes salesData into the views.
     void refreshSalesView();
-    // The hub hidden once nothing of the screen's is out.
-    void hideHubWhenIdle();
 
     void onHistoryClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onExchangeClicked(CAKit::CAControl* control, CAKit::DPoint point);

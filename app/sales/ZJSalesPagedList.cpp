@@ -156,10 +156,7 @@ bool ZJSalesPagedList::startReply(const int* status, const char* body, CAView* p
         // The shop may have read it before a change of the records it took
         // since: the rows stay, page 1 is asked again once none is out.
         m_pTable->reloadData();
-        if (m_pHub != nullptr && !m_pFreshness->isBusy())
-        {
-            m_pHub->hide();
-        }
+        m_pFreshness->hideHubWhenIdle(m_pHub);
         return false;
     }
     if (m_pHub == nullptr || !ZJReplyStatus::hasBody(status, body, parent, m_pHub))

@@ -17,7 +17,6 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
@@ -202,39 +201,16 @@ void ZJTransformIdViewController::loadApplyResult(float dt)
 
 void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
 {
-    // An answer to an earlier load (sent for another login) is not the
-    // screen's.
-    if (m_pHub == nullptr || !m_freshness.answersLoad())
+    // A state the shop may have read before an upload it took since is
+    // dropped, and asked for again once none is out; an upload that waited
+    // for the state looks at it once it shows.
+    if (m_pHub != nullptr)
     {
-        return;
-    }
-    if (!m_freshness.takeLoadAnswer())
-    {
-        // The shop may have read it before an upload it took since: the
-        // state is asked for again once none is out.
-        hideHubWhenIdle();
-        return;
-    }
-    ZJTransformIDResult reply;
-    if (ZJLoadFailure::readReply(status, body, getView(), parseTransformIDResult, &reply))
-    {
-        m_applyResult = reply;
-        showApplyResult();
-        // An upload that waited for the state looks at it now.
-        m_freshness.loadRead();
-    }
-    else
-    {
-        m_freshness.loadNotRead();
-    }
-    hideHubWhenIdle();
-}
-
-void ZJTransformIdViewController::hideHubWhenIdle()
-{
-    if (m_pHub != nullptr && !m_freshness.isBusy())
-    {
-        m_pHub->hide();
+        m_freshness.readLoadReply(status, body, getView(), parseTransformIDResult, m_pHub,
+                                  [this](const ZJTransformIDResult& result) {
+                                      m_applyResult = result;
+                                      showApplyResult();
+                                  });
     }
 }
 
@@ -408,14 +384,9 @@ void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
     {
         return;
     }
-    bool known = false;
-    const bool taken = ZJLoadFailure::readChangeReply(status, body, getView(), &known);
-    // The upload answered is out no more; unknown, the state is asked for
-    // again once no upload is out. A reply to none of the screen's uploads
-    // (sent for another login) locks nothing.
-    const bool ours = m_freshness.takeChangeAnswer(known);
-    hideHubWhenIdle();
-    if (ours && taken)
+    // Unknown, the state is asked for again once no upload is out; a reply
+    // to none of the screen's uploads locks nothing.
+    if (m_freshness.readChangeReply(status, body, getView(), m_pHub))
     {
         ZJToastView::show(getView(), unicode_to_utf8(L"上传成功"));
         m_applyResult.status = 0;

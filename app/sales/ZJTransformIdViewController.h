@@ -97,8 +97,6 @@ private:
     void showUnderReview();
     // Removes the photo of the upload that has been answered.
     void removeUploadFile();
-    // The hub hidden once nothing of the screen's is out.
-    void hideHubWhenIdle();
 
     int m_nApplyType;
     ZJProgressHub* m_pHub;
