@@ -451,11 +451,4 @@ INSTANTIATE_TEST_SUITE_P(
                       UploadRow{"shown again, the state answered first", false, true},
                       UploadRow{"opened again, the state answered last", true, false},
                       UploadRow{"opened again, the state answered first", true, true}),
-    [](const ::testing::TestParamInfo<UploadRow>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c != '\0'; ++c)
-        {
-            name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
-        }
-        return name;
-    });
+    [](const ::testing::TestParamInfo<UploadRow>& info) { return SalesTests::rowName(info.param.name); });

@@ -528,14 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
         RaceRow{"an application sent under the form's own load, its answer unreadable, the load answered last",
                 ZJRequestCashApply, Loader::Cash, Meeting::ChangeWhileLoadOut, false,
                 EarningsShop::Answer::Unreadable}),
-    [](const ::testing::TestParamInfo<RaceRow>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c != '\0'; ++c)
-        {
-            name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
-        }
-        return name;
-    });
+    [](const ::testing::TestParamInfo<RaceRow>& info) { return SalesTests::rowName(info.param.name); });
 
 // An application whose answer did not read leaves the earnings unsure (the
 // shop took it). While they are, the next one waits for the earnings: it

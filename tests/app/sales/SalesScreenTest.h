@@ -5,6 +5,7 @@
 // way the sales home pushes them, and the probes the tests share (requests
 // of a kind, the hub, the pull views, a table's shown rows).
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,18 @@ inline std::vector<FailureCase> failureCases()
          "网络请求超时!", false},
         {"NOLOGIN", [] { return TestServer::Reply::json(SalesReplies::noLogin("登录已失效")); }, "登录已失效", true},
     };
+}
+
+// The test name of a table's row: its description with every character
+// that is not a letter or a digit made '_'.
+inline std::string rowName(const char* description)
+{
+    std::string name;
+    for (const char* c = description; *c != '\0'; ++c)
+    {
+        name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
+    }
+    return name;
 }
 
 class SalesScreenTest : public ::testing::Test
