@@ -17,8 +17,6 @@
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJViewDetach.h"
-#include "app/shell/kit/ZJLoadFailure.h"
-#include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -151,40 +149,16 @@ void ZJAddressManagerViewController::requestAddressList(float dt)
 
 void ZJAddressManagerViewController::onAddressListReply(int* status, const char* body)
 {
-    // An answer to a load sent for another login is not this list's.
-    if (!m_freshness.answersLoad())
-    {
-        return;
-    }
-    if (!m_freshness.takeLoadAnswer())
-    {
-        // The shop may have read it before a change of the addresses it
-        // took since: the cards stay as the changes left them, and the list
-        // is asked for again once none is out.
-        hideHubWhenIdle();
-        return;
-    }
-    ZJAddressListData reply;
-    if (ZJLoadFailure::readReply(status, body, getView(), &parseAddressListData, &reply))
-    {
-        m_addressListData = reply;
-        showList();
-        // A command that waited for the cards acts on them now.
-        m_freshness.loadRead();
-    }
-    else
-    {
-        m_freshness.loadNotRead();
-    }
-    hideHubWhenIdle();
-}
-
-void ZJAddressManagerViewController::hideHubWhenIdle()
-{
-    if (m_pHub != nullptr && !m_freshness.isBusy())
-    {
-        m_pHub->hide();
-    }
+    // An answer to a load sent for another login is not this list's; one
+    // the shop may have read before a change of the addresses it took since
+    // leaves the cards as the changes left them, and the list is asked for
+    // again once none is out. A command that waited for the cards acts on
+    // them once they show.
+    m_freshness.readLoadReply(status, body, getView(), &parseAddressListData, m_pHub,
+                              [this](const ZJAddressListData& list) {
+                                  m_addressListData = list;
+                                  showList();
+                              });
 }
 
 void ZJAddressManagerViewController::showList()
@@ -317,36 +291,20 @@ void ZJAddressManagerViewController::requestDeleteAddress(int addressId)
 int ZJAddressManagerViewController::readAddressCommandReply(int* status, const char* body)
 {
     const int addressId = answeredAddressId();
-    ZJDataStructure result;
-    bool accepted = false;
-    // Whether the shop's answer was read: a failed transfer, an empty body
-    // or one that does not read may come from a shop that took the command.
-    bool known = false;
-    if (ZJReplyStatus::hasBody(status, body, getView()))
+    // Taken off the commands out: one whose answer did not read (the shop
+    // may have taken it) has the list asked for again; a reply to none of
+    // the list's commands (sent for another login) changes no card.
+    if (!m_freshness.readChangeReply(status, body, getView(), m_pHub))
     {
-        parseDataStructure(body, &result);
-        known = !result.errorCode.empty();
-        accepted = ZJLoadFailure::acceptRecord(result, getView());
-    }
-    // The command answered is out no more; a reply to none of the list's
-    // commands (sent for another login) changes no card.
-    if (!m_freshness.takeChangeAnswer(known))
-    {
-        hideHubWhenIdle();
         return -1;
     }
-    int index = -1;
-    if (accepted)
+    const int index = indexOfAddress(addressId);
+    if (index < 0)
     {
-        index = indexOfAddress(addressId);
-        if (index < 0)
-        {
-            // The cards have changed under the command: the list is asked
-            // for again.
-            m_freshness.requestLoad();
-        }
+        // The cards have changed under the command: the list is asked for
+        // again.
+        m_freshness.requestLoad();
     }
-    hideHubWhenIdle();
     return index;
 }
 

@@ -121,8 +121,6 @@ private:
     // Sends a command about one address (asked through the kit's gate and
     // found on the cards); true when the manager took it.
     bool sendAddressCommand(ZJRequestType kind, int addressId, CommonHttpDataCallback callback);
-    // The hub hidden when nothing of the list's is on its way.
-    void hideHubWhenIdle();
     // The id a command reply answers (-1 when none).
     static int answeredAddressId();
     // The first steps of a set-default or delete reply: the command out no

@@ -33,6 +33,7 @@ const unsigned int kHeaderHeight = 30;
 ZJMyAssetViewController::ZJMyAssetViewController()
     : m_pProgressHub(nullptr)
     , m_pTableView(nullptr)
+    , m_freshness(ZJRecordKind::EarningsAndPoints, this, schedule_selector(ZJMyAssetViewController::requestAssetInfo))
 {
 }
 
@@ -70,12 +71,13 @@ void ZJMyAssetViewController::viewDidUnload()
 void ZJMyAssetViewController::viewDidAppear()
 {
     ZJScreenLoad::appear(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo), m_pProgressHub,
-                         getRequestUrl(ZJRequestGetPropertyInfo), ZJScreenRequest::memberParams());
+                         m_freshness);
 }
 
 void ZJMyAssetViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyAssetViewController::requestAssetInfo), m_pProgressHub,
+                         m_freshness);
     ZJPullRefresh::end(m_pTableView);
 }
 
@@ -100,31 +102,43 @@ void ZJMyAssetViewController::requestAssetInfo(float dt)
     }
     // A refused send: the same request is on its way and will end the
     // pull; nothing to wait for otherwise.
-    ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetPropertyInfo), ZJScreenRequest::memberParams(),
-                          this,
-                          commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply));
+    m_freshness.sendLoad(m_pProgressHub,
+                         ZJScreenRequest::post(getRequestUrl(ZJRequestGetPropertyInfo), ZJScreenRequest::memberParams()),
+                         commonhttpdata_selector(ZJMyAssetViewController::onAssetInfoReply));
 }
 
 void ZJMyAssetViewController::onAssetInfoReply(int* status, const char* body)
 {
-    if (m_pProgressHub != nullptr)
-    {
-        m_pProgressHub->hide();
-    }
-    ZJMyAssetData reply;
     const bool current = ZJScreenRequest::isSignedIn() &&
                          ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetPropertyInfo),
-                                                      ZJScreenRequest::memberParams());
-    if (!current || !ZJLoadFailure::readReply(status, body, getView(), &parseMyAssetData, &reply))
+                                                      ZJScreenRequest::memberParams()) &&
+                         m_freshness.answersLoad();
+    // Read before a change of the points (stale), the counts are asked for
+    // again once none is out.
+    ZJMyAssetData reply;
+    bool read = false;
+    if (current && m_freshness.takeLoadAnswer())
+    {
+        read = ZJLoadFailure::readReply(status, body, getView(), &parseMyAssetData, &reply);
+        if (read)
+        {
+            m_assetData = reply;
+            if (m_pTableView != nullptr)
+            {
+                m_pTableView->reloadData();
+            }
+            m_freshness.loadRead();
+        }
+        else
+        {
+            m_freshness.loadNotRead();
+        }
+    }
+    if (!read)
     {
         ZJPullRefresh::end(m_pTableView);
-        return;
     }
-    m_assetData = reply;
-    if (m_pTableView != nullptr)
-    {
-        m_pTableView->reloadData();
-    }
+    m_freshness.hideHubWhenIdle(m_pProgressHub);
 }
 
 unsigned int ZJMyAssetViewController::numberOfSections(CATableView* table)

@@ -4,6 +4,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMyAssetData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 
 class ZJProgressHub;
 
@@ -12,7 +13,10 @@ class ZJProgressHub;
 // the number of red packets ("红包"), which open the points page and the red
 // packet list. The counts are asked for (getPropertyInfo) 0.3 s after every
 // showing and when the list is pulled down; every answer, and a pull while
-// nobody is signed in, ends the pull.
+// nobody is signed in, ends the pull. The points are the member's earnings
+// and points: an answer the shop may have read before a change of them,
+// from any screen (a points exchange), is dropped and asked again once no
+// change of them is out.
 class ZJMyAssetViewController : public CAKit::CAViewController,
                                 public CAKit::CATableViewDataSource,
                                 public CAKit::CATableViewDelegate,
@@ -52,4 +56,5 @@ private:
     ZJMyAssetData m_assetData;
     ZJProgressHub* m_pProgressHub;
     CAKit::CATableView* m_pTableView;
+    ZJLoadFreshness m_freshness;
 };

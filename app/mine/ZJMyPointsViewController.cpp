@@ -56,6 +56,7 @@ ZJMyPointsViewController::ZJMyPointsViewController()
     , m_bFirstPagePending(false)
     , m_pFailedNote(nullptr)
     , m_bRead(false)
+    , m_freshness(ZJRecordKind::EarningsAndPoints, this, schedule_selector(ZJMyPointsViewController::loadPointsList))
 {
 }
 
@@ -101,7 +102,7 @@ void ZJMyPointsViewController::viewDidAppear()
 {
     // The page asked for last is the one the hub waits for while it is out.
     if (!ZJScreenLoad::appear(this, schedule_selector(ZJMyPointsViewController::loadPointsList), m_pHub,
-                              getRequestUrl(ZJRequestGetJfList), m_lastRequest))
+                              m_freshness))
     {
         // Answered, or its answer was withheld while the page was hidden:
         // nothing is coming.
@@ -112,7 +113,7 @@ void ZJMyPointsViewController::viewDidAppear()
 
 void ZJMyPointsViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJMyPointsViewController::loadPointsList), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMyPointsViewController::loadPointsList), m_pHub, m_freshness);
     endRefresh();
 }
 
@@ -121,8 +122,8 @@ bool ZJMyPointsViewController::sendPage(const std::string& page)
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["page"] = page;
     params["pageSize"] = kPageSize;
-    const bool sent = ZJScreenRequest::send(m_pHub, getRequestUrl(ZJRequestGetJfList), params, this,
-                                            commonhttpdata_selector(ZJMyPointsViewController::onPointsListReply));
+    const bool sent = m_freshness.sendLoad(m_pHub, ZJScreenRequest::post(getRequestUrl(ZJRequestGetJfList), params),
+                                           commonhttpdata_selector(ZJMyPointsViewController::onPointsListReply));
     if (sent)
     {
         m_lastRequest = params;
@@ -197,13 +198,19 @@ void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
     {
         m_bFirstPagePending = false;
     }
-    if (m_pHub != nullptr)
+    if (!m_freshness.takeLoadAnswer())
     {
-        m_pHub->hide();
+        // The shop may have read it before a change of the points it took
+        // since: the rows stay, page 1 is asked again once none is out.
+        endRefresh();
+        m_freshness.hideHubWhenIdle(m_pHub);
+        return;
     }
+    m_freshness.hideHubWhenIdle(m_pHub);
     ZJMyPointsDetailListData reply;
     if (!ZJLoadFailure::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
     {
+        m_freshness.loadNotRead();
         endRefresh();
         // What was read stays; before that, the balance is not shown as 0.
         m_pFailedNote->setVisible(!m_bRead);
@@ -228,6 +235,7 @@ void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
     {
         m_pTableView->reloadData();
     }
+    m_freshness.loadRead();
 }
 
 void ZJMyPointsViewController::measureRows(std::size_t from)

@@ -7,6 +7,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMyAssetData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
@@ -30,7 +31,10 @@ class ZJProgressHub;
 // request that a newer one has replaced is dropped. Every answer, and a
 // pull that asks nothing, ends the pull. The balance and the history show
 // once the server has answered for page 1; until then a load that fails
-// shows "加载失败，点击重试" (a tap asks again), never a balance of 0.
+// shows "加载失败，点击重试" (a tap asks again), never a balance of 0. The
+// points are the member's earnings and points: a page the shop may have
+// read before a change of them, from any screen (a points exchange), is
+// dropped and page 1 asked again once no change of them is out.
 class ZJMyPointsViewController : public CAKit::CAViewController,
                                  private CAKit::CATableViewDataSource,
                                  private CAKit::CATableViewDelegate,
@@ -99,4 +103,5 @@ private:
     CAKit::CAButton* m_pFailedNote;
     // Page 1 has been answered: the balance and history are the server's.
     bool m_bRead;
+    ZJLoadFreshness m_freshness;
 };

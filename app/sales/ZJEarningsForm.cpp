@@ -11,12 +11,12 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/shell/kit/ZJFormPage.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJPalette.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJToastView.h"
@@ -138,23 +138,39 @@ void ZJEarningsForm::openDialog(ZJDialogView* dialog, const std::string& title, 
     dialog->setDialogType(ZJDialogView::kTypeText);
 }
 
-void ZJEarningsForm::appear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub)
+void ZJEarningsForm::appear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub,
+                            const ZJLoadFreshness& freshness)
 {
-    ZJScreenLoad::appear(screen, load, hub, getRequestUrl(ZJRequestGetShopJf), ZJScreenRequest::memberParams());
+    ZJScreenLoad::appear(screen, load, hub, freshness);
 }
 
-void ZJEarningsForm::loadEarnings(CAViewController* screen, ZJProgressHub* hub, CommonHttpDataCallback reply)
+void ZJEarningsForm::disappear(CAViewController* screen, SEL_SCHEDULE load, ZJProgressHub* hub,
+                               ZJLoadFreshness& freshness)
+{
+    ZJScreenLoad::cancel(screen, load, hub, freshness);
+}
+
+void ZJEarningsForm::loadEarnings(CAViewController* screen, ZJProgressHub* hub, ZJLoadFreshness& freshness,
+                                  CommonHttpDataCallback reply)
+{
+    if (hub == nullptr || !ZJScreenRequest::checkSignedIn(screen->getView()))
+    {
+        return;
+    }
+    // Refused, the same load is on its way, and its answer comes here.
+    freshness.sendLoad(hub, ZJScreenRequest::post(getRequestUrl(ZJRequestGetShopJf), ZJScreenRequest::memberParams()),
+                       reply);
+}
+
+void ZJEarningsForm::readEarnings(ZJProgressHub* hub, CAView* view, ZJLoadFreshness& freshness, const int* status,
+                                  const char* body, const std::function<void(const ZJSalesExchangeData&)>& show)
 {
     if (hub != nullptr)
     {
-        ZJScreenRequest::sendForMember(hub, screen->getView(), getRequestUrl(ZJRequestGetShopJf), screen, reply);
+        // A spending that waited for the earnings is checked on them once
+        // they show.
+        freshness.readLoadReply(status, body, view, parseSalesExchangeData, hub, show);
     }
-}
-
-bool ZJEarningsForm::readEarnings(ZJProgressHub* hub, CAView* view, const int* status, const char* body,
-                                  ZJSalesExchangeData* data)
-{
-    return hub != nullptr && ZJLoadFailure::readReply(status, body, view, parseSalesExchangeData, data, hub);
 }
 
 bool ZJEarningsForm::checkAmount(CAView* view, const std::string& amount, const std::string& refusal)
@@ -183,22 +199,22 @@ void ZJEarningsForm::confirm(CAViewController* screen, const std::string& questi
     alert->show();
 }
 
-void ZJEarningsForm::send(CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+void ZJEarningsForm::send(ZJProgressHub* hub, ZJLoadFreshness& freshness, const std::string& url,
                           const CommonHttpParams& params, CommonHttpDataCallback reply)
 {
-    CommonHttpParams all = ZJScreenRequest::memberParams();
-    for (const auto& param : params)
-    {
-        all[param.first] = param.second;
-    }
-    ZJScreenRequest::send(hub, url, all, screen, reply);
+    freshness.sendChange(hub, ZJScreenRequest::post(url, ZJScreenRequest::memberParams(params)), reply);
 }
 
-void ZJEarningsForm::readSent(CAViewController* screen, ZJProgressHub* hub, const int* status, const char* body,
-                              const std::string& done)
+void ZJEarningsForm::readSent(CAViewController* screen, ZJProgressHub* hub, ZJLoadFreshness& freshness,
+                              const int* status, const char* body, const std::string& done)
 {
-    ZJDataStructure reply;
-    if (hub == nullptr || !ZJLoadFailure::readReply(status, body, screen->getView(), parseDataStructure, &reply, hub))
+    if (hub == nullptr)
+    {
+        return;
+    }
+    // Unknown, the earnings are loaded again once no change of them is
+    // out; a reply to none of the form's changes closes nothing.
+    if (!freshness.readChangeReply(status, body, screen->getView(), hub))
     {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "CAKit/basics/CAColor.h"
@@ -21,6 +22,7 @@ class CAViewController;
 
 class ZJDialogView;
 class ZJDialogViewDelegate;
+class ZJLoadFreshness;
 class ZJProgressHub;
 
 // The steps the two forms that spend sales earnings share, the points
@@ -30,7 +32,10 @@ class ZJProgressHub;
 // red button under the rows, the load of the earnings and terms (request
 // 69), the check of the amount typed, the confirm alert and the request
 // that spends the amount, closing the form with a toast when it is taken.
-// Main thread only.
+// The load and the request are the member's earnings and points
+// (ZJRecordKind::EarningsAndPoints), weighed through the screen's
+// ZJLoadFreshness against every change of them from any screen. Main
+// thread only.
 class ZJEarningsForm
 {
 public:
@@ -71,19 +76,29 @@ public:
     // placeholder and text, one line of text to type.
     static void openDialog(ZJDialogView* dialog, const std::string& title, CAKit::CATextField* field);
 
-    // The screen appears (ZJScreenLoad::appear): load, which calls
-    // loadEarnings, scheduled, and the hub shown while the earnings load of
-    // an earlier appearance is still out.
-    static void appear(CAKit::CAViewController* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub);
+    // The screen appears (ZJScreenLoad::appear with its freshness): load,
+    // which calls loadEarnings, scheduled, and the hub shown while the
+    // earnings load of an earlier appearance, or a change of the screen's,
+    // is still out. It goes: load unscheduled, the hub hidden, a change
+    // waiting for the earnings given up.
+    static void appear(CAKit::CAViewController* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub,
+                       const ZJLoadFreshness& freshness);
+    static void disappear(CAKit::CAViewController* screen, CAKit::SEL_SCHEDULE load, ZJProgressHub* hub,
+                          ZJLoadFreshness& freshness);
     // The load of the earnings and terms: nothing once the screen's views
     // are gone (no hub), "你未登录!!!" without a member; otherwise request 69
-    // with the member's parameters, the hub shown when it is taken.
-    static void loadEarnings(CAKit::CAViewController* screen, ZJProgressHub* hub, CommonHttpDataCallback reply);
-    // Its reply: true with *data parsed and accepted; otherwise what went
-    // wrong is shown (ZJLoadFailure::readReply). Nothing once the screen's
-    // views are gone (no hub).
-    static bool readEarnings(ZJProgressHub* hub, CAKit::CAView* view, const int* status, const char* body,
-                             ZJSalesExchangeData* data);
+    // with the member's parameters, counted by freshness (the earnings and
+    // points), the hub shown when it is taken.
+    static void loadEarnings(CAKit::CAViewController* screen, ZJProgressHub* hub, ZJLoadFreshness& freshness,
+                             CommonHttpDataCallback reply);
+    // Its reply. Nothing for the answer of an earlier load, nor once the
+    // screen's views are gone (no hub); an answer the shop may have read
+    // before a change of the earnings is dropped (asked again by the kit).
+    // Otherwise, parsed and accepted, show takes the terms and shows them,
+    // then a change that waited for them goes; what went wrong is shown
+    // (ZJLoadFailure::readReply). The hub is hidden once nothing is out.
+    static void readEarnings(ZJProgressHub* hub, CAKit::CAView* view, ZJLoadFreshness& freshness, const int* status,
+                             const char* body, const std::function<void(const ZJSalesExchangeData&)>& show);
 
     // The amount typed, before anything else is checked: "请填写数量!" on
     // view when there is none, then refusal (empty when the amount
@@ -94,15 +109,20 @@ public:
     // go to the screen's selector.
     static void confirm(CAKit::CAViewController* screen, const std::string& question,
                         CAKit::SEL_CAAlertBtnEvent answer);
-    // The request that spends the amount: the member's parameters and
-    // params to url; the hub shown when it is taken.
-    static void send(CAKit::CAViewController* screen, ZJProgressHub* hub, const std::string& url,
+    // The request that spends the amount, a change of the earnings and
+    // points: the member's parameters and params to url, sent through
+    // freshness; the hub shown when it is taken. The screen has passed the
+    // kit's gate (ZJLoadFreshness::mayChange) and checked the amount on the
+    // earnings shown.
+    static void send(ZJProgressHub* hub, ZJLoadFreshness& freshness, const std::string& url,
                      const CommonHttpParams& params, CommonHttpDataCallback reply);
-    // Its reply: when the server took it and the screen is in front, the
-    // toast done on the navigation controller's view (it outlives the
-    // screen) and the screen closed; anything else shown on the screen.
-    static void readSent(CAKit::CAViewController* screen, ZJProgressHub* hub, const int* status, const char* body,
-                         const std::string& done);
+    // Its reply, when it answers the screen's change: when the server took
+    // it and the screen is in front, the toast done on the navigation
+    // controller's view (it outlives the screen) and the screen closed;
+    // anything else shown on the screen, and an answer that did not read
+    // (the shop may have taken it) has the earnings loaded again.
+    static void readSent(CAKit::CAViewController* screen, ZJProgressHub* hub, ZJLoadFreshness& freshness,
+                         const int* status, const char* body, const std::string& done);
 
 private:
     ZJEarningsForm() = delete;

@@ -23,6 +23,9 @@ const int kPageSize = 10;
 } // namespace
 
 ZJMySalesHistoryListViewController::ZJMySalesHistoryListViewController()
+    : m_freshness(ZJRecordKind::EarningsAndPoints, this,
+                  schedule_selector(ZJMySalesHistoryListViewController::requestFirstPage))
+    , m_list(&m_freshness)
 {
 }
 

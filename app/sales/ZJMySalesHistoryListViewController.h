@@ -7,6 +7,7 @@
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/sales/ZJSalesPagedList.h"
 
 namespace CAKit {
@@ -22,8 +23,10 @@ class ZJProgressHub;
 // rows, any other page adds to them; "暂无此类记录" stands in for an empty
 // list. Every answer, failed or not, returns the pull views to rest; a reply
 // to a page asked for before the last request is dropped, and no next page
-// is asked for while the first is on its way. The sales home pushes it
-// with the default constructor.
+// is asked for while the first is on its way. The records are the member's
+// earnings and points: a page the shop may have read before a change of
+// them, from any screen, is dropped and page 1 asked again once no change
+// of them is out. The sales home pushes it with the default constructor.
 class ZJMySalesHistoryListViewController : public CAKit::CAViewController,
                                            public CAKit::CATableViewDataSource,
                                            public CAKit::CATableViewDelegate,
@@ -75,6 +78,8 @@ private:
 
     void requestPage(const std::string& page);
 
+    // Before the list, which loads through it.
+    ZJLoadFreshness m_freshness;
     ZJSalesPagedList m_list;
     ZJMySalesHistoryList m_historyList;
     // The height of each row of m_historyList, measured when it came.

@@ -27,7 +27,6 @@
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 
@@ -82,6 +81,7 @@ ZJMySalesViewController::ZJMySalesViewController()
     , m_pEntryListView(nullptr)
     , m_pHistoryButton(nullptr)
     , m_bMemberKindKnown(false)
+    , m_freshness(ZJRecordKind::EarningsAndPoints, this, schedule_selector(ZJMySalesViewController::requestSalesInfo))
 {
 }
 
@@ -245,12 +245,13 @@ void ZJMySalesViewController::viewDidAppear()
 {
     endRefresh();
     ZJScreenLoad::appear(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub,
-                         getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams());
+                         m_freshness);
 }
 
 void ZJMySalesViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJMySalesViewController::requestSalesInfo), m_pProgressHub,
+                         m_freshness);
 }
 
 void ZJMySalesViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)
@@ -277,8 +278,9 @@ void ZJMySalesViewController::requestSalesInfo(float dt)
         endRefresh();
         return;
     }
-    if (!ZJScreenRequest::send(m_pProgressHub, getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams(),
-                               this, commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply)))
+    if (!m_freshness.sendLoad(m_pProgressHub,
+                              ZJScreenRequest::post(getRequestUrl(ZJRequestGetShopJfInfo), ZJScreenRequest::memberParams()),
+                              commonhttpdata_selector(ZJMySalesViewController::onSalesInfoReply)))
     {
         // The same request is out already: its reply will do, and the hub
         // stays for it.
@@ -292,15 +294,19 @@ void ZJMySalesViewController::onSalesInfoReply(int* status, const char* body)
     {
         return;
     }
-    endRefresh();
-    ZJMySalesData reply;
-    if (m_pProgressHub != nullptr &&
-        ZJLoadFailure::readReply(status, body, getView(), parseMySalesData, &reply, m_pProgressHub))
+    // An answer to an earlier load (sent for another login) leaves the pull
+    // to the load out; one the shop may have read before a change of the
+    // earnings is dropped, and the figures asked for again once none is out.
+    if (m_freshness.answersLoad())
     {
-        m_salesData = reply;
-        m_bMemberKindKnown = true;
-        refreshSalesView();
+        endRefresh();
     }
+    m_freshness.readLoadReply(status, body, getView(), parseMySalesData, m_pProgressHub,
+                              [this](const ZJMySalesData& data) {
+                                  m_salesData = data;
+                                  m_bMemberKindKnown = true;
+                                  refreshSalesView();
+                              });
 }
 
 CAButton* ZJMySalesViewController::getBottomButton(int tag) const

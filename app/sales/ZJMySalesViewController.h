@@ -4,6 +4,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 
 namespace CAKit {
 class CAButton;
@@ -26,7 +27,10 @@ class ZJProgressHub;
 // become one; until a reply has said which the member is, they do nothing.
 //
 // The figures (request 65) load 0.3 s after each appearance and at once
-// when the content is pulled down; a failed load keeps what is shown.
+// when the content is pulled down; a failed load keeps what is shown. The
+// earnings are the member's earnings and points: an answer the shop may
+// have read before a change of them, from any screen, is dropped and asked
+// again once no change of them is out.
 class ZJMySalesViewController : public CAKit::CAViewController, public CAKit::CAScrollViewDelegate
 {
 public:
@@ -91,4 +95,5 @@ private:
     CAKit::CAView* m_pEntryListView;
     CAKit::CAButton* m_pHistoryButton;
     bool m_bMemberKindKnown;
+    ZJLoadFreshness m_freshness;
 };

@@ -14,7 +14,6 @@
 #include "app/sales/ZJEarningsForm.h"
 #include "app/shell/kit/ZJFormPage.h"
 #include "app/shell/kit/ZJPalette.h"
-#include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
@@ -66,6 +65,8 @@ ZJSalesExchangeCashViewController::ZJSalesExchangeCashViewController()
     , m_pRowButtons{}
     , m_pSubmitButton(nullptr)
     , m_pBarButton(nullptr)
+    , m_freshness(ZJRecordKind::EarningsAndPoints, this,
+                  schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo))
 {
 }
 
@@ -192,30 +193,31 @@ void ZJSalesExchangeCashViewController::viewDidUnload()
 
 void ZJSalesExchangeCashViewController::viewDidAppear()
 {
-    ZJEarningsForm::appear(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), m_pHub);
+    ZJEarningsForm::appear(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), m_pHub,
+                           m_freshness);
 }
 
 void ZJSalesExchangeCashViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), m_pHub);
+    ZJEarningsForm::disappear(this, schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo),
+                              m_pHub, m_freshness);
 }
 
 void ZJSalesExchangeCashViewController::requestExchangeInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeCashViewController::requestExchangeInfo), this);
-    ZJEarningsForm::loadEarnings(this, m_pHub,
+    ZJEarningsForm::loadEarnings(this, m_pHub, m_freshness,
                                  commonhttpdata_selector(ZJSalesExchangeCashViewController::onExchangeInfoReply));
 }
 
 void ZJSalesExchangeCashViewController::onExchangeInfoReply(int* status, const char* body)
 {
-    ZJSalesExchangeData reply;
-    if (ZJEarningsForm::readEarnings(m_pHub, getView(), status, body, &reply))
-    {
-        m_exchangeData = reply;
-        showExchangeInfo();
-    }
+    ZJEarningsForm::readEarnings(m_pHub, getView(), m_freshness, status, body,
+                                 [this](const ZJSalesExchangeData& data) {
+                                     m_exchangeData = data;
+                                     showExchangeInfo();
+                                 });
 }
 
 void ZJSalesExchangeCashViewController::showExchangeInfo()
@@ -340,11 +342,28 @@ void ZJSalesExchangeCashViewController::onWithdrawConfirmClicked(int index)
     params["accountType"] = intToString(m_nAccountType + 1);
     params["accoutName"] = m_pNameField->getText();
     params["account"] = m_pAccountField->getText();
-    ZJEarningsForm::send(this, m_pHub, getRequestUrl(ZJRequestCashApply), params,
+    sendCashApply(params);
+}
+
+void ZJSalesExchangeCashViewController::sendCashApply(const CommonHttpParams& params)
+{
+    if (m_pHub == nullptr || !m_freshness.mayChange(getView(), [this, params] { sendCashApply(params); }))
+    {
+        return;
+    }
+    // The earnings and the minimum may have been read again since the
+    // amount was checked.
+    const std::string refusal = amountRefusal(params.at("count"), true);
+    if (!refusal.empty())
+    {
+        ZJToastView::show(getView(), refusal);
+        return;
+    }
+    ZJEarningsForm::send(m_pHub, m_freshness, getRequestUrl(ZJRequestCashApply), params,
                          commonhttpdata_selector(ZJSalesExchangeCashViewController::onCashApplyReply));
 }
 
 void ZJSalesExchangeCashViewController::onCashApplyReply(int* status, const char* body)
 {
-    ZJEarningsForm::readSent(this, m_pHub, status, body, text(L"提现成功!"));
+    ZJEarningsForm::readSent(this, m_pHub, m_freshness, status, body, text(L"提现成功!"));
 }

@@ -5,6 +5,8 @@
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/requests/CommonHttpTypes.h"
 #include "app/shell/widgets/ZJDialogViewDelegate.h"
 
 namespace CAKit {
@@ -29,7 +31,10 @@ class ZJProgressHub;
 // asks "是否确认提现?" and sends the application (request 71); on success the
 // toast "提现成功!" stays on the navigation controller's view and the screen
 // closes. The earnings and terms (request 69) load 0.3 s after each
-// appearance.
+// appearance. Both are the member's earnings and points, weighed against
+// every change of them from any screen: an application asked while the
+// earnings shown are not known to be the shop's waits for them and is
+// checked again on what they bring.
 class ZJSalesExchangeCashViewController : public CAKit::CAViewController, public ZJDialogViewDelegate
 {
 public:
@@ -50,6 +55,9 @@ public:
     void onRowClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onWithdrawClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onWithdrawConfirmClicked(int index);
+    // The application of params, through the kit's gate, checked on the
+    // earnings and minimum shown when it goes.
+    void sendCashApply(const CommonHttpParams& params);
     // ZJDialogViewDelegate: the text of the row the dialog edits.
     virtual void onDialogViewConfirm(ZJDialogView* dialog, std::string text) override;
 
@@ -95,4 +103,5 @@ private:
     CAKit::CAButton* m_pRowButtons[6];
     CAKit::CAButton* m_pSubmitButton;
     CAKit::CAButton* m_pBarButton;
+    ZJLoadFreshness m_freshness;
 };

@@ -14,7 +14,6 @@
 #include "app/sales/ZJEarningsForm.h"
 #include "app/shell/kit/ZJFormPage.h"
 #include "app/shell/kit/ZJPalette.h"
-#include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -46,6 +45,8 @@ ZJSalesExchangeJFViewController::ZJSalesExchangeJFViewController()
     , m_pDialog(nullptr)
     , m_pAmountRowButton(nullptr)
     , m_pExchangeButton(nullptr)
+    , m_freshness(ZJRecordKind::EarningsAndPoints, this,
+                  schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo))
 {
 }
 
@@ -126,30 +127,31 @@ void ZJSalesExchangeJFViewController::viewDidUnload()
 
 void ZJSalesExchangeJFViewController::viewDidAppear()
 {
-    ZJEarningsForm::appear(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub);
+    ZJEarningsForm::appear(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub,
+                           m_freshness);
 }
 
 void ZJSalesExchangeJFViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub);
+    ZJEarningsForm::disappear(this, schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), m_pHub,
+                              m_freshness);
 }
 
 void ZJSalesExchangeJFViewController::requestExchangeInfo(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJSalesExchangeJFViewController::requestExchangeInfo), this);
-    ZJEarningsForm::loadEarnings(this, m_pHub,
+    ZJEarningsForm::loadEarnings(this, m_pHub, m_freshness,
                                  commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeInfoReply));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeInfoReply(int* status, const char* body)
 {
-    ZJSalesExchangeData reply;
-    if (ZJEarningsForm::readEarnings(m_pHub, getView(), status, body, &reply))
-    {
-        m_exchangeData = reply;
-        showEarnings();
-    }
+    ZJEarningsForm::readEarnings(m_pHub, getView(), m_freshness, status, body,
+                                 [this](const ZJSalesExchangeData& data) {
+                                     m_exchangeData = data;
+                                     showEarnings();
+                                 });
 }
 
 void ZJSalesExchangeJFViewController::showEarnings()
@@ -212,13 +214,29 @@ void ZJSalesExchangeJFViewController::onExchangeConfirmClicked(int index)
     {
         return;
     }
+    sendExchange(m_pAmountField->getText());
+}
+
+void ZJSalesExchangeJFViewController::sendExchange(const std::string& amount)
+{
+    if (m_pHub == nullptr || !m_freshness.mayChange(getView(), [this, amount] { sendExchange(amount); }))
+    {
+        return;
+    }
+    // The earnings may have been read again since the amount was checked.
+    const std::string refusal = ZJEarningsAmount::amountRefusal(amount, m_exchangeData.jfCount);
+    if (!refusal.empty())
+    {
+        ZJToastView::show(getView(), refusal);
+        return;
+    }
     CommonHttpParams params;
-    params["count"] = m_pAmountField->getText();
-    ZJEarningsForm::send(this, m_pHub, getRequestUrl(ZJRequestExchange), params,
+    params["count"] = amount;
+    ZJEarningsForm::send(m_pHub, m_freshness, getRequestUrl(ZJRequestExchange), params,
                          commonhttpdata_selector(ZJSalesExchangeJFViewController::onExchangeReply));
 }
 
 void ZJSalesExchangeJFViewController::onExchangeReply(int* status, const char* body)
 {
-    ZJEarningsForm::readSent(this, m_pHub, status, body, text(L"兑换成功!"));
+    ZJEarningsForm::readSent(this, m_pHub, m_freshness, status, body, text(L"兑换成功!"));
 }

@@ -5,6 +5,7 @@
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/widgets/ZJDialogViewDelegate.h"
 
 namespace CAKit {
@@ -27,7 +28,10 @@ class ZJProgressHub;
 // has. "兑换" checks it again, asks "是否确认兑换?" and sends the exchange
 // (request 70); on success the toast "兑换成功!" stays on the navigation
 // controller's view and the screen closes. The earnings (request 69) load
-// 0.3 s after each appearance.
+// 0.3 s after each appearance. Both are the member's earnings and points,
+// weighed against every change of them from any screen: an exchange asked
+// while the earnings shown are not known to be the shop's waits for them
+// and is checked again on what they bring.
 class ZJSalesExchangeJFViewController : public CAKit::CAViewController, public ZJDialogViewDelegate
 {
 public:
@@ -47,6 +51,9 @@ public:
     void onAmountRowClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onExchangeClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onExchangeConfirmClicked(int index);
+    // The exchange of amount, through the kit's gate, checked on the
+    // earnings shown when it goes.
+    void sendExchange(const std::string& amount);
     // ZJDialogViewDelegate: the amount typed.
     virtual void onDialogViewConfirm(ZJDialogView* dialog, std::string text) override;
 
@@ -77,4 +84,5 @@ private:
     ZJDialogView* m_pDialog;
     CAKit::CAButton* m_pAmountRowButton;
     CAKit::CAButton* m_pExchangeButton;
+    ZJLoadFreshness m_freshness;
 };

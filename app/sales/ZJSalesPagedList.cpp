@@ -5,6 +5,7 @@
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "CAKit/widgets/CATableView.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJPalette.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenRequest.h"
@@ -26,7 +27,13 @@ const int kEmptyFontSize = 30;
 } // namespace
 
 ZJSalesPagedList::ZJSalesPagedList()
-    : m_pTable(nullptr)
+    : ZJSalesPagedList(nullptr)
+{
+}
+
+ZJSalesPagedList::ZJSalesPagedList(ZJLoadFreshness* freshness)
+    : m_pFreshness(freshness)
+    , m_pTable(nullptr)
     , m_pHub(nullptr)
     , m_pEmptyLabel(nullptr)
 {
@@ -81,7 +88,10 @@ void ZJSalesPagedList::releaseViews()
 void ZJSalesPagedList::appear(CAObject* screen, SEL_SCHEDULE load)
 {
     // The page asked for last is the one the hub waits for while it is out.
-    if (!ZJScreenLoad::appear(screen, load, m_pHub, m_query.getUrl(), m_query.getParams()))
+    const bool out = m_pFreshness != nullptr
+                         ? ZJScreenLoad::appear(screen, load, m_pHub, *m_pFreshness)
+                         : ZJScreenLoad::appear(screen, load, m_pHub, m_query.getUrl(), m_query.getParams());
+    if (!out)
     {
         // Answered, or its answer was withheld while the screen was
         // covered: nothing is coming.
@@ -91,14 +101,24 @@ void ZJSalesPagedList::appear(CAObject* screen, SEL_SCHEDULE load)
 
 void ZJSalesPagedList::disappear(CAObject* screen, SEL_SCHEDULE load)
 {
-    ZJScreenLoad::cancel(screen, load, m_pHub);
+    if (m_pFreshness != nullptr)
+    {
+        ZJScreenLoad::cancel(screen, load, m_pHub, *m_pFreshness);
+    }
+    else
+    {
+        ZJScreenLoad::cancel(screen, load, m_pHub);
+    }
 }
 
 void ZJSalesPagedList::sendPage(CAViewController* screen, const std::string& url, const CommonHttpParams& params,
                                 CommonHttpDataCallback callback)
 {
     m_query.begin(url, params);
-    if (!ZJScreenRequest::send(m_pHub, url, params, screen, callback))
+    const bool sent = m_pFreshness != nullptr
+                          ? m_pFreshness->sendLoad(m_pHub, ZJScreenRequest::post(url, params), callback)
+                          : ZJScreenRequest::send(m_pHub, url, params, screen, callback);
+    if (!sent)
     {
         // The same page is on its way: the hub stays for it, the pull ends.
         m_pTable->reloadData();
@@ -131,9 +151,18 @@ bool ZJSalesPagedList::startReply(const int* status, const char* body, CAView* p
     {
         return false;
     }
+    if (m_pFreshness != nullptr && (!m_pFreshness->answersLoad() || !m_pFreshness->takeLoadAnswer()))
+    {
+        // The shop may have read it before a change of the records it took
+        // since: the rows stay, page 1 is asked again once none is out.
+        m_pTable->reloadData();
+        m_pFreshness->hideHubWhenIdle(m_pHub);
+        return false;
+    }
     if (m_pHub == nullptr || !ZJReplyStatus::hasBody(status, body, parent, m_pHub))
     {
         m_pTable->reloadData();
+        notRead();
         return false;
     }
     return true;
@@ -142,7 +171,16 @@ bool ZJSalesPagedList::startReply(const int* status, const char* body, CAView* p
 void ZJSalesPagedList::refuse(CAView* parent, const ZJDataStructure& record)
 {
     m_pTable->reloadData();
+    notRead();
     ZJLoadFailure::acceptRecord(record, parent);
+}
+
+void ZJSalesPagedList::notRead()
+{
+    if (m_pFreshness != nullptr)
+    {
+        m_pFreshness->loadNotRead();
+    }
 }
 
 void ZJSalesPagedList::showRows(bool empty)
@@ -150,6 +188,10 @@ void ZJSalesPagedList::showRows(bool empty)
     m_pEmptyLabel->setVisible(empty);
     m_pTable->setVisible(!empty);
     m_pTable->reloadData();
+    if (m_pFreshness != nullptr)
+    {
+        m_pFreshness->loadRead();
+    }
 }
 
 void ZJSalesPagedList::reload()

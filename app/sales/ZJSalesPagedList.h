@@ -19,6 +19,7 @@ class CAView;
 class CAViewController;
 } // namespace CAKit
 
+class ZJLoadFreshness;
 class ZJProgressHub;
 
 // The paged list of a promotion list screen: its table (pulled down for
@@ -39,10 +40,19 @@ class ZJProgressHub;
 //           m_list.showRows(m_records.rows.empty());
 //       }
 //   }
+//
+// A list of the member's records of a kind that screens change (the
+// earnings history) loads through its screen's ZJLoadFreshness, given at
+// construction: a page the shop may have read before a change of the kind,
+// from any screen, is dropped, and page 1 asked again by the kit once no
+// change of it is out.
 class ZJSalesPagedList
 {
 public:
     ZJSalesPagedList();
+    // Loads weighed through freshness (the screen's; it outlives the list's
+    // requests).
+    explicit ZJSalesPagedList(ZJLoadFreshness* freshness);
     // The table, if still held, no longer calls the screen.
     ~ZJSalesPagedList();
 
@@ -117,7 +127,8 @@ public:
         }
     }
     // The records shown: the empty text instead of the table when there
-    // are none, then the table reloaded.
+    // are none, then the table reloaded (and the freshness told they are
+    // the shop's).
     void showRows(bool empty);
     // The table reloaded (its pull views back at rest), when there is one.
     void reload();
@@ -135,8 +146,12 @@ private:
     // page.
     bool startReply(const int* status, const char* body, CAKit::CAView* parent);
     void refuse(CAKit::CAView* parent, const ZJDataStructure& record);
+    // A page answered that could not be shown: the rows are not known to
+    // be the shop's.
+    void notRead();
 
     ZJSalesPageQuery m_query;
+    ZJLoadFreshness* m_pFreshness;  // not owned; null for a list no screen changes
     CAKit::CATableView* m_pTable;
     ZJProgressHub* m_pHub;
     CAKit::CALabel* m_pEmptyLabel;

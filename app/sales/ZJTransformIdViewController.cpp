@@ -17,7 +17,6 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
-#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/widgets/CommonUrlImageView.h"
 #include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
@@ -60,6 +59,7 @@ ZJTransformIdViewController::ZJTransformIdViewController()
     , m_pNoteLabel(nullptr)
     , m_pSubmitButton(nullptr)
     , m_pNavigationBar(nullptr)
+    , m_freshness(ZJRecordKind::SalesApplication, this, schedule_selector(ZJTransformIdViewController::loadApplyResult))
 {
 }
 
@@ -171,38 +171,46 @@ void ZJTransformIdViewController::viewDidAppear()
 {
     // An upload answered while the screen was covered never reached it:
     // its photo is not needed any more.
-    if (!m_sUploadFile.empty() && !ZJScreenRequest::isOut(this, getRequestUrl(ZJRequestBeSpread), m_uploadParams))
+    // One still out keeps it, and keeps the next upload back.
+    if (!m_sUploadFile.empty() &&
+        !ZJScreenRequest::isOut(this, ZJScreenRequest::postFile(getRequestUrl(ZJRequestBeSpread), m_uploadParams,
+                                                                m_sUploadFile)))
     {
         removeUploadFile();
     }
-    ZJScreenLoad::appear(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub,
-                         getRequestUrl(ZJRequestShopResult), ZJScreenRequest::memberParams());
+    ZJScreenLoad::appear(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub, m_freshness);
 }
 
 void ZJTransformIdViewController::viewDidDisappear()
 {
-    ZJScreenLoad::cancel(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub);
+    ZJScreenLoad::cancel(this, schedule_selector(ZJTransformIdViewController::loadApplyResult), m_pHub, m_freshness);
 }
 
 void ZJTransformIdViewController::loadApplyResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJTransformIdViewController::loadApplyResult), this);
-    if (m_pHub != nullptr)
+    if (m_pHub != nullptr && ZJScreenRequest::checkSignedIn(getView()))
     {
-        ZJScreenRequest::sendForMember(m_pHub, getView(), getRequestUrl(ZJRequestShopResult), this,
-                                       commonhttpdata_selector(ZJTransformIdViewController::onApplyResult));
+        // Refused, the same load is on its way, and its answer comes here.
+        m_freshness.sendLoad(m_pHub,
+                             ZJScreenRequest::post(getRequestUrl(ZJRequestShopResult), ZJScreenRequest::memberParams()),
+                             commonhttpdata_selector(ZJTransformIdViewController::onApplyResult));
     }
 }
 
 void ZJTransformIdViewController::onApplyResult(int* status, const char* body)
 {
-    ZJTransformIDResult reply;
-    if (m_pHub != nullptr &&
-        ZJLoadFailure::readReply(status, body, getView(), parseTransformIDResult, &reply, m_pHub))
+    // A state the shop may have read before an upload it took since is
+    // dropped, and asked for again once none is out; an upload that waited
+    // for the state looks at it once it shows.
+    if (m_pHub != nullptr)
     {
-        m_applyResult = reply;
-        showApplyResult();
+        m_freshness.readLoadReply(status, body, getView(), parseTransformIDResult, m_pHub,
+                                  [this](const ZJTransformIDResult& result) {
+                                      m_applyResult = result;
+                                      showApplyResult();
+                                  });
     }
 }
 
@@ -333,6 +341,12 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     {
         return;
     }
+    // While the state shown is unsure, the upload waits for it and looks
+    // again.
+    if (!m_freshness.mayChange(getView(), [this] { onSubmitButtonClicked(nullptr, DPoint()); }))
+    {
+        return;
+    }
     const std::string folder = CCFileUtils::getInstance()->getWritablePath() + "image/";
     CCFileUtils::createDirectory(folder.c_str());
     const std::string path = folder + "id-" + getCurrentTimeMillis() + ".jpg";
@@ -345,8 +359,8 @@ void ZJTransformIdViewController::onSubmitButtonClicked(CAControl* control, DPoi
     params["type"] = intToString(m_nApplyType);
     m_sUploadFile = path;
     m_uploadParams = params;
-    if (!ZJScreenRequest::sendFile(m_pHub, getRequestUrl(ZJRequestBeSpread), params, path, this,
-                                   commonhttpdata_selector(ZJTransformIdViewController::onUploadResult)))
+    if (!m_freshness.sendChange(m_pHub, ZJScreenRequest::postFile(getRequestUrl(ZJRequestBeSpread), params, path),
+                                commonhttpdata_selector(ZJTransformIdViewController::onUploadResult)))
     {
         removeUploadFile();
     }
@@ -366,9 +380,13 @@ void ZJTransformIdViewController::onUploadResult(int* status, const char* body)
 {
     // Answered: the photo has done its work, whatever the answer says.
     removeUploadFile();
-    ZJDataStructure reply;
-    if (m_pHub != nullptr &&
-        ZJLoadFailure::readReply(status, body, getView(), parseDataStructure, &reply, m_pHub))
+    if (m_pHub == nullptr)
+    {
+        return;
+    }
+    // Unknown, the state is asked for again once no upload is out; a reply
+    // to none of the screen's uploads locks nothing.
+    if (m_freshness.readChangeReply(status, body, getView(), m_pHub))
     {
         ZJToastView::show(getView(), unicode_to_utf8(L"上传成功"));
         m_applyResult.status = 0;

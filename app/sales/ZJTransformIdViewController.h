@@ -6,6 +6,7 @@
 #include "CAKit/platform/linux/CAMediaDelegate.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJMySalesData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 #include "app/shell/widgets/ZJDialogViewDelegate.h"
 
@@ -36,6 +37,11 @@ class ZJProgressHub;
 // The photo is written for the upload as a JPEG only this user can read
 // (0600) under the writable folder's "image/", and removed once the upload
 // has been answered, whatever the answer.
+//
+// The state and the upload are the member's application, weighed against
+// each other from every showing of the screen: a state the shop may have
+// read before an upload is dropped and asked again once no upload is out,
+// and an upload asked while the state shown is unsure waits for it.
 class ZJTransformIdViewController : public CAKit::CAViewController,
                                     public ZJDialogViewDelegate,
                                     public CAKit::CAMediaDelegate
@@ -107,4 +113,5 @@ private:
     std::string m_sUploadFile;
     // The parameters the upload of m_sUploadFile went with.
     CommonHttpParams m_uploadParams;
+    ZJLoadFreshness m_freshness;
 };

@@ -59,3 +59,16 @@ bool ZJLoadFailure::acceptRecord(const ZJDataStructure& record, CAView* toastPar
     ZJToastView::show(toastParent, refusalText(record));
     return false;
 }
+
+bool ZJLoadFailure::readChangeReply(const int* status, const char* body, CAView* toastParent, bool* known)
+{
+    *known = false;
+    if (!ZJReplyStatus::hasBody(status, body, toastParent))
+    {
+        return false;
+    }
+    ZJDataStructure reply;
+    parseDataStructure(body, &reply);
+    *known = !reply.errorCode.empty();
+    return acceptRecord(reply, toastParent);
+}

@@ -79,4 +79,10 @@ public:
         parse(body, record);
         return acceptRecord(*record, toastParent);
     }
+
+    // The reply of a change (a ZJDataStructure that says whether it was
+    // taken), read as readReply does; *known says whether the shop's answer
+    // was read, taken or refused: false for a failed transfer, an empty body
+    // or one that does not read, which may come from a shop that took it.
+    static bool readChangeReply(const int* status, const char* body, CAKit::CAView* toastParent, bool* known);
 };

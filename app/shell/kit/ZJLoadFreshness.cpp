@@ -6,6 +6,7 @@
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
@@ -209,6 +210,17 @@ bool ZJLoadFreshness::takeChangeAnswer(const CommonHttpRequestInfo* answered, bo
     return true;
 }
 
+bool ZJLoadFreshness::readChangeReply(const int* status, const char* body, CAView* toastParent, ZJProgressHub* hub)
+{
+    bool known = false;
+    const bool taken = ZJLoadFailure::readChangeReply(status, body, toastParent, &known);
+    // A reply to none of the screen's changes (sent for another login)
+    // changes nothing.
+    const bool ours = takeChangeAnswer(known);
+    hideHubWhenIdle(hub);
+    return ours && taken;
+}
+
 void ZJLoadFreshness::requestLoad()
 {
     m_bDue = true;
@@ -268,6 +280,14 @@ ZJLoadFreshness::State ZJLoadFreshness::state() const
         return State::LoadOutStale;
     default:
         return m_bDue ? State::LoadDue : State::NothingOut;
+    }
+}
+
+void ZJLoadFreshness::hideHubWhenIdle(ZJProgressHub* hub) const
+{
+    if (hub != nullptr && !isBusy())
+    {
+        hub->hide();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CAKit/basics/CAObject.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJRecordKind.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
@@ -144,6 +145,48 @@ public:
     // oldest.
     bool takeChangeAnswer(bool known);
     bool takeChangeAnswer(const CommonHttpRequestInfo* answered, bool known);
+
+    // The reply of the screen's load, read the kit's way: nothing for the
+    // answer of an earlier load (sent for another login); an answer the
+    // shop may have read before a change is dropped (takeLoadAnswer).
+    // Otherwise read as ZJLoadFailure::readReply does, with parse: accepted,
+    // show(record) shows it and loadRead follows; anything else is shown
+    // and loadNotRead follows. hub (when given) is hidden once the screen is
+    // not busy. True when the record showed.
+    template <class Record, class Show>
+    bool readLoadReply(const int* status, const char* body, CAKit::CAView* toastParent,
+                       void (*parse)(const char*, Record*), ZJProgressHub* hub, const Show& show)
+    {
+        if (!answersLoad())
+        {
+            return false;
+        }
+        bool shown = false;
+        if (takeLoadAnswer())
+        {
+            Record record;
+            shown = ZJLoadFailure::readReply(status, body, toastParent, parse, &record);
+            if (shown)
+            {
+                show(record);
+                loadRead();
+            }
+            else
+            {
+                loadNotRead();
+            }
+        }
+        hideHubWhenIdle(hub);
+        return shown;
+    }
+    // The reply of one of the screen's changes, read as
+    // ZJLoadFailure::readChangeReply does and taken off the changes out
+    // (takeChangeAnswer: an answer that did not read leaves a load due);
+    // hub (when given) hidden once the screen is not busy. True when it
+    // answers one of the screen's changes and the shop took it.
+    bool readChangeReply(const int* status, const char* body, CAKit::CAView* toastParent, ZJProgressHub* hub);
+    // hub (when given) hidden once the screen is not busy.
+    void hideHubWhenIdle(ZJProgressHub* hub) const;
 
     // The records shown are known to be older than the shop's (a change
     // answered that the screen cannot show by itself): a load is due, and is

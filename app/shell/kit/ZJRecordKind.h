@@ -25,4 +25,14 @@ enum class ZJRecordKind
     // and the fill-order form change them; the mine tab's summary counts
     // them by state.
     Orders,
+    // The member's sales earnings and points, which the shop changes
+    // together: the points exchange moves earnings into points and the cash
+    // application takes earnings away. The sales home, the two exchange
+    // forms and the earnings history load the earnings; my assets and the
+    // points page load the points.
+    EarningsAndPoints,
+    // The member's application to join the promotion scheme: the
+    // application screen loads its state and uploads the ID photo that
+    // makes one, from any of its showings.
+    SalesApplication,
 };

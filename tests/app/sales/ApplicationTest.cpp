@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -333,3 +335,120 @@ TEST_F(ApplicationTest, EveryFailureOfTheStateRequestKeepsTheScreenOpen)
         EXPECT_EQ(app.countScreens<ZJLoginViewController>(), c.login ? 1 : 0);
     }
 }
+
+namespace {
+
+// An upload of the photo and a load of the application's state, both out:
+// the shop reads the load before it takes the upload. The state shown is
+// the screen's again (covered and shown again while the upload is out) or
+// a new showing of the application (the shopper went back while the upload
+// was out and opened it again: the upload's answer reaches no screen).
+struct UploadRow
+{
+    const char* name;
+    bool openedAgain;
+    bool loadAnsweredFirst;
+};
+
+void PrintTo(const UploadRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ApplicationRace : public ApplicationTest, public ::testing::WithParamInterface<UploadRow>
+{
+};
+
+} // namespace
+
+// Whichever answer comes first, the application shows under review, as the
+// shop holds it, and no second upload goes meanwhile.
+TEST_P(ApplicationRace, TheApplicationEndsUnderReview)
+{
+    const UploadRow& row = GetParam();
+    // The shop's application: none until the upload is taken, which waits
+    // until it is let go; the next state load is held.
+    struct Shop
+    {
+        std::mutex mutex;
+        int status = -1;
+        bool holdLoad = false;
+    };
+    auto shop = std::make_shared<Shop>();
+    app.shop().on(ZJRequestShopResult, [shop](const TestServer::Request&) {
+        std::lock_guard<std::mutex> lock(shop->mutex);
+        TestServer::Reply reply = TestServer::Reply::json(shopResult(shop->status, "", "/upload/apply/315.jpg"));
+        if (shop->holdLoad)
+        {
+            shop->holdLoad = false;
+            reply.hold();
+        }
+        return reply;
+    });
+    app.shop().on(ZJRequestBeSpread, TestServer::Reply::json(command("y")).hold());
+    ZJTransformIdViewController* screen = open(new ZJTransformIdViewController());
+    ASSERT_TRUE(waitForRequests(ZJRequestShopResult, 1));
+    settle();
+    pickPhoto(screen, "相册上传", landscape);
+    tap(app, screen->getSubmitButton());
+    ASSERT_TRUE(app.waitForHeld(1));
+    {
+        std::lock_guard<std::mutex> lock(shop->mutex);
+        shop->holdLoad = true;
+    }
+
+    ZJTransformIdViewController* shown = screen;
+    if (row.openedAgain)
+    {
+        app.pressBack();
+        ASSERT_TRUE(app.runUntil([&] { return app.countScreens<ZJTransformIdViewController>() == 0; }, 120));
+        shown = open(new ZJTransformIdViewController());
+    }
+    else
+    {
+        app.coverAndShowAgain();
+        // The upload still out keeps its photo, and a second tap sends
+        // nothing.
+        EXPECT_FALSE(screen->getUploadFile().empty());
+        EXPECT_EQ(photoFiles().size(), 1u);
+    }
+    ASSERT_TRUE(app.waitForHeld(2));
+    ASSERT_TRUE(waitForRequests(ZJRequestShopResult, 2));
+    takeToast();
+    tap(app, shown->getSubmitButton());
+    app.tick(3);
+    EXPECT_EQ(requestCount(ZJRequestBeSpread), 1u);
+
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        if ((turn == 0) == row.loadAnsweredFirst)
+        {
+            app.shop().releaseHeld(DemoShop::pathOf(ZJRequestShopResult));
+        }
+        else
+        {
+            {
+                std::lock_guard<std::mutex> lock(shop->mutex);
+                shop->status = 0;
+            }
+            app.shop().releaseHeld(DemoShop::pathOf(ZJRequestBeSpread));
+        }
+        ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == (turn == 0 ? 1u : 0u); }, 120));
+        settle();
+    }
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !shown->getHub()->isVisible(); }, 240));
+    settle();
+    EXPECT_EQ(shown->getStatusLabel()->getText(), "审核中...");
+    EXPECT_TRUE(shown->getStatusLabel()->isVisible());
+    EXPECT_FALSE(shown->getCardButton()->isTouchEnabled());
+    EXPECT_EQ(requestCount(ZJRequestBeSpread), 1u);
+    EXPECT_TRUE(photoFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ApplicationRace,
+    ::testing::Values(UploadRow{"shown again, the state answered last", false, false},
+                      UploadRow{"shown again, the state answered first", false, true},
+                      UploadRow{"opened again, the state answered last", true, false},
+                      UploadRow{"opened again, the state answered first", true, true}),
+    [](const ::testing::TestParamInfo<UploadRow>& info) { return SalesTests::rowName(info.param.name); });

@@ -49,49 +49,6 @@ protected:
         settle();
         return screen;
     }
-
-    // Taps the row, types text over what the dialog holds and presses ok;
-    // answers the toast it gave ("" for none).
-    std::string enter(CAView* row, ZJDialogView* dialog, const std::string& text)
-    {
-        takeToast();
-        tap(app, row);
-        EXPECT_TRUE(dialog->isVisible());
-        // The cursor goes where the finger is: at the field's right end, after
-        // the text it holds.
-        const DRect field = rectInWindow(dialog->getTextField());
-        tapAt(app, DPoint(field.origin.x + field.size.width - 4, field.origin.y + field.size.height / 2));
-        for (std::size_t i = dialog->getTextField()->getText().size(); i > 0; --i)
-        {
-            app.pressBackspace();
-        }
-        app.typeText(text);
-        tap(app, dialog->getOkButton());
-        app.tick(2);
-        const std::string shown = takeToast();
-        // A refused amount leaves the dialog closed all the same.
-        EXPECT_FALSE(dialog->isVisible());
-        return shown;
-    }
-
-    std::string press(CAButton* button)
-    {
-        takeToast();
-        tap(app, button);
-        app.tick(2);
-        return takeToast();
-    }
-
-    // The confirm alert shown now; its answer by button index.
-    CAAlertView* shownAlert() { return findViewByClass<CAAlertView>(app.window()); }
-    void answerAlert(int index)
-    {
-        CAAlertView* alert = shownAlert();
-        ASSERT_NE(alert, nullptr);
-        app.tick(15);  // faded in
-        tap(app, alert->getButton(static_cast<unsigned int>(index)));
-        app.tick(15);
-    }
 };
 
 // An amount typed in the dialog, and what comes of it.

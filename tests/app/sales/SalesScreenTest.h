@@ -5,17 +5,22 @@
 // way the sales home pushes them, and the probes the tests share (requests
 // of a kind, the hub, the pull views, a table's shown rows).
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATableView.h"
+#include "CAKit/widgets/CATextField.h"
 #include "app/common/ZJRequestType.h"
 #include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/ZJDialogView.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "tests/support/ReplyBuildersSales.h"
 #include "tests/support/TestKitScreens.h"
@@ -52,6 +57,18 @@ inline std::vector<FailureCase> failureCases()
          "网络请求超时!", false},
         {"NOLOGIN", [] { return TestServer::Reply::json(SalesReplies::noLogin("登录已失效")); }, "登录已失效", true},
     };
+}
+
+// The test name of a table's row: its description with every character
+// that is not a letter or a digit made '_'.
+inline std::string rowName(const char* description)
+{
+    std::string name;
+    for (const char* c = description; *c != '\0'; ++c)
+    {
+        name += (std::isalnum(static_cast<unsigned char>(*c)) != 0) ? *c : '_';
+    }
+    return name;
 }
 
 class SalesScreenTest : public ::testing::Test
@@ -161,6 +178,51 @@ protected:
             toast->removeSelf(0);
         }
         return text;
+    }
+
+    // The input dialog of a form: taps the row, types text over what the
+    // dialog holds and presses ok; answers the toast it gave ("" for none).
+    std::string enter(CAKit::CAView* row, ZJDialogView* dialog, const std::string& text)
+    {
+        takeToast();
+        CAKit::TestKit::tap(app, row);
+        EXPECT_TRUE(dialog->isVisible());
+        // The cursor goes where the finger is: at the field's right end, after
+        // the text it holds.
+        const CAKit::DRect field = CAKit::TestKit::rectInWindow(dialog->getTextField());
+        CAKit::TestKit::tapAt(app, CAKit::DPoint(field.origin.x + field.size.width - 4,
+                                                 field.origin.y + field.size.height / 2));
+        for (std::size_t i = dialog->getTextField()->getText().size(); i > 0; --i)
+        {
+            app.pressBackspace();
+        }
+        app.typeText(text);
+        CAKit::TestKit::tap(app, dialog->getOkButton());
+        app.tick(2);
+        const std::string shown = takeToast();
+        // A refused amount leaves the dialog closed all the same.
+        EXPECT_FALSE(dialog->isVisible());
+        return shown;
+    }
+
+    // Taps a button; answers the toast it gave ("" for none).
+    std::string press(CAKit::CAButton* button)
+    {
+        takeToast();
+        CAKit::TestKit::tap(app, button);
+        app.tick(2);
+        return takeToast();
+    }
+
+    // The confirm alert shown now; its answer by button index.
+    CAKit::CAAlertView* shownAlert() { return CAKit::TestKit::findViewByClass<CAKit::CAAlertView>(app.window()); }
+    void answerAlert(int index)
+    {
+        CAKit::CAAlertView* alert = shownAlert();
+        ASSERT_NE(alert, nullptr);
+        app.tick(15);  // faded in
+        CAKit::TestKit::tap(app, alert->getButton(static_cast<unsigned int>(index)));
+        app.tick(15);
     }
 
     // Ticks until the content is at rest (a pull sprung back).
