@@ -59,6 +59,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -278,25 +279,18 @@ private:
         return reaction;
     }
 
-    // The view asks, or the engine starts, shows, moves inside the page or
-    // ends a process: the engine is not going round its decisions (another
-    // navigation, a failure, a finish or a rest may come between those: the
-    // engine's loading stopped ends with a cancellation and a finish).
+    // The view asks, stops or closes, or the engine starts, goes on, shows,
+    // moves inside the page, keeps the page or ends a process: the engine is
+    // not going round its decisions. (Another navigation, a failure, a
+    // finish or a rest may come between those: the engine's loading stopped
+    // ends with a cancellation and a finish.)
     static bool movesOn(Event::Kind kind)
     {
-        switch (kind)
-        {
-        case Event::Navigation:
-        case Event::EngineTook:
-        case Event::Failed:
-        case Event::Finished:
-        case Event::Rested:
-        case Event::TitleAnswered:
-        case Event::ScriptAnswered:
-            return false;
-        default:
-            return true;
-        }
+        static const Event::Kind kMovingOn[] = {
+            Event::Ask,        Event::AskFailed,    Event::Stop,         Event::Close,
+            Event::Started,    Event::Redirected,   Event::Committed,    Event::WithinPage,
+            Event::LeaveRefused, Event::ProcessEnded, Event::LoadAgainFailed};
+        return std::find(std::begin(kMovingOn), std::end(kMovingOn), kind) != std::end(kMovingOn);
     }
 
     void movedOn()
