@@ -764,10 +764,10 @@ TEST_F(WebViewTest, ALoadTheEngineDecidesOverAndOverEndsAndStopsTheEngine)
         heard += again <= 16 ? ",should:" + slow : ",fail:" + slow;
     }
     EXPECT_EQ(delegate.rec.joined(), heard);
-    // The engine at rest, the page before still shown, every request of
-    // the slow page given up.
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return !probe.isLoading(); }));
-    EXPECT_EQ(server.givenUpCount(), requestsFor("/slow.html"));
+    // The engine at rest with every request of the slow page given up (if
+    // it went out at all), the page before still shown.
+    ASSERT_TRUE(WebProbe::pumpUntil(
+        app, [&] { return !probe.isLoading() && server.givenUpCount() == requestsFor("/slow.html"); }));
     holdNext = 0;
     server.releaseHeld();
     EXPECT_EQ(delegate.rec.joined(), heard);
