@@ -589,6 +589,7 @@ struct TestServer::Impl
     Responder fallback;  // paths without a route; empty: 404
     std::vector<Request> requests;
     std::size_t heldNow = 0;
+    std::size_t givenUp = 0;
     unsigned long releaseGeneration = 0;
     bool stopping = false;
     // The replies parked now, by the collapsed path of their request; each
@@ -627,6 +628,17 @@ struct TestServer::Impl
         changed.wait_for(lock, delay, [this] { return stopping; });
     }
 
+    // The other end of a connection closed it (nothing more comes from it).
+    static bool peerClosed(int fd)
+    {
+        pollfd watched{fd, POLLRDHUP, 0};
+        if (::poll(&watched, 1, 0) <= 0)
+        {
+            return false;
+        }
+        return (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    }
+
     // A reply let go by releaseHeld() no longer counts as held from that
     // call on (it takes the count down), not from when this thread wakes:
     // a test that lets replies go and then waits for the transfers still
@@ -640,7 +652,20 @@ struct TestServer::Impl
         parked.push_back(&self);
         ++heldNow;
         changed.notify_all();
-        changed.wait(lock, [&] { return stopping || self.released || releaseGeneration != generation; });
+        // The client is watched meanwhile (plain connections): once it
+        // closes its end, its request was given up.
+        const int fd = t_connection ? t_connection->fd : -1;
+        bool closed = false;
+        const auto done = [&] { return stopping || self.released || releaseGeneration != generation; };
+        while (!changed.wait_for(lock, std::chrono::milliseconds(10), done))
+        {
+            if (fd >= 0 && !closed && peerClosed(fd))
+            {
+                closed = true;
+                ++givenUp;
+                changed.notify_all();
+            }
+        }
         parked.erase(std::find(parked.begin(), parked.end(), &self));
         if (!self.released && releaseGeneration == generation)
         {
@@ -1009,6 +1034,12 @@ std::size_t TestServer::heldCount() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->heldNow;
+}
+
+std::size_t TestServer::givenUpCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->givenUp;
 }
 
 bool TestServer::waitForHeld(std::size_t count, std::chrono::milliseconds timeout) const

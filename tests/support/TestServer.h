@@ -37,6 +37,7 @@
 //   server.waitForHeld(1);   // a request is parked on a held reply
 //   server.releaseHeld();    // let every parked reply go
 //   server.releaseHeld("/app/parked.do");   // only those of one path
+//   server.givenUpCount();   // parked requests whose client hung up
 //
 // Routes are looked up by the decoded path of the request (query left out),
 // for any method. A path with doubled slashes ("//app/x.do") that has no
@@ -244,6 +245,10 @@ public:
     // runs of slashes made one, as the routes take it), so that a test
     // chooses which of two held requests is answered first.
     void releaseHeld(const std::string& path);
+    // Requests parked by Reply::hold() whose client closed the connection
+    // while they waited: given up (plain connections only; over TLS none
+    // is counted).
+    std::size_t givenUpCount() const;
 
     // Path of a file under the fixtures directory; throws std::runtime_error
     // for a name that leaves it (absolute, or with a ".." component) or when

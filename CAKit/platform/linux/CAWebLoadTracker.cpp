@@ -22,8 +22,9 @@ const std::size_t kKeptNavigations = 64;
 // Loads asked again after a process ended before deciding them.
 const int kMaxRestarts = 3;
 // Decisions of the view's load let go, again at its address with nothing
-// between but failures and rests, past which the engine is taken as going
-// round in circles (a navigation asked twice by the page stays far below).
+// between but failures, finishes and rests, past which the engine is taken
+// as going round in circles (a navigation asked twice by the page stays far
+// below).
 const unsigned int kMaxDecidedAgain = 16;
 
 char lower(char c)
@@ -746,13 +747,16 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
 
 bool CAWebLoadTracker::movesOn(const Event& event)
 {
-    // A failure or a rest may be the engine's answer to its own loading
-    // stopped (a cancellation), and comes between decisions going round.
+    // A failure, a finish or a rest may be the engine's answer to its own
+    // loading stopped (a cancellation, then a finish at its address), and
+    // comes between decisions going round: the engine decides the load it
+    // went round on once more after them.
     switch (event.kind)
     {
     case Event::Navigation:
     case Event::EngineTook:
     case Event::Failed:
+    case Event::Finished:
     case Event::Rested:
     case Event::TitleAnswered:
     case Event::ScriptAnswered:
@@ -796,6 +800,10 @@ bool CAWebLoadTracker::isDecidingInCircles(const Event& event, Reaction& reactio
     tellFailure(reaction, m_load.url);
     m_load.stage = StageFailed;
     reaction.stopEngine = true;
+    // Nothing the engine let go before goes on, as after the view's stop: a
+    // start it had on its way for one of those decisions, told after the
+    // stop, is no navigation of the page's.
+    onStop();
     return true;
 }
 

@@ -120,10 +120,12 @@ namespace CAKit {
 //               of it let go, is done; a load let go that never started
 //               fails; a load the engine cancelled ends (see above).
 // A load let go that the engine decides again and again at its address,
-// with nothing between but failures and rests, never starts: past a bound
-// it fails (told once), the engine's loading stops (stopEngine) and that
-// address is refused without asking the delegate until the view asks a load
-// or the engine starts, shows or finishes one.
+// with nothing between but failures, finishes and rests, never starts: past
+// a bound it fails (told once), the engine's loading stops (stopEngine; as
+// on the view's stop, nothing let go before goes on), and that address is
+// refused without asking the delegate until the view asks a load or the
+// engine starts or shows one (the stop's own cancellation and finish come
+// before the engine's last decision of it).
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -532,12 +534,13 @@ private:
     void tellFailure(Reaction& reaction, const std::string& url) const;
     void logDropped(const char* what, const std::string& url) const;
     // The engine decides the view's load let go at its address again, with
-    // only failures or rests since: counted; true once that went on too
-    // long (the load failed then; the address is refused unasked until
-    // movesOn).
+    // only failures, finishes or rests since: counted; true once that went
+    // on too long (the load failed then; the address is refused unasked
+    // until movesOn).
     bool isDecidingInCircles(const Event& event, Reaction& reaction);
     // The view asked, or the engine loads, shows or ended: not the engine's
-    // decisions going round (a failure or a rest may be part of that).
+    // decisions going round (a failure, a finish or a rest may be part of
+    // that).
     static bool movesOn(const Event& event);
 
     Load m_load;
@@ -555,7 +558,7 @@ private:
     // that load is the one the engine asks again after a process end.
     unsigned long m_newestTaken;
     // The address the engine decided last, and how often in a row with
-    // only failures or rests between (see isDecidingInCircles).
+    // only failures, finishes or rests between (see isDecidingInCircles).
     std::string m_sDecidedAgain;
     unsigned int m_uDecidedAgain;
     bool m_bClosed;

@@ -9,7 +9,9 @@
 // asked again while its picture loads (the load it replaced tells nothing),
 // a link taken while the page's picture loads, also after a fragment of the
 // page was asked (the page replaced: nothing told of it, never failed), the
-// page's own navigation to one address twice (told once),
+// page's own navigation to one address twice (told once), a load the engine
+// decides over and over (failed, the engine's loading stopped: what it had
+// let go never shown nor told, its request given up),
 // steps inside the page shown (nothing told, the page's next navigation
 // told; one asked while the page loads again lets that load be told), asks
 // that load nothing while the page's picture loads (a fragment and back over
@@ -720,6 +722,61 @@ TEST_F(WebViewTest, ThePagesOwnNavigationToOneAddressTwiceIsToldOnce)
         server.releaseHeld();
         EXPECT_EQ(delegate.rec.joined(), "should:" + twice + ",should:" + twice + ",finish:" + twice + ",title:母婴 42");
     }
+}
+
+// The engine deciding the view's load over and over without ever starting
+// it (a busy machine once asked the delegate a hundred thousand times): past
+// the bound the load fails and the engine's loading is stopped, which ends
+// for good what the engine had already let go of it: its page is never
+// shown nor told, its request, if it went out, is given up. The next loads,
+// at the same address and at another, load and are told as any. The real
+// engine cannot be made to go round, so the test plays its decisions again
+// through the call the engine's page makes for each (pageNavigation), while
+// the engine, having let the load go, still runs the page's leave handler
+// (two seconds of script) before it starts it.
+TEST_F(WebViewTest, ALoadTheEngineDecidesOverAndOverEndsAndStopsTheEngine)
+{
+    server.on("/leaving.html",
+              TestServer::Reply::text("<title>离开</title><script>var slow = true; window.onbeforeunload = function() {"
+                                      " if (!slow) { return; } slow = false; var end = Date.now() + 2000;"
+                                      " while (Date.now() < end) {} };</script>",
+                                      200, "text/html; charset=UTF-8"));
+    std::atomic<int> holdNext{1};
+    server.on("/slow.html", [&holdNext](const TestServer::Request&) {
+        TestServer::Reply reply = TestServer::Reply::text(kScriptPage, 200, "text/html; charset=UTF-8");
+        return holdNext.fetch_sub(1) > 0 ? reply.hold() : reply;
+    });
+    const std::string leaving = server.url("/leaving.html");
+    const std::string slow = server.url("/slow.html");
+    const std::string plain = server.url("/plain.html");
+    loadAndLog([&] { web->loadURL(leaving); });
+    UIWebViewWrapper* wrapper = probe.wrapper();
+    const unsigned long commits = wrapper->getCommitCount();
+
+    delegate.rec.clear();
+    web->loadURL(slow);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined() == "should:" + slow; }));
+    // Sixteen decisions more go on as usual, the next one does not.
+    std::string heard = "should:" + slow;
+    for (int again = 1; again <= 17; ++again)
+    {
+        EXPECT_EQ(wrapper->pageNavigation(slow, false, false), again <= 16);
+        heard += again <= 16 ? ",should:" + slow : ",fail:" + slow;
+    }
+    EXPECT_EQ(delegate.rec.joined(), heard);
+    // The engine at rest with every request of the slow page given up (if
+    // it went out at all), the page before still shown.
+    ASSERT_TRUE(WebProbe::pumpUntil(
+        app, [&] { return !probe.isLoading() && server.givenUpCount() == requestsFor("/slow.html"); }));
+    holdNext = 0;
+    server.releaseHeld();
+    EXPECT_EQ(delegate.rec.joined(), heard);
+    EXPECT_EQ(probe.url(), leaving);
+    EXPECT_EQ(wrapper->getCommitCount(), commits);
+
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(slow); }), "should:" + slow + ",finish:" + slow + ",title:母婴 42");
+    EXPECT_EQ(loadAndLog([&] { web->loadURL(plain); }), "should:" + plain + ",finish:" + plain + ",title:");
+    EXPECT_EQ(wrapper->getCommitCount(), commits + 2);
 }
 
 // A step inside the page shown loads nothing and tells nothing: a step back

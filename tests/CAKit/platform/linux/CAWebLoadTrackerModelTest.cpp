@@ -16,7 +16,9 @@
 // navigate at any moment; the page's leave prompt keeps a load back; the
 // page's script stops what loads; redirects; process ends (told at once or
 // after a newer ask) and the loads asked again after them, which may end
-// again; a stop; the view closed mid-load; the engine at rest.
+// again; a stop; the view closed mid-load; the engine at rest; and the
+// engine deciding the view's load let go again and again without starting
+// it (a few times, then it starts; or on and on, until the view stops it).
 //
 // The rules checked on every order:
 //   - every load the delegate allowed (asked of the view, or a navigation
@@ -38,6 +40,13 @@
 //     screen failed; a load asked since the end goes on instead;
 //   - a title follows its finish, once, with that page's title, unless a
 //     newer load or a process end came first;
+//   - the engine may decide the view's load let go again at its address
+//     sixteen times, with nothing between but other navigations, failures,
+//     finishes and rests, and the load goes on as usual; the seventeenth
+//     time the load fails there (told once), the engine's loading is
+//     stopped, and that address is refused without asking the delegate
+//     until the view asks, or the engine starts or shows something; the
+//     engine's loading is never stopped otherwise;
 //   - a closed view hears nothing.
 // A fixed list of seeds runs beside random ones, and the test says how
 // often each of the orders named above was played (none may be missing from
@@ -50,6 +59,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -69,6 +79,9 @@ typedef CAWebLoadTracker::Event Event;
 
 const std::string kShop = "http://shop/";
 const long kNever = 1L << 40;
+// How often the engine may decide the view's load let go again, going on
+// as usual: one more time and the view ends it.
+const int kDecidedAgainBound = 16;
 
 std::string documentOf(const std::string& url)
 {
@@ -116,6 +129,13 @@ const char* const kNamedOrders[] = {
     "a load the page's script stopped",
     "a load the leave prompt kept back",
     "a cancelled load ended as the engine rests",
+    "the engine deciding the view's load again, then starting it",
+    "the engine deciding the view's load again past the bound",
+    "the engine deciding the view's load again after it was stopped for that",
+    "the engine starting the view's load it was stopped for",
+    "the page's own navigation after the engine decided the view's load again",
+    "a new ask after the engine decided the view's load again",
+    "a process end after the engine decided the view's load again",
 };
 
 class Model
@@ -247,14 +267,44 @@ private:
 
     // ------------------------------------------------------------ feeding
 
-    void feed(const Event& event)
+    Tracker::Reaction feed(const Event& event)
     {
         ++m_fed;
-        react(m_tracker.on(event));
+        if (movesOn(event.kind))
+        {
+            movedOn();
+        }
+        const Tracker::Reaction reaction = m_tracker.on(event);
+        react(reaction);
+        return reaction;
+    }
+
+    // The view asks, stops or closes, or the engine starts, goes on, shows,
+    // moves inside the page, keeps the page or ends a process: the engine is
+    // not going round its decisions. (Another navigation, a failure, a
+    // finish or a rest may come between those: the engine's loading stopped
+    // ends with a cancellation and a finish.)
+    static bool movesOn(Event::Kind kind)
+    {
+        static const Event::Kind kMovingOn[] = {
+            Event::Ask,        Event::AskFailed,    Event::Stop,         Event::Close,
+            Event::Started,    Event::Redirected,   Event::Committed,    Event::WithinPage,
+            Event::LeaveRefused, Event::ProcessEnded, Event::LoadAgainFailed};
+        return std::find(std::begin(kMovingOn), std::end(kMovingOn), kind) != std::end(kMovingOn);
+    }
+
+    void movedOn()
+    {
+        m_decidedAgain = 0;
+        m_refusedUnasked.clear();
     }
 
     void react(const Tracker::Reaction& reaction)
     {
+        if (reaction.stopEngine && !m_stopDue)
+        {
+            broke("the engine's loading stopped against the rule");
+        }
         for (const Tracker::Tell& tell : reaction.tells)
         {
             heard(tell);
@@ -446,6 +496,11 @@ private:
         {
             can.push_back({3, [this] { ask(m_shown.at.document + "#f" + std::to_string(++m_names)); }});
         }
+        if (!m_endedGoingRound.empty())
+        {
+            // The address of a load the engine went round on, asked again.
+            can.push_back({2, [this] { ask(m_endedGoingRound); }});
+        }
         if (m_historyAt > 0 && !m_endUntold && m_ask < 0)
         {
             can.push_back({8, [this] { stepBack(); }});
@@ -519,6 +574,15 @@ private:
         {
             can.push_back({15, [this] { start(); }});
         }
+        if (decidesViewsLoadAgain())
+        {
+            can.push_back({6, [this] { decideAgain(); }});
+            can.push_back({1, [this] { goRound(); }});
+        }
+        if (!m_refusedUnasked.empty() && m_refusedAgainLeft > 0 && !m_closed)
+        {
+            can.push_back({3, [this] { decideRefusedAgain(); }});
+        }
         if (m_prov >= 0 && !m_going)
         {
             can.push_back({15, [this] { going(); }});
@@ -553,6 +617,10 @@ private:
     void ask(const std::string& url)
     {
         note("ask " + url);
+        if (m_decidedAgain > 0)
+        {
+            played("a new ask after the engine decided the view's load again");
+        }
         titleMayNotCome();
         Load load;
         load.url = url;
@@ -740,6 +808,7 @@ private:
     {
         note("stop");
         titleMayNotCome();
+        movedOn();
         m_tracker.on(Event::stop());
         // What the loads the view's ask replaced told meanwhile is held with
         // them, and dropped with them.
@@ -837,6 +906,7 @@ private:
         {
             played("the view closed mid-load");
         }
+        movedOn();
         m_tracker.on(Event::close());
         m_closed = true;
         m_titleOwed = false;
@@ -844,9 +914,13 @@ private:
 
     // ------------------------------------------------------------ decisions
 
+    // The delegate's verdict; how often it was asked is counted.
     Tracker::Judge judgeOf(const std::string& url)
     {
-        return [url](bool) { return verdictOf(url); };
+        return [this, url](bool askDelegate) {
+            m_delegateAsked += askDelegate ? 1 : 0;
+            return verdictOf(url);
+        };
     }
 
     // The ask's navigation ended before its page: the engine gives the
@@ -961,6 +1035,10 @@ private:
         if (m_prov >= 0 && m_loads[static_cast<std::size_t>(m_prov)].kind == Ask)
         {
             played("the page's own navigation while the view's load is on its way");
+        }
+        if (m_decidedAgain > 0 && m_decided >= 0)
+        {
+            played("the page's own navigation after the engine decided the view's load again");
         }
         Load load;
         load.url = url;
@@ -1090,6 +1168,114 @@ private:
         feed(Event::leaveRefused());
     }
 
+    // The engine decides the view's load it let go again, at its address,
+    // as it decided it (a busy engine was once seen doing so a hundred
+    // thousand times, starting nothing).
+    bool decidesViewsLoadAgain() const
+    {
+        if (m_closed || m_decided < 0 || m_ask >= 0 || m_decided != m_current)
+        {
+            return false;
+        }
+        const Load& load = m_loads[static_cast<std::size_t>(m_decided)];
+        return load.kind == Ask && load.goesTo.empty();
+    }
+
+    void decideAgain()
+    {
+        const int id = m_decided;
+        const std::string url = m_loads[static_cast<std::size_t>(id)].url;
+        note("nav " + url + " (again)");
+        if (++m_decidedAgain <= kDecidedAgainBound)
+        {
+            if (!feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url))).allow)
+            {
+                broke("the view's load decided again within the bound was not let go: " + url);
+            }
+            return;
+        }
+        // Going round: the load fails there, and the engine is stopped.
+        played("the engine deciding the view's load again past the bound");
+        end(id, false, url);
+        const unsigned long asked = m_delegateAsked;
+        m_stopDue = true;
+        const Tracker::Reaction reaction = feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
+        m_stopDue = false;
+        if (!reaction.stopEngine)
+        {
+            broke("the engine going round the view's load was not stopped: " + url);
+        }
+        if (reaction.allow || m_delegateAsked != asked)
+        {
+            broke("the view's load decided past the bound was let go or asked about: " + url);
+        }
+        engineStops(url);
+    }
+
+    // The engine decides the view's load over and over, now and then a
+    // frame's navigation between, until the view stops it; then a few
+    // times more.
+    void goRound()
+    {
+        while (m_broken.empty() && decidesViewsLoadAgain())
+        {
+            if (chance(15))
+            {
+                frame();
+            }
+            decideAgain();
+        }
+        while (m_broken.empty() && !m_refusedUnasked.empty() && m_refusedAgainLeft > 0 && chance(50))
+        {
+            decideRefusedAgain();
+        }
+    }
+
+    // The engine's loading stopped: the load let go never starts, and the
+    // page shown stops loading (its load was replaced by the view's: owed
+    // nothing).
+    void engineStops(const std::string& url)
+    {
+        m_decided = -1;
+        m_apiUri.clear();
+        m_refusedUnasked = url;
+        m_refusedAgainLeft = 1 + pick(4);
+        m_endedGoingRound = url;
+        if (chance(30))
+        {
+            // It had one of those decisions on its way: it starts, and is
+            // cancelled by the stop.
+            played("the engine starting the view's load it was stopped for");
+            note("start " + url + " (stopped)");
+            feed(Event::started(url, m_asked));
+            feed(Event::failed(url, Event::FailureCancelled));
+            feed(Event::finished(engineUri()));
+        }
+        if (m_shown.alive && m_shown.loading)
+        {
+            owesNothing(m_shown.load);
+            m_shown.loading = false;
+            note("cancel " + m_shown.at.address());
+            feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
+            feed(Event::finished(engineUri()));
+        }
+    }
+
+    // The engine decides the load the view stopped it for again: refused
+    // without asking the delegate, nothing told.
+    void decideRefusedAgain()
+    {
+        played("the engine deciding the view's load again after it was stopped for that");
+        const std::string url = m_refusedUnasked;
+        --m_refusedAgainLeft;
+        note("nav " + url + " (again, stopped)");
+        const unsigned long asked = m_delegateAsked;
+        if (feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url))).allow || m_delegateAsked != asked)
+        {
+            broke("a load stopped for going round was let go or asked about again: " + url);
+        }
+    }
+
     void noFilter()
     {
         const int id = m_ask;
@@ -1108,6 +1294,10 @@ private:
     {
         const int id = m_decided;
         Load& load = m_loads[static_cast<std::size_t>(id)];
+        if (m_decidedAgain > 0 && load.kind == Ask)
+        {
+            played("the engine deciding the view's load again, then starting it");
+        }
         m_decided = -1;
         // The engine ends the loading of the page shown as it starts the
         // next one.
@@ -1409,6 +1599,10 @@ private:
     {
         ++m_ends;
         note("die");
+        if (m_decidedAgain > 0 && m_decided >= 0)
+        {
+            played("a process end after the engine decided the view's load again");
+        }
         m_death.process = m_process;
         m_death.asked = m_asked;
         m_death.time = ++m_clock;
@@ -1744,6 +1938,17 @@ private:
     std::string m_lastFinished;
     bool m_titleOwed = false;
     bool m_loadAgainAsked = false;
+    // The delegate's verdicts asked for.
+    unsigned long m_delegateAsked = 0;
+    // How often the engine decided the view's load again since it last
+    // moved on; the address of a load it went round on, refused unasked
+    // until it moves on ("" none), and kept for an ask of it again.
+    int m_decidedAgain = 0;
+    std::string m_refusedUnasked;
+    int m_refusedAgainLeft = 0;
+    std::string m_endedGoingRound;
+    // The view's load past the bound: its stop is due.
+    bool m_stopDue = false;
     bool m_closed = false;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;

@@ -805,9 +805,12 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
     };
     const Case cases[] = {
         {"within the bound it starts and finishes", decided + "start r; commit r; finish r", heard + ",finish:r"},
-        {"past it the load fails once, the engine stops, and it is refused unasked through the cancellation and "
-         "the rest that come of the stop",
-         decided + "nav r; nav r; cancel r; rest; nav r; fail r; nav r", heard + ",fail:r,stopped,no,no,no,no"},
+        {"past it the load fails once, the engine stops, and it is refused unasked through the cancellation, the "
+         "finish and the rest that come of the stop",
+         decided + "nav r; nav r; cancel a; finish r; nav r; rest; nav r; fail r; nav r",
+         heard + ",fail:r,stopped,no,no,no,no,no"},
+        {"a start the engine had on its way for them, told after the stop, and its cancellation tell nothing",
+         decided + "nav r; start r; cancel r; finish a; rest", heard + ",fail:r,stopped,no"},
         {"a new ask moves on, also to the same address",
          decided + "nav r; ask s; nav s; start s; commit s; finish s; ask r; nav r; start r; commit r; finish r",
          heard + ",fail:r,stopped,no,should:s,go,finish:s,should:r,go,finish:r"},
