@@ -301,6 +301,27 @@ protected:
         app.settle(3);
         return answered;
     }
+    // The held load and the held change let go, the load first or last,
+    // each once the app has taken the answer before it.
+    bool answerHeldInTurn(EarningsShop& shop, ZJRequestType load, bool loadFirst)
+    {
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            if ((turn == 0) == loadFirst)
+            {
+                shop.answerHeldLoad(load);
+            }
+            else
+            {
+                shop.takeHeldChange();
+            }
+            if (!waitForAnswers())
+            {
+                return false;
+            }
+        }
+        return true;
+    }
     // Waits until nothing is out and the screen's hub is down.
     bool waitUntilIdle(ZJProgressHub* hub)
     {
@@ -568,18 +589,7 @@ TEST_P(EarningsRace, TheScreenEndsAsTheShopHoldsIt)
     }
     ASSERT_TRUE(waitForAnswers());
 
-    for (int turn = 0; turn < 2; ++turn)
-    {
-        if ((turn == 0) == row.loadAnsweredFirst)
-        {
-            shop.answerHeldLoad(load);
-        }
-        else
-        {
-            shop.takeHeldChange();
-        }
-        ASSERT_TRUE(waitForAnswers());
-    }
+    ASSERT_TRUE(answerHeldInTurn(shop, load, row.loadAnsweredFirst));
     ASSERT_EQ(app.topScreen(), loader);
     ASSERT_TRUE(waitUntilIdle(hubOf(loader)));
 
@@ -715,18 +725,7 @@ TEST_P(PointsChangedElsewhere, ThePointsShownEndAsTheShopHoldsThem)
         ASSERT_TRUE(app.waitForHeld(2));
         EXPECT_TRUE(app.cameBefore(change, load));
         ASSERT_TRUE(waitForAnswers());
-        for (int turn = 0; turn < 2; ++turn)
-        {
-            if ((turn == 0) == row.loadAnsweredFirst)
-            {
-                shop.answerHeldLoad(load);
-            }
-            else
-            {
-                shop.takeHeldChange();
-            }
-            ASSERT_TRUE(waitForAnswers());
-        }
+        ASSERT_TRUE(answerHeldInTurn(shop, load, row.loadAnsweredFirst));
         EXPECT_EQ(shop.points(), 40 + EarningsShop::kCodePoints);
     }
     ASSERT_EQ(app.topScreen(), loader);
