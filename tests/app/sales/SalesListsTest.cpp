@@ -582,7 +582,8 @@ TEST_P(SalesListPullTest, OnePullAsksForItsPageOnceHoweverSoonTheReplyComes)
 INSTANTIATE_TEST_SUITE_P(Lists, SalesListPullTest, ::testing::Values(0u, 1u, 2u), pagedListName);
 
 // Every failure of one list's page request, by a pull-down (page 1) and a
-// pull-up (page 2), ends the pull and the hub and keeps the rows; the lists
+// pull-up (page 2; page 1 again on the history, whose rows are unsure once
+// page 1 failed), ends the pull and the hub and keeps the rows; the lists
 // run as tests of their own (each boots the app once per failure kind).
 class SalesListFailuresTest : public SalesListsTest
 {
