@@ -1,6 +1,7 @@
 #include "app/cart/ZJFillOrderViewController.h"
 
 #include <cmath>
+#include <vector>
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
@@ -1006,7 +1007,8 @@ void ZJFillOrderViewController::requestAddOrder()
     params["receiceId"] = intToString(m_fillOrderData.address.id);
     params["productIdAndCount"] = goods;
     params["isBuyAtOnce"] = m_bBuyAtOnce ? "1" : "0";
-    params["ifusejf"] = m_pPointsSwitch != nullptr && m_pPointsSwitch->isOn() ? "1" : "0";
+    const bool usePoints = m_pPointsSwitch != nullptr && m_pPointsSwitch->isOn();
+    params["ifusejf"] = usePoints ? "1" : "0";
     params["paymentType"] = intToString(m_nPayType);
     params["shopId"] = intToString(m_nShopId);
     if (m_nRedpacketId != -1)
@@ -1014,12 +1016,17 @@ void ZJFillOrderViewController::requestAddOrder()
         params["redPackageId"] = intToString(m_nRedpacketId);
     }
     params["markText"] = m_pRemarkField != nullptr ? m_pRemarkField->getText() : std::string();
-    // A new order, made of cart lines: every screen's load of the orders or
-    // of the cart out may have been read before it, and what they show is
-    // due.
+    // A new order, made of cart lines and paid partly with points when the
+    // switch is on: every screen's load of the orders, of the cart or of the
+    // points out may have been read before it, and what they show is due.
+    std::vector<ZJRecordKind> changed = {ZJRecordKind::Orders, ZJRecordKind::CartLines};
+    if (usePoints)
+    {
+        changed.push_back(ZJRecordKind::EarningsAndPoints);
+    }
     if (ZJScreenRequest::checkSignedIn(getView()) &&
         ZJRecordFreshness::sendChange(
-            {ZJRecordKind::Orders, ZJRecordKind::CartLines}, m_pHub,
+            changed, m_pHub,
             ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)), this,
             commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse)))
     {

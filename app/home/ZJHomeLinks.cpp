@@ -13,6 +13,7 @@
 #include "app/common/ZJScanUrl.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/model/ZJDataStructure.h"
+#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJLoadFailure.h"
@@ -117,7 +118,11 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, CAViewController* s
     }
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["hideCode"] = link.second;
-    return ZJScreenRequest::send(nullptr, getRequestUrl(ZJRequestScanCreditExchange), params, screen, creditReply);
+    // The code credits points: every screen's load of them out may have
+    // been read before it, and what they show is due.
+    return ZJRecordFreshness::sendChange(ZJRecordKind::EarningsAndPoints, nullptr,
+                                         ZJScreenRequest::post(getRequestUrl(ZJRequestScanCreditExchange), params),
+                                         screen, creditReply);
 }
 
 void ZJHomeLinks::handleCreditReply(CAViewController* screen, int status, const char* body)

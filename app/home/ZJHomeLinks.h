@@ -27,8 +27,9 @@ class CAViewController;
 // The exchange's reply shows "积分成功!" on the tab for "y", the server's
 // text for another code ("网络请求超时!" when it is blank), "网络请求超时!"
 // for a failed transfer and nothing for an empty body; "NOLOGIN" goes
-// through ZJNoLoginHandler.
-// Main thread only.
+// through ZJNoLoginHandler. The exchange is a change of the member's points
+// (ZJRecordKind::EarningsAndPoints), weighed against every screen's load of
+// them. Main thread only.
 class ZJHomeLinks
 {
 public:

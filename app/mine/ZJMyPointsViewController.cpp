@@ -170,6 +170,19 @@ void ZJMyPointsViewController::scrollViewFooterRefreshTriggered(CAScrollView* vi
         // Page 1 replaces the list: its answer ends the pull.
         return;
     }
+    if (m_freshness.isLoadDue())
+    {
+        // The rows shown are not known to be the shop's (page 1 not read,
+        // or a change of the points since): the next page would join pages
+        // of two moments. Page 1 replaces them, now or once no change of the
+        // points is out.
+        m_freshness.requestLoad();
+        if (!m_bFirstPagePending)
+        {
+            endRefresh();
+        }
+        return;
+    }
     if (!m_pointsList.pageInfo.hasNext)
     {
         m_pTableView->reloadData();
@@ -210,7 +223,12 @@ void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
     ZJMyPointsDetailListData reply;
     if (!ZJLoadFailure::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
     {
-        m_freshness.loadNotRead();
+        // A later page goes only while the rows are the shop's, and its
+        // failure leaves them so; page 1 unread leaves them unsure.
+        if (firstPage)
+        {
+            m_freshness.loadNotRead();
+        }
         endRefresh();
         // What was read stays; before that, the balance is not shown as 0.
         m_pFailedNote->setVisible(!m_bRead);

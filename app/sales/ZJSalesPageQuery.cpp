@@ -24,12 +24,8 @@ bool ZJSalesPageQuery::takeAnswer()
     return true;
 }
 
-bool ZJSalesPageQuery::isFirstPageOut() const
+bool ZJSalesPageQuery::isFirstPage() const
 {
-    if (!m_bOut)
-    {
-        return false;
-    }
     const auto page = m_params.find("page");
     return page != m_params.end() && page->second == "1";
 }

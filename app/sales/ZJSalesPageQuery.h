@@ -34,7 +34,9 @@ public:
 
     bool isOut() const { return m_bOut; }
     // Page 1 is asked for and not yet answered.
-    bool isFirstPageOut() const;
+    bool isFirstPageOut() const { return m_bOut && isFirstPage(); }
+    // The request asked for last is for page 1 (out or answered).
+    bool isFirstPage() const;
     // The request asked for last (empty before the first).
     const std::string& getUrl() const { return m_sUrl; }
     const CommonHttpParams& getParams() const { return m_params; }

@@ -136,6 +136,16 @@ bool ZJSalesPagedList::wantsNextPage(CAView* view, bool hasNext)
         m_pTable->reloadData();
         return false;
     }
+    if (m_pFreshness != nullptr && m_pFreshness->isLoadDue())
+    {
+        m_pFreshness->requestLoad();
+        if (!m_query.isFirstPageOut())
+        {
+            // Page 1 waits for a change of the kind out: the pull ends.
+            m_pTable->reloadData();
+        }
+        return false;
+    }
     if (!hasNext)
     {
         m_pTable->reloadData();
@@ -177,7 +187,7 @@ void ZJSalesPagedList::refuse(CAView* parent, const ZJDataStructure& record)
 
 void ZJSalesPagedList::notRead()
 {
-    if (m_pFreshness != nullptr)
+    if (m_pFreshness != nullptr && m_query.isFirstPage())
     {
         m_pFreshness->loadNotRead();
     }

@@ -84,7 +84,10 @@ public:
     // Not once the table is gone, nor while the first page is out (it
     // decides what the next one is), nor after the last page ("已经是最后一页!"
     // near the bottom of view); either way the pull ends, the table
-    // reloaded.
+    // reloaded. Nor while the rows are not known to be the shop's (page 1
+    // not read, or a change of the kind since): the next page would join
+    // pages of two moments, so page 1, which replaces them, is asked
+    // through the freshness (now, or once no change of the kind is out).
     bool wantsNextPage(CAKit::CAView* view, bool hasNext);
 
     // The reply to a page: false, and nothing done, for the reply to an
@@ -146,8 +149,9 @@ private:
     // page.
     bool startReply(const int* status, const char* body, CAKit::CAView* parent);
     void refuse(CAKit::CAView* parent, const ZJDataStructure& record);
-    // A page answered that could not be shown: the rows are not known to
-    // be the shop's.
+    // A page answered that could not be shown: page 1 unread leaves the
+    // rows unsure; a later page goes only while they are the shop's, and
+    // its failure leaves them so.
     void notRead();
 
     ZJSalesPageQuery m_query;

@@ -27,9 +27,10 @@ enum class ZJRecordKind
     Orders,
     // The member's sales earnings and points, which the shop changes
     // together: the points exchange moves earnings into points and the cash
-    // application takes earnings away. The sales home, the two exchange
-    // forms and the earnings history load the earnings; my assets and the
-    // points page load the points.
+    // application takes earnings away; an order paid partly with points
+    // spends them and a scanned points code credits them. The sales home,
+    // the two exchange forms and the earnings history load the earnings; my
+    // assets and the points page load the points.
     EarningsAndPoints,
     // The member's application to join the promotion scheme: the
     // application screen loads its state and uploads the ID photo that

@@ -172,6 +172,48 @@ TEST_F(Points, OnePullAsksForTheNextPageOnceHoweverSoonTheReplyComes)
         });
 }
 
+// Once page 1 failed, the rows shown may be older than the shop's: a
+// pull-up asks for page 1, which replaces them, instead of adding page 2 of
+// the shop's points now to them; with page 1 read, the next pull-up adds
+// page 2.
+TEST_F(Points, APullUpAfterPageOneFailedAsksForPageOneAgain)
+{
+    app.shop().on(ZJRequestGetJfList, TestServer::Reply::json(pointsPage(pointsRows(1, 10), 1, true, 2, 1500)));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJMyPointsViewController* page = openPoints();
+    ASSERT_EQ(page->getPointsList().jfList.size(), 10u);
+
+    // Shown again, the page asks for page 1, which fails: the rows stay.
+    app.shop().on(ZJRequestGetJfList, TestServer::Reply::text("boom", 500));
+    app.coverAndShowAgain();
+    ASSERT_TRUE(waitForRequests(ZJRequestGetJfList, 2));
+    EXPECT_TRUE(waitForToast(app, "网络请求超时!"));
+    EXPECT_EQ(page->getPointsList().jfList.size(), 10u);
+    ASSERT_TRUE(page->getPointsList().pageInfo.hasNext);
+
+    app.shop().on(ZJRequestGetJfList, [](const TestServer::Request& request) {
+        return TestServer::Reply::json(request.field("page") == "2"
+                                           ? pointsPage(pointsRows(31, 5), 2, false, 3, 1300)
+                                           : pointsPage(pointsRows(21, 10), 1, true, 2, 1300));
+    });
+    waitForNoToast(app);
+    pullUp(page);
+    ASSERT_TRUE(waitForRequests(ZJRequestGetJfList, 3));
+    EXPECT_EQ(lastField(ZJRequestGetJfList, "page"), "1");
+    ASSERT_TRUE(app.runUntil([&] { return !page->getHub()->isVisible() && app.requestsIdle(); }));
+    app.settle(3);
+    ASSERT_EQ(page->getPointsList().jfList.size(), 10u);
+    EXPECT_EQ(page->getPointsList().jfList[0].count, "+21");
+    EXPECT_EQ(page->getPointsList().jfcount, 1300);
+    EXPECT_FALSE(page->getTableView()->getPullFooterView()->isRefreshing());
+
+    pullUp(page);
+    ASSERT_TRUE(waitForRequests(ZJRequestGetJfList, 4));
+    EXPECT_EQ(lastField(ZJRequestGetJfList, "page"), "2");
+    ASSERT_TRUE(app.runUntil([&] { return page->getPointsList().jfList.size() == 15u; }));
+    EXPECT_EQ(page->getPointsList().jfList[10].count, "+31");
+}
+
 TEST_F(Points, APullAfterTheMemberSignedOutEndsWithoutASend)
 {
     app.shop().on(ZJRequestGetJfList, TestServer::Reply::json(pointsPage(pointsRows(1, 10), 1, true, 2, 1500)));

@@ -13,14 +13,22 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CASwitch.h"
+#include "app/cart/ZJFillOrderViewController.h"
+#include "app/common/ZJScanUrl.h"
+#include "app/home/ZJHomeViewController.h"
 #include "app/mine/ZJMyAssetViewController.h"
 #include "app/mine/ZJMyPointsViewController.h"
+#include "app/model/ZJShopCartData.h"
+#include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/sales/ZJMySalesHistoryListViewController.h"
 #include "app/sales/ZJMySalesViewController.h"
 #include "app/sales/ZJSalesExchangeCashViewController.h"
 #include "app/sales/ZJSalesExchangeJFViewController.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/startup/ZJMainTabBar.h"
 #include "tests/app/sales/SalesScreenTest.h"
+#include "tests/support/ReplyBuildersCart.h"
 #include "tests/support/ReplyBuildersMine.h"
 
 using namespace CAKit;
@@ -87,14 +95,16 @@ public:
                     }
                     return MineReplies::pointsPage(rows, 1, false, 1, s.points);
                 }));
-        for (ZJRequestType kind : {ZJRequestExchange, ZJRequestCashApply})
+        for (ZJRequestType kind : kChanges)
         {
             shop.on(kind, [state, kind](const TestServer::Request& request) {
                 std::lock_guard<std::mutex> lock(state->mutex);
-                const Change change{kind, std::stoi(request.field("count"))};
-                TestServer::Reply reply = state->answer == Answer::Taken
-                                              ? TestServer::Reply::json(SalesReplies::command("y"))
-                                              : TestServer::Reply::invalidJson();
+                const Change change{kind, countOf(kind, request)};
+                TestServer::Reply reply = state->answer != Answer::Taken ? TestServer::Reply::invalidJson()
+                                          : kind == ZJRequestAddOrder
+                                              ? TestServer::Reply::json(
+                                                    ReplyBuildersCart::addOrderReply(9001, "201512120001", 12.5f))
+                                              : TestServer::Reply::json(SalesReplies::command("y"));
                 if (state->holdChange)
                 {
                     state->holdChange = false;
@@ -133,8 +143,10 @@ public:
             }
             m_state->pending.clear();
         }
-        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestExchange));
-        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestCashApply));
+        for (ZJRequestType kind : kChanges)
+        {
+            m_shop.releaseHeld(DemoShop::pathOf(kind));
+        }
     }
     void answerChanges(Answer answer)
     {
@@ -164,12 +176,33 @@ public:
         return m_state->history.size();
     }
 
+    // The points an order spends when it uses them, and a scanned code's.
+    static const int kOrderPoints = 30;
+    static const int kCodePoints = 50;
+
 private:
+    // The changes of the earnings and points the shop takes.
+    static constexpr ZJRequestType kChanges[] = {ZJRequestExchange, ZJRequestCashApply, ZJRequestAddOrder,
+                                                 ZJRequestScanCreditExchange};
+
     struct Change
     {
         ZJRequestType kind;
         int count;
     };
+
+    static int countOf(ZJRequestType kind, const TestServer::Request& request)
+    {
+        switch (kind)
+        {
+        case ZJRequestAddOrder:
+            return request.field("ifusejf") == "1" ? kOrderPoints : 0;
+        case ZJRequestScanCreditExchange:
+            return kCodePoints;
+        default:
+            return std::stoi(request.field("count"));
+        }
+    }
     struct State
     {
         mutable std::mutex mutex;
@@ -184,9 +217,15 @@ private:
     };
 
     // An exchange moves earnings into points; a cash application takes
-    // earnings away. Each is an entry of the history.
+    // earnings away. Each is an entry of the history. An order spends
+    // points, a scanned code credits them.
     static void apply(State& state, const Change& change)
     {
+        if (change.kind == ZJRequestAddOrder || change.kind == ZJRequestScanCreditExchange)
+        {
+            state.points += change.kind == ZJRequestAddOrder ? -change.count : change.count;
+            return;
+        }
         state.earnings -= change.count;
         const bool exchange = change.kind == ZJRequestExchange;
         if (exchange)
@@ -261,6 +300,27 @@ protected:
         const bool answered = app.runUntil([&] { return requestsOut() == app.shop().heldCount(); }, 120);
         app.settle(3);
         return answered;
+    }
+    // The held load and the held change let go, the load first or last,
+    // each once the app has taken the answer before it.
+    bool answerHeldInTurn(EarningsShop& shop, ZJRequestType load, bool loadFirst)
+    {
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            if ((turn == 0) == loadFirst)
+            {
+                shop.answerHeldLoad(load);
+            }
+            else
+            {
+                shop.takeHeldChange();
+            }
+            if (!waitForAnswers())
+            {
+                return false;
+            }
+        }
+        return true;
     }
     // Waits until nothing is out and the screen's hub is down.
     bool waitUntilIdle(ZJProgressHub* hub)
@@ -403,6 +463,59 @@ class EarningsGate : public EarningsScreens
 {
 };
 
+// The changes of the points sent from outside the promotion screens.
+enum class PointsChange
+{
+    // An order paid partly with points, from the fill-order form pushed
+    // over the loader while its load is out.
+    Order,
+    // A points code scanned on the home tab; the loader is opened while
+    // its credit is out.
+    ScannedCode,
+};
+
+struct PointsRow
+{
+    const char* name;
+    PointsChange change;
+    Loader loader;
+    bool loadAnsweredFirst;
+};
+
+void PrintTo(const PointsRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PointsChangedElsewhere : public EarningsScreens, public ::testing::WithParamInterface<PointsRow>
+{
+protected:
+    // The fill-order form of one line pushed, its store chosen and its
+    // points switched on; its order sent and answered.
+    void orderWithPoints()
+    {
+        ReplyBuildersCart::FillOrder order;
+        order.lines = {ReplyBuildersCart::line(101, "婴儿纸尿裤 L码", 60, 2, 50)};
+        ZJFillOrderData record;
+        parseFillOrderData(ReplyBuildersCart::fillOrderReply(order).c_str(), &record);
+        ZJFillOrderViewController* form = new ZJFillOrderViewController();
+        form->setFillOrderData(record);
+        open(form);
+        app.settle(15);
+        ZJShopDelivery store;
+        store.shop_id = 12;
+        store.shopName = "望京店";
+        form->onChoicePayFinish(1, 0, store);
+        form->getPointsSwitch()->setIsOn(true, false);
+        form->onPointsSwitchChanged(form->getPointsSwitch(), DPoint());
+        app.settle(5);
+        tap(app, form->getSubmitButton());
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.topScreenAs<ZJSubmitOrderSuccessViewController>() != nullptr; }, 120));
+        EXPECT_EQ(lastRequest(ZJRequestAddOrder).field("ifusejf"), "1");
+    }
+};
+
 } // namespace
 
 // However a change of the earnings and a load of them meet at the shop,
@@ -476,18 +589,7 @@ TEST_P(EarningsRace, TheScreenEndsAsTheShopHoldsIt)
     }
     ASSERT_TRUE(waitForAnswers());
 
-    for (int turn = 0; turn < 2; ++turn)
-    {
-        if ((turn == 0) == row.loadAnsweredFirst)
-        {
-            shop.answerHeldLoad(load);
-        }
-        else
-        {
-            shop.takeHeldChange();
-        }
-        ASSERT_TRUE(waitForAnswers());
-    }
+    ASSERT_TRUE(answerHeldInTurn(shop, load, row.loadAnsweredFirst));
     ASSERT_EQ(app.topScreen(), loader);
     ASSERT_TRUE(waitUntilIdle(hubOf(loader)));
 
@@ -572,3 +674,76 @@ TEST_F(EarningsGate, AnApplicationAskedWhileTheEarningsAreUnsureWaitsForThem)
     EXPECT_EQ(cash->getEarningsLabel()->getText(), "50");
     EXPECT_EQ(shop.earnings(), 50);
 }
+
+// An order paid partly with points and a scanned points code change the
+// points as the promotion's changes do: my assets or the points page, whose
+// load the shop read before the change, drop its answer and ask again, and
+// end with the points the shop holds.
+TEST_P(PointsChangedElsewhere, ThePointsShownEndAsTheShopHoldsThem)
+{
+    const PointsRow& row = GetParam();
+    EarningsShop shop(app.shop(), 350, 40);
+    const ZJRequestType load = loadOf(row.loader);
+    const ZJRequestType change =
+        row.change == PointsChange::Order ? ZJRequestAddOrder : ZJRequestScanCreditExchange;
+    CAViewController* loader = makeLoader(row.loader);
+    if (row.change == PointsChange::Order)
+    {
+        // The loader's load is read and held; the order goes from the form
+        // pushed over it and is answered; back on the loader, its load
+        // answers.
+        ASSERT_FALSE(row.loadAnsweredFirst) << "a load answered while covered is withheld: nothing to weigh";
+        shop.holdNextLoad(load);
+        open(loader);
+        ASSERT_TRUE(app.waitForHeld(1));
+        orderWithPoints();
+        EXPECT_TRUE(app.cameBefore(load, change));
+        EXPECT_EQ(shop.points(), 40 - EarningsShop::kOrderPoints);
+        app.navigation()->popViewControllerAnimated(false);
+        app.navigation()->popViewControllerAnimated(false);
+        ASSERT_TRUE(waitForTop(loader));
+        // Its appearance's load, refused while the same is on its way.
+        app.settle(30);
+        ASSERT_TRUE(waitForAnswers());
+        shop.answerHeldLoad(load);
+        ASSERT_TRUE(waitForAnswers());
+    }
+    else
+    {
+        // The credit is held before the shop takes it; the loader opened
+        // meanwhile sends its load, read and held too.
+        auto* home = dynamic_cast<ZJHomeViewController*>(app.tabBar()->getViewControllerAtIndex(0));
+        ASSERT_NE(home, nullptr);
+        shop.holdNextChange();
+        home->onScanResult(getPartnerBaseUrl() + "/jf/scan.htm?code=ABC123");
+        ASSERT_TRUE(waitForRequests(change, 1));
+        ASSERT_TRUE(app.waitForHeld(1));
+        shop.holdNextLoad(load);
+        const std::size_t loads = requestCount(load);
+        open(loader);
+        ASSERT_TRUE(app.runUntil([&] { return requestCount(load) > loads; }, 60));
+        ASSERT_TRUE(app.waitForHeld(2));
+        EXPECT_TRUE(app.cameBefore(change, load));
+        ASSERT_TRUE(waitForAnswers());
+        ASSERT_TRUE(answerHeldInTurn(shop, load, row.loadAnsweredFirst));
+        EXPECT_EQ(shop.points(), 40 + EarningsShop::kCodePoints);
+    }
+    ASSERT_EQ(app.topScreen(), loader);
+    ASSERT_TRUE(waitUntilIdle(hubOf(loader)));
+    EXPECT_EQ(shownBy(loader), heldBy(shop, row.loader));
+    EXPECT_GT(requestCount(load), 1u) << "the answer read before the change was asked again";
+    EXPECT_EQ(requestCount(change), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointsChangedElsewhere,
+    ::testing::Values(
+        PointsRow{"an order paid with points while my assets load: the load answered after it", PointsChange::Order,
+                  Loader::Assets, false},
+        PointsRow{"an order paid with points while the points page loads: the load answered after it",
+                  PointsChange::Order, Loader::Points, false},
+        PointsRow{"a scanned code's credit out, my assets opened: its load answered last", PointsChange::ScannedCode,
+                  Loader::Assets, false},
+        PointsRow{"a scanned code's credit out, the points page opened: its page answered first",
+                  PointsChange::ScannedCode, Loader::Points, true}),
+    [](const ::testing::TestParamInfo<PointsRow>& info) { return SalesTests::rowName(info.param.name); });

@@ -218,6 +218,42 @@ TEST_F(SalesListsTest, HistoryPagesMergeReplaceEndAndEmpty)
     EXPECT_EQ(table->cellForRowAtIndexPath(0, 0), nullptr);
 }
 
+// Once page 1 failed, the history shown may be older than the shop's: a
+// pull-up asks for page 1, which replaces it, instead of adding page 2 of
+// the shop's history now to it; with page 1 read, the next pull-up adds
+// page 2.
+TEST_F(SalesListsTest, APullUpAfterPageOneFailedAsksTheHistorysPageOneAgain)
+{
+    app.shop().on(ZJRequestGetShopJfList, historyByPage);
+    ZJMySalesHistoryListViewController* history =
+        openList<ZJMySalesHistoryListViewController>(ZJRequestGetShopJfList);
+    CATableView* table = history->getTableView();
+    ASSERT_EQ(history->getHistoryList().shopJfList.size(), 10u);
+
+    app.shop().on(ZJRequestGetShopJfList, TestServer::Reply::text("boom", 500));
+    pullAndWait(table, true, ZJRequestGetShopJfList);
+    EXPECT_TRUE(waitForToast(app, "网络请求超时!"));
+    takeToast();
+    EXPECT_EQ(history->getHistoryList().shopJfList.size(), 10u);
+
+    app.shop().on(ZJRequestGetShopJfList, [](const TestServer::Request& request) {
+        return TestServer::Reply::json(request.field("page") == "2"
+                                           ? historyPage({2, false, 3}, historyRows(5, 30))
+                                           : historyPage({1, true, 2}, historyRows(10, 20)));
+    });
+    pullAndWait(table, false, ZJRequestGetShopJfList);
+    EXPECT_EQ(lastRequest(ZJRequestGetShopJfList).field("page"), "1");
+    ASSERT_EQ(history->getHistoryList().shopJfList.size(), 10u);
+    EXPECT_EQ(history->getHistoryList().shopJfList[0].content, "收益 20");
+    EXPECT_FALSE(isRefreshing(table));
+    EXPECT_FALSE(history->getHub()->isVisible());
+
+    pullAndWait(table, false, ZJRequestGetShopJfList);
+    EXPECT_EQ(lastRequest(ZJRequestGetShopJfList).field("page"), "2");
+    ASSERT_EQ(history->getHistoryList().shopJfList.size(), 15u);
+    EXPECT_EQ(history->getHistoryList().shopJfList[10].content, "收益 30");
+}
+
 TEST_F(SalesListsTest, MembersSortByTheBarAndSendTheOrder)
 {
     const std::string avatar = app.shop().baseUrl() + "upload/head/7_60x60.png";
@@ -546,7 +582,8 @@ TEST_P(SalesListPullTest, OnePullAsksForItsPageOnceHoweverSoonTheReplyComes)
 INSTANTIATE_TEST_SUITE_P(Lists, SalesListPullTest, ::testing::Values(0u, 1u, 2u), pagedListName);
 
 // Every failure of one list's page request, by a pull-down (page 1) and a
-// pull-up (page 2), ends the pull and the hub and keeps the rows; the lists
+// pull-up (page 2; page 1 again on the history, whose rows are unsure once
+// page 1 failed), ends the pull and the hub and keeps the rows; the lists
 // run as tests of their own (each boots the app once per failure kind).
 class SalesListFailuresTest : public SalesListsTest
 {
