@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -161,11 +162,15 @@ ZJFillOrderViewController::ZJFillOrderViewController()
     , m_bTakesBackKey(false)
     , m_bSubmitted(false)
     , m_bOrderOut(false)
+    , m_addresses(ZJRecordKind::Addresses, this, schedule_selector(ZJFillOrderViewController::loadAddresses))
 {
+    // Nothing of the addresses shows before the record is set.
+    m_addresses.loadRead();
 }
 
 ZJFillOrderViewController::~ZJFillOrderViewController()
 {
+    CAScheduler::unschedule(schedule_selector(ZJFillOrderViewController::loadAddresses), this);
     CAAlertView::clearTarget(this);
     releaseViews();
 }
@@ -211,6 +216,16 @@ void ZJFillOrderViewController::releaseViews()
 void ZJFillOrderViewController::setFillOrderData(const ZJFillOrderData& data)
 {
     m_fillOrderData = data;
+    // The address is the shop's as the checkout reply read it, unless a
+    // change of the addresses is still out: the shop may take it after.
+    if (ZJRecordFreshness::isChangeOut(ZJRecordKind::Addresses))
+    {
+        m_addresses.requestLoad();
+    }
+    else
+    {
+        m_addresses.loadRead();
+    }
 }
 
 void ZJFillOrderViewController::setBuyAtOnce(bool buyAtOnce)
@@ -563,6 +578,68 @@ void ZJFillOrderViewController::onAddressSelected(const ZJAddressData& address)
     updateShopView();
 }
 
+void ZJFillOrderViewController::loadAddresses(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJFillOrderViewController::loadAddresses), this);
+    // Only while the address shown may not be the shop's, and once at a
+    // time.
+    if (m_pHub == nullptr || !m_addresses.isLoadDue() || m_addresses.isLoadOut() || !ZJScreenRequest::isSignedIn())
+    {
+        return;
+    }
+    m_addresses.sendLoad(m_pHub,
+                         ZJScreenRequest::post(getRequestUrl(ZJRequestGetPostAddress), ZJScreenRequest::memberParams()),
+                         commonhttpdata_selector(ZJFillOrderViewController::onAddressesReply));
+}
+
+void ZJFillOrderViewController::onAddressesReply(int* status, const char* body)
+{
+    // An answer the shop may have read before a change of the addresses is
+    // dropped and asked again; a submission that waited runs once the
+    // address shows. The order's hub stays while it is on its way.
+    m_addresses.readLoadReply(status, body, getView(), &parseAddressListData, m_bOrderOut ? nullptr : m_pHub,
+                              [this](const ZJAddressListData& list) { takeShopAddress(list); });
+}
+
+void ZJFillOrderViewController::takeShopAddress(const ZJAddressListData& list)
+{
+    const ZJAddressData& shown = m_fillOrderData.address;
+    const ZJAddressData* held = nullptr;
+    const ZJAddressData* byDefault = nullptr;
+    for (const ZJAddressData& address : list.addressList)
+    {
+        if (shown.id != 0 && address.id == shown.id)
+        {
+            held = &address;
+        }
+        if (byDefault == nullptr && address.isDefault == 1)
+        {
+            byDefault = &address;
+        }
+    }
+    if (held != nullptr)
+    {
+        const bool moved = held->province != shown.province || held->city != shown.city ||
+                           held->area != shown.area || held->street != shown.street || held->town != shown.town;
+        m_fillOrderData.address = *held;
+        updateAddressView();
+        if (moved)
+        {
+            // The stores near it are others.
+            m_nShopId = -1;
+            updateShopView();
+        }
+        return;
+    }
+    // Gone: the shop's default, as a checkout would give it, or none, and
+    // the shopper chooses.
+    m_fillOrderData.address = byDefault != nullptr ? *byDefault : ZJAddressData();
+    updateAddressView();
+    m_nShopId = -1;
+    updateShopView();
+}
+
 void ZJFillOrderViewController::onChoicePayFinish(int payType, int deliveryType, const ZJShopDelivery& shop)
 {
     m_nPayType = payType;
@@ -787,6 +864,9 @@ void ZJFillOrderViewController::viewDidAppear()
         application->getKeypadDispatcher()->addDelegate(this);
         m_bTakesBackKey = true;
     }
+    // The addresses again when a change of them came meanwhile (the load
+    // goes only then); the hub while they are still on their way.
+    ZJScreenLoad::appear(this, schedule_selector(ZJFillOrderViewController::loadAddresses), m_pHub, m_addresses);
 }
 
 void ZJFillOrderViewController::viewDidDisappear()
@@ -797,10 +877,9 @@ void ZJFillOrderViewController::viewDidDisappear()
         application->getKeypadDispatcher()->removeDelegate(this);
     }
     m_bTakesBackKey = false;
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    // The hub hidden; a submission or a store choice that waited for the
+    // addresses is given up.
+    ZJScreenLoad::cancel(this, schedule_selector(ZJFillOrderViewController::loadAddresses), m_pHub, m_addresses);
 }
 
 void ZJFillOrderViewController::onToastViewFinish()
@@ -870,27 +949,39 @@ void ZJFillOrderViewController::onButtonClicked(CAControl* control, DPoint point
         }
         break;
     case kPayDeliveryTag:
-        if (m_fillOrderData.address.id == 0)
-        {
-            ZJToastView::show(getView(), u8(L"请填写收货地址"));
-        }
-        else if (navigation != nullptr)
-        {
-            ZJChoicePayViewController* choice = new ZJChoicePayViewController();
-            choice->setDelegate(this);
-            choice->setDeliveryType(m_nDeliveryType);
-            choice->setPayType(m_nPayType);
-            choice->setShopId(m_nShopId);
-            choice->setReceiveId(m_fillOrderData.address.id);
-            navigation->pushViewController(choice, true);
-            choice->release();
-        }
+        openPayDelivery();
         break;
     case kSubmitTag:
         submitOrder();
         break;
     default:
         break;
+    }
+}
+
+void ZJFillOrderViewController::openPayDelivery()
+{
+    // The stores near an address the shop holds: after a change of the
+    // addresses, once they have been read again.
+    if (!m_addresses.mayChange(getView(), [this] { openPayDelivery(); }))
+    {
+        return;
+    }
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
+    if (m_fillOrderData.address.id == 0)
+    {
+        ZJToastView::show(getView(), u8(L"请填写收货地址"));
+    }
+    else if (navigation != nullptr)
+    {
+        ZJChoicePayViewController* choice = new ZJChoicePayViewController();
+        choice->setDelegate(this);
+        choice->setDeliveryType(m_nDeliveryType);
+        choice->setPayType(m_nPayType);
+        choice->setShopId(m_nShopId);
+        choice->setReceiveId(m_fillOrderData.address.id);
+        navigation->pushViewController(choice, true);
+        choice->release();
     }
 }
 
@@ -950,6 +1041,12 @@ void ZJFillOrderViewController::onPointsRuleClicked(CAControl* control, DPoint p
 void ZJFillOrderViewController::submitOrder()
 {
     if (m_bSubmitted)
+    {
+        return;
+    }
+    // To an address the shop holds: after a change of the addresses the
+    // order waits for them, and looks at its address again.
+    if (!m_addresses.mayChange(getView(), [this] { submitOrder(); }))
     {
         return;
     }

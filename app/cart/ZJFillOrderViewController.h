@@ -8,7 +8,9 @@
 #include "app/cart/ZJChoicePayViewDelegate.h"
 #include "app/mine/ZJAddressManagerViewDelegate.h"
 #include "app/mine/ZJMyRedpacketViewControllerDelegate.h"
+#include "app/model/ZJAddressData.h"
 #include "app/model/ZJShopCartData.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
@@ -37,6 +39,16 @@ class ZJProgressHub;
 // delivery (opens "支付配送" to choose the store), the red packet (opens the
 // red-packet list), the points ("溪贝") switch and the totals; the bottom bar
 // shows the amount to pay and "提交订单".
+//
+// The address shown is one of the member's addresses (ZJRecordKind
+// Addresses), read with the checkout record. Once any screen changes the
+// addresses (the list the address row opens deleting or editing one, say),
+// the form loads them again when it shows: it takes the shop's version of
+// its address, and the store again once its region has changed; when the
+// address is gone, the shop's default (the store again), or none, so that
+// the shopper chooses one. Submitting and choosing the store wait for that
+// load meanwhile, and are given up with "操作未完成，请重试" when it is not
+// read.
 //
 // While it shows, the screen takes the back key itself (the window leaves
 // it alone): one press asks "是否放弃此订单?", unless the order is on its way.
@@ -96,6 +108,11 @@ public:
     void onBackButtonClicked(CAKit::CAControl* control, CAKit::DPoint point);
     void onGiveUpAlertClicked(int index);
 
+    // The member's addresses, loaded again (request 36) when the address
+    // shown may no longer be the shop's.
+    void loadAddresses(float dt);
+    void onAddressesReply(int* status, const char* body);
+
     // Submission (request 44).
     void submitOrder();
     void onSubmitAlertClicked(int index);
@@ -152,6 +169,12 @@ private:
     ZJFillOrderViewController& operator=(const ZJFillOrderViewController&) = delete;
 
     void releaseViews();
+    // The address in the shop's list: its version of the form's address,
+    // else its default or none; the store chosen goes when the address or
+    // its region is another.
+    void takeShopAddress(const ZJAddressListData& list);
+    // The payment-and-delivery screen for the address shown.
+    void openPayDelivery();
     void showRulesAlert(const std::string& title, const std::string& message);
 
     CAKit::CAScrollView* m_pScrollView;
@@ -195,4 +218,6 @@ private:
     bool m_bSubmitted;
     // The order is on its way: its answer decides, the form is not given up.
     bool m_bOrderOut;
+    // The address shown against every change of the addresses.
+    ZJLoadFreshness m_addresses;
 };

@@ -339,6 +339,23 @@ void ZJAddressManagerViewController::editAddress(int index)
     {
         return;
     }
+    editAddressWithId(m_addressListData.addressList[static_cast<std::size_t>(index)].id);
+}
+
+void ZJAddressManagerViewController::editAddressWithId(int addressId)
+{
+    // The editor saves the whole address as it takes it (its default mark
+    // too): only an address read from the shop since its last change.
+    if (!m_freshness.mayChange(getView(), [this, addressId] { editAddressWithId(addressId); }))
+    {
+        return;
+    }
+    const int index = indexOfAddress(addressId);
+    if (index < 0)
+    {
+        ZJToastView::show(getView(), kGoneText);
+        return;
+    }
     ZJAddressNewAndEditViewController* editor = new ZJAddressNewAndEditViewController();
     editor->setAddressMode(0);
     editor->setDelegate(this);

@@ -40,8 +40,10 @@ class ZJProgressHub;
 // A command asked while the cards are not known to be the shop's (a change
 // of unknown outcome, a load that failed, a save on the editor) waits for
 // the list, and is sent once it is read, when its address is still there
-// ("该地址已不存在" when it is not). The hub stays up while the list is
-// busy, also when it shows again while its load is still on its way.
+// ("该地址已不存在" when it is not); so does the editor of a card, which
+// saves the address as it was given (its default mark too). The hub stays
+// up while the list is busy, also when it shows again while its load is
+// still on its way.
 // In choose mode the order's address carries a tick, and a tap on a card
 // hands its address to the delegate and closes the list.
 class ZJAddressManagerViewController : public CAKit::CAViewController,
@@ -87,7 +89,11 @@ public:
     void onDeleteConfirm(int buttonIndex);
     void requestDeleteAddress(int addressId);
     void requestSetDefault(int addressId);
+    // Opens the editor on the address at index of the cards, through the
+    // commands' gate (editAddressWithId): the editor sends back what it was
+    // given.
     void editAddress(int index);
+    void editAddressWithId(int addressId);
     void addAddress();
     void onAddressListReply(int* status, const char* body);
     void onSetDefaultReply(int* status, const char* body);

@@ -34,11 +34,12 @@ class ZJProgressHub;
 // (doAddPostAddress for a new one, updatePostAddress with its id for an
 // edit); on success the toast "添加成功!" or "修改成功!" goes on the
 // navigation controller's view and the form closes, while it is still the
-// top screen. An edit sends the address's own default mark and zip code; a
-// new address is sent as not the default and without a zip code. What was
-// typed stays in the fields across a visit to the chooser. A save is a
-// change of the addresses (ZJRecordFreshness): the list's load that the
-// shop may have read before it is not shown.
+// top screen. An edit sends the address's own default mark and zip code (the
+// list opens it only on an address read from the shop since the last change
+// of the addresses); a new address is sent as not the default and without a
+// zip code. What was typed stays in the fields across a visit to the
+// chooser. A save is a change of the addresses (ZJRecordFreshness): the
+// list's load that the shop may have read before it is not shown.
 class ZJAddressNewAndEditViewController : public CAKit::CAViewController,
                                           private ZJChoiceAddressDelegate,
                                           private CAKit::CATextFieldDelegate

@@ -67,6 +67,12 @@ std::string fillOrderReply(const FillOrder& order)
     address["mobile"] = order.address.mobile;
     address["address"] = order.address.address;
     address["detailAddress"] = order.address.detailAddress;
+    address["province"] = order.address.province;
+    address["city"] = order.address.city;
+    address["area"] = order.address.area;
+    address["street"] = order.address.street;
+    address["town"] = order.address.town;
+    address["isDefault"] = order.address.isDefault;
     root["cartGoodsList"] = ReplyJson::arrayOf(order.lines, lineJson);
     root["cart"]["totalAmount"] = order.tradeAmount;
     root["cart"]["tradeAmount"] = order.tradeAmount;

@@ -47,6 +47,14 @@ struct Address
     std::string mobile = "13800138000";
     std::string address = "北京 朝阳区";
     std::string detailAddress = "建国路 88 号";
+    // The area ids of its region (those of MineReplies::address) and its
+    // default mark.
+    int province = 1;
+    int city = 72;
+    int area = 2819;
+    int street = 51975;
+    int town = 0;
+    int isDefault = 1;
 };
 
 struct FillOrder

@@ -11,7 +11,8 @@ enum class ZJRecordKind
     // results add to them, an order made of them takes them away.
     CartLines,
     // The delivery addresses: the address list loads them and makes one the
-    // default or deletes one, the address editor adds and changes them.
+    // default or deletes one, the address editor adds and changes them, the
+    // fill-order form shows one.
     Addresses,
     // The followed goods: the goods page (its follow mark) and the followed
     // goods list load them, the goods page follows and unfollows.

@@ -1,7 +1,10 @@
 // The fill-order form: built from the checkout record, the choosers'
 // answers, the amount to pay with red packets and points, the submission
-// and leaving the form; and the payment-and-delivery store list.
+// and leaving the form, its address after the address list it opened
+// changed the addresses; and the payment-and-delivery store list.
 
+#include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,12 +19,18 @@
 #include "app/cart/ZJChoicePayViewController.h"
 #include "app/cart/ZJChooseShopCell.h"
 #include "app/cart/ZJFillOrderViewController.h"
+#include "app/mine/ZJABManagerViewCell.h"
 #include "app/mine/ZJAddressManagerViewController.h"
+#include "app/mine/ZJAddressNewAndEditViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJTextMetrics.h"
+#include "app/shell/requests/CommonHttpManager.h"
 #include "tests/app/cart/CartScreenTest.h"
+#include "tests/support/AddressShop.h"
+#include "tests/support/ReplyBuildersMine.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
@@ -482,6 +491,243 @@ TEST_F(FillOrderForm, AnOrderOnItsWayCannotBeGivenUp)
     ASSERT_NE(shownAlert(), nullptr);
     EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), "是否放弃此订单?");
 }
+
+// ------------------------------------------- the address against the shop's
+
+namespace {
+
+// What the shopper does on the address list the form's address row opened,
+// to the address the form shows, before going back without a choice.
+enum class InTheList
+{
+    Delete,        // "删除", "确定"
+    Edit,          // "编辑": another receiver and detail, the region kept
+    EditRegion,    // "编辑": another region as well
+};
+
+struct FormAddressRow
+{
+    const char* name;
+    // The form shows 7; the other address the shop holds is 8, the default
+    // when this is set (7 is then not).
+    bool otherIsDefault;
+    InTheList action;
+    // How the shop answers the list's command (it takes it either way).
+    AddressShop::Answer answer;
+    // The shop's list fails when the form asks for it.
+    bool formLoadFails;
+    // "提交订单" (or the store row) as soon as the form shows again, before
+    // its own load.
+    bool submitAtOnce;
+    // Afterwards: the consignee the form shows ("" for "请选择收货地址"),
+    // whether the store chosen before stays, and what the submission told
+    // (null: the order went, to 7).
+    const char* consignee;
+    bool storeKept;
+    const char* told;
+    const char* screenshot = nullptr;
+    // The store row ("支付配送") tapped instead of "提交订单".
+    bool storeRow = false;
+};
+
+void PrintTo(const FormAddressRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::size_t requestsOut()
+{
+    CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    return manager == nullptr ? 0 : manager->getDataInFlight().size() + manager->getDataWaiting().size();
+}
+
+} // namespace
+
+class FormAddressAfterTheList : public FillOrderForm, public ::testing::WithParamInterface<FormAddressRow>
+{
+protected:
+    // The checkout record of an address as the shop holds it.
+    static FillOrder orderTo(const ZJAddressData& a)
+    {
+        FillOrder order = twoLines();
+        order.address.id = a.id;
+        order.address.name = a.name;
+        order.address.mobile = a.mobile;
+        order.address.address = a.address;
+        order.address.detailAddress = a.detailAddress;
+        order.address.province = a.province;
+        order.address.city = a.city;
+        order.address.area = a.area;
+        order.address.street = a.street;
+        order.address.town = a.town;
+        order.address.isDefault = a.isDefault;
+        return order;
+    }
+
+    ZJABManagerViewCell* card(ZJAddressManagerViewController* list, unsigned int index)
+    {
+        return dynamic_cast<ZJABManagerViewCell*>(list->getTableView()->cellForRowAtIndexPath(index, 0));
+    }
+
+    // The address row and the store as the row says.
+    void expectShown(ZJFillOrderViewController* form, const AddressShop& shop, const FormAddressRow& row)
+    {
+        const std::string consignee = row.consignee;
+        EXPECT_EQ(form->getNoAddressLabel()->isVisible(), consignee.empty());
+        EXPECT_EQ(form->getConsigneeLabel()->isVisible(), !consignee.empty());
+        if (!consignee.empty())
+        {
+            EXPECT_EQ(form->getConsigneeLabel()->getText(), u8(L"收货人：") + consignee);
+            // The text of the address as the shop holds it now.
+            for (const ZJAddressData& held : shop.addresses())
+            {
+                if (u8(L"收货人：") + held.name == form->getConsigneeLabel()->getText())
+                {
+                    EXPECT_EQ(form->getAddressLabel()->getText(), held.address + held.detailAddress);
+                    EXPECT_EQ(form->getMobileLabel()->getText(), held.mobile);
+                }
+            }
+        }
+        EXPECT_EQ(form->getShopId(), row.storeKept ? 12 : -1);
+        EXPECT_EQ(form->getShopInfoView()->getFrame().size.height > 0, row.storeKept);
+    }
+
+    // Nothing out, and the hub (when given) down.
+    bool idle(ZJProgressHub* hub)
+    {
+        return app.runUntil(
+            [&] { return requestsOut() == 0 && app.shop().heldCount() == 0 && (hub == nullptr || !hub->isVisible()); },
+            120);
+    }
+};
+
+// The list the form opened deletes or edits the address the form shows;
+// the shopper comes back without choosing a card. The form shows what the
+// shop holds (its version of the address, its default, or none), chooses
+// the store again when the region changed, and never orders to an address
+// the shop no longer holds: a submission waits for the addresses.
+TEST_P(FormAddressAfterTheList, TheFormShowsWhatTheShopHoldsAndOrdersOnlyThere)
+{
+    const FormAddressRow& row = GetParam();
+    const ZJAddressData shown = MineReplies::address(7, "王芳", row.otherIsDefault ? 0 : 1);
+    AddressShop shop(app.shop(), {shown, MineReplies::address(8, "王建国", row.otherIsDefault ? 1 : 0)});
+    app.shop().on(ZJRequestAddOrder, TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)));
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJFillOrderViewController* form = open(orderTo(shown));
+    chooseStore(form, 12);
+    ASSERT_EQ(form->getShopId(), 12);
+
+    tap(app, form->getAddressButton());
+    ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJAddressManagerViewController>() != nullptr; }, 60));
+    ZJAddressManagerViewController* list = app.topScreenAs<ZJAddressManagerViewController>();
+    ASSERT_TRUE(app.runUntil([&] { return list->getAddressListData().addressList.size() == 2; }, 120));
+    ASSERT_TRUE(idle(list->getHub()));
+    app.settle(5);
+    shop.answerCommands(row.answer);
+    if (row.action == InTheList::Delete)
+    {
+        tap(app, card(list, 0)->getDeleteButton());
+        app.tick(3);
+        ASSERT_TRUE(pressAlertButton("确定"));
+        ASSERT_TRUE(app.runUntil([&] { return !app.requestsOf(ZJRequestDeletePostAddress).empty(); }, 60));
+    }
+    else
+    {
+        tap(app, card(list, 0)->getEditButton());
+        ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJAddressNewAndEditViewController>() != nullptr; }, 90));
+        ZJAddressNewAndEditViewController* editor = app.topScreenAs<ZJAddressNewAndEditViewController>();
+        app.settle(24);
+        editor->getNameField()->setText("李雷");
+        editor->getDetailField()->setText("科技园 8 栋");
+        if (row.action == InTheList::EditRegion)
+        {
+            editor->onChoiceAddressFinish(10, 20, 30, 40, -1, "广东省深圳市南山区粤海街道");
+        }
+        CAView* save = findViewByLabelText(editor->getView(), "保存");
+        ASSERT_NE(save, nullptr);
+        tap(app, save);
+        ASSERT_TRUE(app.runUntil([&] { return !app.requestsOf(ZJRequestUpdatePostAddress).empty(); }, 60));
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == list; }, 60));
+        app.settle(20);
+    }
+    ASSERT_TRUE(idle(list->getHub()));
+    app.settle(16);
+    waitForNoToast(app);
+    shop.failLoads(row.formLoadFails);
+
+    // Back to the form without a choice.
+    const std::size_t loads = app.requestsOf(ZJRequestGetPostAddress).size();
+    app.navigation()->popViewControllerAnimated(false);
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == form; }, 60));
+    if (!row.submitAtOnce)
+    {
+        // The form's own load, when it asks for one.
+        app.runUntil([&] { return app.requestsOf(ZJRequestGetPostAddress).size() > loads; }, 60);
+        ASSERT_TRUE(idle(form->getHub()));
+        app.settle(5);
+        // Shown before the shopper touches anything.
+        SCOPED_TRACE("once the form shows again");
+        expectShown(form, shop, row);
+    }
+    else
+    {
+        ASSERT_EQ(app.requestsOf(ZJRequestGetPostAddress).size(), loads) << "the form's own load has not gone yet";
+    }
+    const std::size_t storeLoads = app.requestsOf(ZJRequestGetNearShop).size();
+    tap(app, row.storeRow ? form->getPayDeliveryButton() : form->getSubmitButton());
+    app.tick(3);
+    ASSERT_TRUE(idle(nullptr));
+    EXPECT_GT(app.requestsOf(ZJRequestGetPostAddress).size(), loads) << "the form asks for the addresses";
+    if (row.told != nullptr)
+    {
+        EXPECT_TRUE(waitForToast(app, row.told, 30));
+        for (const LoggedRequest& order : app.requestsOf(ZJRequestAddOrder))
+        {
+            ADD_FAILURE() << "an order went to receiceId " << order.request.field("receiceId");
+        }
+        for (std::size_t i = storeLoads; i < app.requestsOf(ZJRequestGetNearShop).size(); ++i)
+        {
+            ADD_FAILURE() << "the stores near receiveId " << app.requestsOf(ZJRequestGetNearShop)[i].request.field("receiveId");
+        }
+        EXPECT_EQ(app.topScreen(), form);
+        EXPECT_FALSE(formHubShown(form));
+    }
+    else
+    {
+        ASSERT_TRUE(app.runUntil([this] { return app.topScreenAs<ZJSubmitOrderSuccessViewController>() != nullptr; }, 120));
+        ASSERT_EQ(app.requestsOf(ZJRequestAddOrder).size(), 1u);
+        EXPECT_EQ(app.requestsOf(ZJRequestAddOrder)[0].request.field("receiceId"), "7");
+        EXPECT_EQ(app.requestsOf(ZJRequestAddOrder)[0].request.field("shopId"), "12");
+        app.navigation()->popViewControllerAnimated(false);
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == form; }, 60));
+    }
+
+    expectShown(form, shop, row);
+    if (row.screenshot != nullptr)
+    {
+        waitForNoToast(app);
+        app.expectScreen(row.screenshot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FormAddressAfterTheList,
+    ::testing::Values(
+        FormAddressRow{"DeletedThenSubmittedAtOnce", false, InTheList::Delete, AddressShop::Answer::Taken, false,
+                       true, "", false, "请填写收货地址", "fill_order_address_gone"},
+        FormAddressRow{"DeletedThenTheStoreRowAtOnce", false, InTheList::Delete, AddressShop::Answer::Taken, false,
+                       true, "", false, "请填写收货地址", nullptr, true},
+        FormAddressRow{"DeletedWithItsAnswerCutOff", false, InTheList::Delete, AddressShop::Answer::Cut, false, false,
+                       "", false, "请填写收货地址"},
+        FormAddressRow{"DeletedWhileAnotherIsTheDefault", true, InTheList::Delete, AddressShop::Answer::Taken, false,
+                       false, "王建国", false, "请选择配送方式"},
+        FormAddressRow{"DeletedAndTheFormsLoadFailing", false, InTheList::Delete, AddressShop::Answer::Taken, true,
+                       true, "王芳", true, ZJLoadFreshness::kNotMadeText},
+        FormAddressRow{"EditedInItsRegionThenSubmittedAtOnce", false, InTheList::Edit, AddressShop::Answer::Taken,
+                       false, true, "李雷", true, nullptr},
+        FormAddressRow{"MovedToAnotherRegion", false, InTheList::EditRegion, AddressShop::Answer::Taken, false, false,
+                       "李雷", false, "请选择配送方式"}),
+    [](const ::testing::TestParamInfo<FormAddressRow>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------- the store list
 

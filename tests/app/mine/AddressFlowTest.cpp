@@ -1,15 +1,14 @@
 // Addresses: the card list (default, delete, empty, a tap right after
 // another or after a reload), the editor's checks, the region chooser over
 // five levels and a four-level finish, the bodies of a new and an edited
-// address, the list's reload, choose mode, and the list's load against the
-// commands the shop may take after reading it.
+// address, the list's reload, choose mode, the list's load against the
+// commands the shop may take after reading it, and the editor opened only on
+// cards known to be the shop's.
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/mine/MineScreenTest.h"
+#include "tests/support/AddressShop.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
@@ -606,178 +606,6 @@ TEST_F(Addresses, TheDetailFieldLiftsTheFormAndItComesBackWhenTheKeyboardGoes)
 
 namespace {
 
-// The shop's side of the address list: the addresses it holds, changed by
-// the commands it takes (the list's, and the editor's changes of one). A command is taken when it arrives, unless its
-// answer is held: then when the test lets it go, so the shop may read a
-// load sent after it first. The next load or command is held back when
-// asked; the routes share the state, made on the server's threads.
-class AddressShop
-{
-public:
-    // How the shop answers a command it takes.
-    enum class Answer
-    {
-        Taken,       // "y"
-        Cut,         // the connection reset: the app knows nothing
-        Unreadable,  // a body that is not JSON
-    };
-
-    AddressShop(DemoShop& shop, const std::vector<ZJAddressData>& addresses)
-        : m_shop(shop)
-        , m_state(std::make_shared<State>())
-    {
-        m_state->addresses = addresses;
-        std::shared_ptr<State> state = m_state;
-        shop.on(ZJRequestGetPostAddress, [state](const TestServer::Request&) {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            TestServer::Reply reply = state->failLoads
-                                          ? TestServer::Reply::text("boom", 500)
-                                          : TestServer::Reply::json(MineReplies::addressList(state->addresses));
-            if (state->holdLoad)
-            {
-                state->holdLoad = false;
-                reply.hold();
-            }
-            return reply;
-        });
-        for (ZJRequestType kind :
-             {ZJRequestDeletePostAddress, ZJRequestChangeDefaultAddress, ZJRequestUpdatePostAddress})
-        {
-            shop.on(kind, [state, kind](const TestServer::Request& request) {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                const Command command{kind, std::stoi(request.field("id")), request.field("name")};
-                TestServer::Reply reply = answerOf(state->answer);
-                if (state->holdCommand && state->answer != Answer::Cut)
-                {
-                    state->holdCommand = false;
-                    state->pending.push_back(command);
-                    reply.hold();
-                }
-                else
-                {
-                    apply(*state, command);
-                }
-                return reply;
-            });
-        }
-    }
-
-    void holdNextLoad()
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->holdLoad = true;
-    }
-    void holdNextCommand()
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->holdCommand = true;
-    }
-    // Loads answer status 500 while set.
-    void failLoads(bool fail)
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->failLoads = fail;
-    }
-    void answerCommands(Answer answer)
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->answer = answer;
-    }
-    // The held command is taken, then answered.
-    void takeHeldCommand()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_state->mutex);
-            for (const Command& command : m_state->pending)
-            {
-                apply(*m_state, command);
-            }
-            m_state->pending.clear();
-        }
-        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestDeletePostAddress));
-        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestChangeDefaultAddress));
-        m_shop.releaseHeld(DemoShop::pathOf(ZJRequestUpdatePostAddress));
-    }
-    void answerHeldLoad() { m_shop.releaseHeld(DemoShop::pathOf(ZJRequestGetPostAddress)); }
-
-    std::vector<ZJAddressData> addresses() const
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        return m_state->addresses;
-    }
-
-private:
-    struct Command
-    {
-        ZJRequestType kind;
-        int id;
-        // An edit's receiver.
-        std::string name;
-    };
-    struct State
-    {
-        std::mutex mutex;
-        std::vector<ZJAddressData> addresses;
-        std::vector<Command> pending;
-        bool holdLoad = false;
-        bool holdCommand = false;
-        bool failLoads = false;
-        Answer answer = Answer::Taken;
-    };
-
-    static TestServer::Reply answerOf(Answer answer)
-    {
-        switch (answer)
-        {
-        case Answer::Cut:
-            return TestServer::Reply::connectionReset();
-        case Answer::Unreadable:
-            return TestServer::Reply::invalidJson();
-        case Answer::Taken:
-            break;
-        }
-        return TestServer::Reply::json(MineReplies::command());
-    }
-
-    static void apply(State& state, const Command& command)
-    {
-        std::vector<ZJAddressData>& held = state.addresses;
-        if (command.kind == ZJRequestUpdatePostAddress)
-        {
-            for (ZJAddressData& a : held)
-            {
-                a.name = a.id == command.id ? command.name : a.name;
-            }
-            return;
-        }
-        if (command.kind == ZJRequestDeletePostAddress)
-        {
-            held.erase(std::remove_if(held.begin(), held.end(),
-                                      [&](const ZJAddressData& a) { return a.id == command.id; }),
-                       held.end());
-            return;
-        }
-        for (ZJAddressData& a : held)
-        {
-            a.isDefault = a.id == command.id ? 1 : 0;
-        }
-    }
-
-    DemoShop& m_shop;
-    std::shared_ptr<State> m_state;
-};
-
-// "7*,8,9": the ids in order, the default marked.
-std::string describe(const std::vector<ZJAddressData>& addresses)
-{
-    std::string text;
-    for (const ZJAddressData& a : addresses)
-    {
-        text += (text.empty() ? "" : ",") + std::to_string(a.id) + (a.isDefault == 1 ? "*" : "");
-    }
-    return text;
-}
-
 // Data requests the app has on their way.
 std::size_t requestsOut()
 {
@@ -834,7 +662,7 @@ TEST_P(AddressLoadRace, TheListEndsAsTheShopHoldsIt)
     AddressShop shop(app.shop(), {address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
     ASSERT_TRUE(app.bootSignedIn());
     ZJAddressManagerViewController* list = openList();
-    ASSERT_EQ(describe(list->getAddressListData().addressList), "7*,8,9");
+    ASSERT_EQ(AddressShop::describe(list->getAddressListData().addressList), "7*,8,9");
     const ZJRequestType load = ZJRequestGetPostAddress;
 
     shop.holdNextLoad();
@@ -902,8 +730,8 @@ TEST_P(AddressLoadRace, TheListEndsAsTheShopHoldsIt)
     ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
     app.settle(5);
 
-    EXPECT_EQ(describe(shop.addresses()), row.shopHolds);
-    EXPECT_EQ(describe(list->getAddressListData().addressList), row.shopHolds);
+    EXPECT_EQ(AddressShop::describe(shop.addresses()), row.shopHolds);
+    EXPECT_EQ(AddressShop::describe(list->getAddressListData().addressList), row.shopHolds);
     if (row.screenshot != nullptr)
     {
         expectScreenshot(row.screenshot);
@@ -929,7 +757,7 @@ TEST_F(Addresses, AfterACommandOfUnknownOutcomeTheListLoadsBeforeTheNextOne)
     ASSERT_TRUE(tapLabel("确定"));
     ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 2));
     ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
-    EXPECT_EQ(describe(shop.addresses()), "7*,9");
+    EXPECT_EQ(AddressShop::describe(shop.addresses()), "7*,9");
     // The alert fades out over 0.2 s.
     app.settle(16);
 
@@ -938,12 +766,12 @@ TEST_F(Addresses, AfterACommandOfUnknownOutcomeTheListLoadsBeforeTheNextOne)
     // shopper is told, and no command names it.
     shop.answerCommands(AddressShop::Answer::Taken);
     shop.failLoads(false);
-    ASSERT_EQ(describe(list->getAddressListData().addressList), "7*,8,9");
+    ASSERT_EQ(AddressShop::describe(list->getAddressListData().addressList), "7*,8,9");
     tapView(card(list, 1)->getDefaultButton());
     ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 3));
     ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
     EXPECT_TRUE(app.requestsOf(ZJRequestChangeDefaultAddress).empty());
-    EXPECT_EQ(describe(list->getAddressListData().addressList), "7*,9");
+    EXPECT_EQ(AddressShop::describe(list->getAddressListData().addressList), "7*,9");
     EXPECT_TRUE(waitForToast(app, "该地址已不存在"));
 
     // On the shop's list the shopper's next tap goes.
@@ -951,8 +779,8 @@ TEST_F(Addresses, AfterACommandOfUnknownOutcomeTheListLoadsBeforeTheNextOne)
     ASSERT_TRUE(waitForRequests(ZJRequestChangeDefaultAddress, 1));
     ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
     EXPECT_EQ(lastField(ZJRequestChangeDefaultAddress, "id"), "9");
-    EXPECT_EQ(describe(list->getAddressListData().addressList), "7,9*");
-    EXPECT_EQ(describe(shop.addresses()), "7,9*");
+    EXPECT_EQ(AddressShop::describe(list->getAddressListData().addressList), "7,9*");
+    EXPECT_EQ(AddressShop::describe(shop.addresses()), "7,9*");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -979,6 +807,106 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// The editor saves the whole address it was given, its default mark too:
+// it opens only on cards known to be the shop's. Here a command was cut off
+// after the shop took it and the list's reload failed, so the cards are
+// unsure; "编辑" on the first card (the default one as the cards show it)
+// waits for the list and opens the editor on what the shop holds, or tells
+// the shopper it was not done.
+struct EditGateRow
+{
+    const char* name;
+    // The command cut off: "设为默认" on 8, or the delete of 7.
+    ZJRequestType cutCommand;
+    // The shop answers the list's load the edit asks for.
+    bool loadAnswers;
+    // The toast instead of the editor; null when the editor opens (and the
+    // test saves it with another receiver).
+    const char* told;
+    // What the shop holds at the end.
+    const char* shopHolds;
+};
+
+void PrintTo(const EditGateRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AnEditOnUnsureCards : public Addresses, public ::testing::WithParamInterface<EditGateRow>
+{
+};
+
+TEST_P(AnEditOnUnsureCards, OpensOnTheShopsAddressOrIsNotDone)
+{
+    const EditGateRow& row = GetParam();
+    AddressShop shop(app.shop(), {address(7, "王芳", 1), address(8, "王建国", 0), address(9, "韩梅梅", 0)});
+    ASSERT_TRUE(app.bootSignedIn());
+    ZJAddressManagerViewController* list = openList();
+    shop.answerCommands(AddressShop::Answer::Cut);
+    shop.failLoads(true);
+    if (row.cutCommand == ZJRequestDeletePostAddress)
+    {
+        tapView(card(list, 0)->getDeleteButton());
+        app.tick(3);
+        ASSERT_TRUE(tapLabel("确定"));
+    }
+    else
+    {
+        tapView(card(list, 1)->getDefaultButton());
+    }
+    // The command's outcome is unknown: the list asks the shop again, and
+    // that fails too.
+    ASSERT_TRUE(waitForRequests(ZJRequestGetPostAddress, 2));
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    app.settle(16);
+    waitForNoToast(app);
+    ASSERT_EQ(AddressShop::describe(list->getAddressListData().addressList), "7*,8,9");
+    ASSERT_EQ(app.requestsOf(row.cutCommand).size(), 1u);
+
+    shop.answerCommands(AddressShop::Answer::Taken);
+    shop.failLoads(!row.loadAnswers);
+    tapView(card(list, 0)->getEditButton());
+    app.tick(3);
+    ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+    EXPECT_EQ(app.requestsOf(ZJRequestGetPostAddress).size(), 3u) << "the edit asks for the list first";
+    if (row.told != nullptr)
+    {
+        EXPECT_TRUE(waitForToast(app, row.told, 30));
+        app.settle(kLoadTicks);
+        EXPECT_EQ(app.topScreen(), list) << "no editor";
+        EXPECT_EQ(app.countScreens<ZJAddressNewAndEditViewController>(), 0);
+    }
+    else
+    {
+        ZJAddressNewAndEditViewController* editor = waitForEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getAddressData().id, 7);
+        EXPECT_EQ(editor->getAddressData().isDefault, 0) << "the shop's address, not the card shown before";
+        editor->getNameField()->setText("王芳芳");
+        ASSERT_TRUE(tapLabel("保存", editor->getView()));
+        ASSERT_TRUE(waitForRequests(ZJRequestUpdatePostAddress, 1));
+        EXPECT_EQ(lastField(ZJRequestUpdatePostAddress, "isDefault"), "0");
+        EXPECT_TRUE(waitForToast(app, "修改成功!", 30));
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == list; }, 60));
+        app.settle(kLoadTicks);
+        ASSERT_TRUE(app.runUntil([&] { return requestsOut() == 0 && !list->getHub()->isVisible(); }, 120));
+        EXPECT_EQ(list->getAddressListData().addressList[0].name, "王芳芳");
+    }
+    EXPECT_EQ(AddressShop::describe(shop.addresses()), row.shopHolds);
+    EXPECT_EQ(app.requestsOf(ZJRequestUpdatePostAddress).size(), row.told != nullptr ? 0u : 1u);
+    EXPECT_EQ(app.requestsOf(ZJRequestDeletePostAddress).size() + app.requestsOf(ZJRequestChangeDefaultAddress).size(),
+              1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AnEditOnUnsureCards,
+    ::testing::Values(
+        EditGateRow{"ADefaultCutOffAndTheListStillFailing", ZJRequestChangeDefaultAddress, false,
+                    ZJLoadFreshness::kNotMadeText, "7,8*,9"},
+        EditGateRow{"ADefaultCutOffThenTheListRead", ZJRequestChangeDefaultAddress, true, nullptr, "7,8*,9"},
+        EditGateRow{"ADeleteCutOffThenTheListRead", ZJRequestDeletePostAddress, true, "该地址已不存在", "8,9"}),
+    [](const ::testing::TestParamInfo<EditGateRow>& info) { return std::string(info.param.name); });
 
 // The editor's save of an address and the list's load, both out: the
 // shopper leaves the editor while its save is on its way (the list shows
