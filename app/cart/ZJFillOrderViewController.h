@@ -9,6 +9,7 @@
 #include "app/mine/ZJAddressManagerViewDelegate.h"
 #include "app/mine/ZJMyRedpacketViewControllerDelegate.h"
 #include "app/model/ZJShopCartData.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
@@ -41,7 +42,10 @@ class ZJProgressHub;
 // While it shows, the screen takes the back key itself (the window leaves
 // it alone): one press asks "是否放弃此订单?", unless the order is on its way.
 // Once the server has taken the order the submit button takes no more
-// touches.
+// touches. An order whose answer is lost (a failed transfer, a reply that
+// does not read, or one that came while another screen covered the form)
+// is never sent again: the shopper is told that it may have been made and
+// taken to the list of all orders (ZJOnceChange).
 class ZJFillOrderViewController : public CAKit::CAViewController,
                                   private ZJAddressManagerViewDelegate,
                                   private ZJChoicePayViewDelegate,
@@ -101,6 +105,10 @@ public:
     void onSubmitAlertClicked(int index);
     void requestAddOrder();
     void onAddOrderResponse(int* status, const char* body);
+    // The notice of an order whose outcome is not known: to the orders.
+    void onOrderUnknownClicked(int index);
+    // The notice's text.
+    static const char* const kOrderUnknownText;
 
     // Layout and amounts.
     void initFillOrderView();
@@ -193,6 +201,7 @@ private:
     bool m_bTakesBackKey;
     // The server has taken the order: the submit button is done.
     bool m_bSubmitted;
-    // The order is on its way: its answer decides, the form is not given up.
-    bool m_bOrderOut;
+    // The order, sent once: while it is on its way its answer decides and
+    // the form is not given up.
+    ZJOnceChange m_order;
 };
