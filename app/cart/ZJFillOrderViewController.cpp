@@ -14,6 +14,7 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CASwitch.h"
 #include "app/cart/ZJChoicePayViewController.h"
@@ -125,6 +126,9 @@ CAWindow* rootWindow()
 
 } // namespace
 
+const char* const ZJFillOrderViewController::kOrderUnknownText =
+    "未能确认订单是否提交成功，订单可能已经生成，请到“我的订单”中查看，以免重复下单";
+
 ZJFillOrderViewController::ZJFillOrderViewController()
     : m_pScrollView(nullptr)
     , m_pGoodsView(nullptr)
@@ -161,7 +165,7 @@ ZJFillOrderViewController::ZJFillOrderViewController()
     , m_nShopId(-1)
     , m_bTakesBackKey(false)
     , m_bSubmitted(false)
-    , m_bOrderOut(false)
+    , m_order(this)
     , m_addresses(ZJRecordKind::Addresses, this, schedule_selector(ZJFillOrderViewController::loadAddresses))
 {
     // Nothing of the addresses shows before the record is set.
@@ -244,6 +248,8 @@ void ZJFillOrderViewController::viewDidLoad()
 
     view->setColor(ZJPalette::kPageGrey);
     m_pHub = ZJProgressHub::create(view);
+    m_order.setNotice(kOrderUnknownText, u8(L"查看订单"), this,
+                      alertbutton_selector(ZJFillOrderViewController::onOrderUnknownClicked));
 
     m_pScrollView = CAScrollView::createWithFrame(
         DRect(0, ZJNavigationBar::kHeight, W, H - ZJNavigationBar::kHeight - 98));
@@ -598,7 +604,7 @@ void ZJFillOrderViewController::onAddressesReply(int* status, const char* body)
     // An answer the shop may have read before a change of the addresses is
     // dropped and asked again; a submission that waited runs once the
     // address shows. The order's hub stays while it is on its way.
-    m_addresses.readLoadReply(status, body, getView(), &parseAddressListData, m_bOrderOut ? nullptr : m_pHub,
+    m_addresses.readLoadReply(status, body, getView(), &parseAddressListData, m_order.isOut() ? nullptr : m_pHub,
                               [this](const ZJAddressListData& list) { takeShopAddress(list); });
 }
 
@@ -852,12 +858,9 @@ void ZJFillOrderViewController::scrollViewDidScroll(CAScrollView* view)
 
 void ZJFillOrderViewController::viewDidAppear()
 {
-    if (ZJScreenLoad::takeWithheld(this))
-    {
-        // The order's answer came while another screen showed: it is no
-        // longer on its way.
-        m_bOrderOut = false;
-    }
+    // The order's answer came while another screen showed: its outcome is
+    // not known, and the shopper is told where to look.
+    m_order.appear();
     CAApplication* application = CAApplication::peekApplication();
     if (application != nullptr && !m_bTakesBackKey)
     {
@@ -903,7 +906,7 @@ void ZJFillOrderViewController::keyBackClicked()
 void ZJFillOrderViewController::onBackButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    if (m_bOrderOut)
+    if (m_order.isOut())
     {
         // Given up now, the order the shop then takes would go unsaid.
         return;
@@ -1040,7 +1043,7 @@ void ZJFillOrderViewController::onPointsRuleClicked(CAControl* control, DPoint p
 
 void ZJFillOrderViewController::submitOrder()
 {
-    if (m_bSubmitted)
+    if (m_bSubmitted || !m_order.maySend())
     {
         return;
     }
@@ -1080,7 +1083,7 @@ void ZJFillOrderViewController::onSubmitAlertClicked(int index)
 
 void ZJFillOrderViewController::requestAddOrder()
 {
-    if (m_bSubmitted)
+    if (m_bSubmitted || !m_order.maySend())
     {
         return;
     }
@@ -1121,25 +1124,20 @@ void ZJFillOrderViewController::requestAddOrder()
     {
         changed.push_back(ZJRecordKind::EarningsAndPoints);
     }
-    if (ZJScreenRequest::checkSignedIn(getView()) &&
-        ZJRecordFreshness::sendChange(
-            changed, m_pHub,
-            ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)), this,
-            commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse)))
+    if (ZJScreenRequest::checkSignedIn(getView()))
     {
-        m_bOrderOut = true;
+        m_order.send(changed, m_pHub,
+                     ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)),
+                     commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse));
     }
 }
 
 void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body)
 {
-    m_bOrderOut = false;
-    if (m_pHub != nullptr)
-    {
-        m_pHub->hide();
-    }
+    // A refusal is shown and the form stays as it is; an outcome not known
+    // shows the notice, and the order is not sent again.
     ZJOrderPayInfoData record;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseOrderPayInfoData, &record))
+    if (m_order.readReply(status, body, getView(), &parseOrderPayInfoData, &record, m_pHub) != ZJOnceChange::Taken)
     {
         return;
     }
@@ -1159,4 +1157,12 @@ void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body
         navigation->pushViewController(done, true);
         done->release();
     }
+}
+
+void ZJFillOrderViewController::onOrderUnknownClicked(int index)
+{
+    (void)index;
+    // The pop to the root lets the form go: it lives to the end of this call.
+    CAKeepAlive keep(this);
+    ZJSubmitOrderSuccessViewController::showAllOrdersOnMineTab();
 }

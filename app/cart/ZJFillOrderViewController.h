@@ -11,6 +11,7 @@
 #include "app/model/ZJAddressData.h"
 #include "app/model/ZJShopCartData.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
@@ -53,7 +54,10 @@ class ZJProgressHub;
 // While it shows, the screen takes the back key itself (the window leaves
 // it alone): one press asks "是否放弃此订单?", unless the order is on its way.
 // Once the server has taken the order the submit button takes no more
-// touches.
+// touches. An order whose answer is lost (a failed transfer, a reply that
+// does not read, or one that came while another screen covered the form)
+// is never sent again: the shopper is told that it may have been made and
+// taken to the list of all orders (ZJOnceChange).
 class ZJFillOrderViewController : public CAKit::CAViewController,
                                   private ZJAddressManagerViewDelegate,
                                   private ZJChoicePayViewDelegate,
@@ -118,6 +122,10 @@ public:
     void onSubmitAlertClicked(int index);
     void requestAddOrder();
     void onAddOrderResponse(int* status, const char* body);
+    // The notice of an order whose outcome is not known: to the orders.
+    void onOrderUnknownClicked(int index);
+    // The notice's text.
+    static const char* const kOrderUnknownText;
 
     // Layout and amounts.
     void initFillOrderView();
@@ -216,8 +224,9 @@ private:
     bool m_bTakesBackKey;
     // The server has taken the order: the submit button is done.
     bool m_bSubmitted;
-    // The order is on its way: its answer decides, the form is not given up.
-    bool m_bOrderOut;
+    // The order, sent once: while it is on its way its answer decides and
+    // the form is not given up.
+    ZJOnceChange m_order;
     // The address shown against every change of the addresses.
     ZJLoadFreshness m_addresses;
 };

@@ -66,7 +66,10 @@ ZJCategoryViewController::ZJCategoryViewController()
     , m_pScanButton(nullptr)
     , m_pSearchBox(nullptr)
     , m_pFailedNote(nullptr)
+    , m_pointsExchange(this)
 {
+    ZJHomeLinks::setPointsNotice(m_pointsExchange, this,
+                                 alertbutton_selector(ZJCategoryViewController::onPointsUnknownClicked));
 }
 
 ZJCategoryViewController::~ZJCategoryViewController()
@@ -180,6 +183,8 @@ void ZJCategoryViewController::releaseViews()
 
 void ZJCategoryViewController::viewDidAppear()
 {
+    // An exchange answered while the tab was away: not known.
+    m_pointsExchange.appear();
     // The chosen category's list, still out from the last showing, keeps
     // the hub up until it answers.
     const bool main = m_nSelectedIndex == 0;
@@ -596,11 +601,17 @@ void ZJCategoryViewController::handleScanResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJCategoryViewController::handleScanResult), this);
-    ZJHomeLinks::handleScannedText(m_sScanText, this,
+    ZJHomeLinks::handleScannedText(m_sScanText, m_pointsExchange,
                                    commonhttpdata_selector(ZJCategoryViewController::onScanCreditReply));
 }
 
 void ZJCategoryViewController::onScanCreditReply(int* status, const char* body)
 {
-    ZJHomeLinks::handleCreditReply(this, *status, body);
+    ZJHomeLinks::handleCreditReply(this, m_pointsExchange, *status, body);
+}
+
+void ZJCategoryViewController::onPointsUnknownClicked(int index)
+{
+    (void)index;
+    ZJHomeLinks::openPointsPage();
 }

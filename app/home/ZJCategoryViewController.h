@@ -9,6 +9,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJCategoryData.h"
 #include "app/shell/requests/CommonHttpTypes.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/scanner/ZJBarCodeManagerDelegate.h"
 
 namespace CAKit {
@@ -95,6 +96,8 @@ public:
     void onMainCategoryReply(int* status, const char* body);
     void onBranchCategoryReply(int* status, const char* body);
     void onScanCreditReply(int* status, const char* body);
+    // The notice of an exchange whose outcome is not known: the points page.
+    void onPointsUnknownClicked(int index);
     // The failure note: loads again as an appearance does.
     void onRetryClicked(CAKit::CAControl* control, CAKit::DPoint point);
     // The scanned text, acted on at the next scheduler update.
@@ -143,4 +146,6 @@ private:
     CAKit::CAButton* m_pScanButton;
     CAKit::CAButton* m_pSearchBox;
     CAKit::CAButton* m_pFailedNote;
+    // The points exchange of a scanned code, sent once.
+    ZJOnceChange m_pointsExchange;
 };

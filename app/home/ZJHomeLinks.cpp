@@ -1,6 +1,7 @@
 #include "app/home/ZJHomeLinks.h"
 
 #include <cctype>
+#include <string>
 #include <utility>
 
 #include "CAKit/support/ConvertUTFWrapper.h"
@@ -12,11 +13,12 @@
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJScanUrl.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
+#include "app/mine/ZJMyPointsViewController.h"
 #include "app/model/ZJDataStructure.h"
-#include "app/shell/kit/ZJRecordFreshness.h"
+#include "app/model/ZJMemberData.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
-#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/scanner/ZJScanResultViewController.h"
 #include "app/shell/widgets/ZJSessionWebViewController.h"
 #include "app/shell/widgets/ZJToastView.h"
@@ -47,6 +49,9 @@ void pushScanResult(const std::string& text)
 
 } // namespace
 
+const char* const ZJHomeLinks::kPointsUnknownText =
+    "未能确认积分是否兑换成功，积分可能已经到账，请到“溪贝”中查看，不要重复扫码";
+
 CATabBarController* ZJHomeLinks::mainTabBar()
 {
     CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
@@ -72,8 +77,7 @@ bool ZJHomeLinks::isWebAddress(const std::string& text)
     return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://");
 }
 
-bool ZJHomeLinks::handleScannedText(const std::string& text, CAViewController* screen,
-                                    CommonHttpDataCallback creditReply)
+bool ZJHomeLinks::handleScannedText(const std::string& text, ZJOnceChange& exchange, CommonHttpDataCallback creditReply)
 {
     const std::pair<int, std::string> link = parseScanUrl(text);
     switch (link.first)
@@ -116,21 +120,44 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, CAViewController* s
         login->release();
         return false;
     }
+    // A code whose exchange may have been made is not sent again.
+    const std::string name = pointsCodeName(link.second);
+    if (!exchange.maySend(name))
+    {
+        return false;
+    }
     CommonHttpParams params = ZJScreenRequest::memberParams();
     params["hideCode"] = link.second;
     // The code credits points: every screen's load of them out may have
     // been read before it, and what they show is due.
-    return ZJRecordFreshness::sendChange(ZJRecordKind::EarningsAndPoints, nullptr,
-                                         ZJScreenRequest::post(getRequestUrl(ZJRequestScanCreditExchange), params),
-                                         screen, creditReply);
+    return exchange.send({ZJRecordKind::EarningsAndPoints}, nullptr,
+                         ZJScreenRequest::post(getRequestUrl(ZJRequestScanCreditExchange), params), creditReply, name);
 }
 
-void ZJHomeLinks::handleCreditReply(CAViewController* screen, int status, const char* body)
+void ZJHomeLinks::handleCreditReply(CAViewController* screen, ZJOnceChange& exchange, int status, const char* body)
 {
     CAView* view = screen != nullptr ? screen->getView() : nullptr;
     ZJDataStructure reply;
-    if (ZJLoadFailure::readReply(&status, body, view, &parseDataStructure, &reply))
+    if (exchange.readReply(&status, body, view, &parseDataStructure, &reply) == ZJOnceChange::Taken)
     {
         ZJToastView::show(view, unicode_to_utf8(L"积分成功!"));
     }
+}
+
+void ZJHomeLinks::setPointsNotice(ZJOnceChange& exchange, CAObject* screen, SEL_CAAlertBtnEvent pressed)
+{
+    exchange.setNotice(kPointsUnknownText, unicode_to_utf8(L"查看溪贝"), screen, pressed);
+}
+
+void ZJHomeLinks::openPointsPage()
+{
+    ZJScreenNavigation::pushScreen(new ZJMyPointsViewController());
+}
+
+std::string ZJHomeLinks::pointsCodeName(const std::string& code)
+{
+    // The member id's length first, so that no other member and code give
+    // the same name.
+    const std::string& member = g_memberData.memberId;
+    return "hideCode " + std::to_string(member.size()) + " " + member + code;
 }

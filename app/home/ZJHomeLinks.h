@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "CAKit/widgets/CAAlertView.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
+class CAObject;
 class CATabBarController;
 class CAViewController;
 } // namespace CAKit
+
+class ZJOnceChange;
 
 // What the home and category tabs open, shared by both: the main tabs, the
 // web addresses the web page screen is given, and the handling of a
@@ -25,11 +29,16 @@ class CAViewController;
 //      screen with "你未登录!!!" on it, and nothing is sent
 //   4  the scan result page with the text
 // The exchange's reply shows "积分成功!" on the tab for "y", the server's
-// text for another code ("网络请求超时!" when it is blank), "网络请求超时!"
-// for a failed transfer and nothing for an empty body; "NOLOGIN" goes
-// through ZJNoLoginHandler. The exchange is a change of the member's points
-// (ZJRecordKind::EarningsAndPoints), weighed against every screen's load of
-// them. Main thread only.
+// text for another code ("网络请求超时!" when it is blank); "NOLOGIN" goes
+// through ZJNoLoginHandler. A failed transfer, an empty body or one that
+// does not read, or a reply that came while the tab was not shown, leaves
+// the outcome not known: the code may have been credited, and a second
+// exchange would be refused as if it had not been. So the member is told
+// so (kPointsUnknownText, the button to the points page), and that code is
+// not sent again while the app runs: scanned again, from either tab, the
+// same notice shows (ZJOnceChange, by pointsCodeName). The exchange is a
+// change of the member's points (ZJRecordKind::EarningsAndPoints), weighed
+// against every screen's load of them. Main thread only.
 class ZJHomeLinks
 {
 public:
@@ -44,11 +53,21 @@ public:
     // begins with "http://" or "https://", in any letter case.
     static bool isWebAddress(const std::string& text);
 
-    // Acts on a scanned text as above for the screen (a tab that is shown);
-    // the exchange replies to the screen's callback. True when an exchange
-    // was sent.
-    static bool handleScannedText(const std::string& text, CAKit::CAViewController* screen,
-                                  CommonHttpDataCallback creditReply);
-    // The exchange's reply, shown on the screen's view.
-    static void handleCreditReply(CAKit::CAViewController* screen, int status, const char* body);
+    // The notice of an exchange whose outcome is not known.
+    static const char* const kPointsUnknownText;
+
+    // Acts on a scanned text as above for a tab that is shown, the exchange
+    // going through the tab's gate and replying to its callback. True when
+    // an exchange was sent.
+    static bool handleScannedText(const std::string& text, ZJOnceChange& exchange, CommonHttpDataCallback creditReply);
+    // The exchange's reply, read by the screen's gate and shown on its view.
+    static void handleCreditReply(CAKit::CAViewController* screen, ZJOnceChange& exchange, int status,
+                                  const char* body);
+    // The notice of the screen's gate: kPointsUnknownText with "查看溪贝",
+    // whose press calls pressed on the screen, which opens the points page.
+    static void setPointsNotice(ZJOnceChange& exchange, CAKit::CAObject* screen, CAKit::SEL_CAAlertBtnEvent pressed);
+    // Pushes the points page ("溪贝").
+    static void openPointsPage();
+    // The exchange of a code by the member signed in, as the gates name it.
+    static std::string pointsCodeName(const std::string& code);
 };

@@ -163,7 +163,10 @@ ZJHomeViewController::ZJHomeViewController()
     , m_pScanButton(nullptr)
     , m_pSearchBox(nullptr)
     , m_pSearchButton(nullptr)
+    , m_pointsExchange(this)
 {
+    ZJHomeLinks::setPointsNotice(m_pointsExchange, this,
+                                 alertbutton_selector(ZJHomeViewController::onPointsUnknownClicked));
 }
 
 ZJHomeViewController::~ZJHomeViewController()
@@ -389,6 +392,8 @@ void ZJHomeViewController::releaseViews()
 void ZJHomeViewController::viewDidAppear()
 {
     CAApplication::getApplication()->setStatusBarStyle(1);
+    // An exchange answered while the tab was away: not known.
+    m_pointsExchange.appear();
     if (m_pScrollView == nullptr)
     {
         return;
@@ -1151,11 +1156,17 @@ void ZJHomeViewController::handleScanResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJHomeViewController::handleScanResult), this);
-    ZJHomeLinks::handleScannedText(m_sScanText, this,
+    ZJHomeLinks::handleScannedText(m_sScanText, m_pointsExchange,
                                    commonhttpdata_selector(ZJHomeViewController::onScanCreditReply));
 }
 
 void ZJHomeViewController::onScanCreditReply(int* status, const char* body)
 {
-    ZJHomeLinks::handleCreditReply(this, *status, body);
+    ZJHomeLinks::handleCreditReply(this, m_pointsExchange, *status, body);
+}
+
+void ZJHomeViewController::onPointsUnknownClicked(int index)
+{
+    (void)index;
+    ZJHomeLinks::openPointsPage();
 }

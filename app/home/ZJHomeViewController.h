@@ -7,6 +7,7 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJHomeData.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/scanner/ZJBarCodeManagerDelegate.h"
 
 namespace CAKit {
@@ -96,6 +97,8 @@ public:
     void onHotSearchReply(int* status, const char* body);
     void onCountClickReply(int* status, const char* body);
     void onScanCreditReply(int* status, const char* body);
+    // The notice of an exchange whose outcome is not known: the points page.
+    void onPointsUnknownClicked(int index);
 
     // Touch handlers.
     void onQuickEntryClicked(CAKit::CAControl* control, CAKit::DPoint point);
@@ -200,4 +203,6 @@ private:
     CAKit::CAButton* m_pScanButton;
     CAKit::CAButton* m_pSearchBox;
     CAKit::CAButton* m_pSearchButton;
+    // The points exchange of a scanned code, sent once.
+    ZJOnceChange m_pointsExchange;
 };

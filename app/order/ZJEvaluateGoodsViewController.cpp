@@ -12,12 +12,11 @@
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"
+#include "app/model/ZJDataStructure.h"
 #include "app/model/ZJMemberData.h"
 #include "app/model/ZJMoney.h"
-#include "app/order/ZJOrderActions.h"
 #include "app/shell/kit/ZJFormPage.h"
 #include "app/shell/kit/ZJPalette.h"
-#include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/kit/ZJTextMetrics.h"
@@ -32,6 +31,7 @@ namespace
 {
 
 const char* const kSavedText = "提交评论成功!";
+const char* const kBackToOrderText = "查看订单";
 const char* const kPlaceholder = "请输入评价内容!";
 const char* const kScoreTitles[] = {"好评", "中评", "差评"};
 const char* const kScores[] = {"1", "2", "3"};
@@ -56,12 +56,16 @@ CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text)
 
 } // namespace
 
+const char* const ZJEvaluateGoodsViewController::kSaveUnknownText =
+    "未能确认评价是否提交成功，评价可能已经保存，请回到订单中查看";
+
 ZJEvaluateGoodsViewController::ZJEvaluateGoodsViewController()
     : m_fKeyboardShift(0.0f)
     , m_pEditingTextView(nullptr)
     , m_pScrollView(nullptr)
     , m_pSubmitButton(nullptr)
     , m_bSaved(false)
+    , m_save(this)
 {
 }
 
@@ -94,6 +98,8 @@ void ZJEvaluateGoodsViewController::viewDidLoad()
     CAView* view = getView();
 
     m_requests.setHub(ZJProgressHub::create(view));
+    m_save.setNotice(kSaveUnknownText, kBackToOrderText, this,
+                     alertbutton_selector(ZJEvaluateGoodsViewController::onSaveUnknownClicked));
 
     m_pScrollView = ZJFormPage::addBelowBar(view, ZJPalette::kWhite);
 
@@ -115,6 +121,15 @@ void ZJEvaluateGoodsViewController::viewDidLoad()
 void ZJEvaluateGoodsViewController::viewDidUnload()
 {
     releaseViews();
+}
+
+void ZJEvaluateGoodsViewController::viewDidAppear()
+{
+    if (m_save.appear())
+    {
+        // Its reply never comes.
+        m_requests.answered();
+    }
 }
 
 void ZJEvaluateGoodsViewController::buildGoodsBlocks()
@@ -323,7 +338,7 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
 {
     (void)sender;
     (void)point;
-    if (m_bSaved)
+    if (m_bSaved || !m_save.maySend())
     {
         return;
     }
@@ -331,15 +346,18 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
     params["evaluateString"] = buildEvaluateString();
     // It moves the order on: every screen's load of the orders out may have
     // been read before it, and their orders shown are due.
-    m_requests.sent(ZJRecordFreshness::sendChange(
-        ZJRecordKind::Orders, nullptr, ZJScreenRequest::post(getRequestUrl(ZJRequestSaveEvaluates), params), this,
-        commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply)));
+    m_requests.sent(m_save.send({ZJRecordKind::Orders}, nullptr,
+                                ZJScreenRequest::post(getRequestUrl(ZJRequestSaveEvaluates), params),
+                                commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply)));
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)
 {
     m_requests.answered();
-    if (ZJOrderActions::readCommandReply(*status, body, getView(), false) != ZJOrderActions::Succeeded)
+    // A refusal is shown and "提交" sends again; an outcome not known shows
+    // the notice, and the evaluation is not sent again.
+    ZJDataStructure reply;
+    if (m_save.readReply(status, body, getView(), &parseDataStructure, &reply) != ZJOnceChange::Taken)
     {
         return;
     }
@@ -353,6 +371,15 @@ void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char
     // its end takes the screen away.
     CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     ZJToastView::show(navigation != nullptr ? navigation->getView() : getView(), kSavedText, 0, 1.0f, this);
+}
+
+void ZJEvaluateGoodsViewController::onSaveUnknownClicked(int index)
+{
+    (void)index;
+    // The order list or detail beneath loads the order afresh: whether it
+    // was evaluated shows there.
+    CAKeepAlive keep(this);
+    ZJScreenNavigation::popIfTop(this);
 }
 
 void ZJEvaluateGoodsViewController::onToastViewFinish()

@@ -7,6 +7,7 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/model/ZJOrderData.h"
 #include "app/order/ZJRequestCount.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/widgets/ZJToastViewDelegate.h"
 
 namespace CAKit {
@@ -22,7 +23,11 @@ class ZJProgressHub;
 // chosen at the start) and a comment. "提交" on the bar sends every line's
 // rating and comment at once (request 56, the form field evaluateString);
 // on success "提交评论成功!" shows, the evaluation is not sent again, and
-// the screen leaves when the text is gone.
+// the screen leaves when the text is gone. A save whose answer is lost (a
+// failed transfer, a reply that does not read, or one that came while
+// another screen covered this one) is not sent again either: the shopper
+// is told that it may have been saved and taken back to the order, which
+// loads afresh (ZJOnceChange).
 // The order actions open it:
 //
 //   ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();
@@ -69,9 +74,15 @@ public:
     void onSubmitClicked(CAKit::CAControl* sender, CAKit::DPoint point);
     void onScoreButtonClicked(CAKit::CAControl* sender, CAKit::DPoint point);
     void onSaveEvaluatesReply(int* status, const char* body);
+    // The notice of a save whose outcome is not known: back to the order.
+    void onSaveUnknownClicked(int index);
+    // The notice's text.
+    static const char* const kSaveUnknownText;
 
     virtual void viewDidLoad() override;
     virtual void viewDidUnload() override;
+    // A save whose answer came while the screen was covered: not known.
+    virtual void viewDidAppear() override;
     // The success toast is gone: the screen leaves, when it is on top.
     virtual void onToastViewFinish() override;
 
@@ -99,4 +110,6 @@ private:
     bool m_bSaved;
     // The requests out, and the hub that shows while any is.
     ZJRequestCount m_requests;
+    // The save, sent once.
+    ZJOnceChange m_save;
 };

@@ -18,6 +18,7 @@
 #include "app/common/ZJSearchHistory.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/platform/SocialShareManager.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/requests/CommonHttpResponseCallBack.h"
@@ -221,11 +222,24 @@ bool ScreenApp::requestsIdle() const
     return manager == nullptr || (manager->getDataInFlight().empty() && manager->getDataWaiting().empty());
 }
 
+void ScreenApp::limitTransfers(int seconds)
+{
+    const int limit = seconds >= 1 ? seconds : static_cast<int>(kRealWaitLimit.count());
+    // The clients read their limits when a transfer starts.
+    for (CAHttpClient* client : CommonHttpManager::getInstance()->getDataClients())
+    {
+        client->setTimeoutForConnect(limit);
+        client->setTimeoutForRead(limit);
+    }
+}
+
 void ScreenApp::resetShell()
 {
     CommonHttpManager::destroyInstance();
     // The changes the manager had out never answer now.
     ZJRecordFreshness::forgetChangesOut();
+    // Nor does the app that sent them remember their outcomes.
+    ZJOnceChange::forgetAll();
     // Loads still queued let their holders go with the image cache.
     CAImageCache::destroyInstance();
     CommonImageCacheManager::destroyInstance();

@@ -31,6 +31,12 @@
 //                                          // test (a hang, never a slow machine)
 //   app.settle(30);                        // 30 ticks, waiting the same way
 //   app.requestsIdle()                     // no data request waiting or out
+//   app.limitTransfers(1);                 // the app's transfer limit, in
+//                                          // seconds, for the requests sent
+//                                          // from now (0: the kit's own, far
+//                                          // beyond any test); with a held
+//                                          // reply and shop().waitForGivenUp,
+//                                          // the client giving up in time
 //   app.waitForHeld(1);                    // ticks until the shop holds a
 //                                          // request back: the request manager
 //                                          // sends waiting requests only from
@@ -163,6 +169,9 @@ public:
     bool waitForHeld(std::size_t count, int maxTicks = 600);
     // Nothing of the app's data requests is waiting or on its way.
     bool requestsIdle() const;
+    // The transfer limit of the app's data requests sent from now on, in
+    // seconds; 0 puts the kit's own back.
+    void limitTransfers(int seconds);
 
     std::vector<LoggedRequest> requestLog();
     std::vector<LoggedRequest> requestsOf(ZJRequestType kind);

@@ -1042,6 +1042,12 @@ std::size_t TestServer::givenUpCount() const
     return d->givenUp;
 }
 
+bool TestServer::waitForGivenUp(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->changed.wait_for(lock, timeout, [&] { return d->givenUp >= count; });
+}
+
 bool TestServer::waitForHeld(std::size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(d->mutex);

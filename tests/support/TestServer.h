@@ -38,6 +38,7 @@
 //   server.releaseHeld();    // let every parked reply go
 //   server.releaseHeld("/app/parked.do");   // only those of one path
 //   server.givenUpCount();   // parked requests whose client hung up
+//   server.waitForGivenUp(1); // waiting until one has
 //
 // Routes are looked up by the decoded path of the request (query left out),
 // for any method. A path with doubled slashes ("//app/x.do") that has no
@@ -247,8 +248,11 @@ public:
     void releaseHeld(const std::string& path);
     // Requests parked by Reply::hold() whose client closed the connection
     // while they waited: given up (plain connections only; over TLS none
-    // is counted).
+    // is counted); and waiting for a count of them (a client's own time
+    // limit ending a transfer the shop holds back, say).
     std::size_t givenUpCount() const;
+    bool waitForGivenUp(std::size_t count,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(300)) const;
 
     // Path of a file under the fixtures directory; throws std::runtime_error
     // for a name that leaves it (absolute, or with a ".." component) or when

@@ -1,7 +1,8 @@
 // The fill-order form: built from the checkout record, the choosers'
 // answers, the amount to pay with red packets and points, the submission
-// and leaving the form, its address after the address list it opened
-// changed the addresses; and the payment-and-delivery store list.
+// (an order whose answer is lost is never sent again) and leaving the form,
+// its address after the address list it opened changed the addresses; and
+// the payment-and-delivery store list.
 
 #include <cstddef>
 #include <ostream>
@@ -24,6 +25,7 @@
 #include "app/mine/ZJAddressNewAndEditViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
 #include "app/model/ZJMemberData.h"
+#include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJTextMetrics.h"
@@ -474,7 +476,8 @@ TEST_F(FillOrderForm, AnOrderOnItsWayCannotBeGivenUp)
     ASSERT_TRUE(pressAlertButton("取消"));
 
     // An answer that came while another screen covered the form was not
-    // delivered, but the order is no longer on its way.
+    // delivered: the order is no longer on its way, and whether the shop
+    // took it is not known (the table below).
     tap(app, form->getSubmitButton());
     ASSERT_TRUE(app.waitForHeld(1));
     CAViewController* cover = new CAViewController();
@@ -486,10 +489,132 @@ TEST_F(FillOrderForm, AnOrderOnItsWayCannotBeGivenUp)
     app.navigation()->popViewControllerAnimated(false);
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == form; }, 60));
     app.settle(15);
-    form->onBackButtonClicked(nullptr, DPoint());
-    app.settle(15);
+    EXPECT_FALSE(formHubShown(form));
     ASSERT_NE(shownAlert(), nullptr);
-    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), "是否放弃此订单?");
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), ZJFillOrderViewController::kOrderUnknownText);
+}
+
+// An order whose answer is lost after the shop may have made it (the
+// connection reset, the client's time limit, a body that does not read, an
+// answer that came while another screen covered the form) is never sent
+// again: the shopper is told that it may have been made, a second tap on
+// "提交订单" sends nothing, and the notice's one button leads to the list of
+// all orders. A readable refusal is a known outcome: the form stays as it
+// was and the next tap sends the order again.
+TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
+{
+    enum class Loss
+    {
+        Reply,         // the shop's reply as it comes
+        TimeLimit,     // held by the shop until the app's limit ends it
+        WhileCovered,  // answered while another screen covers the form
+    };
+    struct Case
+    {
+        const char* name;
+        TestServer::Reply reply;
+        Loss loss;
+        // The refusal's toast for a known outcome; null: not known.
+        const char* refused;
+    };
+    const std::vector<Case> cases = {
+        {"a reset after the shop took it", TestServer::Reply::connectionReset(), Loss::Reply, nullptr},
+        {"the client's time limit",
+         TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)).hold(), Loss::TimeLimit, nullptr},
+        {"a server error", TestServer::Reply::text("boom", 500), Loss::Reply, nullptr},
+        {"an empty body", TestServer::Reply::empty(200), Loss::Reply, nullptr},
+        {"a body that does not read", TestServer::Reply::invalidJson(), Loss::Reply, nullptr},
+        {"answered while another screen covered the form",
+         TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)).hold(), Loss::WhileCovered, nullptr},
+        {"a readable refusal", TestServer::Reply::json(refusal("n", "库存不足")), Loss::Reply, "库存不足"},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    bool shot = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestAddOrder, c.reply);
+        ZJFillOrderViewController* form = open(twoLines(), true);
+        chooseStore(form, 12);
+        const std::size_t before = app.requestsOf(ZJRequestAddOrder).size();
+        const std::size_t givenUp = app.shop().givenUpCount();
+        if (c.loss == Loss::TimeLimit)
+        {
+            app.limitTransfers(1);
+        }
+        tap(app, form->getSubmitButton());
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestAddOrder).size() == before + 1; }, 60));
+        switch (c.loss)
+        {
+        case Loss::Reply:
+            break;
+        case Loss::TimeLimit:
+            ASSERT_TRUE(app.waitForHeld(1));
+            ASSERT_TRUE(app.shop().waitForGivenUp(givenUp + 1));
+            app.limitTransfers(0);
+            // Given up by the app: the shop's answer goes nowhere.
+            app.shop().releaseHeld();
+            break;
+        case Loss::WhileCovered:
+        {
+            ASSERT_TRUE(app.waitForHeld(1));
+            CAViewController* cover = new CAViewController();
+            ASSERT_TRUE(app.push(cover));
+            cover->release();
+            app.shop().releaseHeld();
+            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
+            app.settle(5);
+            app.navigation()->popViewControllerAnimated(false);
+            ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == form; }, 60));
+            break;
+        }
+        }
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !formHubShown(form); }, 120));
+        app.settle(15);
+
+        if (c.refused != nullptr)
+        {
+            EXPECT_EQ(toastText(form->getView()), c.refused);
+            EXPECT_EQ(shownAlert(), nullptr);
+            tap(app, form->getSubmitButton());
+            EXPECT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestAddOrder).size() == before + 2; }, 60));
+            ASSERT_TRUE(settled());
+            app.navigation()->popViewControllerAnimated(false);
+            app.settle(3);
+            continue;
+        }
+
+        // Told the truth, never the text of a failed load.
+        EXPECT_EQ(toastsIn().size(), 0u) << toastText();
+        ASSERT_NE(shownAlert(), nullptr);
+        EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), ZJFillOrderViewController::kOrderUnknownText);
+        if (!shot)
+        {
+            app.expectScreen("fill_order_outcome_unknown");
+            shot = true;
+        }
+        // The shopper taps "提交订单" again: the tap meets the notice, and the
+        // form's own submit, reached all the same, sends nothing and asks
+        // nothing more.
+        tap(app, form->getSubmitButton());
+        form->onButtonClicked(form->getSubmitButton(), DPoint());
+        app.pressBack();
+        app.settle(20);
+        EXPECT_EQ(app.requestsOf(ZJRequestAddOrder).size(), before + 1);
+        EXPECT_EQ(findAllViewsByClass<CAAlertView>(app.window()).size(), 1u);
+        EXPECT_EQ(app.topScreen(), form);
+
+        // The notice's button: the list of all orders on the mine tab.
+        ASSERT_TRUE(pressAlertButton("查看订单"));
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJMyOrderListViewController>() != nullptr; }, 60));
+        EXPECT_EQ(app.topScreenAs<ZJMyOrderListViewController>()->getOrderType(), 0);
+        EXPECT_EQ(app.tabBar()->getSelectedIndex(), 3);
+        EXPECT_EQ(app.countScreens<ZJFillOrderViewController>(), 0);
+        EXPECT_EQ(app.requestsOf(ZJRequestAddOrder).size(), before + 1);
+        app.shop().releaseHeld();
+        ASSERT_TRUE(settled());
+    }
 }
 
 // ------------------------------------------- the address against the shop's

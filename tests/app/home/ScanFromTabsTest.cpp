@@ -1,6 +1,7 @@
 // Codes scanned from the home and category tabs, through the scanner: each
 // kind of text to the page it opens, and the points exchange with its
-// request and its replies.
+// request and its replies (a code whose answer is lost is never sent
+// again, from either tab).
 
 #include <functional>
 #include <string>
@@ -8,13 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "app/account/ZJLoginViewController.h"
 #include "app/account/ZJSignInViewController.h"
 #include "app/common/ZJScanUrl.h"
 #include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/home/ZJCategoryViewController.h"
+#include "app/home/ZJHomeLinks.h"
 #include "app/home/ZJHomeViewController.h"
+#include "app/mine/ZJMyPointsViewController.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/platform/ZJAppToolManager.h"
 #include "app/shell/scanner/ZJScanResultViewController.h"
@@ -61,6 +66,31 @@ protected:
             return false;
         }
         return app.runUntil([&] { return scannerPage(app) == nullptr; }, 180) && (app.settle(5), true);
+    }
+
+    // The notice of an exchange whose outcome is not known, on the window;
+    // null when none shows.
+    CAAlertView* noticeShown()
+    {
+        CAAlertView* alert = findViewByClass<CAAlertView>(app.window());
+        return alert != nullptr && alert->getMessageLabel()->getText() == ZJHomeLinks::kPointsUnknownText ? alert
+                                                                                                          : nullptr;
+    }
+
+    // Presses the notice's one button ("查看溪贝") and waits for the points
+    // page.
+    bool pressNotice()
+    {
+        CAAlertView* alert = noticeShown();
+        if (alert == nullptr || alert->getButtons().size() != 1 ||
+            alert->getButton(0)->getTitleForState(CAControlStateNormal) != "查看溪贝")
+        {
+            return false;
+        }
+        app.settle(15);
+        tap(app, alert->getButton(0));
+        return app.runUntil([&] { return app.topScreenAs<ZJMyPointsViewController>() != nullptr; }, 60) &&
+               app.runUntil([&] { return findViewByClass<CAAlertView>(app.window()) == nullptr; }, 60);
     }
 };
 
@@ -148,23 +178,29 @@ TEST_F(ScanFromTabsTest, APointsCodeIsExchangedForAMember)
         const char* name;
         unsigned int tab;
         TestServer::Reply reply;
-        // The toast on the tab; null for the login screen's case.
+        // The toast on the tab; null for the login screen's case and for an
+        // outcome not known (the notice instead).
         const char* toast;
+        bool unknown;
     };
     const std::vector<Case> cases = {
-        {"accepted", 0, TestServer::Reply::json(refusal("y", "")), "积分成功!"},
-        {"accepted on the category tab", 1, TestServer::Reply::json(refusal("y", "")), "积分成功!"},
-        {"refused", 1, TestServer::Reply::json(refusal("n", "积分码已使用")), "积分码已使用"},
-        {"refused with blanks", 0, TestServer::Reply::json(refusal("n", "   ")), "网络请求超时!"},
-        {"a failed transfer", 0, TestServer::Reply::text("boom", 500), "网络请求超时!"},
-        {"an empty body", 0, TestServer::Reply::empty(200), ""},
-        {"an expired login", 1, TestServer::Reply::json(refusal("NOLOGIN", "请重新登录")), nullptr},
+        {"accepted", 0, TestServer::Reply::json(refusal("y", "")), "积分成功!", false},
+        {"accepted on the category tab", 1, TestServer::Reply::json(refusal("y", "")), "积分成功!", false},
+        {"refused", 1, TestServer::Reply::json(refusal("n", "积分码已使用")), "积分码已使用", false},
+        {"refused with blanks", 0, TestServer::Reply::json(refusal("n", "   ")), "网络请求超时!", false},
+        {"a failed transfer", 0, TestServer::Reply::text("boom", 500), nullptr, true},
+        {"an empty body", 0, TestServer::Reply::empty(200), nullptr, true},
+        {"an expired login", 1, TestServer::Reply::json(refusal("NOLOGIN", "请重新登录")), nullptr, false},
     };
     ASSERT_TRUE(bootHome(true));
-    const std::string code = getPartnerBaseUrl() + "/jf/scan.htm?code=ABC123";
+    int serial = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // A code of its own: one whose outcome was not known is not sent
+        // again.
+        const std::string hideCode = "ABC" + std::to_string(++serial);
+        const std::string code = getPartnerBaseUrl() + "/jf/scan.htm?code=" + hideCode;
         ASSERT_TRUE(waitForNoToast(app));
         selectTab(c.tab);
         app.shop().on(ZJRequestScanCreditExchange, c.reply);
@@ -175,9 +211,20 @@ TEST_F(ScanFromTabsTest, APointsCodeIsExchangedForAMember)
         EXPECT_EQ(sent.method, "POST");
         EXPECT_EQ(sent.field("memberId"), "M1");
         EXPECT_EQ(sent.field("token"), "T1");
-        EXPECT_EQ(sent.field("hideCode"), "ABC123");
+        EXPECT_EQ(sent.field("hideCode"), hideCode);
         EXPECT_EQ(sent.form.size(), 3u);
         app.settle(10);
+
+        if (c.unknown)
+        {
+            // Never "网络请求超时!": the code may have been credited.
+            EXPECT_EQ(toastsIn().size(), 0u) << toastText();
+            ASSERT_NE(noticeShown(), nullptr);
+            ASSERT_TRUE(pressNotice());
+            ASSERT_NE(app.topScreenAs<ZJMyPointsViewController>(), nullptr);
+            backToTabs();
+            continue;
+        }
 
         if (c.toast == nullptr)
         {
@@ -201,6 +248,137 @@ TEST_F(ScanFromTabsTest, APointsCodeIsExchangedForAMember)
         }
         EXPECT_EQ(g_memberData.memberId, "M1");
     }
+}
+
+// A points code whose answer is lost after the shop may have credited it
+// (the connection reset, the client's time limit, a body that does not
+// read, an answer that came while the tab was not shown) is never sent
+// again: a second exchange would be refused as if nothing had been
+// credited. The member is told that the points may have come and where to
+// see them; scanned again, from either tab, the code sends nothing and the
+// notice says the same. A readable refusal is a known outcome: the code
+// goes again when scanned again. Another code goes as ever.
+TEST_F(ScanFromTabsTest, APointsCodeWhoseAnswerIsLostIsNeverSentAgain)
+{
+    enum class Loss
+    {
+        Reply,
+        TimeLimit,
+        WhileAway,  // answered while a screen covered the tab
+    };
+    struct Case {
+        const char* name;
+        unsigned int tab;
+        TestServer::Reply reply;
+        Loss loss;
+        const char* refused;
+    };
+    const std::vector<Case> cases = {
+        {"a reset after the shop took it", 0, TestServer::Reply::connectionReset(), Loss::Reply, nullptr},
+        {"the client's time limit", 1, TestServer::Reply::json(refusal("y", "")).hold(), Loss::TimeLimit, nullptr},
+        {"a body that does not read", 1, TestServer::Reply::invalidJson(), Loss::Reply, nullptr},
+        {"answered while the tab was away", 0, TestServer::Reply::json(refusal("y", "")).hold(), Loss::WhileAway,
+         nullptr},
+        {"a readable refusal", 0, TestServer::Reply::json(refusal("n", "积分码无效")), Loss::Reply, "积分码无效"},
+    };
+    ASSERT_TRUE(bootHome(true));
+    int serial = 0;
+    bool shot = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string code = getPartnerBaseUrl() + "/jf/scan.htm?code=LOST" + std::to_string(++serial);
+        ASSERT_TRUE(waitForNoToast(app));
+        selectTab(c.tab);
+        app.shop().on(ZJRequestScanCreditExchange, c.reply);
+        const std::size_t before = app.requestsOf(ZJRequestScanCreditExchange).size();
+        const std::size_t givenUp = app.shop().givenUpCount();
+        if (c.loss == Loss::TimeLimit)
+        {
+            app.limitTransfers(1);
+        }
+        ASSERT_TRUE(scanFrom(c.tab, code));
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestScanCreditExchange).size() == before + 1; }));
+        switch (c.loss)
+        {
+        case Loss::Reply:
+            break;
+        case Loss::TimeLimit:
+            ASSERT_TRUE(app.waitForHeld(1));
+            ASSERT_TRUE(app.shop().waitForGivenUp(givenUp + 1));
+            app.limitTransfers(0);
+            // Given up by the app: the shop's answer goes nowhere.
+            app.shop().releaseHeld();
+            break;
+        case Loss::WhileAway:
+        {
+            ASSERT_TRUE(app.waitForHeld(1));
+            CAViewController* cover = new CAViewController();
+            ASSERT_TRUE(app.push(cover));
+            cover->release();
+            app.shop().releaseHeld();
+            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
+            app.settle(5);
+            EXPECT_EQ(noticeShown(), nullptr) << "told only where it shows";
+            app.pressBack();
+            ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == 1u; }, 60));
+            break;
+        }
+        }
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+        app.settle(10);
+
+        if (c.refused != nullptr)
+        {
+            EXPECT_TRUE(toastIn(tabScreen(c.tab)->getView(), c.refused));
+            EXPECT_EQ(noticeShown(), nullptr);
+            ASSERT_TRUE(waitForNoToast(app));
+            selectTab(1 - c.tab);
+            ASSERT_TRUE(scanFrom(1 - c.tab, code));
+            EXPECT_TRUE(
+                app.runUntil([&] { return app.requestsOf(ZJRequestScanCreditExchange).size() == before + 2; }));
+            ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+            app.settle(10);
+            continue;
+        }
+
+        EXPECT_EQ(toastsIn().size(), 0u) << toastText();
+        ASSERT_NE(noticeShown(), nullptr);
+        if (!shot)
+        {
+            // The notice's panel: the carousel beneath moves on.
+            ScreenCompare panel;
+            panel.region = DRect(120, 390, 400, 360);
+            app.expectScreen("scan_points_outcome_unknown", panel);
+            shot = true;
+        }
+        ASSERT_TRUE(pressNotice());
+        backToTabs();
+
+        // Scanned again, from the tab that sent it and from the other one:
+        // nothing goes, and the notice says the same.
+        for (unsigned int tab : {c.tab, 1 - c.tab})
+        {
+            SCOPED_TRACE(tab == c.tab ? "again from the same tab" : "again from the other tab");
+            selectTab(tab);
+            ASSERT_TRUE(scanFrom(tab, code));
+            app.settle(10);
+            EXPECT_EQ(app.requestsOf(ZJRequestScanCreditExchange).size(), before + 1);
+            ASSERT_NE(noticeShown(), nullptr);
+            EXPECT_EQ(findAllViewsByClass<CAAlertView>(app.window()).size(), 1u);
+            ASSERT_TRUE(pressNotice());
+            backToTabs();
+        }
+        app.shop().releaseHeld();
+    }
+
+    // Another code goes as ever.
+    app.shop().on(ZJRequestScanCreditExchange, TestServer::Reply::json(refusal("y", "")));
+    const std::size_t before = app.requestsOf(ZJRequestScanCreditExchange).size();
+    selectTab(0);
+    ASSERT_TRUE(scanFrom(0, getPartnerBaseUrl() + "/jf/scan.htm?code=FRESH"));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestScanCreditExchange).size() == before + 1; }));
+    ASSERT_TRUE(app.runUntil([&] { return toastIn(home()->getView(), "积分成功!"); }, 30));
 }
 
 } // namespace

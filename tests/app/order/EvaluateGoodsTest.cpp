@@ -2,7 +2,8 @@
 // sent (a comment with quotes, backslashes, line breaks and Chinese read
 // back unchanged by a JSON parser), an order without lines, the success
 // toast that closes the screen (and nothing else when the shopper left
-// first), and the comment kept above the keyboard.
+// first), a save whose answer is lost never sent again, and the comment
+// kept above the keyboard.
 
 #include <string>
 #include <vector>
@@ -198,4 +199,122 @@ TEST_F(EvaluateGoods, TheEditedCommentStaysAboveTheKeyboard)
     EXPECT_TRUE(evaluate->textViewShouldDetachKeyboard(comment));
     EXPECT_NEAR(scroll->getContentOffset().y, 0, 0.5);
     EXPECT_FLOAT_EQ(evaluate->getKeyboardShift(), 0);
+}
+
+// A save whose answer is lost after the shop may have taken it (the
+// connection reset, the client's time limit, a body that does not read, an
+// answer that came while another screen covered the evaluation) is never
+// sent again: the shopper is told that it may have been saved, "提交" sends
+// nothing more, and the notice's one button leads back to the order list,
+// which loads the orders afresh. A readable refusal is a known outcome:
+// "提交" sends the evaluation again.
+TEST_F(EvaluateGoods, ASaveWhoseAnswerIsLostIsNeverSentAgain)
+{
+    enum class Loss
+    {
+        Reply,
+        TimeLimit,
+        WhileCovered,
+    };
+    struct Case
+    {
+        const char* name;
+        TestServer::Reply reply;
+        Loss loss;
+        const char* refused;
+    };
+    const std::vector<Case> cases = {
+        {"a reset after the shop took it", TestServer::Reply::connectionReset(), Loss::Reply, nullptr},
+        {"the client's time limit", TestServer::Reply::json(OrderReplies::command("y")).hold(), Loss::TimeLimit,
+         nullptr},
+        {"an empty body", TestServer::Reply::empty(200), Loss::Reply, nullptr},
+        {"a body that does not read", TestServer::Reply::invalidJson(), Loss::Reply, nullptr},
+        {"answered while another screen covered it", TestServer::Reply::json(OrderReplies::command("y")).hold(),
+         Loss::WhileCovered, nullptr},
+        {"a readable refusal", TestServer::Reply::json(OrderReplies::command("n", "该订单已评价")), Loss::Reply,
+         "该订单已评价"},
+    };
+    ASSERT_TRUE(app.bootSignedIn());
+    serveOrders({sampleOrder(9500, 4, 1)});
+    ZJMyOrderListViewController* list = openList(0);
+    bool shot = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestSaveEvaluates, c.reply);
+        ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();
+        evaluate->setOrderData(orderOf(sampleOrder(9500, 4, 1)));
+        pushScreen(evaluate);
+        const std::size_t before = app.requestsOf(ZJRequestSaveEvaluates).size();
+        const std::size_t givenUp = app.shop().givenUpCount();
+        if (c.loss == Loss::TimeLimit)
+        {
+            app.limitTransfers(1);
+        }
+        tap(app, evaluate->getSubmitButton());
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestSaveEvaluates).size() == before + 1; }, 60));
+        switch (c.loss)
+        {
+        case Loss::Reply:
+            break;
+        case Loss::TimeLimit:
+            ASSERT_TRUE(app.waitForHeld(1));
+            ASSERT_TRUE(app.shop().waitForGivenUp(givenUp + 1));
+            app.limitTransfers(0);
+            // Given up by the app: the shop's answer goes nowhere.
+            app.shop().releaseHeld();
+            break;
+        case Loss::WhileCovered:
+            ASSERT_TRUE(app.waitForHeld(1));
+            pushScreen(new CAViewController());
+            app.shop().releaseHeld();
+            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && dataIdle(); }, 120));
+            app.settle(5);
+            app.pressBack();
+            ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == evaluate; }, 60));
+            break;
+        }
+        ASSERT_TRUE(app.runUntil([&] { return dataIdle() && !evaluate->getHub()->isVisible(); }, 120));
+        app.settle(15);
+
+        if (c.refused != nullptr)
+        {
+            EXPECT_EQ(toastText(evaluate->getView()), c.refused);
+            EXPECT_EQ(shownAlert(), nullptr);
+            tap(app, evaluate->getSubmitButton());
+            EXPECT_TRUE(waitForRequests(ZJRequestSaveEvaluates, before + 2));
+            app.pressBack();
+            ASSERT_TRUE(runToIdle());
+            continue;
+        }
+
+        EXPECT_EQ(toastsIn().size(), 0u) << toastText();
+        ASSERT_NE(shownAlert(), nullptr);
+        EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), ZJEvaluateGoodsViewController::kSaveUnknownText);
+        if (!shot)
+        {
+            ASSERT_TRUE(waitForPictures(evaluate->getView()));
+            app.expectScreen("order_evaluate_outcome_unknown");
+            shot = true;
+        }
+        // "提交" again: the tap meets the notice, and the screen's own
+        // submit, reached all the same, sends nothing and asks nothing more.
+        tap(app, evaluate->getSubmitButton());
+        evaluate->onSubmitClicked(nullptr, DPoint());
+        app.pressBack();
+        app.settle(20);
+        EXPECT_EQ(app.requestsOf(ZJRequestSaveEvaluates).size(), before + 1);
+        EXPECT_EQ(findAllViewsByClass<CAAlertView>(app.window()).size(), 1u);
+        EXPECT_EQ(app.topScreen(), evaluate);
+
+        // The notice's button: back to the list, which loads afresh.
+        const std::size_t loads = app.requestsOf(ZJRequestGetOrderList).size();
+        ASSERT_TRUE(answerAlert("查看订单"));
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == list; }, 60));
+        EXPECT_TRUE(waitForRequests(ZJRequestGetOrderList, loads + 1, kLoadTicks + 60));
+        EXPECT_EQ(app.requestsOf(ZJRequestSaveEvaluates).size(), before + 1);
+        app.shop().releaseHeld();
+        ASSERT_TRUE(runToIdle());
+    }
 }

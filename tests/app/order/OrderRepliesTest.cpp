@@ -4,6 +4,8 @@
 // screen has been popped, and an expired login (signed out once, one login
 // screen with the server's text). Whatever
 // comes, the hub goes and nothing shows that the reply does not call for.
+// The evaluation's save is a change the shop may have taken when its reply
+// fails or does not read: it shows the notice that says so instead.
 
 #include <functional>
 #include <ostream>
@@ -33,6 +35,8 @@ struct ScreenCase
     std::function<void(ScreenApp&, CAViewController*)> send;
     // The hub of the screen.
     std::function<ZJProgressHub*(CAViewController*)> hub;
+    // The notice of a change whose outcome is not known; null for a load.
+    const char* unknownNotice = nullptr;
 };
 
 void loadsByItself(ScreenApp&, CAViewController*)
@@ -68,7 +72,8 @@ const ScreenCase kScreens[] = {
      [](ScreenApp& app, CAViewController* s) {
          tap(app, static_cast<ZJEvaluateGoodsViewController*>(s)->getSubmitButton());
      },
-     [](CAViewController* s) { return static_cast<ZJEvaluateGoodsViewController*>(s)->getHub(); }},
+     [](CAViewController* s) { return static_cast<ZJEvaluateGoodsViewController*>(s)->getHub(); },
+     ZJEvaluateGoodsViewController::kSaveUnknownText},
 };
 
 enum class Outcome { Toast, Silent, Login, HeldPastPop };
@@ -79,21 +84,23 @@ struct ReplyCase
     std::function<TestServer::Reply()> reply;
     Outcome outcome;
     const char* toast;
+    // The shop may have taken a change all the same.
+    bool unknown = false;
 };
 
 const char* const kExpired = "登录已失效，请重新登录";
 
 const ReplyCase kReplies[] = {
-    {"ServerError", [] { return TestServer::Reply::text("boom", 500); }, Outcome::Toast, "网络请求超时!"},
-    {"EmptyBody", [] { return TestServer::Reply::empty(200); }, Outcome::Silent, nullptr},
+    {"ServerError", [] { return TestServer::Reply::text("boom", 500); }, Outcome::Toast, "网络请求超时!", true},
+    {"EmptyBody", [] { return TestServer::Reply::empty(200); }, Outcome::Silent, nullptr, true},
     // A body that does not read has no text of its own, nor has a text of
     // blanks: either would be an empty bubble.
-    {"NotJson", [] { return TestServer::Reply::invalidJson(); }, Outcome::Toast, "网络请求超时!"},
+    {"NotJson", [] { return TestServer::Reply::invalidJson(); }, Outcome::Toast, "网络请求超时!", true},
     {"Refused", [] { return TestServer::Reply::json(OrderReplies::command("n", "订单暂不可用")); }, Outcome::Toast,
      "订单暂不可用"},
     {"RefusedWithBlanks", [] { return TestServer::Reply::json(OrderReplies::command("n", " \u3000 ")); },
      Outcome::Toast, "网络请求超时!"},
-    {"ConnectionReset", [] { return TestServer::Reply::connectionReset(); }, Outcome::Toast, "网络请求超时!"},
+    {"ConnectionReset", [] { return TestServer::Reply::connectionReset(); }, Outcome::Toast, "网络请求超时!", true},
     {"HeldPastAPop", [] { return TestServer::Reply::json(OrderReplies::command("y")).hold(); },
      Outcome::HeldPastPop, nullptr},
     {"ExpiredLogin", [] { return TestServer::Reply::json(OrderReplies::command("NOLOGIN", kExpired)); },
@@ -141,6 +148,15 @@ TEST_P(MainRequest, FailsCleanly)
 
     ASSERT_TRUE(waitForRequests(screenCase.kind, 1));
     app.settle(2);
+    if (replyCase.unknown && screenCase.unknownNotice != nullptr)
+    {
+        EXPECT_EQ(currentToast(), nullptr) << toastText();
+        ASSERT_NE(shownAlert(), nullptr);
+        EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), screenCase.unknownNotice);
+        EXPECT_EQ(app.topScreen(), screen);
+        EXPECT_FALSE(screenCase.hub(screen)->isVisible());
+        return;
+    }
     switch (replyCase.outcome)
     {
     case Outcome::Toast:
