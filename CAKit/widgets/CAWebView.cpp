@@ -95,15 +95,17 @@ void CAWebView::onEnter()
 
 void CAWebView::update(float dt)
 {
-    // The engine's work of this frame, and a new frame of the page.
-    m_pImpl->getWrapper()->pump();
-    // Nothing on the screen moved while nothing is redrawn.
+    // The rectangle, when the screen is redrawn (nothing on it moved while
+    // nothing is).
     CAApplication* app = CAApplication::peekApplication();
-    if (app == nullptr || app->getRedrawCounter() < 1)
+    if (app != nullptr && app->getRedrawCounter() >= 1)
     {
-        return;
+        m_pImpl->update(dt);
     }
-    m_pImpl->update(dt);
+    // Last, the engine's work of this frame and a new frame of the page: a
+    // delegate told meanwhile may let this view go, and nothing of it is
+    // read after that.
+    m_pImpl->getWrapper()->pump();
 }
 
 void CAWebView::setVisible(bool visible)

@@ -31,7 +31,11 @@ class CAWebViewImpl;
 //     ends;
 //   - a frame's navigation tells nothing of its own (it is asked about);
 //   - a finish is followed by the page's title, unless a newer load or the
-//     end of the page's process came first.
+//     end of the page's process came first;
+//   - a delegate may let the view go from inside any of these calls (take
+//     it off its superview, its only holder, and go itself, as a screen that
+//     closes itself does): nothing more is told after, and the view's page
+//     goes once the engine has returned.
 class CAWebViewDelegate
 {
 public:
@@ -99,8 +103,9 @@ public:
     CAWebView();
     virtual ~CAWebView();
 
-    // Runs the engine, takes a new frame; pushes the rectangle to the
-    // platform view when the screen is redrawn.
+    // Pushes the rectangle to the platform view when the screen is redrawn;
+    // then runs the engine and takes a new frame (last: the delegate told
+    // meanwhile may let the view go).
     virtual void update(float dt) override;
     virtual bool init() override;
     // An indicator starts spinning when it enters the tree: the web view's

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "CAKit/platform/linux/CAWebEngine.h"
 #include "CAKit/platform/linux/CAWebFrameImage.h"
@@ -144,6 +145,21 @@ bool WebProbe::pumpUntil(HeadlessApp& app, const std::function<bool()>& done, st
         {
             engine->waitForWork(0.005);
         }
+    }
+    return true;
+}
+
+bool WebProbe::pumpInsideFrames(HeadlessApp& app, const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        app.tick();
+        std::this_thread::yield();
     }
     return true;
 }

@@ -22,6 +22,8 @@
 //                                                  // screen as painted (before
 //                                                  // touching it or a screenshot)
 //   probe.pumpUntil(app, [&] { return ...; });     // until it holds
+//   probe.pumpInsideFrames(app, [&] { ... });      // the same, the engine
+//                                                  // served only inside frames
 //   probe.title(), probe.url()                     // the page shown
 //   probe.eval("document.body.innerText")          // a script's value
 //   probe.elementRect("#buy")                      // an element's box in window
@@ -95,6 +97,11 @@ public:
     // Ticks until done holds, waiting on the engine between ticks.
     static bool pumpUntil(HeadlessApp& app, const std::function<bool()>& done,
                           std::chrono::milliseconds limit = kWebWaitLimit);
+    // The same, with the engine served only inside the frames: by the web
+    // views' own pumps and the waits of the frame loop's pass (the surface's
+    // swap), never between them. Ticks back to back meanwhile.
+    static bool pumpInsideFrames(HeadlessApp& app, const std::function<bool()>& done,
+                                 std::chrono::milliseconds limit = kWebWaitLimit);
 
     // The engine trusts the certificate of the PEM file for host.
     static bool trustCertificate(const std::string& pemPath, const std::string& host);

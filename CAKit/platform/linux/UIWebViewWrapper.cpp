@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/basics/CALog.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/platform/linux/CAApplicationCaller.h"
@@ -274,6 +275,9 @@ void UIWebViewWrapper::record(NavigationKind kind, const std::string& url, const
 void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, const std::string& path,
                                const std::string& html, bool loadable, const std::function<void()>& start)
 {
+    // The delegate told of the load it replaces, or of its failure, may let
+    // the view go.
+    CAKeepAlive hold(this);
     record(kind, url, path, html);
     if (m_bClosed)
     {
@@ -368,7 +372,8 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
     {
         return std::string();
     }
-    retain();
+    // While it waits the engine tells the delegate, which may let the view go.
+    CAKeepAlive hold(this);
     // The answer may come after this call gave up: it then finds no one.
     std::shared_ptr<std::pair<bool, std::string>> answer = std::make_shared<std::pair<bool, std::string>>(false, "");
     m_pPage->runScript(script, [answer](const std::string& text, double) {
@@ -385,7 +390,6 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
             m_pPage->terminateProcess();
         }
     }
-    release();
     return answered ? answer->second : std::string();
 }
 
@@ -396,7 +400,11 @@ void UIWebViewWrapper::evaluateJSLater(const std::string& script,
     {
         return;
     }
-    m_pPage->runScript(script, [answer](const std::string& text, double) { answer(text); });
+    UIWebViewWrapper* self = this;
+    m_pPage->runScript(script, [self, answer](const std::string& text, double) {
+        CAKeepAlive hold(self, CAKeepAlive::FromForeignCode);
+        answer(text);
+    });
 }
 
 void UIWebViewWrapper::setJavascriptInterfaceScheme(const std::string& scheme)
@@ -497,6 +505,8 @@ void UIWebViewWrapper::pageFrame(const unsigned char* bgra, int width, int heigh
 
 void UIWebViewWrapper::pump()
 {
+    // What the engine tells may let the view go.
+    CAKeepAlive hold(this);
     if (CAWebEngine* engine = CAWebEngine::peekInstance())
     {
         engine->pump();
@@ -560,7 +570,7 @@ bool UIWebViewWrapper::isShownPageFrameWaiting()
 
 bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bool redirect)
 {
-    retain();
+    CAKeepAlive hold(this, CAKeepAlive::FromForeignCode);
     const auto judge = [this, &url](bool askDelegate) {
         const std::string scheme = schemeOf(url);
         if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
@@ -583,12 +593,12 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
                                                    : Event::PlainNavigation;
     const CAWebLoadTracker::Reaction reaction = m_tracker.on(Event::navigation(url, kind, judge));
     react(reaction);
-    release();
     return reaction.allow && !m_bClosed;
 }
 
 void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
 {
+    CAKeepAlive hold(this, CAKeepAlive::FromForeignCode);
     switch (event)
     {
     case LoadStarted:
@@ -624,7 +634,7 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
 
 void UIWebViewWrapper::react(const CAWebLoadTracker::Reaction& reaction)
 {
-    retain();
+    CAKeepAlive hold(this);
     for (const CAWebLoadTracker::Tell& tell : reaction.tells)
     {
         // A delegate told may close the view: nothing more is told then.
@@ -669,7 +679,6 @@ void UIWebViewWrapper::react(const CAWebLoadTracker::Reaction& reaction)
         }
     }
     awaitRestIfDue();
-    release();
 }
 
 void UIWebViewWrapper::awaitRestIfDue()
@@ -684,12 +693,14 @@ void UIWebViewWrapper::askTitle(unsigned long load)
 {
     UIWebViewWrapper* self = this;
     m_pPage->runScript("document.title", [self, load](const std::string& title, double) {
+        CAKeepAlive hold(self, CAKeepAlive::FromForeignCode);
         self->react(self->m_tracker.on(CAWebLoadTracker::Event::titleAnswered(load, title)));
     });
 }
 
 void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failure)
 {
+    CAKeepAlive hold(this, CAKeepAlive::FromForeignCode);
     if (failure == FailureCertificate)
     {
         logMessage("web page %s failed: certificate not trusted", url.c_str());
@@ -707,6 +718,7 @@ void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failur
 
 void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)
 {
+    CAKeepAlive hold(this, CAKeepAlive::FromForeignCode);
     // Whatever the end, no touch or field of the page is left.
     m_touches.clear();
     m_pPage->dropFocus();
@@ -816,6 +828,7 @@ bool UIWebViewWrapper::isEditing() const
 
 void UIWebViewWrapper::pageFocusChanged(bool focused)
 {
+    CAKeepAlive hold(this, CAKeepAlive::FromForeignCode);
     if (!m_bClosed && m_pDelegate != nullptr)
     {
         m_pDelegate->wrapperEditingChanged(this, focused);

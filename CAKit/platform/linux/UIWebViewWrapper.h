@@ -122,6 +122,14 @@ public:
 // the engine tells, with the addresses the engine gives, and carries out its
 // reactions.
 //
+// A delegate told anything may let the view go, and with it the wrapper:
+// closed then, it tells nothing more. Every call the engine makes into the
+// wrapper (CAWebPageClient, a script's answer) holds it as a call from
+// foreign code (CAKeepAlive): while the engine is on the stack the wrapper,
+// which owns the engine's page, is never freed; its last release waits for
+// the end of the frame loop's pass. A call of its own that runs the engine
+// or tells the delegate holds it until it has last read it.
+//
 // For tests and tools, the wrapper records every load asked of it and every
 // frame (rectangle) pushed to it.
 //
