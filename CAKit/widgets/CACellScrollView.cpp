@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/drawing/CAViewAnimation.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 
 namespace CAKit {
 

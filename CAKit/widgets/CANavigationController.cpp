@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/drawing/CAAnimation.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/drawing/CAViewAnimation.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 
 namespace CAKit {
 

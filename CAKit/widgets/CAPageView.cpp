@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/drawing/CATouch.h"
 #include "CAKit/widgets/CAIndicator.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 
 using namespace CAKit;
 

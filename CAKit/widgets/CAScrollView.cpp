@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAAnimation.h"
 #include "CAKit/drawing/CAApplication.h"
@@ -12,7 +13,6 @@
 #include "CAKit/drawing/CATouchDispatcher.h"
 #include "CAKit/drawing/CAViewAnimation.h"
 #include "CAKit/widgets/CAIndicator.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CAPullToRefreshView.h"
 
 namespace CAKit {

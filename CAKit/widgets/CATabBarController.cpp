@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/drawing/CAAnimation.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAViewAnimation.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 
 namespace CAKit {
 

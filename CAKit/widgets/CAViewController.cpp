@@ -1,10 +1,10 @@
 #include "CAKit/widgets/CAViewController.h"
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAKeypadDispatcher.h"
 #include "CAKit/drawing/CATouchDispatcher.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationBarItem.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
@@ -14,7 +15,6 @@
 #include "CAKit/support/ConvertUTFWrapper.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CASwitch.h"
 #include "app/cart/ZJChoicePayViewController.h"

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJRequestType.h"

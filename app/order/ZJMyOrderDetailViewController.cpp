@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/basics/CAScheduler.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
@@ -9,7 +10,6 @@
 #include "CAKit/drawing/CAScale9ImageView.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/common/ZJRequestType.h"
 #include "app/common/ZJUtils.h"

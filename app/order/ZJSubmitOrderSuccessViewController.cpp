@@ -1,10 +1,10 @@
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATabBarController.h"
 #include "app/cart/ZJCashierDeskViewController.h"
