@@ -335,46 +335,50 @@ void ZJAccountManagerViewController::hideHubWhenIdle()
 void ZJAccountManagerViewController::onAccountInfoResponse(int* status, const char* body)
 {
     // A load asked for before the one out (for a login that is gone): the
-    // one out answers.
-    if (!m_freshness.answersLoad())
-    {
-        return;
-    }
-    // Read before a save the shop may have taken after it: dropped, and
-    // asked for again once no save is out.
-    if (!m_freshness.takeLoadAnswer())
-    {
-        hideHubWhenIdle();
-        return;
-    }
-    if (m_freshness.loadRequest() != accountLoad())
-    {
-        // The account of a login that is no longer the one signed in: the
-        // new login's is asked for.
-        m_freshness.loadNotRead();
-        hideHubWhenIdle();
-        requestAccountInfo(0);
-        return;
-    }
-    if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
-    {
-        m_freshness.loadNotRead();
-        return;
-    }
+    // one out answers. Read before a save the shop may have taken after it:
+    // dropped, and asked for again once no save is out. A save that waited
+    // for the account goes once it is read.
+    bool otherLogin = false;
+    bool refused = false;
     ZJMineBasicInfo info;
-    parseMineBasicInfo(body, &info);
-    if (info.errorCode == "y")
-    {
+    const ZJLoadFreshness::Reading reading = m_freshness.readLoad(nullptr, [&]() {
+        if (m_freshness.loadRequest() != accountLoad())
+        {
+            // The account of a login that is no longer the one signed in:
+            // the new login's is asked for.
+            otherLogin = true;
+            return ZJLoadFreshness::Reading::NotRead;
+        }
+        if (!ZJReplyStatus::hasBody(status, body, getView(), m_pHub))
+        {
+            return ZJLoadFreshness::Reading::NotRead;
+        }
+        parseMineBasicInfo(body, &info);
+        if (info.errorCode != "y")
+        {
+            // Whoever signs in on the login screen has the account asked for.
+            refused = true;
+            return ZJLoadFreshness::Reading::NotRead;
+        }
         m_accountInfo = info;
         // The record now holds the server's avatar.
         CC_SAFE_RELEASE_NULL(m_pSavedAvatar);
         refreshAccountInfo();
-        // A save that waited for the account goes now.
-        m_freshness.loadRead();
+        return ZJLoadFreshness::Reading::Read;
+    });
+    if (reading == ZJLoadFreshness::Reading::Dropped || otherLogin)
+    {
+        hideHubWhenIdle();
+        if (otherLogin)
+        {
+            requestAccountInfo(0);
+        }
         return;
     }
-    // Whoever signs in on the login screen has the account asked for.
-    m_freshness.loadNotRead();
+    if (!refused)
+    {
+        return;
+    }
     if (info.errorCode == "NOLOGIN")
     {
         ZJNoLoginHandler::handle(info.errorText);

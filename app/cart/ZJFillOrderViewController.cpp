@@ -169,7 +169,7 @@ ZJFillOrderViewController::ZJFillOrderViewController()
     , m_addresses(ZJRecordKind::Addresses, this, schedule_selector(ZJFillOrderViewController::loadAddresses))
 {
     // Nothing of the addresses shows before the record is set.
-    m_addresses.loadRead();
+    m_addresses.readElsewhere();
 }
 
 ZJFillOrderViewController::~ZJFillOrderViewController()
@@ -228,7 +228,7 @@ void ZJFillOrderViewController::setFillOrderData(const ZJFillOrderData& data)
     }
     else
     {
-        m_addresses.loadRead();
+        m_addresses.readElsewhere();
     }
 }
 

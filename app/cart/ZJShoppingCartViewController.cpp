@@ -766,46 +766,40 @@ void ZJShoppingCartViewController::scrollViewHeaderRefreshTriggered(CAScrollView
 
 void ZJShoppingCartViewController::onLoadCartResponse(int* status, const char* body)
 {
-    // The load sent last (a load of an earlier login is not the tab's).
-    const bool current = m_freshness.answersLoad();
+    // The load sent last (a load of an earlier login is not the tab's); one
+    // the shop may have read before a change it took since (from the tab or
+    // a goods page) is dropped: its lines would undo that change. Asked
+    // again once no change is out.
     const std::string member = ZJScreenRequest::answeredParam("memberId");
-    if (!current || (!member.empty() && member != g_memberData.memberId))
-    {
-        // An earlier member's cart.
-        if (current && m_freshness.takeLoadAnswer())
+    const ZJLoadFreshness::Reading reading = m_freshness.readLoad(nullptr, [&]() {
+        if (!member.empty() && member != g_memberData.memberId)
         {
-            m_freshness.loadNotRead();
+            // An earlier member's cart.
+            return ZJLoadFreshness::Reading::NotRead;
         }
-        endLoading();
-        return;
-    }
-    if (!m_freshness.takeLoadAnswer())
-    {
-        // The shop may have read it before a change it took since (from the
-        // tab or a goods page): its lines would undo that change. Asked again
-        // once no change is out.
-        endLoading();
-        return;
-    }
-    ZJShopCartData record;
-    if (!readReply(status, body, &record, &parseShopCartData))
-    {
-        // The lines are no better known than before it: a change asked waits
-        // for the next load. The lines shown stay; without any, the failure
-        // shows, never an empty cart.
-        m_freshness.loadNotRead();
-        if (m_shopCartData.cartGoodsList.empty())
+        ZJShopCartData record;
+        if (!readReply(status, body, &record, &parseShopCartData))
         {
-            m_eLoadState = LoadStateFailed;
-            refreshCartView();
+            // The lines are no better known than before it: a change asked
+            // waits for the next load. The lines shown stay; without any, the
+            // failure shows, never an empty cart.
+            if (m_shopCartData.cartGoodsList.empty())
+            {
+                m_eLoadState = LoadStateFailed;
+                refreshCartView();
+            }
+            return ZJLoadFreshness::Reading::NotRead;
         }
-        return;
+        m_eLoadState = LoadStateRead;
+        m_shopCartData = record;
+        refreshCartView();
+        // A change that waited for the lines is made on them now.
+        return ZJLoadFreshness::Reading::Read;
+    });
+    if (reading == ZJLoadFreshness::Reading::Dropped || (!member.empty() && member != g_memberData.memberId))
+    {
+        endLoading();
     }
-    m_eLoadState = LoadStateRead;
-    m_shopCartData = record;
-    refreshCartView();
-    // A change that waited for the lines is made on them now.
-    m_freshness.loadRead();
 }
 
 void ZJShoppingCartViewController::onRetryClicked(CAControl* control, DPoint point)

@@ -715,42 +715,31 @@ void ZJGoodsDetailViewController::loadGoodsDetail(float dt)
 void ZJGoodsDetailViewController::onGoodsDetailReply(int* status, const char* body)
 {
     // An answer to an earlier load (sent for another member) is not what
-    // the page asks now.
-    if (!m_freshness.answersLoad())
-    {
+    // the page asks now; one the shop may have read before a follow it took
+    // since (on this page or another) is dropped: the page stays as the
+    // follow left it, and asks again once none is out.
+    m_freshness.readLoad(nullptr, [&]() {
         hideHubWhenIdle();
-        return;
-    }
-    if (!m_freshness.takeLoadAnswer())
-    {
-        // The shop may have read it before a follow it took since (on this
-        // page or another): the page stays as the follow left it, and asks
-        // again once none is out.
-        hideHubWhenIdle();
-        return;
-    }
-    hideHubWhenIdle();
-    ZJGoodsDetailData reply;
-    if (!readGoodsReply(status, body, &reply))
-    {
-        // A follow mark that was not known to be the shop's is still not:
-        // a follow asked waits for the next load. The page stays as it was
-        // shown; only a page that never had its goods cannot act.
-        m_freshness.loadNotRead();
-        if (!isPageLoaded())
+        ZJGoodsDetailData reply;
+        if (!readGoodsReply(status, body, &reply))
         {
-            markPageUnavailable();
+            // A follow mark that was not known to be the shop's is still
+            // not: a follow asked waits for the next load. The page stays as
+            // it was shown; only a page that never had its goods cannot act.
+            if (!isPageLoaded())
+            {
+                markPageUnavailable();
+            }
+            return ZJLoadFreshness::Reading::NotRead;
         }
-        hideHubWhenIdle();
-        return;
-    }
-    m_goodsDetail = reply;
-    chooseProduct();
-    setServiceLinesVisible(true);
-    fillDetailPage();
-    setBottomButtonsState(CAControlStateNormal);
-    // A follow that waited for the goods acts on the mark read.
-    m_freshness.loadRead();
+        m_goodsDetail = reply;
+        chooseProduct();
+        setServiceLinesVisible(true);
+        fillDetailPage();
+        setBottomButtonsState(CAControlStateNormal);
+        // A follow that waited for the goods acts on the mark read.
+        return ZJLoadFreshness::Reading::Read;
+    });
     hideHubWhenIdle();
 }
 

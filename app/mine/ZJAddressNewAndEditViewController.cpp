@@ -3,6 +3,7 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAButton.h"
+#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJRequestType.h"
@@ -53,6 +54,9 @@ float titleWidth(int index)
 
 } // namespace
 
+const char* const ZJAddressNewAndEditViewController::kSaveUnknownText =
+    "未能确认地址是否保存成功，地址可能已经添加，请到地址列表中查看，以免重复添加";
+
 ZJAddressNewAndEditViewController::ZJAddressNewAndEditViewController()
     : m_pProgressHub(nullptr)
     , m_nKeyboardRaise(0)
@@ -62,6 +66,7 @@ ZJAddressNewAndEditViewController::ZJAddressNewAndEditViewController()
     , m_pRegionLabel(nullptr)
     , m_pDetailField(nullptr)
     , m_bDetailShown(false)
+    , m_newSave(this)
 {
 }
 
@@ -92,6 +97,8 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
     getView()->setColor(ZJPalette::kPageGrey);
 
     m_pProgressHub = ZJProgressHub::create(getView());
+    m_newSave.setNotice(kSaveUnknownText, "查看地址", this,
+                        alertbutton_selector(ZJAddressNewAndEditViewController::onSaveUnknownClicked));
 
     m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W,
                                                         size.height - ZJNavigationBar::kHeight));
@@ -180,6 +187,9 @@ void ZJAddressNewAndEditViewController::viewDidAppear()
     {
         return;
     }
+    // A new address's answer that came while the chooser covered the form:
+    // whether the shop added it is not known, and the shopper is told.
+    m_newSave.appear();
     m_pRegionLabel->setText(m_addressData.address);
     // Filled from the record once: what the member types stays across a
     // visit to the region chooser.
@@ -284,6 +294,12 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
     {
         return;
     }
+    // A new address on its way, or one whose outcome is not known (the
+    // notice shows again), is not sent again.
+    if (m_nAddressMode != 0 && !m_newSave.maySend())
+    {
+        return;
+    }
     for (std::size_t i = 0; i < m_vTextFields.size(); ++i)
     {
         const std::string& text = m_vTextFields[i]->getText();
@@ -318,18 +334,33 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
         m_addressData.isDefault = 0;
     }
 
-    const ZJRequestType kind = m_nAddressMode != 0 ? ZJRequestAddPostAddress : ZJRequestUpdatePostAddress;
     // A change of the addresses: the list's load out, or sent before its
     // answer, is not shown (it may not hold the save).
+    const CommonHttpDataCallback reply = commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply);
+    if (m_nAddressMode != 0)
+    {
+        m_newSave.send({ZJRecordKind::Addresses}, m_pProgressHub,
+                       ZJScreenRequest::post(getRequestUrl(ZJRequestAddPostAddress), saveParams()), reply);
+        return;
+    }
     ZJRecordFreshness::sendChange(ZJRecordKind::Addresses, m_pProgressHub,
-                                  ZJScreenRequest::post(getRequestUrl(kind), saveParams()), this,
-                                  commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply));
+                                  ZJScreenRequest::post(getRequestUrl(ZJRequestUpdatePostAddress), saveParams()), this,
+                                  reply);
 }
 
 void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)
 {
     ZJDataStructure result;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseDataStructure, &result, m_pProgressHub))
+    if (m_nAddressMode != 0)
+    {
+        // A refusal is shown; an outcome not known shows the notice.
+        if (m_newSave.readReply(status, body, getView(), &parseDataStructure, &result, m_pProgressHub) !=
+            ZJOnceChange::Taken)
+        {
+            return;
+        }
+    }
+    else if (!ZJLoadFailure::readReply(status, body, getView(), &parseDataStructure, &result, m_pProgressHub))
     {
         return;
     }
@@ -348,5 +379,14 @@ void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* bod
     {
         ZJToastView::show(navigation->getView(), "添加成功!");
     }
+    ZJScreenNavigation::popIfTop(this);
+}
+
+void ZJAddressNewAndEditViewController::onSaveUnknownClicked(int index)
+{
+    (void)index;
+    // The pop lets the form go: it lives to the end of this call. The list
+    // below loads the addresses as it shows again.
+    CAKeepAlive keep(this);
     ZJScreenNavigation::popIfTop(this);
 }

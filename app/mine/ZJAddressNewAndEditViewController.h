@@ -8,6 +8,7 @@
 #include "app/mine/ZJAddressNewAndEditViewDelegate.h"
 #include "app/mine/ZJChoiceAddressDelegate.h"
 #include "app/model/ZJAddressData.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
 namespace CAKit {
@@ -39,7 +40,14 @@ class ZJProgressHub;
 // of the addresses); a new address is sent as not the default and without a
 // zip code. What was typed stays in the fields across a visit to the
 // chooser. A save is a change of the addresses (ZJRecordFreshness): the
-// list's load that the shop may have read before it is not shown.
+// list's load that the shop may have read before it is not shown. A new
+// address is made by the shop each time it takes one, so its save goes
+// through a ZJOnceChange: once its outcome is not known (a failed transfer,
+// an unreadable answer, one that came while the chooser covered the form)
+// it is never sent again from this form; the shopper is told that it may
+// have been added (kSaveUnknownText), and the notice's button leads back to
+// the address list, which loads the addresses again. An edit sends the same
+// address again harmlessly and goes as any change.
 class ZJAddressNewAndEditViewController : public CAKit::CAViewController,
                                           private ZJChoiceAddressDelegate,
                                           private CAKit::CATextFieldDelegate
@@ -75,6 +83,11 @@ public:
     void onRegionClicked(CAKit::CAControl* sender, CAKit::DPoint point);
     void onSaveClicked(CAKit::CAControl* sender, CAKit::DPoint point);
     void onSaveReply(int* status, const char* body);
+    // The notice of a new address of unknown outcome: back to the list.
+    void onSaveUnknownClicked(int index);
+
+    // The notice of a new address whose save's answer was lost.
+    static const char* const kSaveUnknownText;
 
     // The parameters a save sends for the form as it stands (after the
     // checks, with the typed texts in the record).
@@ -103,4 +116,6 @@ private:
     CAKit::CATextField* m_pDetailField;
     // The detail field has been filled from the record once.
     bool m_bDetailShown;
+    // The save of a new address, never sent again blindly.
+    ZJOnceChange m_newSave;
 };

@@ -135,10 +135,8 @@ ZJMineViewController::ZJMineViewController()
     , m_pNicknameLabel(nullptr)
     , m_pLevelLabel(nullptr)
     , m_pLoginLabel(nullptr)
-    , m_accountFreshness(ZJRecordKind::Account, this, schedule_selector(ZJMineViewController::askMemberInfoAgain))
-    , m_ordersFreshness(ZJRecordKind::Orders, this, schedule_selector(ZJMineViewController::askMemberInfoAgain))
-    , m_bTakingAnswer(false)
-    , m_bAskAfterAnswer(false)
+    , m_accountFreshness(ZJRecordKind::Account, this, schedule_selector(ZJMineViewController::requestMemberInfo))
+    , m_ordersFreshness(ZJRecordKind::Orders, this, schedule_selector(ZJMineViewController::requestMemberInfo))
 {
 }
 
@@ -459,29 +457,11 @@ void ZJMineViewController::requestMemberInfo(float dt)
     {
         return;
     }
-    const CommonHttpRequestInfo load =
-        ZJScreenRequest::post(getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams());
-    CommonHttpRequestInfo sent;
-    if (!ZJScreenRequest::send(m_pHub, load, this, commonhttpdata_selector(ZJMineViewController::onMemberInfoReply),
-                               &sent))
-    {
-        // The same load is on its way: its answer comes here.
-        return;
-    }
-    m_accountFreshness.loadSent(sent);
-    m_ordersFreshness.loadSent(sent);
-}
-
-void ZJMineViewController::askMemberInfoAgain(float dt)
-{
-    if (m_bTakingAnswer)
-    {
-        // Sent now, the load would be counted before the other kind has
-        // taken the answer of the one before.
-        m_bAskAfterAnswer = true;
-        return;
-    }
-    requestMemberInfo(dt);
+    // One load of both kinds, weighed against the changes of each. Refused,
+    // the same load is on its way: its answer comes here.
+    ZJLoadFreshness::sendLoad({&m_accountFreshness, &m_ordersFreshness}, m_pHub,
+                              ZJScreenRequest::post(getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams()),
+                              commonhttpdata_selector(ZJMineViewController::onMemberInfoReply));
 }
 
 void ZJMineViewController::hideHubWhenIdle()
@@ -495,46 +475,27 @@ void ZJMineViewController::hideHubWhenIdle()
 void ZJMineViewController::onMemberInfoReply(int* status, const char* body)
 {
     // An answer about a member who has signed out since, or about another
-    // one, shows nothing of them; nor does one to a load sent before the
-    // last.
+    // one, shows nothing of them.
     if (!ZJScreenRequest::isSignedIn() ||
-        !ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams()) ||
-        !m_accountFreshness.answersLoad())
+        !ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetBaseInfo), ZJScreenRequest::memberParams()))
     {
         hideHubWhenIdle();
         return;
     }
-    // Both are taken: the load is out no more for either kind. An answer
-    // the shop may have read before a change of either is not shown.
-    m_bTakingAnswer = true;
-    m_bAskAfterAnswer = false;
-    const bool accountFresh = m_accountFreshness.takeLoadAnswer();
-    const bool ordersFresh = m_ordersFreshness.takeLoadAnswer();
-    m_bTakingAnswer = false;
-    if (!accountFresh || !ordersFresh)
-    {
-        if (m_bAskAfterAnswer)
+    // Taken for both kinds: an answer to a load sent before the last, or
+    // one the shop may have read before a change of either, is not shown
+    // (the summary is asked again once it may go).
+    ZJLoadFreshness::readLoad({&m_accountFreshness, &m_ordersFreshness}, m_pHub, [&]() {
+        ZJMineInfoData info;
+        if (!ZJLoadFailure::readReply(status, body, getView(), &parseMineInfoData, &info))
         {
-            m_bAskAfterAnswer = false;
-            requestMemberInfo(0);
+            return ZJLoadFreshness::Reading::NotRead;
         }
-        hideHubWhenIdle();
-        return;
-    }
-    ZJMineInfoData info;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseMineInfoData, &info))
-    {
-        m_accountFreshness.loadNotRead();
-        m_ordersFreshness.loadNotRead();
-        hideHubWhenIdle();
-        return;
-    }
-    m_memberInfo = info;
-    m_sInfoMemberId = g_memberData.memberId;
-    refreshMemberInfo();
-    m_accountFreshness.loadRead();
-    m_ordersFreshness.loadRead();
-    hideHubWhenIdle();
+        m_memberInfo = info;
+        m_sInfoMemberId = g_memberData.memberId;
+        refreshMemberInfo();
+        return ZJLoadFreshness::Reading::Read;
+    });
 }
 
 void ZJMineViewController::onHeaderClicked(CAControl* sender, DPoint point)

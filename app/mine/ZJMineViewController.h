@@ -95,10 +95,6 @@ private:
     void showSignedOut();
     // Forgets the summary of a member who is no longer the one signed in.
     void forgetOtherMember();
-    // The kit's call when the summary is to be asked again: it goes now,
-    // or, while an answer is being taken, once it has been weighed for
-    // both kinds.
-    void askMemberInfoAgain(float dt);
     void hideHubWhenIdle();
 
     ZJProgressHub* m_pHub;
@@ -114,8 +110,4 @@ private:
     // One load weighed against the changes of both kinds it shows.
     ZJLoadFreshness m_accountFreshness;
     ZJLoadFreshness m_ordersFreshness;
-    // An answer is being taken for both kinds; the summary is to be asked
-    // again once it has been.
-    bool m_bTakingAnswer;
-    bool m_bAskAfterAnswer;
 };

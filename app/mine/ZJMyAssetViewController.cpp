@@ -111,28 +111,20 @@ void ZJMyAssetViewController::onAssetInfoReply(int* status, const char* body)
 {
     const bool current = ZJScreenRequest::isSignedIn() &&
                          ZJScreenRequest::isAnswering(getRequestUrl(ZJRequestGetPropertyInfo),
-                                                      ZJScreenRequest::memberParams()) &&
-                         m_freshness.answersLoad();
+                                                      ZJScreenRequest::memberParams());
     // Read before a change of the points (stale), the counts are asked for
     // again once none is out.
-    ZJMyAssetData reply;
     bool read = false;
-    if (current && m_freshness.takeLoadAnswer())
+    if (current)
     {
-        read = ZJLoadFailure::readReply(status, body, getView(), &parseMyAssetData, &reply);
-        if (read)
-        {
-            m_assetData = reply;
-            if (m_pTableView != nullptr)
-            {
-                m_pTableView->reloadData();
-            }
-            m_freshness.loadRead();
-        }
-        else
-        {
-            m_freshness.loadNotRead();
-        }
+        read = m_freshness.readLoadReply(status, body, getView(), &parseMyAssetData, nullptr,
+                                         [this](const ZJMyAssetData& reply) {
+                                             m_assetData = reply;
+                                             if (m_pTableView != nullptr)
+                                             {
+                                                 m_pTableView->reloadData();
+                                             }
+                                         });
     }
     if (!read)
     {

@@ -133,43 +133,38 @@ void ZJMyAttentionGoodsListViewController::onFollowedGoodsResponse(int* status, 
 {
     // The load sent last; one the shop may have read before a follow or an
     // unfollow (on a goods page) goes, and is asked again once none is out.
-    const bool current = m_freshness.answersLoad() && m_freshness.takeLoadAnswer();
-    if (m_pHub != nullptr && !m_freshness.isBusy())
-    {
-        m_pHub->hide();
-    }
-    if (!current)
-    {
-        return;
-    }
-    if (!ZJScreenRequest::isSignedIn() || !ZJScreenRequest::isAnswering(followedGoodsLoad()))
-    {
-        // Another login's goods.
-        m_freshness.loadNotRead();
-        return;
-    }
-    ZJGoodsListDataInAttention reply;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseGoodsListDataInAttention, &reply))
-    {
-        m_freshness.loadNotRead();
-        // The goods shown stay; without any, not "暂无关注商品": the list was
-        // not read.
-        if (m_goods.result.empty())
+    m_freshness.readLoad(m_pHub, [&]() {
+        if (m_pHub != nullptr && !m_freshness.isBusy())
         {
-            m_pEmptyLabel->setVisible(false);
-            m_pFailedNote->setVisible(true);
+            m_pHub->hide();
         }
-        return;
-    }
-    m_pFailedNote->setVisible(false);
-    // The list shown is always the last answer: an empty one leaves no goods
-    // behind the hidden table for a tap to reach.
-    m_goods = reply;
-    const bool empty = m_goods.result.empty();
-    m_pEmptyLabel->setVisible(empty);
-    m_pTableView->setVisible(!empty);
-    m_pTableView->reloadData();
-    m_freshness.loadRead();
+        if (!ZJScreenRequest::isSignedIn() || !ZJScreenRequest::isAnswering(followedGoodsLoad()))
+        {
+            // Another login's goods.
+            return ZJLoadFreshness::Reading::NotRead;
+        }
+        ZJGoodsListDataInAttention reply;
+        if (!ZJLoadFailure::readReply(status, body, getView(), &parseGoodsListDataInAttention, &reply))
+        {
+            // The goods shown stay; without any, not "暂无关注商品": the list
+            // was not read.
+            if (m_goods.result.empty())
+            {
+                m_pEmptyLabel->setVisible(false);
+                m_pFailedNote->setVisible(true);
+            }
+            return ZJLoadFreshness::Reading::NotRead;
+        }
+        m_pFailedNote->setVisible(false);
+        // The list shown is always the last answer: an empty one leaves no
+        // goods behind the hidden table for a tap to reach.
+        m_goods = reply;
+        const bool empty = m_goods.result.empty();
+        m_pEmptyLabel->setVisible(empty);
+        m_pTableView->setVisible(!empty);
+        m_pTableView->reloadData();
+        return ZJLoadFreshness::Reading::Read;
+    });
 }
 
 void ZJMyAttentionGoodsListViewController::onRetryClicked(CAControl* sender, DPoint point)

@@ -211,49 +211,46 @@ void ZJMyPointsViewController::onPointsListReply(int* status, const char* body)
     {
         m_bFirstPagePending = false;
     }
-    if (!m_freshness.takeLoadAnswer())
+    // The shop may have read it before a change of the points it took since:
+    // the rows stay, page 1 is asked again once none is out.
+    const ZJLoadFreshness::Reading reading = m_freshness.readLoad(nullptr, [&]() {
+        m_freshness.hideHubWhenIdle(m_pHub);
+        ZJMyPointsDetailListData reply;
+        if (!ZJLoadFailure::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
+        {
+            endRefresh();
+            // What was read stays; before that, the balance is not shown as 0.
+            m_pFailedNote->setVisible(!m_bRead);
+            // A later page goes only while the rows are the shop's, and its
+            // failure leaves them so; page 1 unread leaves them unsure.
+            return firstPage ? ZJLoadFreshness::Reading::NotRead : ZJLoadFreshness::Reading::MoreNotRead;
+        }
+        m_bRead = true;
+        m_pFailedNote->setVisible(false);
+        if (reply.pageInfo.pageNo == 1)
+        {
+            m_pointsList = reply;
+            measureRows(0);
+        }
+        else
+        {
+            const std::size_t from = m_pointsList.jfList.size();
+            m_pointsList.jfList.insert(m_pointsList.jfList.end(), reply.jfList.begin(), reply.jfList.end());
+            m_pointsList.pageInfo = reply.pageInfo;
+            m_pointsList.jfcount = reply.jfcount;
+            measureRows(from);
+        }
+        if (m_pTableView != nullptr)
+        {
+            m_pTableView->reloadData();
+        }
+        return ZJLoadFreshness::Reading::Read;
+    });
+    if (reading == ZJLoadFreshness::Reading::Dropped)
     {
-        // The shop may have read it before a change of the points it took
-        // since: the rows stay, page 1 is asked again once none is out.
         endRefresh();
         m_freshness.hideHubWhenIdle(m_pHub);
-        return;
     }
-    m_freshness.hideHubWhenIdle(m_pHub);
-    ZJMyPointsDetailListData reply;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseMyPointsDetailListData, &reply))
-    {
-        // A later page goes only while the rows are the shop's, and its
-        // failure leaves them so; page 1 unread leaves them unsure.
-        if (firstPage)
-        {
-            m_freshness.loadNotRead();
-        }
-        endRefresh();
-        // What was read stays; before that, the balance is not shown as 0.
-        m_pFailedNote->setVisible(!m_bRead);
-        return;
-    }
-    m_bRead = true;
-    m_pFailedNote->setVisible(false);
-    if (reply.pageInfo.pageNo == 1)
-    {
-        m_pointsList = reply;
-        measureRows(0);
-    }
-    else
-    {
-        const std::size_t from = m_pointsList.jfList.size();
-        m_pointsList.jfList.insert(m_pointsList.jfList.end(), reply.jfList.begin(), reply.jfList.end());
-        m_pointsList.pageInfo = reply.pageInfo;
-        m_pointsList.jfcount = reply.jfcount;
-        measureRows(from);
-    }
-    if (m_pTableView != nullptr)
-    {
-        m_pTableView->reloadData();
-    }
-    m_freshness.loadRead();
 }
 
 void ZJMyPointsViewController::measureRows(std::size_t from)

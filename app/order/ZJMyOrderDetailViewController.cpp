@@ -206,24 +206,13 @@ void ZJMyOrderDetailViewController::onOrderDetailReply(int* status, const char* 
 {
     // A load sent for another login answers nothing; one the shop may have
     // read before a change of an order goes, and the order is asked for
-    // again once no change is out.
-    if (!m_freshness.answersLoad() || !m_freshness.takeLoadAnswer())
-    {
-        hideHubWhenIdle();
-        return;
-    }
-    ZJOrderDetailData reply;
-    if (ZJLoadFailure::readReply(status, body, getView(), &parseOrderDetailData, &reply))
-    {
-        m_detailData = reply;
-        buildDetailView();
-        // An action that waited for the order is asked again on it.
-        m_freshness.loadRead();
-    }
-    else
-    {
-        m_freshness.loadNotRead();
-    }
+    // again once no change is out. An action that waited for the order is
+    // asked again on the order read.
+    m_freshness.readLoadReply(status, body, getView(), &parseOrderDetailData, nullptr,
+                              [this](const ZJOrderDetailData& reply) {
+                                  m_detailData = reply;
+                                  buildDetailView();
+                              });
     hideHubWhenIdle();
 }
 

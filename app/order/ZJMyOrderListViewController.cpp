@@ -308,40 +308,35 @@ void ZJMyOrderListViewController::onOrderListReply(int* status, const char* body
     // A later page superseded by a first page sent since (or a page sent
     // for another login) answers nothing; a page the shop may have read
     // before a change of an order goes, and page 1 is asked again once no
-    // change is out.
-    if (!m_freshness.answersLoad() || !m_freshness.takeLoadAnswer())
-    {
-        endRefreshing();
-        hideHubWhenIdle();
-        return;
-    }
-    const bool firstPage = ZJOrderActions::answeredPage() <= 1;
-    ZJOrderListData reply;
-    if (!ZJLoadFailure::readReply(status, body, getView(), &parseOrderListData, &reply))
-    {
-        // A later page goes only while the rows are the shop's, and its
-        // failure leaves them so; page 1 unread leaves them unsure.
+    // change is out. An action that waited for the orders is asked again on
+    // those read.
+    const ZJLoadFreshness::Reading reading = m_freshness.readLoad(nullptr, [&]() {
+        const bool firstPage = ZJOrderActions::answeredPage() <= 1;
+        ZJOrderListData reply;
+        if (!ZJLoadFailure::readReply(status, body, getView(), &parseOrderListData, &reply))
+        {
+            endRefreshing();
+            showLoadFailure();
+            // A later page goes only while the rows are the shop's, and its
+            // failure leaves them so; page 1 unread leaves them unsure.
+            return firstPage ? ZJLoadFreshness::Reading::NotRead : ZJLoadFreshness::Reading::MoreNotRead;
+        }
         if (firstPage)
         {
-            m_freshness.loadNotRead();
+            m_listData = reply;
         }
+        else
+        {
+            m_listData.orderList.insert(m_listData.orderList.end(), reply.orderList.begin(), reply.orderList.end());
+            m_listData.pageInfo = reply.pageInfo;
+        }
+        showOrders();
+        return ZJLoadFreshness::Reading::Read;
+    });
+    if (reading == ZJLoadFreshness::Reading::Dropped)
+    {
         endRefreshing();
-        showLoadFailure();
-        hideHubWhenIdle();
-        return;
     }
-    if (firstPage)
-    {
-        m_listData = reply;
-    }
-    else
-    {
-        m_listData.orderList.insert(m_listData.orderList.end(), reply.orderList.begin(), reply.orderList.end());
-        m_listData.pageInfo = reply.pageInfo;
-    }
-    showOrders();
-    // An action that waited for the orders is asked again on them.
-    m_freshness.loadRead();
     hideHubWhenIdle();
 }
 

@@ -103,19 +103,12 @@ void ZJMySalesHistoryListViewController::scrollViewFooterRefreshTriggered(CAScro
 void ZJMySalesHistoryListViewController::onHistoryReply(int* status, const char* body)
 {
     // A reply to a page asked for before the last request is dropped.
-    ZJMySalesHistoryList reply;
-    if (m_list.readPage(status, body, getView(), parseMySalesHistoryList, &reply))
-    {
-        applyHistoryPage(reply);
-    }
+    m_list.readPage(status, body, getView(), parseMySalesHistoryList,
+                    [this](const ZJMySalesHistoryList& page) { return applyHistoryPage(page); });
 }
 
-void ZJMySalesHistoryListViewController::applyHistoryPage(const ZJMySalesHistoryList& page)
+bool ZJMySalesHistoryListViewController::applyHistoryPage(const ZJMySalesHistoryList& page)
 {
-    if (m_list.getTable() == nullptr)
-    {
-        return;
-    }
     if (page.pageInfo.pageNo == 1)
     {
         m_vRowHeights.clear();
@@ -126,7 +119,7 @@ void ZJMySalesHistoryListViewController::applyHistoryPage(const ZJMySalesHistory
     {
         m_vRowHeights.push_back(rowHeightFor(m_historyList.shopJfList[i], width));
     }
-    m_list.showRows(m_historyList.shopJfList.empty());
+    return m_historyList.shopJfList.empty();
 }
 
 unsigned int ZJMySalesHistoryListViewController::rowHeightFor(const ZJMySalesHistory& history, float viewWidth)

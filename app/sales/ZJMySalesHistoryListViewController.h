@@ -62,10 +62,11 @@ public:
     // wrapped to 0.7 of the width, plus 61.
     static unsigned int rowHeightFor(const ZJMySalesHistory& history, float viewWidth);
 
-    // Shows a page of records as a successful reply does: page 1 replaces
+    // Takes a page of records as a successful reply does: page 1 replaces
     // the rows, any other page adds to them; the rows' heights are measured
     // here, once per record, so a reload does not wrap every text again.
-    void applyHistoryPage(const ZJMySalesHistoryList& page);
+    // True when there are no rows (the paged list then shows them).
+    bool applyHistoryPage(const ZJMySalesHistoryList& page);
 
     const ZJMySalesHistoryList& getHistoryList() const { return m_historyList; }
     CAKit::CATableView* getTableView() const { return m_list.getTable(); }

@@ -184,12 +184,10 @@ void ZJMySalesOrderListViewController::onTabClicked(CAControl* control, DPoint p
 void ZJMySalesOrderListViewController::onOrderListResponse(int* status, const char* body)
 {
     // A reply to another tab or page than the one asked for last is dropped.
-    ZJMySalesOrderList reply;
-    if (m_list.readPage(status, body, getView(), parseMySalesOrderList, &reply))
-    {
-        ZJSalesPagedList::mergePage(&m_orderList, reply, &ZJMySalesOrderList::reeOrderList);
-        m_list.showRows(m_orderList.reeOrderList.empty());
-    }
+    m_list.readPage(status, body, getView(), parseMySalesOrderList, [this](const ZJMySalesOrderList& page) {
+        ZJSalesPagedList::mergePage(&m_orderList, page, &ZJMySalesOrderList::reeOrderList);
+        return m_orderList.reeOrderList.empty();
+    });
 }
 
 CATableViewCell* ZJMySalesOrderListViewController::cellForRow(CATableView* table, const DExtent& cellSize,

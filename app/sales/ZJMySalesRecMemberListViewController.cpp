@@ -181,12 +181,11 @@ void ZJMySalesRecMemberListViewController::onMemberListResponse(int* status, con
 {
     // A reply to another order or page than the one asked for last is
     // dropped.
-    ZJMySalesRecMemberList reply;
-    if (m_list.readPage(status, body, getView(), parseMySalesRecMemberList, &reply))
-    {
-        ZJSalesPagedList::mergePage(&m_memberList, reply, &ZJMySalesRecMemberList::reeMemberList);
-        m_list.showRows(m_memberList.reeMemberList.empty());
-    }
+    m_list.readPage(status, body, getView(), parseMySalesRecMemberList,
+                    [this](const ZJMySalesRecMemberList& page) {
+                        ZJSalesPagedList::mergePage(&m_memberList, page, &ZJMySalesRecMemberList::reeMemberList);
+                        return m_memberList.reeMemberList.empty();
+                    });
 }
 
 void ZJMySalesRecMemberListViewController::scrollViewHeaderRefreshTriggered(CAScrollView* view)

@@ -155,24 +155,35 @@ bool ZJSalesPagedList::wantsNextPage(CAView* view, bool hasNext)
     return true;
 }
 
-bool ZJSalesPagedList::startReply(const int* status, const char* body, CAView* parent)
+void ZJSalesPagedList::readAnswer(const std::function<bool()>& read)
 {
-    if (!m_query.takeAnswer() || m_pTable == nullptr)
+    if (m_pFreshness == nullptr)
     {
-        return false;
+        read();
+        return;
     }
-    if (m_pFreshness != nullptr && (!m_pFreshness->answersLoad() || !m_pFreshness->takeLoadAnswer()))
+    const bool firstPage = m_query.isFirstPage();
+    const ZJLoadFreshness::Reading reading = m_pFreshness->readLoad(nullptr, [&]() {
+        if (read())
+        {
+            return ZJLoadFreshness::Reading::Read;
+        }
+        return firstPage ? ZJLoadFreshness::Reading::NotRead : ZJLoadFreshness::Reading::MoreNotRead;
+    });
+    if (reading == ZJLoadFreshness::Reading::Dropped)
     {
         // The shop may have read it before a change of the records it took
         // since: the rows stay, page 1 is asked again once none is out.
         m_pTable->reloadData();
         m_pFreshness->hideHubWhenIdle(m_pHub);
-        return false;
     }
+}
+
+bool ZJSalesPagedList::hasBody(const int* status, const char* body, CAView* parent)
+{
     if (m_pHub == nullptr || !ZJReplyStatus::hasBody(status, body, parent, m_pHub))
     {
         m_pTable->reloadData();
-        notRead();
         return false;
     }
     return true;
@@ -181,16 +192,7 @@ bool ZJSalesPagedList::startReply(const int* status, const char* body, CAView* p
 void ZJSalesPagedList::refuse(CAView* parent, const ZJDataStructure& record)
 {
     m_pTable->reloadData();
-    notRead();
     ZJLoadFailure::acceptRecord(record, parent);
-}
-
-void ZJSalesPagedList::notRead()
-{
-    if (m_pFreshness != nullptr && m_query.isFirstPage())
-    {
-        m_pFreshness->loadNotRead();
-    }
 }
 
 void ZJSalesPagedList::showRows(bool empty)
@@ -198,10 +200,6 @@ void ZJSalesPagedList::showRows(bool empty)
     m_pEmptyLabel->setVisible(empty);
     m_pTable->setVisible(!empty);
     m_pTable->reloadData();
-    if (m_pFreshness != nullptr)
-    {
-        m_pFreshness->loadRead();
-    }
 }
 
 void ZJSalesPagedList::reload()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,10 @@ class ZJProgressHub;
 //   m_list.sendPage(this, url, params, commonhttpdata_selector(MyList::onPageReply));
 //   void MyList::onPageReply(int* status, const char* body)
 //   {
-//       MyListData page;
-//       if (m_list.readPage(status, body, getView(), parseMyListData, &page))
-//       {
+//       m_list.readPage(status, body, getView(), parseMyListData, [this](const MyListData& page) {
 //           ZJSalesPagedList::mergePage(&m_records, page, &MyListData::rows);
-//           m_list.showRows(m_records.rows.empty());
-//       }
+//           return m_records.rows.empty();
+//       });
 //   }
 //
 // A list of the member's records of a kind that screens change (the
@@ -92,25 +91,42 @@ public:
 
     // The reply to a page: false, and nothing done, for the reply to an
     // older request or once the table is gone; false with the table
-    // reloaded when there is no body to read (ZJReplyStatus) or when the
+    // reloaded when there is no body to read (ZJReplyStatus), when the
     // server refused the page (the refusal shown on parent after the
-    // reload, ZJLoadFailure::acceptRecord). True when the page, parsed by
-    // parse, was accepted.
-    template <typename List>
+    // reload, ZJLoadFailure::acceptRecord), or, given a freshness, when the
+    // shop may have read it before a change of the kind. True when the
+    // page, parsed by parse, was accepted: show(page) puts it in the
+    // screen's records and answers whether they are empty, and the rows
+    // show (showRows). Given a freshness, the load is settled in the same
+    // call (ZJLoadFreshness::readLoad): page 1 read makes the rows the
+    // shop's, page 1 unread leaves them unsure, and a later page goes only
+    // while they are the shop's and its failure leaves them so.
+    template <typename List, typename Show>
     bool readPage(const int* status, const char* body, CAKit::CAView* parent, void (*parse)(const char*, List*),
-                  List* page)
+                  const Show& show)
     {
-        if (!startReply(status, body, parent))
+        if (!m_query.takeAnswer() || m_pTable == nullptr)
         {
             return false;
         }
-        parse(body, page);
-        if (page->errorCode == "y")
-        {
+        bool shown = false;
+        readAnswer([&]() {
+            if (!hasBody(status, body, parent))
+            {
+                return false;
+            }
+            List page;
+            parse(body, &page);
+            if (page.errorCode != "y")
+            {
+                refuse(parent, page);
+                return false;
+            }
+            showRows(show(page));
+            shown = true;
             return true;
-        }
-        refuse(parent, *page);
-        return false;
+        });
+        return shown;
     }
     // An accepted page in the screen's records: page 1 stands for the whole
     // list, a later page adds its rows and brings its page info.
@@ -129,10 +145,6 @@ public:
             list->pageInfo = page.pageInfo;
         }
     }
-    // The records shown: the empty text instead of the table when there
-    // are none, then the table reloaded (and the freshness told they are
-    // the shop's).
-    void showRows(bool empty);
     // The table reloaded (its pull views back at rest), when there is one.
     void reload();
 
@@ -145,14 +157,16 @@ private:
     ZJSalesPagedList(const ZJSalesPagedList&) = delete;
     ZJSalesPagedList& operator=(const ZJSalesPagedList&) = delete;
 
-    // readPage's steps around the parse: the reply's start, and a refused
-    // page.
-    bool startReply(const int* status, const char* body, CAKit::CAView* parent);
+    // readPage's steps around the parse: the answer read by read (true when
+    // it showed), through the freshness when there is one (a stale answer
+    // reloads the table); whether the reply has a body (the table reloaded
+    // when not); a refused page.
+    void readAnswer(const std::function<bool()>& read);
+    bool hasBody(const int* status, const char* body, CAKit::CAView* parent);
     void refuse(CAKit::CAView* parent, const ZJDataStructure& record);
-    // A page answered that could not be shown: page 1 unread leaves the
-    // rows unsure; a later page goes only while they are the shop's, and
-    // its failure leaves them so.
-    void notRead();
+    // The records shown: the empty text instead of the table when there
+    // are none, then the table reloaded.
+    void showRows(bool empty);
 
     ZJSalesPageQuery m_query;
     ZJLoadFreshness* m_pFreshness;  // not owned; null for a list no screen changes

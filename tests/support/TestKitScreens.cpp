@@ -18,6 +18,7 @@
 #include "app/common/ZJSearchHistory.h"
 #include "app/model/ZJMemberData.h"
 #include "app/shell/platform/SocialShareManager.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/requests/CommonHttpManager.h"
@@ -73,6 +74,7 @@ ScreenApp::ScreenApp(DemoShop::Replies replies)
     , m_pDelegate(nullptr)
     , m_pController(nullptr)
     , m_uSeenRequests(0)
+    , m_uUnsettledAnswers(ZJLoadFreshness::unsettledAnswers())
     , m_pEnv(new ScopedEnv())
 {
     // The bundle of the source tree, unless the test's environment names one.
@@ -167,6 +169,10 @@ void ScreenApp::finish()
     CommonHttpManager::destroyInstance();
     HeadlessApp::finish();
     resetShell();
+    const unsigned long unsettled = ZJLoadFreshness::unsettledAnswers();
+    EXPECT_EQ(unsettled, m_uUnsettledAnswers)
+        << "a screen took a load's answer and never said how it read (the kit's log line above names the load)";
+    m_uUnsettledAnswers = unsettled;
 }
 
 bool ScreenApp::startHost(const AppOptions& options)

@@ -88,6 +88,10 @@
 // frame) into the build's Testing/screenshots/ and names them. With
 // ZJ_UPDATE_SCREENSHOTS=1 it writes the references instead and passes.
 //
+// A screen that took a load's answer and left it unsettled (the screen
+// kit's ZJLoadFreshness logs and settles it) fails the test when the app
+// ends.
+//
 // Between boots the kit resets the shell's process-wide state: the request
 // manager (and the changes of records it had out), the picture caches and their URL registry, the platform layers
 // (bridge delegates, clients, sharing front, headless host), the member
@@ -240,6 +244,8 @@ private:
     std::vector<std::string> m_vFolders;
     std::size_t m_uSeenRequests;
     std::vector<LoggedRequest> m_vLog;
+    // The kit's count of load answers left unsettled, as the app started.
+    unsigned long m_uUnsettledAnswers;
     // Gives the environment back when the kit goes.
     std::unique_ptr<ScopedEnv> m_pEnv;
 };

@@ -1,5 +1,8 @@
 #include "app/shell/kit/ZJLoadFreshness.h"
 
+#include <algorithm>
+
+#include "CAKit/basics/CALog.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
@@ -13,6 +16,13 @@ using namespace CAKit;
 
 const char* const ZJLoadFreshness::kNotMadeText = "操作未完成，请重试";
 
+namespace {
+
+// Load answers taken and left unsettled at the end of their delivery.
+unsigned long s_unsettledAnswers = 0;
+
+} // namespace
+
 ZJLoadFreshness::ZJLoadFreshness(ZJRecordKind kind, CAObject* screen, SEL_SCHEDULE load)
     : m_eKind(kind)
     , m_pScreen(screen)
@@ -20,6 +30,8 @@ ZJLoadFreshness::ZJLoadFreshness(ZJRecordKind kind, CAObject* screen, SEL_SCHEDU
     , m_eLoad(LoadNone)
     , m_bDue(true)
     , m_bAskAgain(false)
+    , m_bTaken(false)
+    , m_uTakenSequence(0)
 {
     ZJRecordFreshness::attach(this);
 }
@@ -57,6 +69,25 @@ bool ZJLoadFreshness::sendChange(ZJProgressHub* hub, const CommonHttpRequestInfo
         return false;
     }
     changeSent(sent);
+    return true;
+}
+
+bool ZJLoadFreshness::sendLoad(const std::vector<ZJLoadFreshness*>& loads, ZJProgressHub* hub,
+                               const CommonHttpRequestInfo& request, CommonHttpDataCallback callback)
+{
+    if (loads.empty())
+    {
+        return false;
+    }
+    CommonHttpRequestInfo sent;
+    if (!ZJScreenRequest::send(hub, request, loads.front()->m_pScreen, callback, &sent))
+    {
+        return false;
+    }
+    for (ZJLoadFreshness* load : loads)
+    {
+        load->loadSent(sent);
+    }
     return true;
 }
 
@@ -145,24 +176,152 @@ bool ZJLoadFreshness::answersLoad(const CommonHttpRequestInfo* answered) const
            (m_load.type != CAHttpRequest::HttpRequestNone && ZJScreenRequest::answers(answered, m_load));
 }
 
-bool ZJLoadFreshness::takeLoadAnswer()
+ZJLoadFreshness::Reading ZJLoadFreshness::readLoad(ZJProgressHub* hub, const std::function<Reading()>& read)
+{
+    return readLoad(ZJScreenRequest::answeredRequest(), hub, read);
+}
+
+ZJLoadFreshness::Reading ZJLoadFreshness::readLoad(const CommonHttpRequestInfo* answered, ZJProgressHub* hub,
+                                                   const std::function<Reading()>& read)
+{
+    Reading reading = Reading::Dropped;
+    if (answersLoad(answered))
+    {
+        if (takeLoadAnswer())
+        {
+            reading = read();
+            if (reading == Reading::Dropped)
+            {
+                reading = Reading::NotRead;
+            }
+            settle(reading);
+        }
+    }
+    hideHubWhenIdle(hub);
+    return reading;
+}
+
+ZJLoadFreshness::Reading ZJLoadFreshness::readLoad(const std::vector<ZJLoadFreshness*>& loads, ZJProgressHub* hub,
+                                                   const std::function<Reading()>& read)
+{
+    const CommonHttpRequestInfo* answered = ZJScreenRequest::answeredRequest();
+    // Each load that it answers is out no more; it shows only when it is
+    // fresh for every kind.
+    bool all = true;
+    std::vector<ZJLoadFreshness*> taken;
+    std::vector<ZJLoadFreshness*> stale;
+    for (ZJLoadFreshness* load : loads)
+    {
+        if (!load->answersLoad(answered))
+        {
+            all = false;
+            continue;
+        }
+        taken.push_back(load);
+        if (!load->takeAnswerQuietly())
+        {
+            stale.push_back(load);
+        }
+    }
+    Reading reading = Reading::Dropped;
+    if (all && stale.empty() && !taken.empty())
+    {
+        reading = read();
+        if (reading == Reading::Dropped)
+        {
+            reading = Reading::NotRead;
+        }
+        for (ZJLoadFreshness* load : taken)
+        {
+            load->settle(reading);
+        }
+    }
+    else
+    {
+        // Shown for none: each is due. The one load is asked again by the
+        // kinds it was stale for, once no change of theirs is out (asked by
+        // another, it would be stale again); by every one when it answered
+        // an earlier load of some.
+        const std::vector<ZJLoadFreshness*>& asking = stale.empty() ? taken : stale;
+        for (ZJLoadFreshness* load : taken)
+        {
+            load->m_bTaken = false;
+            load->m_bDue = true;
+            load->m_bAskAgain = std::find(asking.begin(), asking.end(), load) != asking.end();
+        }
+        for (ZJLoadFreshness* load : asking)
+        {
+            load->askAgainIfMay();
+        }
+    }
+    bool busy = false;
+    for (ZJLoadFreshness* load : loads)
+    {
+        busy = busy || load->isBusy();
+    }
+    if (hub != nullptr && !busy)
+    {
+        hub->hide();
+    }
+    return reading;
+}
+
+bool ZJLoadFreshness::takeAnswerQuietly()
 {
     const Load load = m_eLoad;
     m_eLoad = LoadNone;
-    if (load != LoadStale)
+    if (load == LoadStale)
     {
-        // Shown, it is read after every change before it was answered and
-        // before none since; "due" goes once it could be read (loadRead).
+        return false;
+    }
+    // Shown, it is read after every change before it was answered and
+    // before none since; "due" goes once it could be read.
+    m_bTaken = true;
+    m_uTakenSequence = m_load.sequence;
+    return true;
+}
+
+bool ZJLoadFreshness::takeLoadAnswer()
+{
+    if (takeAnswerQuietly())
+    {
         return true;
     }
+    staleAnswerDropped();
+    return false;
+}
+
+void ZJLoadFreshness::staleAnswerDropped()
+{
     m_bDue = true;
     m_bAskAgain = true;
     askAgainIfMay();
-    return false;
+}
+
+void ZJLoadFreshness::settle(Reading reading)
+{
+    if (!m_bTaken)
+    {
+        // Forgotten while it was read (another member's records).
+        return;
+    }
+    switch (reading)
+    {
+    case Reading::Read:
+        loadRead();
+        break;
+    case Reading::MoreNotRead:
+        loadMoreNotRead();
+        break;
+    default:
+        loadNotRead();
+        break;
+    }
 }
 
 void ZJLoadFreshness::loadRead()
 {
+    m_bTaken = false;
     m_bDue = false;
     m_bAskAgain = false;
     if (m_fnWaiting)
@@ -174,13 +333,49 @@ void ZJLoadFreshness::loadRead()
     }
 }
 
+void ZJLoadFreshness::readElsewhere()
+{
+    loadRead();
+}
+
 void ZJLoadFreshness::loadNotRead()
 {
+    m_bTaken = false;
     // Not at once again: a failing shop would be asked over and over.
     m_bDue = true;
     m_bAskAgain = false;
     CAViewController* screen = dynamic_cast<CAViewController*>(m_pScreen);
     giveUpWaiting(screen != nullptr ? screen->getView() : nullptr);
+}
+
+void ZJLoadFreshness::loadMoreNotRead()
+{
+    if (!m_bDue)
+    {
+        // The pages read before are still the shop's (a further page goes
+        // only while they are, and nothing has said otherwise since).
+        m_bTaken = false;
+        return;
+    }
+    loadNotRead();
+}
+
+void ZJLoadFreshness::deliveryEnded(const CommonHttpRequestInfo& request)
+{
+    if (!m_bTaken || m_uTakenSequence != request.sequence)
+    {
+        return;
+    }
+    ++s_unsettledAnswers;
+    logMessage("ZJLoadFreshness: the answer of load %lu (%s) was taken and neither read nor not read; "
+               "settled as not read",
+               request.sequence, request.url.c_str());
+    loadNotRead();
+}
+
+unsigned long ZJLoadFreshness::unsettledAnswers()
+{
+    return s_unsettledAnswers;
 }
 
 void ZJLoadFreshness::loadLost()
@@ -245,6 +440,7 @@ void ZJLoadFreshness::screenLeft()
 void ZJLoadFreshness::forgetAll()
 {
     m_load = CommonHttpRequestInfo();
+    m_bTaken = false;
     m_eLoad = LoadNone;
     m_bDue = true;
     m_bAskAgain = false;

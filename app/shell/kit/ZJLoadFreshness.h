@@ -19,22 +19,38 @@ class ZJProgressHub;
 // that kind, whichever screen sent it (ZJRecordFreshness keeps them), and
 // the gate of the screen's own changes of it.
 //
+// The calls a screen makes, by its shape (the kit's senders count what goes;
+// a screen never counts a request itself):
+//
+//   the screen                     sends                              reads the reply with
+//   loads a kind (and may change   m_freshness.sendLoad,              m_freshness.readLoadReply or readLoad;
+//   it)                            m_freshness.sendChange             m_freshness.readChangeReply or
+//                                                                     takeChangeAnswer
+//   loads several kinds with one   ZJLoadFreshness::sendLoad(         ZJLoadFreshness::readLoad(
+//   request (the mine tab's        {&m_account, &m_orders}, ...)      {&m_account, &m_orders}, ...)
+//   summary)
+//   only changes a kind (loads     ZJRecordFreshness::sendChange      its own reading (ZJLoadFailure)
+//   none of it: the goods page's
+//   "加入购物车")
+//   makes a change whose repeat    ZJOnceChange::send                 ZJOnceChange::readReply
+//   is not harmless (an order)
+//
 // The load's state:
 //
 //   state          the load                            its answer
 //   NothingOut     none out; the records shown are     -
 //                  the shop's as last read
-//   LoadOut        out, and no change of the kind      shown: loadRead (NothingOut), or
-//                  was out when it went or went since  loadNotRead (LoadDue)
-//   LoadOutStale   out, and the shop may have read it  dropped (takeLoadAnswer is false):
+//   LoadOut        out, and no change of the kind      read: Read (NothingOut), NotRead
+//                  was out when it went or went since  (LoadDue), MoreNotRead (as before)
+//   LoadOutStale   out, and the shop may have read it  dropped (readLoad is Dropped):
 //                  before a change of the kind         LoadDue, and asked again once no
 //                                                      change of the kind is out
 //   LoadDue        none out; the records shown may     -
 //                  be older than the shop's
 //
 //   event                                   NothingOut    LoadOut       LoadOutStale  LoadDue
-//   loadSent, no change of the kind out     LoadOut       LoadOut       LoadOut       LoadOut
-//   loadSent, a change of the kind out      LoadOutStale  LoadOutStale  LoadOutStale  LoadOutStale
+//   load sent, no change of the kind out    LoadOut       LoadOut       LoadOut       LoadOut
+//   load sent, a change of the kind out     LoadOutStale  LoadOutStale  LoadOutStale  LoadOutStale
 //   a change of the kind sent: this screen  NothingOut    LoadOutStale  LoadOutStale  LoadDue
 //                              another one  LoadDue       LoadOutStale  LoadOutStale  LoadDue
 //   this screen's change of unknown outcome LoadDue       -             LoadOutStale  LoadDue
@@ -44,9 +60,18 @@ class ZJProgressHub;
 // not be read (takeChangeAnswer(false)), or when no screen took its reply
 // (withheld from a screen that was not shown). Due (isLoadDue) tells
 // whether the records shown are not known to be the shop's: in LoadDue, and
-// while the load sent from LoadDue is out; a load that is read (loadRead)
-// ends it, and a load that is not read (failed, refused, lost) leaves it or
-// makes it so. Nothing is read at first: a screen starts in LoadDue.
+// while the load sent from LoadDue is out; a load that is read ends it, and
+// a load that is not read (failed, refused, lost) leaves it or makes it so.
+// Nothing is read at first: a screen starts in LoadDue.
+//
+// A load's answer is taken and settled in one call (readLoad): the screen
+// reads and shows it inside that call and says how it read, and the kit
+// settles the load on it. An answer taken and left unsettled would leave a
+// change that waits for it hanging until the screen goes: when a delivery
+// ends with one (the request manager tells the kit of every reply handled),
+// the kit logs it, counts it (unsettledAnswers; the screen tests fail on
+// it) and settles it as not read, so the change waiting is given up with
+// the shopper told.
 //
 // The gate, one call before each change the shopper asks (mayChange): while
 // the records are the shop's the change is made now; while a load is due
@@ -65,17 +90,22 @@ class ZJProgressHub;
 //   appearing:        ZJScreenLoad::appear(this, schedule_selector(ZJMyScreen::load), hub, m_freshness);
 //   going:            ZJScreenLoad::cancel(this, schedule_selector(ZJMyScreen::load), hub, m_freshness);
 //   load:             m_freshness.sendLoad(hub, ZJScreenRequest::post(url, params), callback);
-//   load reply:       if (!m_freshness.answersLoad()) return;      // an earlier load's
-//                     if (!m_freshness.takeLoadAnswer()) return;   // stale: asked again
-//                     read ? (show the records, m_freshness.loadRead()) : m_freshness.loadNotRead();
+//   load reply:       m_freshness.readLoadReply(status, body, getView(), &parseX, hub,
+//                                               [this](const X& record) { show(record); });
+//                     // or, read by the screen's own rules:
+//                     m_freshness.readLoad(hub, [&] {
+//                         if (!read) return ZJLoadFreshness::Reading::NotRead;
+//                         show(...);
+//                         return ZJLoadFreshness::Reading::Read;
+//                     });
 //   a change asked:   if (!m_freshness.mayChange(getView(), [this, id] { remove(id); })) return;
 //                     if (what it names is gone) { tell the shopper; return; }
 //                     m_freshness.sendChange(hub, ZJScreenRequest::post(url, params), callback);
 //   change reply:     if (!m_freshness.takeChangeAnswer(known)) return;   // not one of this screen's
 //   hub:              hidden once !m_freshness.isBusy()
 //
-// Calls that change the state are named for what happened (loadSent,
-// takeLoadAnswer, loadRead, ...); calls that only ask are questions (is...,
+// Calls that change the state are named for what happened (sendLoad,
+// readLoad, readElsewhere, ...); calls that only ask are questions (is...,
 // answersLoad, mayLoadNow). Not copyable: the kind's freshness holds it
 // from construction to destruction. Main thread only.
 class ZJLoadFreshness
@@ -87,6 +117,27 @@ public:
         LoadOut,
         LoadOutStale,
         LoadDue,
+    };
+
+    // How a load's answer read. The screen's reading says one of the first
+    // three; Dropped is the kit's alone.
+    enum class Reading
+    {
+        // Read and shown: the records shown are the shop's; a change that
+        // waited for them is made.
+        Read,
+        // Not read: the transfer failed, the body did not read, the shop
+        // refused it, or it was another login's. A load is due; a change
+        // that waited for it is given up, and the shopper told.
+        NotRead,
+        // A further page of records already read did not read: the records
+        // shown stay what they were (the shop's, when they were), and a
+        // change that waited for a load is given up as for NotRead.
+        MoreNotRead,
+        // Not the screen's to read: the answer of a load sent before the
+        // last, or one the shop may have read before a change of the kind
+        // (the load is due, and asked again once no change of it is out).
+        Dropped,
     };
 
     // What the shopper is told of a change that was not made.
@@ -106,9 +157,12 @@ public:
     // manager takes it; true then, and it is counted.
     bool sendLoad(ZJProgressHub* hub, const CommonHttpRequestInfo& request, CommonHttpDataCallback callback);
     bool sendChange(ZJProgressHub* hub, const CommonHttpRequestInfo& request, CommonHttpDataCallback callback);
-    // What sendLoad and sendChange count: the request as it went.
-    void loadSent(const CommonHttpRequestInfo& sent);
-    void changeSent(const CommonHttpRequestInfo& sent);
+    // One load that brings records of several kinds (the mine tab's summary:
+    // the account and the orders' counts), sent once for the screen of
+    // loads (one screen, a freshness per kind) and counted as the load of
+    // each. True when taken.
+    static bool sendLoad(const std::vector<ZJLoadFreshness*>& loads, ZJProgressHub* hub,
+                         const CommonHttpRequestInfo& request, CommonHttpDataCallback callback);
 
     // ------------------------------------------------ the gate
 
@@ -125,18 +179,45 @@ public:
     // not. True outside a delivery, so a direct call is never dropped.
     bool answersLoad() const;
     bool answersLoad(const CommonHttpRequestInfo* answered) const;
-    // The load's reply is being delivered: the load is out no more. True
-    // when its answer may be shown; false when it is stale (the shop may have
-    // read it before a change): it goes, the load is due and asked again
-    // once no change of the kind is out.
-    bool takeLoadAnswer();
-    // The load's answer was read and shown: the records are the shop's; a
-    // change that waited for it is called now. Call it once what was read
-    // shows.
-    void loadRead();
-    // The load's answer could not be read or was refused: a load is due; a
-    // change that waited for it is given up, and the shopper told.
-    void loadNotRead();
+
+    // The reply of the screen's load, taken and settled in one call. Dropped
+    // without calling read for the answer of an earlier load and for one the
+    // shop may have read before a change (asked again). Otherwise read reads
+    // and shows it and says how (Read, NotRead or MoreNotRead; Dropped counts
+    // as NotRead), and the load is settled so: a change that waited for it is
+    // made or given up. hub (when given) is hidden once the screen is not
+    // busy. Answers the reading. The form with answered reads the reply to
+    // that request (null: outside a delivery, the load sent last).
+    Reading readLoad(ZJProgressHub* hub, const std::function<Reading()>& read);
+    Reading readLoad(const CommonHttpRequestInfo* answered, ZJProgressHub* hub, const std::function<Reading()>& read);
+    // The reply of a load sent with the static sendLoad, for each of loads:
+    // Dropped when it does not answer the load sent last of every one of
+    // them, or when the shop may have read it before a change of any of
+    // their kinds (each is then due, and the load asked again once, when
+    // it may go); otherwise read as above and each settled so. hub (when
+    // given) hidden once none of them is busy.
+    static Reading readLoad(const std::vector<ZJLoadFreshness*>& loads, ZJProgressHub* hub,
+                            const std::function<Reading()>& read);
+
+    // The reply of the screen's load, read the kit's way (readLoad) as
+    // ZJLoadFailure::readReply does, with parse: accepted, show(record)
+    // shows it (Read); anything else is shown (NotRead). True when the
+    // record showed.
+    template <class Record, class Show>
+    bool readLoadReply(const int* status, const char* body, CAKit::CAView* toastParent,
+                       void (*parse)(const char*, Record*), ZJProgressHub* hub, const Show& show)
+    {
+        return readLoad(hub, [&]() {
+                   Record record;
+                   if (!ZJLoadFailure::readReply(status, body, toastParent, parse, &record))
+                   {
+                       return Reading::NotRead;
+                   }
+                   show(record);
+                   return Reading::Read;
+               }) == Reading::Read;
+    }
+
     // A reply being delivered may answer one of the screen's changes out:
     // that one is out no more. known: the shop's answer was read (taken or
     // refused); false when it may or may not have taken it: a load is due,
@@ -145,40 +226,6 @@ public:
     // oldest.
     bool takeChangeAnswer(bool known);
     bool takeChangeAnswer(const CommonHttpRequestInfo* answered, bool known);
-
-    // The reply of the screen's load, read the kit's way: nothing for the
-    // answer of an earlier load (sent for another login); an answer the
-    // shop may have read before a change is dropped (takeLoadAnswer).
-    // Otherwise read as ZJLoadFailure::readReply does, with parse: accepted,
-    // show(record) shows it and loadRead follows; anything else is shown
-    // and loadNotRead follows. hub (when given) is hidden once the screen is
-    // not busy. True when the record showed.
-    template <class Record, class Show>
-    bool readLoadReply(const int* status, const char* body, CAKit::CAView* toastParent,
-                       void (*parse)(const char*, Record*), ZJProgressHub* hub, const Show& show)
-    {
-        if (!answersLoad())
-        {
-            return false;
-        }
-        bool shown = false;
-        if (takeLoadAnswer())
-        {
-            Record record;
-            shown = ZJLoadFailure::readReply(status, body, toastParent, parse, &record);
-            if (shown)
-            {
-                show(record);
-                loadRead();
-            }
-            else
-            {
-                loadNotRead();
-            }
-        }
-        hideHubWhenIdle(hub);
-        return shown;
-    }
     // The reply of one of the screen's changes, read as
     // ZJLoadFailure::readChangeReply does and taken off the changes out
     // (takeChangeAnswer: an answer that did not read leaves a load due);
@@ -188,6 +235,10 @@ public:
     // hub (when given) hidden once the screen is not busy.
     void hideHubWhenIdle(ZJProgressHub* hub) const;
 
+    // The records shown were read from the shop by another request (the
+    // fill-order form's address comes with the checkout's answer): as a
+    // load read, they are the shop's, and a change that waited is made.
+    void readElsewhere();
     // The records shown are known to be older than the shop's (a change
     // answered that the screen cannot show by itself): a load is due, and is
     // asked for now, or once no change of the kind is out (by the kit).
@@ -227,6 +278,27 @@ public:
     // This screen's changes out, oldest first, as they went.
     std::vector<CommonHttpRequestInfo> changesOut() const;
 
+    // How many load answers, of every screen since the start, were taken
+    // and left unsettled at the end of their delivery (each logged and
+    // settled as not read): a screen's fault.
+    static unsigned long unsettledAnswers();
+
+protected:
+    // The steps the kit's senders and readLoad are made of, for a model of
+    // the request manager (the kit's own tests) and nothing else: the
+    // counting of a request as it went (stamps included), and the taking
+    // and settling of a load's answer by hand. takeLoadAnswer is true when
+    // the answer may be shown (then settled with loadRead, loadNotRead or
+    // loadMoreNotRead before the delivery ends); false when it is stale: it
+    // goes, the load is due and asked again once no change of the kind is
+    // out.
+    void loadSent(const CommonHttpRequestInfo& sent);
+    void changeSent(const CommonHttpRequestInfo& sent);
+    bool takeLoadAnswer();
+    void loadRead();
+    void loadNotRead();
+    void loadMoreNotRead();
+
 private:
     ZJLoadFreshness(const ZJLoadFreshness&) = delete;
     ZJLoadFreshness& operator=(const ZJLoadFreshness&) = delete;
@@ -241,12 +313,23 @@ private:
     };
 
     unsigned int screenId() const;
+    // The load is out no more; its answer is fresh (true) or stale, and
+    // nothing is asked yet.
+    bool takeAnswerQuietly();
+    // The stale answer went: due, and asked again once it may go.
+    void staleAnswerDropped();
+    // A taken answer settled as reading says (Dropped: as NotRead); nothing
+    // when none is taken (forgotten meanwhile).
+    void settle(Reading reading);
     // A change of the kind was sent, by this screen (own) or another.
     void changeOfKindSent(bool own);
     // One of this screen's changes left without its answer being taken.
     void ownChangeUnsure();
     // The load's reply was taken by nobody.
     void loadLost();
+    // The delivery of request has ended: an answer of it taken and not
+    // settled is logged, counted and settled as not read.
+    void deliveryEnded(const CommonHttpRequestInfo& request);
     // The load, when one is to be asked again and may go, and the screen is
     // shown.
     void askAgainIfMay();
@@ -262,5 +345,9 @@ private:
     bool m_bDue;
     // The load is to be asked for by the kit as soon as it may go.
     bool m_bAskAgain;
+    // A fresh answer was taken and is not settled yet: the number of the
+    // send it answered.
+    bool m_bTaken;
+    unsigned long m_uTakenSequence;
     std::function<void()> m_fnWaiting;
 };

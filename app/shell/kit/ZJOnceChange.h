@@ -16,13 +16,14 @@ class CAView;
 } // namespace CAKit
 
 // A change the shopper asks whose repeat is not harmless: an order made, an
-// evaluation saved, a points code exchanged. Its answer may be lost after
-// the shop has taken it (the connection dropped, the client's time limit
-// ended the transfer, the body was empty or did not read, or the reply was
-// withheld from the screen while it was not shown); sent again then, the
-// shop makes a second order, or refuses a code it has already credited,
-// which would read as if nothing had been credited. So such a change goes
-// through this gate, one per screen that sends it:
+// evaluation saved, a points code exchanged, a new address saved. Its
+// answer may be lost after the shop has taken it (the connection dropped,
+// the client's time limit ended the transfer, the body was empty or did not
+// read, or the reply was withheld from the screen while it was not shown);
+// sent again then, the shop makes a second order or address, or refuses a
+// code it has already credited, which would read as if nothing had been
+// credited. So such a change goes through this gate, one per screen that
+// sends it:
 //
 //   outcome of the change           what follows
 //   taken ("y")                     the screen's: it shows what was made

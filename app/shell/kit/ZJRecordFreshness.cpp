@@ -45,9 +45,25 @@ bool ZJRecordFreshness::sendChange(const std::vector<ZJRecordKind>& kinds, ZJPro
     }
     for (ZJRecordKind kind : kinds)
     {
-        changeSent(kind, target, nullptr, sent);
+        changeSent(kind, target, readerOf(target, kind), sent);
     }
     return true;
+}
+
+ZJLoadFreshness* ZJRecordFreshness::readerOf(CAObject* target, ZJRecordKind kind)
+{
+    if (target == nullptr)
+    {
+        return nullptr;
+    }
+    for (ZJLoadFreshness* reader : readers())
+    {
+        if (reader->kind() == kind && reader->screenId() == target->getObjectId())
+        {
+            return reader;
+        }
+    }
+    return nullptr;
 }
 
 bool ZJRecordFreshness::isChangeOut(ZJRecordKind kind)
@@ -156,6 +172,19 @@ void ZJRecordFreshness::replyHandled(const CommonHttpRequestInfo& request, CAObj
         return;
     }
     const unsigned int targetId = target->getObjectId();
+    // A load's answer taken and not settled: the screen forgot to say how it
+    // read. A copy: a change given up on settling may end screens.
+    {
+        const std::vector<ZJLoadFreshness*> attached = readers();
+        for (ZJLoadFreshness* reader : attached)
+        {
+            const std::vector<ZJLoadFreshness*>& now = readers();
+            if (reader->screenId() == targetId && std::find(now.begin(), now.end(), reader) != now.end())
+            {
+                reader->deliveryEnded(request);
+            }
+        }
+    }
     std::vector<Change>& out = changes();
     // No screen took its answer: the shop may or may not have taken it (for
     // each kind it changes).

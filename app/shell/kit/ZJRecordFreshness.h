@@ -30,14 +30,20 @@ class ZJProgressHub;
 // The request manager tells it of every reply handled: a change whose reply
 // no screen took (withheld from a screen that was not shown, or dropped by
 // the screen) is of unknown outcome; a load whose reply its screen did not
-// take is lost. Main thread only.
+// take is lost; a load's answer taken and not settled is the screen's
+// fault, logged and settled as not read (ZJLoadFreshness). Main thread
+// only.
 class ZJRecordFreshness
 {
 public:
     // A change of kind sent through the screen kit for target, a screen
     // that loads nothing of the kind (the goods page adding to the cart, the
-    // address editor saving); a screen that loads the kind sends through its
-    // ZJLoadFreshness. hub shows when the change is taken. True when taken.
+    // address editor saving; the calls of each shape of screen are listed in
+    // ZJLoadFreshness.h). hub shows when the change is taken. True when
+    // taken. A screen that loads the kind sends through its ZJLoadFreshness;
+    // sent here for such a screen all the same, the change counts as that
+    // screen's own, never as another's (and, its answer not taken through
+    // the screen's freshness, as one of unknown outcome).
     static bool sendChange(ZJRecordKind kind, ZJProgressHub* hub, const CommonHttpRequestInfo& request,
                            CAKit::CAObject* target, CommonHttpDataCallback callback);
     // The same for a change of several kinds at once (an order made of the
@@ -77,6 +83,8 @@ private:
     };
 
     static void attach(ZJLoadFreshness* reader);
+    // target's load of kind (null: it loads none).
+    static ZJLoadFreshness* readerOf(CAKit::CAObject* target, ZJRecordKind kind);
     static void detach(ZJLoadFreshness* reader);
     // Counts sent (as the sender stamped it) as a change of kind out.
     static void changeSent(ZJRecordKind kind, CAKit::CAObject* target, ZJLoadFreshness* sender,

@@ -2,8 +2,9 @@
 // another or after a reload), the editor's checks, the region chooser over
 // five levels and a four-level finish, the bodies of a new and an edited
 // address, the list's reload, choose mode, the list's load against the
-// commands the shop may take after reading it, and the editor opened only on
-// cards known to be the shop's.
+// commands the shop may take after reading it, the editor opened only on
+// cards known to be the shop's, and a new address whose answer was lost never
+// saved again.
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,7 @@
 
 #include "CAKit/drawing/CAImageView.h"
 #include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "CAKit/widgets/CATextField.h"
@@ -280,6 +282,115 @@ TEST_F(Addresses, ANewAddressGoesThroughFiveLevelsKeepsTheTypedDetailAndReloadsT
     EXPECT_TRUE(waitForToast(app, "添加成功!", 30));
     EXPECT_EQ(app.topScreen(), list);
     EXPECT_TRUE(waitForRequests(ZJRequestGetPostAddress, 2));
+}
+
+// A new address whose save's answer is lost after the shop may have added it
+// (the connection reset, a server error, an empty or unreadable body, an
+// answer that came while another screen covered the form) is never sent
+// again from the form: the shopper is told that it may have been added, a
+// second "保存" sends nothing, and the notice's one button leads back to the
+// list, which loads the addresses again. A readable refusal is a known
+// outcome: the form stays and the next "保存" sends again.
+TEST_F(Addresses, ANewAddressWhoseAnswerIsLostIsNeverSavedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        TestServer::Reply reply;
+        bool whileCovered;
+        // The refusal's toast for a known outcome; null: not known.
+        const char* refused;
+    };
+    const std::vector<Case> cases = {
+        {"a reset after the shop took it", TestServer::Reply::connectionReset(), false, nullptr},
+        {"a server error", TestServer::Reply::text("boom", 500), false, nullptr},
+        {"an empty body", TestServer::Reply::empty(200), false, nullptr},
+        {"a body that does not read", TestServer::Reply::invalidJson(), false, nullptr},
+        {"answered while another screen covered the form", TestServer::Reply::json(command()).hold(), true, nullptr},
+        {"a readable refusal", TestServer::Reply::json(command("n", "地址数量已达上限")), false, "地址数量已达上限"},
+    };
+    serveList({address(7, "王芳", 1)});
+    ASSERT_TRUE(app.bootSignedIn());
+    bool shot = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(ZJRequestAddPostAddress, c.reply);
+        ZJAddressManagerViewController* list = openList();
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !list->getHub()->isVisible(); }, 120));
+        ASSERT_TRUE(tapLabel("新增", list->getView()));
+        ZJAddressNewAndEditViewController* editor = waitForEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->getNameField()->setText("李雷");
+        editor->getMobileField()->setText("13912345678");
+        editor->getDetailField()->setText("科技园 8 栋");
+        editor->onChoiceAddressFinish(10, 20, 30, 40, 50, "广东省深圳市南山区粤海街道科技园社区");
+        const std::size_t saves = app.requestsOf(ZJRequestAddPostAddress).size();
+        ASSERT_TRUE(tapLabel("保存", editor->getView()));
+        ASSERT_TRUE(waitForRequests(ZJRequestAddPostAddress, saves + 1));
+        if (c.whileCovered)
+        {
+            ASSERT_TRUE(app.waitForHeld(1));
+            CAViewController* cover = new CAViewController();
+            ASSERT_TRUE(app.push(cover));
+            cover->release();
+            app.shop().releaseHeld();
+            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
+            app.settle(5);
+            app.navigation()->popViewControllerAnimated(false);
+            ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == editor; }, 60));
+        }
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !editor->getHub()->isVisible(); }, 120));
+        app.settle(15);
+        CAAlertView* notice = findViewByClass<CAAlertView>(app.window());
+
+        if (c.refused != nullptr)
+        {
+            EXPECT_EQ(toastText(editor->getView()), c.refused);
+            EXPECT_EQ(notice, nullptr);
+            ASSERT_TRUE(tapLabel("保存", editor->getView()));
+            EXPECT_TRUE(waitForRequests(ZJRequestAddPostAddress, saves + 2));
+            ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+            popTop();
+            popTop();
+            continue;
+        }
+
+        // Told the truth, never the text of a failed load.
+        EXPECT_EQ(toastsIn().size(), 0u) << toastText();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->getMessageLabel()->getText(), ZJAddressNewAndEditViewController::kSaveUnknownText);
+        if (!shot)
+        {
+            expectScreenshot("address_save_unknown");
+            shot = true;
+        }
+        // "保存" again: the tap meets the notice, and the form's own save,
+        // reached all the same, sends nothing and asks nothing more.
+        tapLabel("保存", editor->getView());
+        editor->onSaveClicked(nullptr, DPoint());
+        app.settle(20);
+        EXPECT_EQ(app.requestsOf(ZJRequestAddPostAddress).size(), saves + 1);
+        EXPECT_EQ(findAllViewsByClass<CAAlertView>(app.window()).size(), 1u);
+        EXPECT_EQ(app.topScreen(), editor);
+
+        // The notice's button: back to the list, which loads the addresses.
+        const std::size_t loads = app.requestsOf(ZJRequestGetPostAddress).size();
+        CAButton* button = nullptr;
+        for (CAButton* b : notice->getButtons())
+        {
+            button = b->getTitleForState(CAControlStateNormal) == "查看地址" ? b : button;
+        }
+        ASSERT_NE(button, nullptr);
+        tapView(button);
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == list; }, 60));
+        EXPECT_TRUE(waitForRequests(ZJRequestGetPostAddress, loads + 1));
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !list->getHub()->isVisible(); }, 120));
+        EXPECT_EQ(findViewByClass<CAAlertView>(app.window()), nullptr);
+        EXPECT_EQ(app.requestsOf(ZJRequestAddPostAddress).size(), saves + 1);
+        popTop();
+    }
 }
 
 TEST_F(Addresses, AnEditTicksTheKnownAreasFinishesAtFourLevelsAndKeepsItsOwnDefaultAndZip)

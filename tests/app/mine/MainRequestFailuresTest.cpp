@@ -2,7 +2,9 @@
 // can give: status 500, an empty body, a body that is not JSON, a reset
 // connection and "NOLOGIN". Each ends with the hub hidden and the toast the
 // screen owes (none for an empty body); "NOLOGIN" signs the member out once
-// and shows one login screen.
+// and shows one login screen. A new address's save is a change the shop may
+// have taken when its reply fails or does not read: it shows the notice that
+// says so instead, and the form is left.
 
 #include <cctype>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CATextField.h"
 #include "CAKit/widgets/CATextView.h"
 #include "app/account/ZJLoginViewController.h"
@@ -46,6 +49,10 @@ struct ScreenUnderTest {
     // A list's load: a body that does not read says "网络请求超时!" (the
     // other screens show its empty error text).
     bool listLoad = false;
+    // The notice of a change whose outcome is not known, and its button;
+    // null for a load.
+    const char* unknownNotice = nullptr;
+    const char* unknownButton = nullptr;
 };
 
 class Failures : public MineScreenTest, public ::testing::WithParamInterface<ScreenUnderTest>
@@ -149,7 +156,8 @@ const std::vector<ScreenUnderTest>& screens()
              f.tapLabel("保存", screen->getView());
              return screen;
          },
-         &hubOf<ZJAddressNewAndEditViewController>},
+         &hubOf<ZJAddressNewAndEditViewController>, false, ZJAddressNewAndEditViewController::kSaveUnknownText,
+         "查看地址"},
         reloading<ZJMyPointsViewController>("points", ZJRequestGetJfList, true),
         {"settings sign-out", ZJRequestLoginOut,
          [](Failures& f) -> CAViewController* {
@@ -217,7 +225,20 @@ TEST_P(Failures, EveryFailureEndsWithTheHubHiddenAndItsToast)
                 shownToasts.push_back(toast->getText());
             }
         }
-        if (failure.toast)
+        if (screen.unknownNotice != nullptr && !failure.signsOut)
+        {
+            // Never a toast: the notice, whose button leaves the form; the
+            // next case opens a new one.
+            EXPECT_TRUE(shownToasts.empty());
+            CAAlertView* notice = findViewByClass<CAAlertView>(app.window());
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->getMessageLabel()->getText(), screen.unknownNotice);
+            ASSERT_TRUE(tapLabel(screen.unknownButton, notice));
+            app.settle(16);
+            EXPECT_NE(app.topScreen(), shown);
+            shown = nullptr;
+        }
+        else if (failure.toast)
         {
             const bool timeout = screen.listLoad && failure.toastText.empty();
             EXPECT_EQ(shownToasts, std::vector<std::string>({timeout ? "网络请求超时!" : failure.toastText}));

@@ -423,7 +423,8 @@ TEST_F(ScreenAppearTest, TheHubShowsAgainOnlyWhileTheLoadIsStillOut)
 }
 
 // A screen that loads one kind of record through the kit; its loads' replies
-// shown or dropped as the kit says.
+// shown or dropped as the kit says. One that reads by hand takes the answer
+// and, forgetful, never says how it read.
 class KindScreen : public shelltest::ScreenTarget
 {
 public:
@@ -439,13 +440,73 @@ public:
     void onLoad(int* status, const char* body)
     {
         onReply(status, body);
-        if (freshness.answersLoad() && freshness.takeLoadAnswer())
+        if (byHand)
         {
-            ++shown;
-            freshness.loadRead();
+            if (freshness.answersLoad() && freshness.takeLoadAnswer())
+            {
+                ++shown;
+            }
+            return;
         }
+        freshness.readLoad(nullptr, [this] {
+            ++shown;
+            return ZJLoadFreshness::Reading::Read;
+        });
     }
-    ZJLoadFreshness freshness;
+    void onChange(int* status, const char* body)
+    {
+        onReply(status, body);
+        changesTaken += freshness.readChangeReply(status, body, getView(), nullptr) ? 1 : 0;
+    }
+    // A change the shopper asks through the gate; true when it went now.
+    bool askChange()
+    {
+        return freshness.mayChange(getView(), [this] { ++changesMade; });
+    }
+
+    // The kit's steps, as a screen reading by hand would take them.
+    class HandFreshness : public ZJLoadFreshness
+    {
+    public:
+        using ZJLoadFreshness::ZJLoadFreshness;
+        using ZJLoadFreshness::takeLoadAnswer;
+    };
+
+    HandFreshness freshness;
+    bool byHand = false;
+    int shown = 0;
+    int changesMade = 0;
+    int changesTaken = 0;
+
+private:
+    std::string m_sUrl;
+};
+
+// A screen whose one load brings two kinds (as the mine tab's summary).
+class TwoKindScreen : public shelltest::ScreenTarget
+{
+public:
+    explicit TwoKindScreen(const std::string& loadUrl)
+        : account(ZJRecordKind::Account, this, schedule_selector(TwoKindScreen::load))
+        , orders(ZJRecordKind::Orders, this, schedule_selector(TwoKindScreen::load))
+        , m_sUrl(loadUrl)
+    {
+    }
+    void load(float)
+    {
+        ZJLoadFreshness::sendLoad({&account, &orders}, nullptr, ZJScreenRequest::post(m_sUrl, {}),
+                                  commonhttpdata_selector(TwoKindScreen::onLoad));
+    }
+    void onLoad(int* status, const char* body)
+    {
+        onReply(status, body);
+        ZJLoadFreshness::readLoad({&account, &orders}, nullptr, [this] {
+            ++shown;
+            return ZJLoadFreshness::Reading::Read;
+        });
+    }
+    ZJLoadFreshness account;
+    ZJLoadFreshness orders;
     int shown = 0;
 
 private:
@@ -553,6 +614,159 @@ TEST_F(KitSenderTest, AChangeOfTwoKindsIsWeighedAgainstTheLoadsOfBoth)
         screen->release();
     }
     form->release();
+}
+
+// A load's answer taken and left unsettled would leave the change waiting
+// for it hanging until the screen goes. When the delivery ends with one, the
+// kit logs it, counts it and settles it as not read: the change waiting is
+// given up with the shopper told, and a load is due. Read through the kit,
+// the same answer makes the change.
+TEST_F(KitSenderTest, AnAnswerTakenAndLeftUnsettledIsSettledAsNotReadOnceItsDeliveryEnds)
+{
+    server.on("/app/list.do", TestServer::Reply::json("{}").hold());
+    struct Row
+    {
+        const char* name;
+        bool byHand;
+        int made;
+        ZJLoadFreshness::State state;
+        unsigned long unsettled;
+    };
+    const Row rows[] = {
+        {"read through the kit", false, 1, ZJLoadFreshness::State::NothingOut, 0},
+        {"taken by hand and never settled", true, 0, ZJLoadFreshness::State::LoadDue, 1},
+    };
+    const auto toldNotMade = [] {
+        for (ZJToastView* toast : ZJToastView::getLiveToasts())
+        {
+            if (toast->getText() == ZJLoadFreshness::kNotMadeText)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        KindScreen* screen = new KindScreen(ZJRecordKind::Addresses, url("/app/list.do"));
+        screen->init();
+        screen->addViewToSuperview(app.window());
+        screen->byHand = row.byHand;
+        const unsigned long before = ZJLoadFreshness::unsettledAnswers();
+        // Nothing read yet: the change waits for the load, which goes now.
+        EXPECT_FALSE(screen->askChange());
+        EXPECT_TRUE(screen->freshness.isChangeWaiting());
+        ASSERT_TRUE(server.waitForHeld(1));
+        release();
+        ASSERT_TRUE(pump([&] { return screen->seen.size() == 1; }));
+        EXPECT_EQ(screen->shown, 1);
+        EXPECT_EQ(screen->changesMade, row.made);
+        EXPECT_FALSE(screen->freshness.isChangeWaiting());
+        EXPECT_FALSE(screen->freshness.isBusy());
+        EXPECT_EQ(screen->freshness.state(), row.state);
+        EXPECT_EQ(ZJLoadFreshness::unsettledAnswers() - before, row.unsettled);
+        EXPECT_EQ(toldNotMade(), row.made == 0);
+        screen->removeViewFromSuperview();
+        screen->release();
+    }
+}
+
+// The sender of a screen that only changes a kind, used by a screen that
+// loads that kind, counts the change as that screen's own: the records it
+// shows are not made due as by another screen's change, and the answer,
+// read through its freshness, leaves them the shop's without a reload.
+TEST_F(KitSenderTest, AChangeSentForAScreenThatLoadsItsKindCountsAsItsOwn)
+{
+    server.on("/app/list.do", TestServer::Reply::json("{}"));
+    server.on("/app/change.do", TestServer::Reply::json("{\"errorCode\":\"y\"}").hold());
+    KindScreen* screen = new KindScreen(ZJRecordKind::Addresses, url("/app/list.do"));
+    screen->init();
+    screen->addViewToSuperview(app.window());
+    screen->load(0);
+    ASSERT_TRUE(pump([&] { return screen->shown == 1; }));
+    ASSERT_EQ(screen->freshness.state(), ZJLoadFreshness::State::NothingOut);
+
+    ASSERT_TRUE(ZJRecordFreshness::sendChange(ZJRecordKind::Addresses, nullptr,
+                                              ZJScreenRequest::post(url("/app/change.do"), {}), screen,
+                                              commonhttpdata_selector(KindScreen::onChange)));
+    EXPECT_TRUE(screen->freshness.isChangeOut());
+    EXPECT_EQ(screen->freshness.state(), ZJLoadFreshness::State::NothingOut);
+    ASSERT_TRUE(server.waitForHeld(1));
+    release();
+    ASSERT_TRUE(pump([&] { return screen->seen.size() == 2; }));
+    pumpTicks(5);
+    EXPECT_EQ(screen->changesTaken, 1);
+    EXPECT_FALSE(screen->freshness.isChangeOut());
+    EXPECT_EQ(screen->freshness.state(), ZJLoadFreshness::State::NothingOut);
+    EXPECT_EQ(server.requestCount(), 2u) << "no load again";
+    screen->removeViewFromSuperview();
+    screen->release();
+}
+
+// One load that brings two kinds is counted as the load of each. A change
+// of one of them sent while it is out: its answer shows for neither, both
+// are due, and the one load is asked again for both once no change of the
+// kind it was stale for is out (asked earlier, it would be stale again, and
+// again), whichever answer comes first; that load shows.
+TEST_F(KitSenderTest, OneLoadOfTwoKindsShowsOnlyWhenFreshForBoth)
+{
+    for (const bool changeAnsweredFirst : {true, false})
+    {
+        SCOPED_TRACE(changeAnsweredFirst ? "the change answered first" : "the load answered first");
+        server.on("/app/summary.do", TestServer::Reply::json("{}").hold());
+        server.on("/app/order.do", TestServer::Reply::json("{}").hold());
+        const std::size_t seen = server.requestCount();
+        TwoKindScreen* screen = new TwoKindScreen(url("/app/summary.do"));
+        screen->init();
+        screen->addViewToSuperview(app.window());
+        shelltest::ViewTarget* other = new shelltest::ViewTarget();
+        other->init();
+        screen->load(0);
+        ASSERT_TRUE(server.waitForHeld(1));
+        EXPECT_EQ(screen->account.state(), ZJLoadFreshness::State::LoadOut);
+        EXPECT_EQ(screen->orders.state(), ZJLoadFreshness::State::LoadOut);
+        ASSERT_TRUE(ZJRecordFreshness::sendChange(ZJRecordKind::Orders, nullptr,
+                                                  ZJScreenRequest::post(url("/app/order.do"), {}), other,
+                                                  commonhttpdata_selector(shelltest::ViewTarget::onReply)));
+        EXPECT_EQ(screen->account.state(), ZJLoadFreshness::State::LoadOut);
+        EXPECT_EQ(screen->orders.state(), ZJLoadFreshness::State::LoadOutStale);
+        ASSERT_TRUE(server.waitForHeld(2));
+
+        server.on("/app/summary.do", TestServer::Reply::json("{}"));
+        if (changeAnsweredFirst)
+        {
+            server.releaseHeld("/app/order.do");
+            ASSERT_TRUE(pump([&] { return other->seen.size() == 1; }));
+            EXPECT_EQ(screen->orders.state(), ZJLoadFreshness::State::LoadOutStale);
+            server.releaseHeld("/app/summary.do");
+        }
+        else
+        {
+            server.releaseHeld("/app/summary.do");
+            ASSERT_TRUE(pump([&] { return screen->seen.size() == 1; }));
+            pumpTicks(5);
+            // Nothing goes while the change is out; the screen stays busy.
+            EXPECT_EQ(screen->shown, 0);
+            EXPECT_EQ(server.requestCount() - seen, 2u);
+            EXPECT_EQ(screen->account.state(), ZJLoadFreshness::State::LoadDue);
+            EXPECT_EQ(screen->orders.state(), ZJLoadFreshness::State::LoadDue);
+            EXPECT_TRUE(screen->orders.isBusy());
+            server.releaseHeld("/app/order.do");
+        }
+        ASSERT_TRUE(pump([&] { return screen->shown == 1; }));
+        pumpTicks(5);
+        EXPECT_EQ(screen->shown, 1);
+        EXPECT_EQ(other->seen.size(), 1u);
+        // The load, the change and the load asked again.
+        EXPECT_EQ(server.requestCount() - seen, 3u);
+        EXPECT_EQ(screen->account.state(), ZJLoadFreshness::State::NothingOut);
+        EXPECT_EQ(screen->orders.state(), ZJLoadFreshness::State::NothingOut);
+        EXPECT_FALSE(screen->account.isBusy() || screen->orders.isBusy());
+        screen->removeViewFromSuperview();
+        screen->release();
+        other->release();
+    }
 }
 
 } // namespace

@@ -74,6 +74,20 @@ private:
     std::map<std::string, Out> m_out;
 };
 
+// The freshness as the modelled request manager counts it: what the kit's
+// senders count when the request manager takes a request, and a reading by
+// hand.
+class ModelFreshness : public ZJLoadFreshness
+{
+public:
+    using ZJLoadFreshness::ZJLoadFreshness;
+    using ZJLoadFreshness::changeSent;
+    using ZJLoadFreshness::loadSent;
+    using ZJLoadFreshness::takeLoadAnswer;
+};
+
+using Reading = ZJLoadFreshness::Reading;
+
 // A screen that loads the kind ("A" loads are "LA1", "LA2", ...) and asks
 // for changes through the gate.
 class Screen : public CAViewController
@@ -106,7 +120,7 @@ public:
         return true;
     }
 
-    ZJLoadFreshness freshness;
+    ModelFreshness freshness;
     int loadsSent = 0;
     // The changes asked that were made, in order.
     std::vector<std::string> made;
@@ -124,6 +138,9 @@ enum Op
     Read,      // the reply delivered and read: for a load, `expect` whether it shows
     Unread,    // the reply delivered and not read (a failed transfer, an
                // unreadable body: a change's outcome unknown, a load unread)
+    More,      // a load's reply, a further page of records read before,
+               // delivered and not read
+    Forgotten, // a load's reply taken by hand and never settled
     Withheld,  // the reply withheld from the screen
     Hide,      // the screen covered (its replies withheld)
     Show,      // the screen shown again
@@ -144,6 +161,8 @@ Step ask(char screen, const char* name, bool goesNow) { return Step{Ask, screen,
 Step read(const char* name, bool shown = true) { return Step{Read, ' ', name, shown}; }
 Step unread(const char* name, bool shown = true) { return Step{Unread, ' ', name, shown}; }
 Step withheld(const char* name) { return Step{Withheld, ' ', name, false}; }
+Step unreadMore(const char* name) { return Step{More, ' ', name, true}; }
+Step forgotten(const char* name) { return Step{Forgotten, ' ', name, false}; }
 Step hide(char screen) { return Step{Hide, screen, "", false}; }
 Step show(char screen) { return Step{Show, screen, "", false}; }
 Step leave(char screen) { return Step{Leave, screen, "", false}; }
@@ -203,19 +222,26 @@ TEST_P(LoadFreshnessTest, ALoadReadBeforeAChangeIsNeverShown)
             break;
         case Read:
         case Unread:
+        case More:
+        case Forgotten:
         case Withheld:
         {
             Net::Out out;
             ASSERT_TRUE(net.take(step.name, &out)) << "not out";
             ZJLoadFreshness& freshness = out.screen->freshness;
-            if (step.op != Withheld && out.load)
+            if (step.op == Forgotten)
             {
-                const bool shown = freshness.answersLoad(&out.request) && freshness.takeLoadAnswer();
+                EXPECT_TRUE(out.screen->freshness.answersLoad(&out.request) &&
+                            out.screen->freshness.takeLoadAnswer());
+            }
+            else if (step.op != Withheld && out.load)
+            {
+                bool shown = false;
+                freshness.readLoad(&out.request, nullptr, [&] {
+                    shown = true;
+                    return step.op == Read ? Reading::Read : step.op == More ? Reading::MoreNotRead : Reading::NotRead;
+                });
                 EXPECT_EQ(shown, step.expect);
-                if (shown)
-                {
-                    step.op == Read ? freshness.loadRead() : freshness.loadNotRead();
-                }
             }
             else if (step.op != Withheld)
             {
@@ -292,6 +318,14 @@ INSTANTIATE_TEST_SUITE_P(
             1, {}},
         Row{"a load that could not be read leaves a load due, not asked again", {load('A'), unread("LA1")},
             State::LoadDue, 1, {}},
+        Row{"a further page not read leaves the records read the shop's",
+            {load('A'), read("LA1"), load('A'), unreadMore("LA2"), ask('A', "X", true)}, State::NothingOut, 2, {"X"}},
+        Row{"a further page not read leaves records not read due",
+            {load('A'), unread("LA1"), load('A'), unreadMore("LA2"), ask('A', "X", false)}, State::LoadOut, 3, {}},
+        // The kit settles it at the end of its delivery: the change that
+        // waited for it is given up, the next one asked loads again.
+        Row{"an answer taken and never settled is settled as not read",
+            {ask('A', "X", false), forgotten("LA1"), ask('A', "Y", false), read("LA2")}, State::NothingOut, 2, {"Y"}},
 
         // Which request a reply answers.
         Row{"a reply to a load sent before the last one is not the load's",
