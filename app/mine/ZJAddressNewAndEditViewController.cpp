@@ -1,9 +1,9 @@
 #include "app/mine/ZJAddressNewAndEditViewController.h"
 
+#include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAButton.h"
-#include "CAKit/widgets/CAKeepAlive.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAScrollView.h"
 #include "app/common/ZJRequestType.h"
