@@ -15,17 +15,20 @@ namespace {
 // Loads replaced that are kept for an end told late: ends are told within a
 // pass of the engine, so a handful is plenty.
 const std::size_t kKeptLoads = 8;
+// Of loads no longer kept, what a process end told late asks of them: an
+// app asks far fewer loads than this within one pass of the engine.
+const std::size_t kForgottenLoads = 64;
 // Navigations of frames and of the page kept since the last ask (a page's
 // own starts within a few decisions of its own, however busy its frames),
 // and redirects refused while a load is on its way.
 const std::size_t kKeptNavigations = 64;
 // Loads asked again after a process ended before deciding them.
 const int kMaxRestarts = 3;
-// Decisions of the view's load let go, again at its address with nothing
-// between but failures, finishes and rests, past which the engine is taken
-// as going round in circles (a navigation asked twice by the page stays far
-// below).
-const unsigned int kMaxDecidedAgain = 16;
+// Decisions of the view's load's address the engine may make, with no page
+// shown there since the view asked it, before it is taken as going round in
+// circles: the load's own and sixteen more (a navigation asked twice by the
+// page stays far below).
+const unsigned int kMaxDecisions = 17;
 
 char lower(char c)
 {
@@ -149,6 +152,8 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::started(const std::string& url,
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::redirected(const std::string& url) { return Event(Redirected, url); }
 
+CAWebLoadTracker::Event CAWebLoadTracker::Event::going(const std::string& url) { return Event(Going, url); }
+
 CAWebLoadTracker::Event CAWebLoadTracker::Event::committed(const std::string& url, unsigned long process)
 {
     Event event(Committed, url);
@@ -203,7 +208,7 @@ CAWebLoadTracker::CAWebLoadTracker()
     , m_titleDue(0)
     , m_endedProcess(0)
     , m_newestTaken(0)
-    , m_uDecidedAgain(0)
+    , m_keptCount(0)
     , m_bClosed(false)
 {
 }
@@ -214,7 +219,7 @@ bool CAWebLoadTracker::isRestDue() const
     {
         return false;
     }
-    return m_load.waitsForRest() || m_load.isLetGo() || m_load.isUndecidedStepInsidePage();
+    return m_load.waitsForRest() || m_load.isLetGo() || m_load.isUndecidedStep();
 }
 
 bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
@@ -277,17 +282,36 @@ void CAWebLoadTracker::keep(const Load& load)
     if (m_replaced.size() >= kKeptLoads)
     {
         std::vector<unsigned long> linked;
-        for (const Load* next = keptLoad(m_load.replacedSerial); next != nullptr && linked.size() < kKeptLoads;
-             next = keptLoad(next->replacedSerial))
+        for (const Load* next = behind(m_load); next != nullptr && linked.size() < kKeptLoads; next = behind(*next))
         {
             linked.push_back(next->serial);
         }
-        const auto oldest = std::find_if(m_replaced.begin(), m_replaced.end(), [&linked](const Load& kept) {
+        auto oldest = std::find_if(m_replaced.begin(), m_replaced.end(), [&linked](const Load& kept) {
             return std::find(linked.begin(), linked.end(), kept.serial) == linked.end();
         });
-        m_replaced.erase(oldest != m_replaced.end() ? oldest : m_replaced.begin());
+        oldest = oldest != m_replaced.end() ? oldest : m_replaced.begin();
+        // A process end told after many newer asks may still be of its time.
+        if (m_forgotten.size() >= kForgottenLoads)
+        {
+            m_forgotten.pop_front();
+        }
+        m_forgotten.push_back({oldest->keptAt, oldest->engineSerial, oldest->isOnItsWay() && !oldest->cancelled});
+        m_replaced.erase(oldest);
     }
     m_replaced.push_back(load);
+    m_replaced.back().keptAt = ++m_keptCount;
+}
+
+void CAWebLoadTracker::takeOutOfChain(Load& front, Load& gone, Reaction& reaction)
+{
+    front.replacedSerial = gone.replacedSerial;
+    gone.replacedSerial = 0;
+    // What the load behind told while gone (and any ask before front)
+    // waited came before front was asked.
+    if (Load* next = behind(front))
+    {
+        tellHeld(*next, reaction, front.serial - 1);
+    }
 }
 
 CAWebLoadTracker::Load* CAWebLoadTracker::keptLoad(unsigned long serial)
@@ -313,11 +337,11 @@ std::vector<CAWebLoadTracker::Load*> CAWebLoadTracker::loadsGoingOnMeanwhile()
     {
         return going;
     }
-    for (Load* load = keptLoad(m_load.replacedSerial); load != nullptr && going.size() < kKeptLoads;)
+    for (Load* load = behind(m_load); load != nullptr && going.size() < kKeptLoads;)
     {
         going.push_back(load);
         // Past a load still waiting for its own start.
-        load = load->waitsForStart() ? keptLoad(load->replacedSerial) : nullptr;
+        load = load->waitsForStart() ? behind(*load) : nullptr;
     }
     return going;
 }
@@ -344,7 +368,7 @@ bool CAWebLoadTracker::isFragmentOfShownPage(const Load& load) const
 
 bool CAWebLoadTracker::isInsideShownPage(const std::string& url, bool history) const
 {
-    if (!m_shown.alive || m_shown.url.empty() || url.empty() || !sameDocument(url, m_shown.url))
+    if (!m_shown.alive || !m_shown.sure || m_shown.url.empty() || url.empty() || !sameDocument(url, m_shown.url))
     {
         return false;
     }
@@ -372,7 +396,7 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
         }
     }
     m_load.navigationsBefore.clear();
-    Load* replaced = keptLoad(m_load.replacedSerial);
+    Load* replaced = behind(m_load);
     m_load.replacedSerial = 0;
     if (replaced == nullptr)
     {
@@ -380,6 +404,7 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
     }
     logMessage("web page %s: the load it replaced goes on (the newer one ended nothing)", replaced->url.c_str());
     Load ended = m_load;
+    ended.keptAt = replaced->keptAt;
     m_load = *replaced;
     *replaced = ended;
     tellHeld(m_load, reaction);
@@ -447,7 +472,7 @@ bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction
     {
         return false;
     }
-    const Load* replaced = keptLoad(m_load.replacedSerial);
+    const Load* replaced = behind(m_load);
     if (replaced == nullptr)
     {
         return false;
@@ -519,11 +544,40 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
     {
         return reaction;
     }
-    if (movesOn(event))
+    if (!isLateStart(event, reaction))
     {
-        m_sDecidedAgain.clear();
-        m_uDecidedAgain = 0;
+        judge(event, reaction);
     }
+    return reaction;
+}
+
+std::string CAWebLoadTracker::pageAddress(const Event& event)
+{
+    switch (event.kind)
+    {
+    case Event::Started:
+    case Event::Redirected:
+    case Event::Committed:
+    case Event::Finished:
+        // While an ask waits for its start the engine gives its address,
+        // whatever load it tells of: no load's (the ask's own comes after
+        // its start).
+        if (isAsksAddress(event.url))
+        {
+            logDropped("the address of the ask that waits, not the page's", event.url);
+            return std::string();
+        }
+        return event.url;
+    default:
+        return event.url;
+    }
+}
+
+void CAWebLoadTracker::judge(const Event& given, Reaction& reaction)
+{
+    Event event = given;
+    event.url = pageAddress(given);
+    countRoundsAfresh(event);
     switch (event.kind)
     {
     case Event::Ask:
@@ -546,7 +600,8 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
         onStarted(event, reaction);
         break;
     case Event::Redirected:
-        onRedirected(event);
+    case Event::Going:
+        onRedirected(event, event.url.empty() && !given.url.empty());
         break;
     case Event::Committed:
         onCommitted(event, reaction);
@@ -579,7 +634,6 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
         reaction.current = event.load == m_load.serial;
         break;
     }
-    return reaction;
 }
 
 // ---------------------------------------------------------------- what the view asks
@@ -609,37 +663,27 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     {
         replaced->titleWasDue = titleDue;
         replaced->held.clear();
-        if (replaced->waitsForDecision() && !replaced->allowedUrl.empty())
+        m_load.replacedSerial = before;
+        if (replaced->waitsForDecision() && !replaced->isNeverLetGo())
         {
             // Let go once and asked again after a process end: dropped by
             // the engine for this one, it failed, unless this one replaces
             // it.
             replaced->stage = StageFailed;
             hold(*replaced, {Tell::Fail, replaced->url});
-            m_load.replacedSerial = before;
         }
         else if (replaced->waitsForDecision() || isFragmentOfShownPage(*replaced))
         {
             // An ask still undecided is dropped by the engine for this one
             // (a step inside the page shown, a fragment of it let go, is
             // done already): the load it replaced, and the navigations let
-            // go before it, go on. What that load told meanwhile came before
-            // this ask: it is told now.
-            if (Load* going = keptLoad(replaced->replacedSerial))
-            {
-                tellHeld(*going, reaction);
-            }
-            m_load.replacedSerial = replaced->replacedSerial;
-            replaced->replacedSerial = 0;
+            // go before it, go on.
+            takeOutOfChain(m_load, *replaced, reaction);
             for (auto it = replaced->navigationsBefore.rbegin(); it != replaced->navigationsBefore.rend(); ++it)
             {
                 m_pageNavigations.push_front(*it);
             }
             replaced->navigationsBefore.clear();
-        }
-        else
-        {
-            m_load.replacedSerial = before;
         }
     }
     // What the page decided before this ask is older; it goes on only
@@ -670,6 +714,10 @@ void CAWebLoadTracker::onStop()
             load.stage = StageStopped;
         }
     }
+    for (Forgotten& load : m_forgotten)
+    {
+        load.onItsWay = false;
+    }
 }
 
 void CAWebLoadTracker::onClose()
@@ -698,6 +746,11 @@ CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event)
     {
         return LoadsDecision;
     }
+    // Not the page's own navigation: its start is the load's.
+    if (m_load.isLetGo() && !m_load.allowedUrl.empty() && sameAddress(m_load.allowedUrl, url))
+    {
+        return LoadsDecisionAgain;
+    }
     const bool older = std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
         return load.waitsForDecision() && sameAddress(load.address, url);
     });
@@ -713,7 +766,7 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
         reaction.allow = true;
         return;
     }
-    if (isDecidingInCircles(event, reaction))
+    if (isGoingRound(event, reaction))
     {
         return;
     }
@@ -745,66 +798,182 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
     applyVerdict(now, verdict, url, reaction);
 }
 
-bool CAWebLoadTracker::movesOn(const Event& event)
-{
-    // A failure, a finish or a rest may be the engine's answer to its own
-    // loading stopped (a cancellation, then a finish at its address), and
-    // comes between decisions going round: the engine decides the load it
-    // went round on once more after them.
-    switch (event.kind)
-    {
-    case Event::Navigation:
-    case Event::EngineTook:
-    case Event::Failed:
-    case Event::Finished:
-    case Event::Rested:
-    case Event::TitleAnswered:
-    case Event::ScriptAnswered:
-        return false;
-    default:
-        return true;
-    }
-}
-
-bool CAWebLoadTracker::isDecidingInCircles(const Event& event, Reaction& reaction)
+bool CAWebLoadTracker::isGoingRound(const Event& event, Reaction& reaction)
 {
     const std::string& url = event.url;
-    if (event.navigationKind == Event::RedirectNavigation)
+    // Counted at the address of the view's load, the newest asked in its
+    // place (also one given its place back: counted afresh then).
+    if (m_load.asked)
+    {
+        const std::string& at = m_load.allowedUrl.empty() ? m_load.address : m_load.allowedUrl;
+        if (!sameAddress(at, m_rounds.address))
+        {
+            m_rounds.address = at;
+            m_rounds.decisions = 0;
+            m_rounds.refused = false;
+        }
+    }
+    // A redirect goes on with a load: no decision of one again.
+    if (event.navigationKind == Event::RedirectNavigation || m_rounds.address.empty() ||
+        !sameAddress(m_rounds.address, url))
     {
         return false;
     }
-    if (m_uDecidedAgain > kMaxDecidedAgain && sameAddress(m_sDecidedAgain, url))
+    if (m_rounds.refused)
     {
-        // Refused without asking the delegate (asked again and again
-        // already) until the view or the engine moves on.
         return true;
     }
-    // Only the view's load let go, at its address, is counted: before its
-    // start no page of it is there whose frames could ask for it.
-    if (!m_load.isLetGo() || !sameAddress(m_load.allowedUrl, url))
+    ++m_rounds.decisions;
+    if (m_rounds.decisions == 2)
+    {
+        // What tells the causes of a decision going round apart.
+        logMessage("web page %s: decided again (%s)", url.c_str(), causeOf(event).c_str());
+    }
+    if (m_rounds.decisions <= kMaxDecisions)
     {
         return false;
     }
-    if (!sameAddress(m_sDecidedAgain, url))
+    m_rounds.refused = true;
+    logMessage("web page %s: decided %u times with no page shown there; refused without asking until the view asks "
+               "(%s)",
+               url.c_str(), kMaxDecisions, causeOf(event).c_str());
+    if (!m_load.isOnItsWay() || !isKnownAt(m_load, url))
     {
-        m_sDecidedAgain = url;
-        m_uDecidedAgain = 0;
+        return true;
     }
-    if (++m_uDecidedAgain <= kMaxDecidedAgain)
-    {
-        return false;
-    }
-    // The engine never starts it: it fails, as nothing else would end it,
-    // and the engine's loading stops.
-    logMessage("web page %s: decided %u times over with nothing loading; failed", url.c_str(), kMaxDecidedAgain);
+    // The view's load there never gets to its page: it fails, as nothing
+    // else would end it, and the engine's loading stops. Nothing the engine
+    // let go before goes on, as after the view's stop.
+    // A start the engine had on its way for it (let go, not started) may
+    // still come.
+    m_rounds.lateStartAt = url;
+    m_rounds.lateStartDue = m_load.stage == StageDecided;
     tellFailure(reaction, m_load.url);
     m_load.stage = StageFailed;
     reaction.stopEngine = true;
-    // Nothing the engine let go before goes on, as after the view's stop: a
-    // start it had on its way for one of those decisions, told after the
-    // stop, is no navigation of the page's.
     onStop();
     return true;
+}
+
+void CAWebLoadTracker::countRoundsAfresh(const Event& event)
+{
+    switch (event.kind)
+    {
+    case Event::Ask:
+        m_rounds.address = event.url;
+        m_rounds.decisions = 0;
+        m_rounds.refused = false;
+        break;
+    case Event::EngineTook:
+        // Asked of the engine (again, after a process end): decided afresh.
+        m_rounds.decisions = 0;
+        break;
+    case Event::Committed:
+        if (!event.url.empty() && sameAddress(event.url, m_rounds.address))
+        {
+            m_rounds.decisions = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CAWebLoadTracker::isLateStart(const Event& event, Reaction& reaction)
+{
+    const bool atLateStart = !event.url.empty() && sameAddress(event.url, m_rounds.lateStartAt);
+    if (m_rounds.startHeld)
+    {
+        switch (event.kind)
+        {
+        case Event::Redirected:
+        case Event::Going:
+        case Event::Failed:
+            if (atLateStart && (event.kind != Event::Failed || event.failure == Event::FailureCancelled))
+            {
+                // It goes where the engine went round, or the stop cancelled
+                // it there: the start was the one the engine had on its way
+                // for that.
+                logMessage("web page %s: the start the engine had on its way before its loading stopped",
+                           event.url.c_str());
+                m_rounds.startHeld = false;
+                m_rounds.letGoSinceStart.clear();
+                return true;
+            }
+            break;
+        case Event::Navigation:
+        case Event::TitleAnswered:
+        case Event::ScriptAnswered:
+            // Nothing said of where the start goes.
+            return false;
+        case Event::Stop:
+        case Event::Close:
+            // Whatever it was goes no further.
+            m_rounds.startHeld = false;
+            m_rounds.letGoSinceStart.clear();
+            return false;
+        default:
+            break;
+        }
+        // Another load's start (the engine tells the late one together with
+        // where it goes and its end: not with the view's ask between): judged
+        // now as it came, before what came after it.
+        m_rounds.startHeld = false;
+        m_pageNavigations.swap(m_rounds.navigationsAtStart);
+        judge(m_rounds.heldStart, reaction);
+        for (const std::string& url : m_rounds.letGoSinceStart)
+        {
+            rememberPageNavigation(url);
+        }
+        m_rounds.letGoSinceStart.clear();
+        return false;
+    }
+    switch (event.kind)
+    {
+    case Event::Navigation:
+        // The engine decides an ask of the view's made since the stop only
+        // once it dealt with the stop: a start it had on its way came before.
+        m_rounds.lateStartDue = m_rounds.lateStartDue && roleOf(event) != LoadsDecision;
+        break;
+    case Event::Started:
+        if (m_rounds.lateStartDue)
+        {
+            // Nothing decided since the stop starts before it. It tells its
+            // own address (or a waiting ask's), a start of the page's own the
+            // page being left: one that may be it is held until the engine
+            // says where it goes; any other is not, and it never comes.
+            m_rounds.lateStartDue = false;
+            if (atLateStart || isAsksAddress(event.url))
+            {
+                m_rounds.startHeld = true;
+                m_rounds.heldStart = event;
+                m_rounds.navigationsAtStart = m_pageNavigations;
+                m_rounds.letGoSinceStart.clear();
+                return true;
+            }
+        }
+        break;
+    case Event::ProcessEnded:
+        m_rounds.lateStartDue = false;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+std::string CAWebLoadTracker::causeOf(const Event& event) const
+{
+    static const char* const kTypes[] = {"a link", "a form", "a step of history", "a reload", "a form sent again",
+                                         "no named cause"};
+    std::string cause = kTypes[event.navigationType];
+    cause += event.userGesture ? ", the user's" : ", not the user's";
+    cause += event.navigationKind == Event::NewWindowNavigation ? ", for a new window" : "";
+    cause += ", the engine's load " + std::to_string(event.askedSerial) + " (the view's newest " +
+             std::to_string(m_newestTaken) + ")";
+    cause += ", process " + std::to_string(event.process) + " (the page shown's " + std::to_string(m_shown.process) +
+             ")";
+    return cause;
 }
 
 void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction)
@@ -835,6 +1004,7 @@ void CAWebLoadTracker::applyVerdict(Role role, Verdict verdict, const std::strin
             rememberPageNavigation(url);
         }
         break;
+    case LoadsDecisionAgain:
     case OlderLoadsDecision:
     case OtherRedirect:
         break;
@@ -883,13 +1053,18 @@ void CAWebLoadTracker::rememberPageNavigation(const std::string& url)
         m_pageNavigations.pop_front();
     }
     m_pageNavigations.push_back(url);
+    if (m_rounds.startHeld)
+    {
+        m_rounds.letGoSinceStart.push_back(url);
+    }
 }
 
 void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
 {
     // The navigation let go last never starts: the view's load, when it is
-    // decided, ends as a refusal does.
-    if (m_load.isLetGo())
+    // decided, ends as a refusal does. (A place of the page shown let go
+    // leaves nothing: the load behind it is the one kept.)
+    if (m_load.isLetGo() && !isFragmentOfShownPage(m_load))
     {
         logMessage("web page %s: the page would not be left for it", m_load.url.c_str());
         giveBack(StageRefused, reaction);
@@ -900,18 +1075,11 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
     Load* front = m_load.waitsForStart() ? &m_load : nullptr;
     for (Load* going : loadsGoingOnMeanwhile())
     {
-        if (going->isLetGo())
+        if (going->isLetGo() && !isFragmentOfShownPage(*going))
         {
             logMessage("web page %s: the page would not be left for it", going->url.c_str());
             going->stage = StageRefused;
-            front->replacedSerial = going->replacedSerial;
-            going->replacedSerial = 0;
-            // What the load behind it told while it (and asks since dropped)
-            // waited came before the ask in front of it now: told now.
-            if (Load* behind = keptLoad(front->replacedSerial))
-            {
-                tellHeld(*behind, reaction, front->serial - 1);
-            }
+            takeOutOfChain(*front, *going, reaction);
             return;
         }
         front = going;
@@ -1002,8 +1170,12 @@ void CAWebLoadTracker::startWhileUndecided(const Event& event)
     Load* going = loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageDecided; });
     if (going != nullptr)
     {
+        // Whatever the page let go before it has started as it, or never
+        // will.
         going->stage = StageStarted;
         going->replacedSerial = 0;
+        m_pageNavigations.clear();
+        m_load.navigationsBefore.clear();
         logDropped("a start of the load replaced", url);
     }
     else if (!m_pageNavigations.empty() || !m_load.navigationsBefore.empty())
@@ -1079,21 +1251,23 @@ void CAWebLoadTracker::startPagesOwnMeanwhile(unsigned long askedSerial)
     logMessage("web page %s: the page's own navigation started behind the view's ask", load.url.c_str());
 }
 
-void CAWebLoadTracker::onRedirected(const Event& event)
+void CAWebLoadTracker::onRedirected(const Event& event, bool untold)
 {
-    if (event.url.empty())
-    {
-        return;
-    }
     // The view's load started, or while it waits for its start, the one the
     // engine goes on with meanwhile.
     Load* load = m_load.stage == StageStarted
                      ? &m_load
                      : loadGoingOnMeanwhile([](const Load& going) { return going.stage == StageStarted; });
-    if (load == nullptr)
+    if (load == nullptr || event.url.empty())
     {
+        // Given the waiting ask's address, it went somewhere not said.
+        if (load != nullptr && untold)
+        {
+            load->wentUntold = true;
+        }
         return;
     }
+    load->wentUntold = false;
     // The load went on: a redirect refused before was a frame's. A
     // navigation of the page's own is known where it goes now, not at the
     // navigation let go that it was taken for (a frame's, perhaps).
@@ -1112,6 +1286,7 @@ void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
     // still due is not its.
     m_titleDue = 0;
     m_shown.url = event.url;
+    m_shown.sure = !event.url.empty();
     m_shown.process = event.process;
     m_shown.alive = true;
     m_shown.load = 0;
@@ -1121,28 +1296,33 @@ void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
         if (!event.url.empty() && !isOwnAskedAddress(m_load, event.url))
         {
             m_load.url = event.url;
+            m_load.wentUntold = false;
         }
         m_shown.url = m_load.url;
+        m_shown.sure = !m_load.wentUntold;
         m_shown.load = m_load.serial;
         return;
     }
     // While the view's load waits: the page of the load the engine goes on
     // with meanwhile, when it was known there. (The page's own navigation is
-    // known for sure where it commits.) The engine gives the address of the
-    // ask that waits, not the page's: the load goes on at its own.
-    const bool asksAddress = isAsksAddress(event.url);
-    Load* going = loadGoingOnMeanwhile([this, &event, asksAddress](const Load& load) {
-        return load.isGoingToItsPage() && (!load.asked || asksAddress || isKnownAt(load, event.url));
+    // known for sure where it commits, and so is a load that went where the
+    // engine did not say.) Given the address of the ask that waits (none),
+    // the load goes on at its own.
+    Load* going = loadGoingOnMeanwhile([this, &event](const Load& load) {
+        const bool there = !load.asked || load.wentUntold || event.url.empty() || isKnownAt(load, event.url);
+        return load.isGoingToItsPage() && there;
     });
     if (going != nullptr)
     {
         going->stage = StageCommitted;
         going->replacedSerial = 0;
-        if (!event.url.empty() && !asksAddress && !isOwnAskedAddress(*going, event.url))
+        if (!event.url.empty() && !isOwnAskedAddress(*going, event.url))
         {
             going->url = event.url;
+            going->wentUntold = false;
         }
         m_shown.url = going->url;
+        m_shown.sure = !going->wentUntold;
         m_shown.load = going->serial;
         // The ask waiting is judged against this page now.
         if (!m_load.history)
@@ -1164,13 +1344,21 @@ void CAWebLoadTracker::onWithinPage(const Event& event, Reaction& reaction)
     {
         return;
     }
-    m_shown.url = url;
-    if (m_load.waitsForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
+    showsAt(url);
+    // (Only one asked as a place inside the page: a load of the page itself
+    // at that address is no step of the page's.)
+    if (m_load.insideShown && m_load.waitsForStart() && !m_load.address.empty() && sameAddress(m_load.address, url))
     {
         // Done inside the page shown: it ended nothing.
         logMessage("web page %s: done inside the page shown", url.c_str());
         giveBack(StageWithinPage, reaction);
     }
+}
+
+void CAWebLoadTracker::showsAt(const std::string& url)
+{
+    m_shown.url = url;
+    m_shown.sure = true;
     // A navigation to it was done there: it starts nothing.
     const auto done = [&url](const std::string& navigation) { return sameAddress(navigation, url); };
     for (std::deque<std::string>* navigations : {&m_pageNavigations, &m_load.navigationsBefore})
@@ -1181,15 +1369,13 @@ void CAWebLoadTracker::onWithinPage(const Event& event, Reaction& reaction)
 
 void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
 {
-    // The engine gives the address of an ask waiting for its start, not the
-    // page's.
-    const bool asksAddress = isAsksAddress(event.url);
+    // (No address: none, or the waiting ask's: the page stays where it is.)
     if (m_load.stage == StageCommitted && !m_load.cancelled)
     {
         m_load.stage = StageFinished;
-        if (!event.url.empty() && !asksAddress && !isOwnAskedAddress(m_load, event.url))
+        if (!event.url.empty() && !isOwnAskedAddress(m_load, event.url))
         {
-            m_shown.url = event.url;
+            showsAt(event.url);
         }
         reaction.tells.push_back({Tell::Finish, m_shown.url});
         reaction.finished = true;
@@ -1204,9 +1390,9 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
     if (going != nullptr)
     {
         going->stage = StageFinished;
-        if (!event.url.empty() && !asksAddress)
+        if (!event.url.empty())
         {
-            m_shown.url = event.url;
+            showsAt(event.url);
         }
         hold(*going, {Tell::Finish, m_shown.url});
         logDropped("the load replaced finished (held)", m_shown.url);
@@ -1214,8 +1400,12 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
         return;
     }
     // Failed, stopped or replaced (the engine says it finished all the
-    // same), or an older load.
+    // same), or an older load. It tells where the page shown is.
     logDropped("a finish of an older or ended load dropped", event.url);
+    if (!event.url.empty() && m_shown.alive)
+    {
+        showsAt(event.url);
+    }
 }
 
 void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
@@ -1306,9 +1496,9 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         return;
     case Fails:
         tellFailure(reaction, url);
-        if (m_load.waitsForDecision() && (m_load.allowedUrl.empty() || m_load.insideShown))
+        if (m_load.isNeverLetGo())
         {
-            // Never let go: what it replaced goes on.
+            // What it replaced goes on.
             giveBack(StageFailed, reaction);
         }
         else
@@ -1355,9 +1545,11 @@ void CAWebLoadTracker::markCancelled(Load& load, const std::string& url)
 
 void CAWebLoadTracker::onRested(Reaction& reaction)
 {
-    // A step inside the page shown is done by now (never decided), and so is
-    // a fragment of it let go: the load they replaced is the view's again.
-    if (m_load.isUndecidedStepInsidePage() || isFragmentOfShownPage(m_load))
+    // A step inside the page shown is done by now (never decided; also one
+    // the view took for a step to another page, not knowing where the page
+    // had gone), and so is a fragment of it let go: the load they replaced is
+    // the view's again.
+    if (m_load.isUndecidedStep() || isFragmentOfShownPage(m_load))
     {
         logMessage("web page %s: done inside the page shown", m_load.url.c_str());
         giveBack(StageWithinPage, reaction);
@@ -1395,7 +1587,7 @@ void CAWebLoadTracker::onLoadAgainFailed(Reaction& reaction)
     if (m_load.stage == StageAsked)
     {
         tellFailure(reaction, m_load.url);
-        if (m_load.allowedUrl.empty() || m_load.insideShown)
+        if (m_load.isNeverLetGo())
         {
             giveBack(StageFailed, reaction);
         }
@@ -1408,20 +1600,33 @@ void CAWebLoadTracker::onLoadAgainFailed(Reaction& reaction)
 
 // ---------------------------------------------------------------- process ends
 
-const CAWebLoadTracker::Load* CAWebLoadTracker::loadAtEnd(unsigned long askedSerial) const
+CAWebLoadTracker::EndsLoad CAWebLoadTracker::loadAtEnd(unsigned long askedSerial) const
 {
     if (m_load.engineSerial <= askedSerial)
     {
-        return &m_load;
+        return m_load.isOnItsWay() && !m_load.cancelled ? EndsViewsLoad : EndsNothingOnItsWay;
     }
-    for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it)
+    // Of the loads the engine had taken by then, the one that left the
+    // view's place last (kept, or no longer kept).
+    unsigned long latest = 0;
+    bool onItsWay = false;
+    for (const Load& load : m_replaced)
     {
-        if (it->engineSerial <= askedSerial)
+        if (load.engineSerial <= askedSerial && load.keptAt > latest)
         {
-            return &*it;
+            latest = load.keptAt;
+            onItsWay = load.isOnItsWay() && !load.cancelled;
         }
     }
-    return nullptr;
+    for (const Forgotten& load : m_forgotten)
+    {
+        if (load.engineSerial <= askedSerial && load.keptAt > latest)
+        {
+            latest = load.keptAt;
+            onItsWay = load.onItsWay;
+        }
+    }
+    return onItsWay ? EndsReplacedOnItsWay : EndsNothingOnItsWay;
 }
 
 void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
@@ -1442,21 +1647,24 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
             load.titleWasDue = false;
         }
     }
-    const Load* then = loadAtEnd(event.askedSerial);
-    if (then == &m_load && m_load.isOnItsWay() && !m_load.cancelled)
+    const EndsLoad then = loadAtEnd(event.askedSerial);
+    // Loads the engine had taken by then are none of a later end's.
+    const auto taken = [&event](const Forgotten& load) { return load.engineSerial <= event.askedSerial; };
+    m_forgotten.erase(std::remove_if(m_forgotten.begin(), m_forgotten.end(), taken), m_forgotten.end());
+    switch (then)
     {
+    case EndsViewsLoad:
         endLoadOnItsWay(event.process, reaction);
-    }
-    else if (then != nullptr && then != &m_load && then->isOnItsWay() && !then->cancelled)
-    {
+        break;
+    case EndsReplacedOnItsWay:
         // The newer ask goes on in a new process; what it replaced went with
         // this one.
-        logMessage("web page %s: its process ended; a newer load replaced it", then->url.c_str());
+        logMessage("web page %s: its process ended; a newer load replaced the load of its time", m_load.url.c_str());
         loseReplacedPage(event.process);
-    }
-    else
-    {
+        break;
+    case EndsNothingOnItsWay:
         endShownPage(event.process, reaction);
+        break;
     }
 }
 
@@ -1520,7 +1728,7 @@ void CAWebLoadTracker::endLoadOnItsWay(unsigned long process, Reaction& reaction
     }
     logMessage("web page %s: its process ended (process %lu)", m_load.url.c_str(), process);
     tellFailure(reaction, m_load.url);
-    if (!decided && (m_load.allowedUrl.empty() || m_load.insideShown))
+    if (m_load.isNeverLetGo())
     {
         giveBack(StageFailed, reaction);
     }

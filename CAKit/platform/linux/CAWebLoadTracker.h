@@ -68,13 +68,19 @@ namespace CAKit {
 // with then). An ask that cannot be asked of the engine at all fails and
 // replaces nothing.
 //
-// How each event is judged, by the stage of the view's load:
+// How each event is judged, by the stage of the view's load. Every event
+// that gives the engine's address (a start, a redirect, a commit, a finish)
+// is read through one rule first: while an ask of the view waits for its
+// start, the engine gives that ask's address, which is then no load's
+// (pageAddress: it gives none).
 //   Navigation  the load's own decision (while Asked) decides it: let go
 //               (Decided), refused (Refused), or refused for safety (Failed,
-//               told). Any other let go is the page's or a frame's,
-//               remembered until the next ask; refused, it never loads and
-//               nothing is told, for safety too. A redirect refused while
-//               Decided or Started is remembered with the load (see there).
+//               told); decided again at the address it was let go at (while
+//               Decided), it is its own still. Any other let go is the
+//               page's or a frame's, remembered until the next ask; refused,
+//               it never loads and nothing is told, for safety too. A
+//               redirect refused while Decided or Started is remembered with
+//               the load (see there).
 //   Started     while Decided: the load's own, unless it is a fragment of
 //               the page shown, done as it was let go (then the load it
 //               replaced is the view's again, and the start is judged as
@@ -86,10 +92,15 @@ namespace CAKit {
 //               ask, the page went somewhere of its own: that becomes the
 //               view's load, started and allowed, at the address let go
 //               (last) until its commit tells where it went. Else dropped.
+//               Whatever the page let go before a start started as it, or
+//               never will.
 //   Redirected  while Started: the load's own, which goes on at the
-//               address told; while the view's load waits for its start, the
+//   Going       address told; while the view's load waits for its start, the
 //               load started that the engine goes on with meanwhile. A
 //               navigation of the page's own is known at it from then on.
+//               A redirect given with a waiting ask's address went where the
+//               engine did not say: its page, once shown, is not known for
+//               sure until the engine gives its address.
 //   Committed   while Started: the load's own. Any commit shows its page
 //               (the page on screen is the one committed last). While a
 //               step back or forward is undecided (Asked, or WithinPage, the
@@ -104,28 +115,43 @@ namespace CAKit {
 //               it replaced is held with that load.
 //   WithinPage  the page shown moved inside its document (the engine tells
 //               the address it rests at); the load waiting for its start
-//               (Asked or Decided) at that address is done there, and the
-//               load it replaced is the view's again.
+//               (Asked or Decided) at that address, asked as a place inside
+//               the page, is done there, and the load it replaced is the
+//               view's again (a load of the page itself is not: the page
+//               may have moved there by an entry it pushed, or the engine
+//               gave a waiting ask's address as it committed).
 //   Finished    while Committed: told. While the view's load waits for its
 //               start: the replaced load's (held), which a step back or
 //               forward that stays in the document shown gives its place
 //               back to at once. Else dropped (failed, stopped or replaced:
-//               the engine says it finished all the same).
+//               the engine says it finished all the same). Any finish with
+//               an address says where the page shown is.
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
-//               nothing told). Else the page's own navigation let go last
-//               never starts.
+//               nothing told); a place of the page shown let go leaves
+//               nothing (the load let go before it is kept back). Else the
+//               page's own navigation let go last never starts.
 //   Failed      judged by one rule per stage (judgeFailure, below), for the
 //               view's load, or for the load it replaced while it waits.
-//   Rested      a step inside the page shown still undecided, or a fragment
-//               of it let go, is done; a load let go that never started
-//               fails; a load the engine cancelled ends (see above).
-// A load let go that the engine decides again and again at its address,
-// with nothing between but failures, finishes and rests, never starts: past
-// a bound it fails (told once), the engine's loading stops (stopEngine; as
-// on the view's stop, nothing let go before goes on), and that address is
-// refused without asking the delegate until the view asks a load or the
-// engine starts or shows one (the stop's own cancellation and finish come
-// before the engine's last decision of it).
+//   Rested      a step back or forward still undecided (the engine decides
+//               only one to another document, loading until then), or a
+//               fragment of the page shown let go, is done inside it; a load
+//               let go that never started fails; a load the engine cancelled
+//               ends (see above).
+// The engine deciding one address over and over is bounded where the
+// decision is answered (isGoingRound): every plain decision at the address
+// of the view's load (the newest asked in its place) counts, whatever
+// became of that load, until the view asks again, the engine takes a load
+// asked of it, or shows a page at that address. Past the bound the address
+// is refused without asking the delegate until the view asks a load; the
+// view's load on its way there fails (told once) and the engine's loading
+// stops (stopEngine; as on the view's stop, nothing let go before goes on).
+// A start the engine still had on its way for a load let go there comes
+// after the stop, before anything decided since starts, telling that
+// address (or a waiting ask's; the page's own tells the page being left): it
+// is held until the engine says where it goes (that address, or its
+// cancellation there: nothing; anything else, or the view's ask between: the
+// start is judged as it came). What the engine says of each decision's cause
+// is logged as the count goes round, so the cause can be found.
 // Anything else of no load of the view's is logged and dropped, never told.
 //
 // A process end (the page layer's count of the processes that served the
@@ -189,11 +215,16 @@ public:
             Stop,
             Close,
             // What the engine tells.
-            Navigation,      // url, navigationKind; judged by judge
+            Navigation,      // url, navigationKind; judged by judge;
+                             // navigationType, userGesture, askedSerial and
+                             // process as the engine decided it (logged)
             Started,         // the page's navigation started at url; askedSerial
-            Redirected,      // the page's load went on at url (a server's
-                             // redirect, or where the navigation started
-                             // last asks for its page)
+            Redirected,      // the page's load went on at url, a server's
+                             // redirect (an address the engine may give as
+                             // a waiting ask's)
+            Going,           // the navigation started last asks for its
+                             // page at url (named by the engine, whatever
+                             // ask waits)
             Committed,       // url shown by process
             WithinPage,      // the page shown is at url now, inside its document
             Finished,        // url
@@ -209,6 +240,9 @@ public:
         // A navigation of the page or a frame inside it, one meant for a
         // new window (a tap's), or a server's redirect of a load under way.
         enum NavigationKind { PlainNavigation, NewWindowNavigation, RedirectNavigation };
+        // What the engine says moved the navigation: a link, a form sent, a
+        // step of history, a reload, a form sent again, anything else.
+        enum NavigationType { ByLink, ByForm, ByHistory, ByReload, ByFormAgain, ByOther };
         // Why a load failed, as the engine says: cancelled (stopped, or
         // ended by the engine for a newer navigation), no content filter
         // found (it never started), anything else.
@@ -221,9 +255,13 @@ public:
         std::string url;
         std::string title;
         NavigationKind navigationKind = PlainNavigation;
+        NavigationType navigationType = ByOther;
+        // A navigation: started by the user's touch or key.
+        bool userGesture = false;
         Failure failure = FailureOther;
         AskKind askKind = LoadAsk;
-        // The engine's count of the loads asked of it.
+        // The engine's count of the loads asked of it (for a navigation: when
+        // it decided it).
         unsigned long askedSerial = 0;
         // The tracker's load an answer is for (Reaction::load).
         unsigned long load = 0;
@@ -240,6 +278,7 @@ public:
         // askedSerial: the engine's newest load asked at the start.
         static Event started(const std::string& url, unsigned long askedSerial);
         static Event redirected(const std::string& url);
+        static Event going(const std::string& url);
         static Event committed(const std::string& url, unsigned long process);
         static Event withinPage(const std::string& url);
         static Event finished(const std::string& url);
@@ -342,6 +381,10 @@ private:
         // not asked about again), and the redirects refused since.
         std::string allowedUrl;
         std::vector<RefusedRedirect> refusedRedirects;
+        // Asked, and never let go: waiting for its decision, never decided
+        // (what it replaced goes on should the engine never act on it; one
+        // asked again after a process end was let go before).
+        bool isNeverLetGo() const { return waitsForDecision() && allowedUrl.empty(); }
         // Asked again after its process ended once it was decided (once at
         // most), and after a process ended before deciding it.
         int attempt = 0;
@@ -350,6 +393,9 @@ private:
         // The engine's count of loads asked when it took this one: none yet
         // is newer than any end.
         unsigned long engineSerial = kNotTaken;
+        // Kept: its place in the order loads left the view's place (a load
+        // given its place back leaves the one that ended in its own).
+        unsigned long keptAt = 0;
         // An ask: the load it replaced (0: none that may still tell), until
         // its own load starts.
         unsigned long replacedSerial = 0;
@@ -361,6 +407,9 @@ private:
         // An ask: the navigations the page let go before it, which go on
         // should the engine never act on it.
         std::deque<std::string> navigationsBefore;
+        // Redirected while the engine gave a waiting ask's address: where it
+        // went is not known (until the engine says).
+        bool wentUntold = false;
         // The engine cancelled it (its end waits for the engine to rest,
         // unless a newer load replaces it first), at this address.
         bool cancelled = false;
@@ -382,6 +431,10 @@ private:
         // undecided (the engine never decides it: it is done at once).
         bool isStepInsidePage() const { return asked && history && insideShown; }
         bool isUndecidedStepInsidePage() const { return isStepInsidePage() && stage == StageAsked; }
+        // A step back or forward still undecided, wherever the view took it
+        // to go: at rest, the engine did it inside the page shown (one to
+        // another document keeps the engine loading until it is decided).
+        bool isUndecidedStep() const { return asked && history && stage == StageAsked; }
         // Cancelled by the engine while under way: it ends as the engine rests.
         bool waitsForRest() const { return cancelled && isUnderWay(); }
     };
@@ -396,7 +449,11 @@ private:
     };
     struct ShownPage
     {
+        // Where it is as far as the view knows, and whether for sure (not
+        // when its load went where the engine did not say: then no ask is a
+        // place inside it, until the engine gives its address).
         std::string url;
+        bool sure = true;
         unsigned long process = 0;
         // Its process has not ended.
         bool alive = false;
@@ -407,6 +464,8 @@ private:
     enum Role
     {
         LoadsDecision,      // the view's load's own decision
+        LoadsDecisionAgain, // the view's load let go, decided again at the
+                            // address it was let go at: its own still
         LoadsRedirect,      // a redirect while the view's load is decided or
                             // started: its own, or a frame's
         OlderLoadsDecision, // an older asked load's decision, told late
@@ -427,10 +486,19 @@ private:
     // A newer load takes the view's place; the one before is kept for an
     // end told late.
     void replace(Load load);
-    // A load kept among those replaced.
+    // A load kept among those replaced (the oldest forgotten past a few).
     void keep(const Load& load);
     // The kept load of a serial (null: none kept).
     Load* keptLoad(unsigned long serial);
+    // The chain of loads an ask of the view replaced: the load behind a
+    // load (the one it replaced, kept; null: none that may still tell), and
+    // so on, which an ask the engine never acts on gives its place back to
+    // (giveBack). gone leaves the chain (an ask the engine dropped for a
+    // newer one, a load the page would not be left for): front, the load in
+    // front of it, replaces what gone replaced, and what the load behind
+    // told while the asks before front waited is told now.
+    Load* behind(const Load& load) { return keptLoad(load.replacedSerial); }
+    void takeOutOfChain(Load& front, Load& gone, Reaction& reaction);
     // While the view's load waits for its start: the loads the engine goes
     // on with meanwhile (the one it replaced, and past one of those still
     // waiting for its own start, the one that replaced), newest first; the
@@ -457,6 +525,13 @@ private:
     // The view's load started: the load it replaced is replaced for good.
     void startLoad();
 
+    // The event judged, its address read by pageAddress.
+    void judge(const Event& event, Reaction& reaction);
+    // The address an event gives of the engine's page ("" for a waiting
+    // ask's, see isAsksAddress), for a start, a redirect, a commit or a
+    // finish; any other event's address as it is.
+    std::string pageAddress(const Event& event);
+
     // The handlers, one per kind of event.
     void onAsk(const Event& event, Reaction& reaction);
     void onEngineTook(const Event& event);
@@ -464,9 +539,13 @@ private:
     void onClose();
     void onNavigation(const Event& event, Reaction& reaction);
     void onStarted(const Event& event, Reaction& reaction);
-    void onRedirected(const Event& event);
+    // untold: the engine gave a waiting ask's address.
+    void onRedirected(const Event& event, bool untold);
     void onCommitted(const Event& event, Reaction& reaction);
     void onWithinPage(const Event& event, Reaction& reaction);
+    // The page shown is at url, as the engine says (where it rests, or
+    // finished): a navigation of the page's to it was done there.
+    void showsAt(const std::string& url);
     void onFinished(const Event& event, Reaction& reaction);
     void onFailed(const Event& event, Reaction& reaction);
     void onProcessEnded(const Event& event, Reaction& reaction);
@@ -520,9 +599,15 @@ private:
     // unless a newer load replaces it first (markCancelled).
     FailureCall judgeFailure(const Load& load, const Event& event) const;
     void markCancelled(Load& load, const std::string& url);
-    // Process ends: the load of the end's time (null: none), and what comes
-    // of the end for the view's load on its way, or for the page shown.
-    const Load* loadAtEnd(unsigned long askedSerial) const;
+    // Process ends: the load of the end's time, and what comes of the end
+    // for the view's load on its way, or for the page shown.
+    enum EndsLoad
+    {
+        EndsViewsLoad,         // the view's load, on its way then
+        EndsReplacedOnItsWay,  // a load the view's replaced since, on its way then
+        EndsNothingOnItsWay    // none of its time, or none on its way
+    };
+    EndsLoad loadAtEnd(unsigned long askedSerial) const;
     void endLoadOnItsWay(unsigned long process, Reaction& reaction);
     void loseReplacedPage(unsigned long process);
     void endShownPage(unsigned long process, Reaction& reaction);
@@ -533,15 +618,22 @@ private:
     static bool isOwnAskedAddress(const Load& load, const std::string& url);
     void tellFailure(Reaction& reaction, const std::string& url) const;
     void logDropped(const char* what, const std::string& url) const;
-    // The engine decides the view's load let go at its address again, with
-    // only failures, finishes or rests since: counted; true once that went
-    // on too long (the load failed then; the address is refused unasked
-    // until movesOn).
-    bool isDecidingInCircles(const Event& event, Reaction& reaction);
-    // The view asked, or the engine loads, shows or ended: not the engine's
-    // decisions going round (a failure, a finish or a rest may be part of
-    // that).
-    static bool movesOn(const Event& event);
+    // The bound on the engine deciding one address over and over: a plain
+    // decision at the address of the view's load (the newest asked in its
+    // place; counted afresh when it changes) is counted, whatever became of
+    // that load; past the bound it is refused without asking (true), the
+    // view's load on its way there failed and the engine's loading stopped
+    // the first time. Beside it, what begins the count again: the view's ask
+    // (a new address, nothing refused), the engine taking a load asked of
+    // it, or showing a page at that address.
+    bool isGoingRound(const Event& event, Reaction& reaction);
+    void countRoundsAfresh(const Event& event);
+    // The engine's loading stopped for going round: the next start, which
+    // may be the one it still had on its way for that address, is held
+    // until the engine says where it goes (true: the event was taken here).
+    bool isLateStart(const Event& event, Reaction& reaction);
+    // What the engine says of a navigation's cause, for the log.
+    std::string causeOf(const Event& event) const;
 
     Load m_load;
     std::vector<Load> m_replaced;
@@ -557,10 +649,34 @@ private:
     // The engine's count of loads asked when it took the newest ask: only
     // that load is the one the engine asks again after a process end.
     unsigned long m_newestTaken;
-    // The address the engine decided last, and how often in a row with
-    // only failures, finishes or rests between (see isDecidingInCircles).
-    std::string m_sDecidedAgain;
-    unsigned int m_uDecidedAgain;
+    // Loads no longer kept (see keep), as a process end told late asks of
+    // them: oldest first, until an end's judgement leaves them behind.
+    struct Forgotten
+    {
+        unsigned long keptAt;
+        unsigned long engineSerial;
+        bool onItsWay;
+    };
+    std::deque<Forgotten> m_forgotten;
+    unsigned long m_keptCount;
+    // The bound on decisions going round (isGoingRound): the address
+    // counted at and its decisions since the count began; past the bound,
+    // refused unasked. The engine's loading stopped for it: a start of it
+    // may still come (for lateStartAt), held while the engine has not said
+    // where it goes (with what the page had let go then, and since).
+    struct Rounds
+    {
+        std::string address;
+        unsigned int decisions = 0;
+        bool refused = false;
+        std::string lateStartAt;
+        bool lateStartDue = false;
+        bool startHeld = false;
+        Event heldStart = Event(Event::Started);
+        std::deque<std::string> navigationsAtStart;
+        std::vector<std::string> letGoSinceStart;
+    };
+    Rounds m_rounds;
     bool m_bClosed;
 };
 

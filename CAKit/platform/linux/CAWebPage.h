@@ -12,7 +12,9 @@ namespace CAKit {
 class CAWebPageClient
 {
 public:
-    // The page's own loads (never a frame's). LoadWithinPage: the page
+    // The page's own loads (never a frame's). LoadRedirected: the page's
+    // load followed a server's redirect to loadingUri() (the engine's own
+    // address, uri(), is a waiting ask's while one waits). LoadWithinPage: the page
     // shown is at another address inside its document now (uri()): a
     // fragment, a step back or forward inside it, a script's history entry.
     // The engine starts nothing for such a step; it is told once the engine
@@ -40,12 +42,29 @@ public:
     // (the load never started).
     enum LoadFailure { FailureOther, FailureCancelled, FailureCertificate, FailureNoFilter };
 
+    // A navigation of the page or of a frame inside it, as the engine
+    // decides it. redirect: a server's redirect of a load under way.
+    // newWindow: a link or script meant for a new window, started by a tap;
+    // when let go, it loads in this page (no other page is ever made). The
+    // rest is what the engine says of its cause, and when it decided it (the
+    // newest load asked of the page, and the page's process: see
+    // CAWebPage::askedSerial and process), for the log.
+    struct Navigation
+    {
+        enum Type { Link, Form, History, Reload, FormAgain, Other };
+        std::string url;
+        bool newWindow = false;
+        bool redirect = false;
+        Type type = Other;
+        // Started by the user's touch or key.
+        bool userGesture = false;
+        unsigned long asked = 0;
+        unsigned long process = 0;
+    };
+
     virtual ~CAWebPageClient() {}
-    // A navigation of the page or of a frame inside it (redirect: a server's
-    // redirect of a load under way); true lets it go. newWindow: a link or
-    // script meant for a new window, started by a tap; when let go, it loads
-    // in this page (no other page is ever made).
-    virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) = 0;
+    // True lets the navigation go.
+    virtual bool pageNavigation(const Navigation& navigation) = 0;
     virtual void pageLoadEvent(LoadEvent event) = 0;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) = 0;
     // The end of a process of the page: which one (CAWebPage::process, the
@@ -124,8 +143,8 @@ public:
     // never counts.
     virtual bool isLoading() const = 0;
     virtual std::string uri() const = 0;
-    // Where the navigation started last asks for its page (LoadGoing; ""
-    // before that is told).
+    // Where the navigation started last asks for its page (LoadGoing), or
+    // was redirected to since (LoadRedirected); "" before that is told.
     virtual std::string loadingUri() const = 0;
     virtual std::string title() const = 0;
     virtual double zoom() const = 0;

@@ -568,9 +568,10 @@ bool UIWebViewWrapper::isShownPageFrameWaiting()
 
 // ---------------------------------------------------------------- navigation
 
-bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bool redirect)
+bool UIWebViewWrapper::pageNavigation(const Navigation& navigation)
 {
     CAKeepAlive hold(this, CAKeepAlive::FromForeignCode);
+    const std::string& url = navigation.url;
     const auto judge = [this, &url](bool askDelegate) {
         const std::string scheme = schemeOf(url);
         if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
@@ -588,10 +589,17 @@ bool UIWebViewWrapper::pageNavigation(const std::string& url, bool newWindow, bo
         return web || blank || ownFile ? CAWebLoadTracker::Allow : CAWebLoadTracker::RefuseUnsafe;
     };
     typedef CAWebLoadTracker::Event Event;
-    const Event::NavigationKind kind = redirect    ? Event::RedirectNavigation
-                                       : newWindow ? Event::NewWindowNavigation
-                                                   : Event::PlainNavigation;
-    const CAWebLoadTracker::Reaction reaction = m_tracker.on(Event::navigation(url, kind, judge));
+    const Event::NavigationKind kind = navigation.redirect    ? Event::RedirectNavigation
+                                       : navigation.newWindow ? Event::NewWindowNavigation
+                                                              : Event::PlainNavigation;
+    static const Event::NavigationType kTypes[] = {Event::ByLink,   Event::ByForm,      Event::ByHistory,
+                                                    Event::ByReload, Event::ByFormAgain, Event::ByOther};
+    Event event = Event::navigation(url, kind, judge);
+    event.navigationType = kTypes[navigation.type];
+    event.userGesture = navigation.userGesture;
+    event.askedSerial = navigation.asked;
+    event.process = navigation.process;
+    const CAWebLoadTracker::Reaction reaction = m_tracker.on(event);
     react(reaction);
     return reaction.allow && !m_bClosed;
 }
@@ -605,8 +613,13 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         react(m_tracker.on(CAWebLoadTracker::Event::started(m_pPage->uri(), m_pPage->askedSerial())));
         break;
     case LoadRedirected:
-        react(m_tracker.on(CAWebLoadTracker::Event::redirected(m_pPage->uri())));
+    {
+        // Where the load's page is asked for now; the engine's address while
+        // the page has not asked for one.
+        const std::string going = m_pPage->loadingUri();
+        react(m_tracker.on(CAWebLoadTracker::Event::redirected(going.empty() ? m_pPage->uri() : going)));
         break;
+    }
     case LoadCommitted:
         m_uFramesBeforeCommit = m_uReceivedFrames;
         ++m_uCommits;
@@ -624,7 +637,7 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         react(m_tracker.on(CAWebLoadTracker::Event::leaveRefused()));
         break;
     case LoadGoing:
-        react(m_tracker.on(CAWebLoadTracker::Event::redirected(m_pPage->loadingUri())));
+        react(m_tracker.on(CAWebLoadTracker::Event::going(m_pPage->loadingUri())));
         break;
     case LoadRested:
         react(m_tracker.on(CAWebLoadTracker::Event::rested()));

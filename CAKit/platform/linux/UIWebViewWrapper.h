@@ -260,7 +260,7 @@ public:
     bool isFrameOpaque() const { return m_bFrameOpaque; }
     unsigned long getFramesBeforeCommit() const { return m_uFramesBeforeCommit; }
     // CAWebPageClient: the engine's page tells.
-    virtual bool pageNavigation(const std::string& url, bool newWindow, bool redirect) override;
+    virtual bool pageNavigation(const Navigation& navigation) override;
     virtual void pageLoadEvent(LoadEvent event) override;
     virtual void pageLoadFailed(const std::string& url, LoadFailure failure) override;
     virtual void pageProcessTerminated(const ProcessEnd& end) override;

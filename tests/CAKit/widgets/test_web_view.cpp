@@ -760,7 +760,7 @@ TEST_F(WebViewTest, ALoadTheEngineDecidesOverAndOverEndsAndStopsTheEngine)
     std::string heard = "should:" + slow;
     for (int again = 1; again <= 17; ++again)
     {
-        EXPECT_EQ(wrapper->pageNavigation(slow, false, false), again <= 16);
+        EXPECT_EQ(wrapper->pageNavigation({slow}), again <= 16);
         heard += again <= 16 ? ",should:" + slow : ",fail:" + slow;
     }
     EXPECT_EQ(delegate.rec.joined(), heard);

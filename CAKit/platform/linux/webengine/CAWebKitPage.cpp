@@ -104,6 +104,45 @@ std::string requestUri(WebKitNavigationAction* action)
     return uri != nullptr ? uri : "";
 }
 
+// A navigation as the client is asked about it: where to, and what the
+// engine says of its cause as it decides it.
+CAWebPageClient::Navigation navigationOf(WebKitNavigationAction* action, const CAWebKitPage& page, bool newWindow)
+{
+    CAWebPageClient::Navigation navigation;
+    navigation.url = requestUri(action);
+    navigation.newWindow = newWindow;
+    navigation.asked = page.askedSerial();
+    navigation.process = page.process();
+    if (action == nullptr)
+    {
+        return navigation;
+    }
+    navigation.redirect = webkit_navigation_action_is_redirect(action) != FALSE;
+    navigation.userGesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
+    switch (webkit_navigation_action_get_navigation_type(action))
+    {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+        navigation.type = CAWebPageClient::Navigation::Link;
+        break;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+        navigation.type = CAWebPageClient::Navigation::Form;
+        break;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+        navigation.type = CAWebPageClient::Navigation::History;
+        break;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+        navigation.type = CAWebPageClient::Navigation::Reload;
+        break;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        navigation.type = CAWebPageClient::Navigation::FormAgain;
+        break;
+    default:
+        navigation.type = CAWebPageClient::Navigation::Other;
+        break;
+    }
+    return navigation;
+}
+
 // The address of a history item ("" for none).
 std::string itemUri(WebKitBackForwardListItem* item)
 {
@@ -146,9 +185,10 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const bool redirect = action != nullptr && webkit_navigation_action_is_redirect(action);
-        const std::string url = requestUri(action);
-        use = page->takeInPlaceNavigation(url, redirect) || page->client()->pageNavigation(url, false, redirect);
+        const CAWebPageClient::Navigation navigation = navigationOf(action, *page, false);
+        const std::string& url = navigation.url;
+        const bool redirect = navigation.redirect;
+        use = page->takeInPlaceNavigation(url, redirect) || page->client()->pageNavigation(navigation);
         page = pageOf(serial);
         if (use && page != nullptr)
         {
@@ -198,6 +238,7 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         page->client()->pageLoadEvent(CAWebPageClient::LoadStarted);
         break;
     case WEBKIT_LOAD_REDIRECTED:
+        page->redirected();
         page->client()->pageLoadEvent(CAWebPageClient::LoadRedirected);
         break;
     case WEBKIT_LOAD_COMMITTED:
@@ -563,6 +604,18 @@ void CAWebKitPage::mainResourceStarted(const std::string& url)
     m_pClient->pageLoadEvent(CAWebPageClient::LoadGoing);
 }
 
+void CAWebKitPage::redirected()
+{
+    // (The engine's address is a waiting ask's while one waits; the main
+    // resource of the load, asked for since its start, follows the redirect.)
+    WebKitWebResource* resource = m_bLoadingUriDue ? nullptr : webkit_web_view_get_main_resource(m_pView);
+    const char* uri = resource != nullptr ? webkit_web_resource_get_uri(resource) : nullptr;
+    if (uri != nullptr && *uri != '\0')
+    {
+        m_sLoadingUri = uri;
+    }
+}
+
 void CAWebKitPage::keptBack()
 {
     // The navigation let go last never starts.
@@ -813,8 +866,11 @@ std::string CAWebKitPage::newWindowNavigation(WebKitNavigationAction* action)
     {
         return std::string();
     }
-    const std::string url = requestUri(action);
-    if (url.empty() || url == "about:blank" || !m_pClient->pageNavigation(url, true, false))
+    CAWebPageClient::Navigation navigation = navigationOf(action, *this, true);
+    // Loaded here as a navigation of its own: no redirect of one.
+    navigation.redirect = false;
+    const std::string url = navigation.url;
+    if (url.empty() || url == "about:blank" || !m_pClient->pageNavigation(navigation))
     {
         return std::string();
     }

@@ -95,6 +95,9 @@ public:
     // The engine began loading the main resource of the page: the first
     // since a start is where that navigation goes (LoadGoing).
     void mainResourceStarted(const std::string& url);
+    // The engine followed a server's redirect of the page's load: where its
+    // main resource goes now.
+    void redirected();
     // The engine's address or whether it loads changed: at rest at an
     // address other than the page's committed or last told, the page moved
     // inside its document (LoadWithinPage).

@@ -18,7 +18,9 @@
 // after a newer ask) and the loads asked again after them, which may end
 // again; a stop; the view closed mid-load; the engine at rest; and the
 // engine deciding the view's load let go again and again without starting
-// it (a few times, then it starts; or on and on, until the view stops it).
+// it (a few times, then it starts; or on and on, until the view stops it,
+// and on after that: the start it had on its way comes later, after frames'
+// navigations and the page's steps inside itself, and goes nowhere).
 //
 // The rules checked on every order:
 //   - every load the delegate allowed (asked of the view, or a navigation
@@ -40,13 +42,13 @@
 //     screen failed; a load asked since the end goes on instead;
 //   - a title follows its finish, once, with that page's title, unless a
 //     newer load or a process end came first;
-//   - the engine may decide the view's load let go again at its address
-//     sixteen times, with nothing between but other navigations, failures,
-//     finishes and rests, and the load goes on as usual; the seventeenth
-//     time the load fails there (told once), the engine's loading is
-//     stopped, and that address is refused without asking the delegate
-//     until the view asks, or the engine starts or shows something; the
-//     engine's loading is never stopped otherwise;
+//   - the engine may decide the address of the view's load seventeen times
+//     since the view asked it (or the engine took a load asked of it, showed
+//     a page there, or the load was given its place back), and the load let
+//     go there goes on as usual; the eighteenth time it fails there (told
+//     once), the engine's loading is stopped, and from then on that address
+//     never reaches the delegate until the view asks again, whatever the
+//     engine does; the engine's loading is never stopped otherwise;
 //   - a closed view hears nothing.
 // A fixed list of seeds runs beside random ones, and the test says how
 // often each of the orders named above was played (none may be missing from
@@ -79,9 +81,9 @@ typedef CAWebLoadTracker::Event Event;
 
 const std::string kShop = "http://shop/";
 const long kNever = 1L << 40;
-// How often the engine may decide the view's load let go again, going on
-// as usual: one more time and the view ends it.
-const int kDecidedAgainBound = 16;
+// How often the engine may decide an address, going on as usual: one more
+// time and the view ends its load there.
+const int kDecisionsBound = 17;
 
 std::string documentOf(const std::string& url)
 {
@@ -133,6 +135,9 @@ const char* const kNamedOrders[] = {
     "the engine deciding the view's load again past the bound",
     "the engine deciding the view's load again after it was stopped for that",
     "the engine starting the view's load it was stopped for",
+    "a frame's navigation between the stop and the late start",
+    "a step inside the page between the stop and the late start",
+    "the engine deciding the view's load again after its late start",
     "the page's own navigation after the engine decided the view's load again",
     "a new ask after the engine decided the view's load again",
     "a process end after the engine decided the view's load again",
@@ -179,8 +184,10 @@ private:
         Kind kind = Ask;
         bool history = false;
         // Its decision let it go once (asked again, it is not asked about
-        // again); asked again after process ends.
+        // again); asked again after process ends; decided again by the
+        // engine since.
         bool letGo = false;
+        int agains = 0;
         int attempts = 0;
         int restarts = 0;
         // The view's load it replaced (asks and steps), given back should
@@ -225,7 +232,16 @@ private:
 
     int pick(int count) { return static_cast<int>(m_random() % static_cast<unsigned int>(count)); }
     bool chance(int percent) { return pick(100) < percent; }
-    void note(const std::string& what) { m_steps += (m_steps.empty() ? "" : "; ") + what; }
+    void note(const std::string& what)
+    {
+        m_steps += (m_steps.empty() ? "" : "; ") + what;
+        // One order played alone: its steps between the tracker's log lines.
+        static const bool alone = std::getenv("ZJ_TRACKER_SEED") != nullptr;
+        if (alone)
+        {
+            std::printf("  %s\n", what.c_str());
+        }
+    }
     void played(const char* order) { ++m_played[order]; }
 
     void broke(const std::string& what)
@@ -270,33 +286,31 @@ private:
     Tracker::Reaction feed(const Event& event)
     {
         ++m_fed;
-        if (movesOn(event.kind))
+        // The engine's decisions of the address the view asked last, since
+        // it asked (an address the engine went round on reaches the delegate
+        // again from then on).
+        if (event.kind == Event::Ask)
         {
-            movedOn();
+            m_roundAt = event.url;
+            m_rounds = 0;
+            m_refusedUnasked.clear();
+            m_lateStarted = false;
+        }
+        if (event.kind == Event::Navigation && event.navigationKind != Event::RedirectNavigation)
+        {
+            // Of the view's load, the newest asked in its place (counted
+            // afresh when an older one is given its place back).
+            const Load* current = m_current >= 0 ? &m_loads[static_cast<std::size_t>(m_current)] : nullptr;
+            if (current != nullptr && (current->kind == Ask || current->kind == Step) && current->url != m_roundAt)
+            {
+                m_roundAt = current->url;
+                m_rounds = 0;
+            }
+            m_rounds += event.url == m_roundAt ? 1 : 0;
         }
         const Tracker::Reaction reaction = m_tracker.on(event);
         react(reaction);
         return reaction;
-    }
-
-    // The view asks, stops or closes, or the engine starts, goes on, shows,
-    // moves inside the page, keeps the page or ends a process: the engine is
-    // not going round its decisions. (Another navigation, a failure, a
-    // finish or a rest may come between those: the engine's loading stopped
-    // ends with a cancellation and a finish.)
-    static bool movesOn(Event::Kind kind)
-    {
-        static const Event::Kind kMovingOn[] = {
-            Event::Ask,        Event::AskFailed,    Event::Stop,         Event::Close,
-            Event::Started,    Event::Redirected,   Event::Committed,    Event::WithinPage,
-            Event::LeaveRefused, Event::ProcessEnded, Event::LoadAgainFailed};
-        return std::find(std::begin(kMovingOn), std::end(kMovingOn), kind) != std::end(kMovingOn);
-    }
-
-    void movedOn()
-    {
-        m_decidedAgain = 0;
-        m_refusedUnasked.clear();
     }
 
     void react(const Tracker::Reaction& reaction)
@@ -333,7 +347,7 @@ private:
             return;
         case Tracker::Tell::Title:
             note("(title " + tell.text + ")");
-            if (m_lastFinished.empty() || tell.text != "T:" + m_lastFinished)
+            if (m_lastFinished.empty() || tell.text != m_lastTitle)
             {
                 broke("a title told for no finish, or not its page's: " + tell.text);
             }
@@ -351,9 +365,13 @@ private:
         if (finish)
         {
             // Its title, when it is the page shown (not one a newer page
-            // replaced while an ask held its finish).
+            // replaced while an ask held its finish): that page's, also when
+            // the view knew it where its load was known then.
+            const Load* shown = m_shown.load >= 0 ? &m_loads[static_cast<std::size_t>(m_shown.load)] : nullptr;
+            const bool ofShown = shown != nullptr && shown->ended && shown->finished && shown->endAt == tell.text;
             m_lastFinished = documentOf(tell.text);
-            m_titleOwed = m_lastFinished == documentOf(m_shown.known);
+            m_titleOwed = ofShown || m_lastFinished == documentOf(m_shown.known);
+            m_lastTitle = "T:" + (m_titleOwed ? m_shown.at.document : m_lastFinished);
         }
     }
 
@@ -405,7 +423,8 @@ private:
 
     bool atRest() const
     {
-        return m_ask < 0 && m_decided < 0 && m_prov < 0 && !(m_shown.alive && m_shown.loading) && !m_endUntold;
+        return m_ask < 0 && m_decided < 0 && m_prov < 0 && !(m_shown.alive && m_shown.loading) && !m_endUntold &&
+               !m_lateStartDue;
     }
 
     void startWithAPage()
@@ -492,16 +511,22 @@ private:
             // The page shown again (a reload), where the view knows it is.
             can.push_back({3, [this] { ask(m_shown.known); }});
         }
-        if (m_shown.alive)
+        // A place of the page shown, where the view knows which page that is.
+        if (m_shown.alive && documentOf(m_shown.known) == m_shown.at.document)
         {
             can.push_back({3, [this] { ask(m_shown.at.document + "#f" + std::to_string(++m_names)); }});
         }
-        if (!m_endedGoingRound.empty())
+        // (Not a place of the page shown where the view no longer knows the
+        // page is: no view can tell a load of it from a move inside it.)
+        const bool misjudged =
+            documentOf(m_endedGoingRound) == m_shown.at.document && m_shown.known != m_shown.at.address();
+        if (!m_endedGoingRound.empty() && !misjudged)
         {
             // The address of a load the engine went round on, asked again.
             can.push_back({2, [this] { ask(m_endedGoingRound); }});
         }
-        if (m_historyAt > 0 && !m_endUntold && m_ask < 0)
+        // (Where the view knows which page is shown: it judges the step by it.)
+        if (m_historyAt > 0 && !m_endUntold && m_ask < 0 && documentOf(m_shown.known) == m_shown.at.document)
         {
             can.push_back({8, [this] { stepBack(); }});
         }
@@ -566,11 +591,17 @@ private:
     // The engine going on with what it has.
     void addEngineSteps(Options& can, bool anything)
     {
-        if (m_ask >= 0 && m_decided < 0)
+        // (Nothing decided after the engine's loading stopped starts before
+        // the start it still had on its way.)
+        if (m_lateStartDue)
+        {
+            can.push_back({10, [this] { lateStart(); }});
+        }
+        if (m_ask >= 0 && m_decided < 0 && !m_lateStartDue)
         {
             can.push_back({15, [this] { decideAsk(); }});
         }
-        if (m_decided >= 0)
+        if (m_decided >= 0 && !m_lateStartDue)
         {
             can.push_back({15, [this] { start(); }});
         }
@@ -605,6 +636,8 @@ private:
 
     void took()
     {
+        // Asked of the engine: what it decides of it now is afresh.
+        m_rounds = 0;
         ++m_asked;
         if (m_processGone)
         {
@@ -617,7 +650,7 @@ private:
     void ask(const std::string& url)
     {
         note("ask " + url);
-        if (m_decidedAgain > 0)
+        if (decidedAgain())
         {
             played("a new ask after the engine decided the view's load again");
         }
@@ -709,6 +742,10 @@ private:
         if (m_shown.alive && entry.document == m_shown.at.document)
         {
             note("back " + url + " (inside)");
+            if (m_lateStartDue)
+            {
+                played("a step inside the page between the stop and the late start");
+            }
             if (url == m_shown.at.address())
             {
                 played("a step back to an entry the page pushed at its own address");
@@ -808,8 +845,27 @@ private:
     {
         note("stop");
         titleMayNotCome();
-        movedOn();
         m_tracker.on(Event::stop());
+        stopEngine();
+        if (m_prov >= 0)
+        {
+            const std::string at = m_provAt;
+            m_prov = -1;
+            feed(Event::failed(at, Event::FailureCancelled));
+            tellFinished();
+        }
+        // (After the start the engine still has on its way, if so.)
+        if (!m_lateStartDue)
+        {
+            cancelShownPage();
+        }
+    }
+
+    // The engine's loading stopped (by the view, or by the view for a load
+    // it went round on): nothing it let go goes on, nothing is given its
+    // place back, and none of it is told.
+    void stopEngine()
+    {
         // What the loads the view's ask replaced told meanwhile is held with
         // them, and dropped with them.
         const bool unrestedStep = std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) !=
@@ -820,12 +876,10 @@ private:
         {
             excuseHeld(m_current);
         }
-        // Nothing is given its place back after a stop.
         if (m_current >= 0)
         {
             m_loads[static_cast<std::size_t>(m_current)].replaced = -1;
         }
-        // The engine stops what it went on with; none of it is told.
         for (int id : {m_ask, m_decided, m_prov})
         {
             if (id >= 0)
@@ -833,6 +887,7 @@ private:
                 owesNothing(id);
             }
         }
+        // A decision the engine dropped waits for nothing any more.
         for (std::size_t id = 0; id < m_loads.size(); ++id)
         {
             if (m_loads[id].cancelled && !m_loads[id].ended)
@@ -850,19 +905,18 @@ private:
         // Nothing is on its way any more, steps are done.
         m_steps_unrested.clear();
         m_death.onItsWay = false;
-        if (m_prov >= 0)
-        {
-            const std::string at = m_provAt;
-            m_prov = -1;
-            feed(Event::failed(at, Event::FailureCancelled));
-            feed(Event::finished(engineUri()));
-        }
+    }
+
+    // The loading of the page shown ends (owed nothing: the view stopped it).
+    void cancelShownPage()
+    {
         if (m_shown.alive && m_shown.loading)
         {
             owesNothing(m_shown.load);
             m_shown.loading = false;
+            note("cancel " + m_shown.at.address());
             feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
-            feed(Event::finished(engineUri()));
+            tellFinished();
         }
     }
 
@@ -906,7 +960,6 @@ private:
         {
             played("the view closed mid-load");
         }
-        movedOn();
         m_tracker.on(Event::close());
         m_closed = true;
         m_titleOwed = false;
@@ -919,6 +972,10 @@ private:
     {
         return [this, url](bool askDelegate) {
             m_delegateAsked += askDelegate ? 1 : 0;
+            if (askDelegate && !m_refusedUnasked.empty() && url == m_refusedUnasked)
+            {
+                broke("an address the engine went round on reached the delegate before the view asked again: " + url);
+            }
             return verdictOf(url);
         };
     }
@@ -931,6 +988,17 @@ private:
         {
             m_apiUri.clear();
         }
+    }
+
+    // The engine says its loading ended, with the address it gives now: the
+    // page shown's (the view is told where the page is), or an ask's.
+    void tellFinished()
+    {
+        if (!askWaits() && m_shown.alive)
+        {
+            m_shown.known = m_shown.at.address();
+        }
+        feed(Event::finished(engineUri()));
     }
 
     // The engine ends the navigation on its way for a newer one (before it
@@ -952,7 +1020,7 @@ private:
         m_prov = -1;
         note("cancel " + at);
         feed(Event::failed(at, Event::FailureCancelled));
-        feed(Event::finished(engineUri()));
+        tellFinished();
     }
 
     void decideAsk()
@@ -1036,7 +1104,7 @@ private:
         {
             played("the page's own navigation while the view's load is on its way");
         }
-        if (m_decidedAgain > 0 && m_decided >= 0)
+        if (decidedAgain())
         {
             played("the page's own navigation after the engine decided the view's load again");
         }
@@ -1111,6 +1179,10 @@ private:
         const std::string place = "g" + std::to_string(++m_names);
         const std::string url = m_shown.at.document + "#" + place;
         note("nav " + url + " (the page's)");
+        if (m_lateStartDue)
+        {
+            played("a step inside the page between the stop and the late start");
+        }
         pushHistory({m_shown.at.document, place});
         m_shown.at = m_history[static_cast<std::size_t>(m_historyAt)];
         feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
@@ -1126,6 +1198,10 @@ private:
             entry.place = "s" + std::to_string(++m_names);
         }
         note("push " + entry.address());
+        if (m_lateStartDue)
+        {
+            played("a step inside the page between the stop and the late start");
+        }
         pushHistory(entry);
         m_shown.at = entry;
     }
@@ -1143,6 +1219,10 @@ private:
         const std::string url = kind == 0 ? freshPage("f") : kind == 1 ? freshPage("f") + "-blocked"
                                                                         : "data:f" + std::to_string(++m_names);
         note("frame " + url);
+        if (m_lateStartDue)
+        {
+            played("a frame's navigation between the stop and the late start");
+        }
         const bool redirect = chance(30);
         if (!redirect && verdictOf(url) == Tracker::Allow)
         {
@@ -1184,9 +1264,11 @@ private:
     void decideAgain()
     {
         const int id = m_decided;
-        const std::string url = m_loads[static_cast<std::size_t>(id)].url;
+        Load& load = m_loads[static_cast<std::size_t>(id)];
+        const std::string url = load.url;
         note("nav " + url + " (again)");
-        if (++m_decidedAgain <= kDecidedAgainBound)
+        ++load.agains;
+        if (m_rounds + 1 <= kDecisionsBound)
         {
             if (!feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url))).allow)
             {
@@ -1212,6 +1294,9 @@ private:
         engineStops(url);
     }
 
+    // The view's load decided, and decided again by the engine since.
+    bool decidedAgain() const { return m_decided >= 0 && m_loads[static_cast<std::size_t>(m_decided)].agains > 0; }
+
     // The engine decides the view's load over and over, now and then a
     // frame's navigation between, until the view stops it; then a few
     // times more.
@@ -1231,34 +1316,46 @@ private:
         }
     }
 
-    // The engine's loading stopped: the load let go never starts, and the
-    // page shown stops loading (its load was replaced by the view's: owed
-    // nothing).
+    // The engine's loading stopped: nothing it let go goes on (the load it
+    // went round on never starts), and the page shown stops loading (its
+    // load was replaced by the view's: owed nothing). A start the engine had
+    // on its way for one of those decisions may still come, before anything
+    // decided since starts.
     void engineStops(const std::string& url)
     {
-        m_decided = -1;
-        m_apiUri.clear();
+        stopEngine();
         m_refusedUnasked = url;
-        m_refusedAgainLeft = 1 + pick(4);
+        m_refusedAgainLeft = 1 + pick(6);
         m_endedGoingRound = url;
-        if (chance(30))
+        m_lateStartAt = url;
+        m_lateStartDue = chance(30);
+        if (!m_lateStartDue)
         {
-            // It had one of those decisions on its way: it starts, and is
-            // cancelled by the stop.
-            played("the engine starting the view's load it was stopped for");
-            note("start " + url + " (stopped)");
-            feed(Event::started(url, m_asked));
-            feed(Event::failed(url, Event::FailureCancelled));
-            feed(Event::finished(engineUri()));
+            cancelShownPage();
         }
-        if (m_shown.alive && m_shown.loading)
+    }
+
+    // The start the engine had on its way: with the newest ask's address,
+    // or the load's own; where it goes (or not), and its end by the stop,
+    // then the end of the page shown's loading.
+    void lateStart()
+    {
+        played("the engine starting the view's load it was stopped for");
+        m_lateStartDue = false;
+        m_lateStarted = true;
+        const std::string& url = m_lateStartAt;
+        const std::string told = askWaits() ? engineUri() : url;
+        note("start " + told + " (" + url + ", stopped)");
+        feed(Event::started(told, m_asked));
+        if (chance(50))
         {
-            owesNothing(m_shown.load);
-            m_shown.loading = false;
-            note("cancel " + m_shown.at.address());
-            feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
-            feed(Event::finished(engineUri()));
+            note("going " + url);
+            feed(Event::going(url));
         }
+        note("cancel " + url);
+        feed(Event::failed(url, Event::FailureCancelled));
+        tellFinished();
+        cancelShownPage();
     }
 
     // The engine decides the load the view stopped it for again: refused
@@ -1266,6 +1363,10 @@ private:
     void decideRefusedAgain()
     {
         played("the engine deciding the view's load again after it was stopped for that");
+        if (m_lateStarted)
+        {
+            played("the engine deciding the view's load again after its late start");
+        }
         const std::string url = m_refusedUnasked;
         --m_refusedAgainLeft;
         note("nav " + url + " (again, stopped)");
@@ -1294,7 +1395,7 @@ private:
     {
         const int id = m_decided;
         Load& load = m_loads[static_cast<std::size_t>(id)];
-        if (m_decidedAgain > 0 && load.kind == Ask)
+        if (load.agains > 0 && load.kind == Ask)
         {
             played("the engine deciding the view's load again, then starting it");
         }
@@ -1310,7 +1411,7 @@ private:
             m_shown.loading = false;
             note("cancel " + m_shown.at.address());
             feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
-            feed(Event::finished(engineUri()));
+            tellFinished();
         }
         titleMayNotCome();
         // A step inside the page shown was done by now.
@@ -1361,7 +1462,7 @@ private:
         m_provKnown = m_provAt;
         m_loads[static_cast<std::size_t>(m_prov)].knownAt = m_provAt;
         note("going " + m_provAt);
-        feed(Event::redirected(m_provAt));
+        feed(Event::going(m_provAt));
     }
 
     void redirect()
@@ -1375,6 +1476,7 @@ private:
         feed(Event::navigation(url, Event::RedirectNavigation, judgeOf(url)));
         if (verdict == Tracker::Allow)
         {
+            // Told where its page is asked for now, whatever ask waits.
             m_provAt = url;
             m_provKnown = url;
             m_loads[static_cast<std::size_t>(m_prov)].knownAt = url;
@@ -1394,7 +1496,7 @@ private:
             owesNothing(id);
         }
         feed(Event::failed(url, Event::FailureCancelled));
-        feed(Event::finished(engineUri()));
+        tellFinished();
     }
 
     void commit()
@@ -1408,6 +1510,8 @@ private:
         const int id = m_prov;
         const Load& load = m_loads[static_cast<std::size_t>(id)];
         m_prov = -1;
+        // Another page shown: a title due of the one before never comes.
+        titleMayNotCome();
         if (load.history && m_history_target >= 0 && m_history_target < static_cast<int>(m_history.size()))
         {
             m_historyAt = m_history_target;
@@ -1425,10 +1529,20 @@ private:
         m_shown.at = {documentOf(m_provAt), placeOf(m_provAt)};
         m_shown.loading = true;
         m_shown.prompts = chance(30);
-        m_shown.restedAt = m_provAt;
-        m_shown.known = m_provAt;
-        m_shown.process = m_process;
         const std::string url = askWaits() ? engineUri() : m_provAt;
+        // The page rests, as far as the page layer knows, at the address the
+        // engine gave (once it rests elsewhere, it says so); given an ask's,
+        // the view knows the page where it knew its load.
+        m_shown.restedAt = url;
+        m_shown.known = askWaits() ? m_provKnown : m_provAt;
+        m_shown.process = m_process;
+        // A page shown at the address the view asked last: the engine's
+        // decisions of it begin again (unless the engine gives an ask's
+        // address).
+        if (url == m_roundAt && !askWaits())
+        {
+            m_rounds = 0;
+        }
         if (askWaits() && url != m_provAt)
         {
             played("a commit with the waiting ask's address");
@@ -1486,7 +1600,7 @@ private:
         end(id, false, at);
         note("fail " + at);
         feed(Event::failed(at, Event::FailureOther));
-        feed(Event::finished(engineUri()));
+        tellFinished();
     }
 
     // The page's script stops what loads (window.stop()).
@@ -1506,7 +1620,7 @@ private:
         m_shown.loading = false;
         note("page stop " + m_shown.at.address());
         feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
-        feed(Event::finished(engineUri()));
+        tellFinished();
     }
 
     // The engine at rest at another place of the page shown tells it at
@@ -1599,10 +1713,12 @@ private:
     {
         ++m_ends;
         note("die");
-        if (m_decidedAgain > 0 && m_decided >= 0)
+        if (decidedAgain())
         {
             played("a process end after the engine decided the view's load again");
         }
+        // The start the engine had on its way goes with the process.
+        m_lateStartDue = false;
         m_death.process = m_process;
         m_death.asked = m_asked;
         m_death.time = ++m_clock;
@@ -1936,17 +2052,24 @@ private:
     std::vector<unsigned long> m_titleAsks;
     std::vector<std::string> m_told;
     std::string m_lastFinished;
+    std::string m_lastTitle;
     bool m_titleOwed = false;
     bool m_loadAgainAsked = false;
     // The delegate's verdicts asked for.
     unsigned long m_delegateAsked = 0;
-    // How often the engine decided the view's load again since it last
-    // moved on; the address of a load it went round on, refused unasked
-    // until it moves on ("" none), and kept for an ask of it again.
-    int m_decidedAgain = 0;
+    // The address the view asked last, and the engine's decisions of it
+    // since it asked it, took a load asked of it or showed a page there; the
+    // address of a load the engine went round on, refused unasked until the
+    // view asks ("" none), and kept for an ask of it again; the start the
+    // engine still has on its way for it, due or come.
+    std::string m_roundAt;
+    int m_rounds = 0;
     std::string m_refusedUnasked;
     int m_refusedAgainLeft = 0;
     std::string m_endedGoingRound;
+    std::string m_lateStartAt;
+    bool m_lateStartDue = false;
+    bool m_lateStarted = false;
     // The view's load past the bound: its stop is due.
     bool m_stopDue = false;
     bool m_closed = false;
@@ -2046,6 +2169,15 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
     {
         fixed.push_back(seed);
     }
+    // Orders random seeds once found broken, played on every run.
+    const unsigned int kOnceBroken[] = {
+        2632590936u, 4032137093u, 2409338824u, 92633021u,   1996678507u, 353281290u,  1366972399u,
+        4179282221u, 4116413495u, 3133248817u, 3222659525u, 414773747u,  3852375021u, 1640421888u,
+        1383466342u, 97640u,      2893135473u, 641411959u,  3835186194u, 1416498583u, 3896122380u,
+        434142712u,  2186233470u, 2290081021u, 3531710509u, 3534397720u, 4072798284u, 2695772949u,
+        775961847u,  2868247518u, 1091173931u, 1194022268u,
+    };
+    fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;
     report(playSeeds(fixed, played), fixed.size());
     std::ostringstream counts;

@@ -30,7 +30,9 @@ typedef CAWebLoadTracker Tracker;
 //   newwin A           frame inside it, a load); a new window's (a tap's);
 //   redirect A         a server's redirect of a load under way
 //   start A            the page's navigation started at A ("-": no address)
-//   redirected A       the page's load went on at A
+//   redirected A       the page's load went on at A (a server's redirect,
+//                      told with the engine's address)
+//   going A            the navigation started last asks for its page at A
 //   commit A, finish A the page at A shown, finished
 //   within A           the page shown is at A now, inside its document (a
 //                      fragment, a step back or forward inside it)
@@ -47,12 +49,13 @@ typedef CAWebLoadTracker Tracker;
 //   fit                the answer to the last fitting script asked
 //   delegate no, yes   the delegate refuses addresses holding "blocked"
 //                      (from the start), or allows every address
+//   shown              logs the page on screen as the view knows it
 // A word with no scheme is a page of the shop ("a" is http://shop/a); the
 // log shows such addresses as written. The delegate refuses addresses
 // holding "blocked"; the safety rules refuse any scheme but http, https and
 // about; "js:" is the script scheme.
 // Logged: the delegate's calls (should:A, fail:A, finish:A, title:T,
-// script:A) and the engine's answers: a navigation let go or not ("go",
+// script:A), the page on screen (shown:A) and the engine's answers: a navigation let go or not ("go",
 // "no"), a load asked again ("again"), the engine's loading stopped
 // ("stopped"), a fitting answer applied ("fitted") or not ("stale").
 class Player
@@ -131,6 +134,10 @@ private:
         {
             tracker.on(Tracker::Event::stop());
         }
+        else if (word == "shown")
+        {
+            m_log.push_back("shown:" + shown(tracker.shownUrl()));
+        }
         else if (word == "close")
         {
             tracker.on(Tracker::Event::close());
@@ -168,6 +175,10 @@ private:
         else if (word == "redirected")
         {
             react(tracker.on(Tracker::Event::redirected(url)));
+        }
+        else if (word == "going")
+        {
+            react(tracker.on(Tracker::Event::going(url)));
         }
         else if (word == "commit")
         {
@@ -393,6 +404,18 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
                                                          "finish r",
          "should:l,go,should:r,go,finish:r"},
         {"a page's own navigation whose process ends fails", "nav l; start a; end", "should:l,go,fail:l"},
+        // Whatever the page let go before a start started as it, or never
+        // will: none of it is taken for a later start (which tells the page
+        // being left).
+        {"the view's load decided again at its address: no navigation of the page's",
+         "ask a; nav a; nav a; nav l; leave; start a; end", "should:a,go,should:a,go,should:l,go,fail:l"},
+        {"the page's fragment, then its link: finished at the fragment's place, the start is the link's",
+         "ask p; nav p; start p; commit p; nav l; nav p#g; nav l; finish p#g; start p#g; end",
+         "should:p,go,should:l,go,should:p#g,go,should:l,go,finish:p#g,fail:l"},
+        {"a link let go before the start of the load going on meanwhile",
+         "ask r; nav r; ask q-blocked; nav l; start q-blocked; redirected l; commit q-blocked; nav q-blocked; "
+         "finish l; nav m; start l; end",
+         "should:r,go,should:l,go,should:q-blocked,no,finish:l,should:m,go,fail:m"},
     });
 }
 
@@ -524,6 +547,8 @@ TEST(WebLoadTrackerTest, AStepInsideThePageEndsWithoutAStart)
         {"a step whose address is not the load's", "ask r; within a#x; nav r; start r; commit r; finish r",
          "should:r,go,finish:r"},
         {"a step, then the page's process ends", "nav a#x; within a#x; back a; within a; end", "should:a#x,go,fail:a"},
+        {"the page asked again, then back at its own address by an entry it pushed: the load goes on",
+         "nav a#s; within a#s; ask a; nav a; within a; end", "should:a#s,go,should:a,go,again"},
         // While the page still loads (its pictures), the engine rests
         // nowhere until it is done: the step ends nothing, and the page's
         // finish and title are told.
@@ -641,6 +666,10 @@ TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
          "should:r,go,should:q,go,finish:r,title:R,should:s,go,finish:s"},
         {"the page will not be left for a link", "nav l; leave; start a; ask s; nav s; start s; commit s; finish s",
          "should:l,go,should:s,go,finish:s"},
+        // A place of the page let go leaves nothing: the load let go before
+        // it is the one kept.
+        {"the page will not be left for the view's load, a place of the page asked since",
+         "ask r; nav r; ask a#x; nav a#x; leave; rest", "should:r,go,should:a#x,go"},
         // Allowed, the ask replaces the load for good, whatever it did
         // meanwhile.
         {"allowed while the page loads", "ask r; nav r; start r; commit r; ask q; finish r; title R; nav q; start r; "
@@ -667,6 +696,41 @@ TEST(WebLoadTrackerTest, WhileAnAskWaitsTheEngineGivesItsAddress)
         {"the same with the ask allowed: the navigation it replaced tells nothing",
          "nav l; ask q; start q; redirected l; cancel l; finish q; nav q; start q; commit q; finish q",
          "should:l,go,should:q,go,finish:q"},
+        // A server's redirect of the load going on meanwhile is told with
+        // the ask's address too: the load goes on where it was known.
+        {"the page's own navigation started before an ask then refused, redirected, shown and finished with the "
+         "ask's address",
+         "nav l; start a; going l; ask q-blocked; redirect m; redirected q-blocked; commit q-blocked; "
+         "finish q-blocked; nav q-blocked; title L; shown",
+         "should:l,go,should:m,go,should:q-blocked,finish:l,no,title:L,shown:l"},
+        {"the same with the navigation started while the ask waits",
+         "nav l; ask q-blocked; start q-blocked; going l; redirect m; redirected q-blocked; commit q-blocked; "
+         "finish q-blocked; nav q-blocked; title L; shown",
+         "should:l,go,should:m,go,should:q-blocked,finish:l,no,title:L,shown:l"},
+        {"the same with the process ending after the redirect: the navigation fails where it was known",
+         "nav l; start a; going l; ask q-blocked; redirected q-blocked; end; nav q-blocked",
+         "should:l,go,again,should:q-blocked,fail:l,no"},
+        // Redirected where the engine did not say, the page shown is not
+        // known for sure: a place of the page it left is a page of its own.
+        {"a page shown after a redirect given with an ask's address, then a place of the page it left asked",
+         "nav l; start a; going l; ask q-blocked; redirect m; redirected q-blocked; commit q-blocked; ask l#x; "
+         "nav l#x; finish l#x; end",
+         "should:l,go,should:m,go,should:l#x,go,again"},
+        {"the view's load redirected with the address of an ask that failed, then a step asked: shown where it went",
+         "ask r; nav r; start r; going r; ask q; redirect m; redirected q; nofilter q; back a#x; commit m; finish m",
+         "should:r,go,should:m,go,fail:q,finish:m"},
+        {"where the page's navigation goes named at the address of an ask of it: its page is known",
+         "nav l; start a; ask l; going l; commit l; ask l#x; nav l#x; rest", "should:l,go,should:l#x,go"},
+        // Having recorded the ask's address as the page's, the engine says
+        // where the page rests once it rests there: it moved nowhere.
+        {"a page committed with an ask's address, then asked again and said to rest where it was",
+         "nav l; start a; going l; ask q-blocked; commit q-blocked; nav q-blocked; finish l; title L; ask l; "
+         "nav l; within l; end",
+         "should:l,go,should:q-blocked,no,finish:l,title:L,should:l,go,again"},
+        // Not knowing where the page went, the view takes a step back inside
+        // it for one to another page: never decided, it was done there.
+        {"a step back the view took for one to another page, never decided",
+         "back b; nav m; start a; going m; commit m; finish m; rest", "should:m,go,finish:m"},
     });
 }
 
@@ -778,6 +842,13 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
          "should:l,go,should:f,go,again,should:q-blocked,fail:l,no"},
         {"the same with its page shown", "nav l; nav f; start a; redirected l; commit l; finish l; title L",
          "should:l,go,should:f,go,finish:l,title:L"},
+        {"the page shown moved to a place of its own and finished there after the view's load failed: failed there",
+         "ask r; nav r; fail r; nav a#g; finish a#g; end", "should:r,go,fail:r,should:a#g,go,fail:a#g"},
+        // However many loads were asked before the end was told.
+        {"an end of an ask replaced by nine newer ones since",
+         "ask r; die; ask q1; ask q2; ask q3; ask q4; ask q5; ask q6; ask q7; ask q8; ask q9; told; nav q9; start q9; "
+         "commit q9; finish q9",
+         "should:q9,go,finish:q9"},
     });
 }
 
@@ -814,11 +885,44 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
         {"a new ask moves on, also to the same address",
          decided + "nav r; ask s; nav s; start s; commit s; finish s; ask r; nav r; start r; commit r; finish r",
          heard + ",fail:r,stopped,no,should:s,go,finish:s,should:r,go,finish:r"},
-        {"a start moves on: the page's own navigation there is asked again",
-         decided + "start r; nav r; start r; commit r; finish r", heard + ",should:r,go,finish:r"},
         {"only the view's load's address counts: a frame's decisions, however many, do not end it",
          decided + times(2 * asked, "nav f;") + "start r; commit r; finish r",
          heard + times(2 * asked, ",should:f,go") + ",finish:r"},
+        // Nothing but the view's next ask lets the engine's decisions of the
+        // address through again: not the late start, its going or its end.
+        {"the decisions going on after the late start are refused unasked",
+         decided + "nav r; start r; redirected r; cancel r; finish a; nav r; nav r; rest; nav r",
+         heard + ",fail:r,stopped,no,no,no,no"},
+        // What the engine tells between the stop and its late start (a
+        // frame's navigation, the page's steps inside itself) makes the late
+        // start no navigation of the page's.
+        {"a frame's navigation let go before the late start: the failure is told once",
+         decided + "nav r; nav f; start r; redirected r; cancel r; finish a; rest",
+         heard + ",fail:r,stopped,no,should:f,go"},
+        {"the same with a step inside the page, and no word of where the late start goes",
+         decided + "nav r; nav f; nav a#x; start r; cancel r; finish a; rest",
+         heard + ",fail:r,stopped,no,should:f,go,should:a#x,go"},
+        // A start of the page's own tells the page being left: not the late
+        // one, which tells its own address.
+        {"the page's link starting, then a step asked, then the process ends: the step is asked again",
+         decided + "nav r; nav l; start a; back a#x; end", heard + ",fail:r,stopped,no,should:l,go,again"},
+        {"the page's link starting before the view asks the address again, which finds no filter: both told",
+         decided + "nav r; nav l; start a; ask r; nofilter r; redirected l; commit l; finish l",
+         heard + ",fail:r,stopped,no,should:l,go,fail:r,finish:l"},
+        {"the same with the page's own navigation let go: it starts after the late start, and is told",
+         decided + "nav r; nav l; start r; redirected r; cancel r; finish a; start a; redirected l; commit l; finish l",
+         heard + ",fail:r,stopped,no,should:l,go,finish:l"},
+        // A start of the load is no page shown: the decisions go on being
+        // counted.
+        {"a start moves nothing on: a decision past the bound after it fails the load it started",
+         decided + "start r; nav r; start r; commit r; finish r", heard + ",fail:r,stopped,no"},
+        {"the same with the start halfway", times(asked - 7, "nav r;") + "start r;" + times(8, "nav r;"),
+         heard + ",fail:r,stopped,no"},
+        // A page shown at the address begins the count again; past the bound
+        // nothing of the view's is on its way there: refused, nothing told.
+        {"the page shown deciding its own address again after its commit: counted afresh",
+         decided + "start r; commit r; finish r;" + times(asked, "nav r;") + "nav r",
+         heard + ",finish:r" + times(asked, ",should:r,go") + ",no"},
     };
     for (const Case& c : cases)
     {
@@ -828,6 +932,26 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
         std::string log = player.play("ask r;" + c.steps);
         log.erase(0, before.size() + 1);
         EXPECT_EQ(log, c.heard);
+    }
+    // The page shown asked again (its address the one gone round on): a
+    // start of the page's own tells it too.
+    const std::string again = "ask a;" + times(asked + 1, "nav a;");
+    const std::string refused = times(asked, "should:a,go,") + "fail:a,stopped,no";
+    const std::string pageLoading = "ask p; nav p; start p; commit p; ask p;" + times(asked + 1, "nav p;");
+    const std::string pageRefused = "should:p,go," + times(asked, "should:p,go,") + "fail:p,stopped,no";
+    const std::string rows[][3] = {
+        {"the page's link starting, then a step asked before it says where it goes: the link is the page's own",
+         again + "nav l; start a; back a#x; going l; end", refused + ",should:l,go,again"},
+        {"the page's link starting, a frame's navigation after it, then the process ends: the link fails",
+         again + "nav l; start a; nav f; end", refused + ",should:l,go,should:f,go,fail:l"},
+        {"the page shown cancelled by its script at that address before the late start: nothing more told",
+         pageLoading + "cancel p; finish p; nav l; start p; going p; cancel p; finish p; start p; going l; commit l; "
+                       "finish l",
+         pageRefused + ",should:l,go,finish:l"},
+    };
+    for (const auto& row : rows)
+    {
+        playRows({{row[0].c_str(), row[1].c_str(), row[2].c_str()}});
     }
 }
 
