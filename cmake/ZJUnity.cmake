@@ -49,7 +49,7 @@ set(ZJ_UNITY_APART
   app/shell/widgets/ZJAlertPopup.cpp app/shell/widgets/ZJDialogTableViewCell.cpp app/shell/widgets/ZJNavigationBar.cpp
   app/shell/widgets/ZJSessionWebViewController.cpp app/shell/widgets/ZJToastView.cpp
   scripts/imagegen/AppGlyphs.cpp scripts/imagegen/FrameworkImages.cpp scripts/imagegen/PngFile.cpp
-  tests/CAKit/basics/test_containers.cpp
+  tests/CAKit/basics/test_containers.cpp tests/CAKit/basics/test_keep_alive.cpp
   tests/CAKit/drawing/test_clipping.cpp tests/CAKit/drawing/test_image_decode.cpp
   tests/CAKit/drawing/test_image_views.cpp tests/CAKit/drawing/test_render_image.cpp tests/CAKit/drawing/test_text.cpp
   tests/CAKit/drawing/test_view_drawing.cpp
@@ -65,6 +65,7 @@ set(ZJ_UNITY_APART
   tests/CAKit/widgets/test_tab_bar_controller.cpp tests/CAKit/widgets/test_table_view.cpp
   tests/CAKit/widgets/test_text_responder.cpp tests/CAKit/widgets/test_text_view.cpp
   tests/CAKit/widgets/test_text_window.cpp tests/CAKit/widgets/test_view_controller.cpp
+  tests/CAKit/widgets/test_web_view_let_go.cpp
   tests/app/account/DataPickerViewTest.cpp tests/app/account/RegisterRecoverTest.cpp
   tests/app/cart/FillOrderTest.cpp
   tests/app/goods/GoodsPageLayoutTest.cpp tests/app/goods/ZJGoodsListCellTest.cpp
