@@ -13,9 +13,11 @@
 # could quietly go to the other's function, which hides or outbids the one
 # meant. Each source below shares such a name with another source of its
 # target and is compiled apart (SKIP_UNITY_BUILD_INCLUSION); no two of the
-# other sources of a target do. scripts/unity-apart finds them (and with
-# --check, any clash left); a new source that clashes outright fails the
-# unity build. Give its helper a name of its own or list the source here.
+# other sources of a target do. The list is kept by scripts/unity-apart:
+# scripts/test runs `scripts/unity-apart --check <tree>` on each tree before
+# building it, which names every clash left (and a listed source that is
+# gone) and fails; `scripts/unity-apart --update` rewrites the list so that
+# none is left. Or give the shared helper a name of its own.
 set(ZJ_UNITY_APART
   CAKit/drawing/CAApplication.cpp CAKit/drawing/CAFTFontCache.cpp CAKit/drawing/CAImageView.cpp
   CAKit/drawing/CATouchController.cpp CAKit/drawing/CCEGLViewProtocol.cpp
