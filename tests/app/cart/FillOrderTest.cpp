@@ -32,6 +32,7 @@
 #include "app/shell/requests/CommonHttpManager.h"
 #include "tests/app/cart/CartScreenTest.h"
 #include "tests/support/AddressShop.h"
+#include "tests/support/LostAnswer.h"
 #include "tests/support/ReplyBuildersMine.h"
 
 using namespace CAKit;
@@ -503,30 +504,24 @@ TEST_F(FillOrderForm, AnOrderOnItsWayCannotBeGivenUp)
 // was and the next tap sends the order again.
 TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
 {
-    enum class Loss
-    {
-        Reply,         // the shop's reply as it comes
-        TimeLimit,     // held by the shop until the app's limit ends it
-        WhileCovered,  // answered while another screen covers the form
-    };
     struct Case
     {
         const char* name;
         TestServer::Reply reply;
-        Loss loss;
+        LostAnswer::Way loss;
         // The refusal's toast for a known outcome; null: not known.
         const char* refused;
     };
     const std::vector<Case> cases = {
-        {"a reset after the shop took it", TestServer::Reply::connectionReset(), Loss::Reply, nullptr},
+        {"a reset after the shop took it", TestServer::Reply::connectionReset(), LostAnswer::Reply, nullptr},
         {"the client's time limit",
-         TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)).hold(), Loss::TimeLimit, nullptr},
-        {"a server error", TestServer::Reply::text("boom", 500), Loss::Reply, nullptr},
-        {"an empty body", TestServer::Reply::empty(200), Loss::Reply, nullptr},
-        {"a body that does not read", TestServer::Reply::invalidJson(), Loss::Reply, nullptr},
+         TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)).hold(), LostAnswer::TimeLimit, nullptr},
+        {"a server error", TestServer::Reply::text("boom", 500), LostAnswer::Reply, nullptr},
+        {"an empty body", TestServer::Reply::empty(200), LostAnswer::Reply, nullptr},
+        {"a body that does not read", TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
         {"answered while another screen covered the form",
-         TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)).hold(), Loss::WhileCovered, nullptr},
-        {"a readable refusal", TestServer::Reply::json(refusal("n", "库存不足")), Loss::Reply, "库存不足"},
+         TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)).hold(), LostAnswer::WhileCovered, nullptr},
+        {"a readable refusal", TestServer::Reply::json(refusal("n", "库存不足")), LostAnswer::Reply, "库存不足"},
     };
     ASSERT_TRUE(app.bootSignedIn());
     bool shot = false;
@@ -538,38 +533,10 @@ TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
         ZJFillOrderViewController* form = open(twoLines(), true);
         chooseStore(form, 12);
         const std::size_t before = app.requestsOf(ZJRequestAddOrder).size();
-        const std::size_t givenUp = app.shop().givenUpCount();
-        if (c.loss == Loss::TimeLimit)
-        {
-            app.limitTransfers(1);
-        }
+        LostAnswer answer(app, c.loss);
         tap(app, form->getSubmitButton());
         ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestAddOrder).size() == before + 1; }, 60));
-        switch (c.loss)
-        {
-        case Loss::Reply:
-            break;
-        case Loss::TimeLimit:
-            ASSERT_TRUE(app.waitForHeld(1));
-            ASSERT_TRUE(app.shop().waitForGivenUp(givenUp + 1));
-            app.limitTransfers(0);
-            // Given up by the app: the shop's answer goes nowhere.
-            app.shop().releaseHeld();
-            break;
-        case Loss::WhileCovered:
-        {
-            ASSERT_TRUE(app.waitForHeld(1));
-            CAViewController* cover = new CAViewController();
-            ASSERT_TRUE(app.push(cover));
-            cover->release();
-            app.shop().releaseHeld();
-            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
-            app.settle(5);
-            app.navigation()->popViewControllerAnimated(false);
-            ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == form; }, 60));
-            break;
-        }
-        }
+        ASSERT_TRUE(answer.play());
         ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !formHubShown(form); }, 120));
         app.settle(15);
 

@@ -25,6 +25,7 @@
 #include "app/shell/scanner/ZJScanResultViewController.h"
 #include "app/shell/widgets/ZJSessionWebViewController.h"
 #include "tests/app/home/HomeScreenTest.h"
+#include "tests/support/LostAnswer.h"
 #include "tests/support/ReplyBuildersHome.h"
 #include "tests/support/TestKitScanner.h"
 #include "tests/support/TestKitShell.h"
@@ -260,26 +261,20 @@ TEST_F(ScanFromTabsTest, APointsCodeIsExchangedForAMember)
 // goes again when scanned again. Another code goes as ever.
 TEST_F(ScanFromTabsTest, APointsCodeWhoseAnswerIsLostIsNeverSentAgain)
 {
-    enum class Loss
-    {
-        Reply,
-        TimeLimit,
-        WhileAway,  // answered while a screen covered the tab
-    };
     struct Case {
         const char* name;
         unsigned int tab;
         TestServer::Reply reply;
-        Loss loss;
+        LostAnswer::Way loss;
         const char* refused;
     };
     const std::vector<Case> cases = {
-        {"a reset after the shop took it", 0, TestServer::Reply::connectionReset(), Loss::Reply, nullptr},
-        {"the client's time limit", 1, TestServer::Reply::json(refusal("y", "")).hold(), Loss::TimeLimit, nullptr},
-        {"a body that does not read", 1, TestServer::Reply::invalidJson(), Loss::Reply, nullptr},
-        {"answered while the tab was away", 0, TestServer::Reply::json(refusal("y", "")).hold(), Loss::WhileAway,
+        {"a reset after the shop took it", 0, TestServer::Reply::connectionReset(), LostAnswer::Reply, nullptr},
+        {"the client's time limit", 1, TestServer::Reply::json(refusal("y", "")).hold(), LostAnswer::TimeLimit, nullptr},
+        {"a body that does not read", 1, TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
+        {"answered while the tab was away", 0, TestServer::Reply::json(refusal("y", "")).hold(), LostAnswer::WhileCovered,
          nullptr},
-        {"a readable refusal", 0, TestServer::Reply::json(refusal("n", "积分码无效")), Loss::Reply, "积分码无效"},
+        {"a readable refusal", 0, TestServer::Reply::json(refusal("n", "积分码无效")), LostAnswer::Reply, "积分码无效"},
     };
     ASSERT_TRUE(bootHome(true));
     int serial = 0;
@@ -292,39 +287,10 @@ TEST_F(ScanFromTabsTest, APointsCodeWhoseAnswerIsLostIsNeverSentAgain)
         selectTab(c.tab);
         app.shop().on(ZJRequestScanCreditExchange, c.reply);
         const std::size_t before = app.requestsOf(ZJRequestScanCreditExchange).size();
-        const std::size_t givenUp = app.shop().givenUpCount();
-        if (c.loss == Loss::TimeLimit)
-        {
-            app.limitTransfers(1);
-        }
+        LostAnswer answer(app, c.loss);
         ASSERT_TRUE(scanFrom(c.tab, code));
         ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestScanCreditExchange).size() == before + 1; }));
-        switch (c.loss)
-        {
-        case Loss::Reply:
-            break;
-        case Loss::TimeLimit:
-            ASSERT_TRUE(app.waitForHeld(1));
-            ASSERT_TRUE(app.shop().waitForGivenUp(givenUp + 1));
-            app.limitTransfers(0);
-            // Given up by the app: the shop's answer goes nowhere.
-            app.shop().releaseHeld();
-            break;
-        case Loss::WhileAway:
-        {
-            ASSERT_TRUE(app.waitForHeld(1));
-            CAViewController* cover = new CAViewController();
-            ASSERT_TRUE(app.push(cover));
-            cover->release();
-            app.shop().releaseHeld();
-            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
-            app.settle(5);
-            EXPECT_EQ(noticeShown(), nullptr) << "told only where it shows";
-            app.pressBack();
-            ASSERT_TRUE(app.runUntil([&] { return app.stackSize() == 1u; }, 60));
-            break;
-        }
-        }
+        ASSERT_TRUE(answer.play([&] { EXPECT_EQ(noticeShown(), nullptr) << "told only where it shows"; }));
         ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
         app.settle(10);
 

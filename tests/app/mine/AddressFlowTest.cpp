@@ -29,6 +29,7 @@
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/mine/MineScreenTest.h"
 #include "tests/support/AddressShop.h"
+#include "tests/support/LostAnswer.h"
 
 using namespace CAKit;
 using namespace CAKit::TestKit;
@@ -297,17 +298,19 @@ TEST_F(Addresses, ANewAddressWhoseAnswerIsLostIsNeverSavedAgain)
     {
         const char* name;
         TestServer::Reply reply;
-        bool whileCovered;
+        LostAnswer::Way loss;
         // The refusal's toast for a known outcome; null: not known.
         const char* refused;
     };
     const std::vector<Case> cases = {
-        {"a reset after the shop took it", TestServer::Reply::connectionReset(), false, nullptr},
-        {"a server error", TestServer::Reply::text("boom", 500), false, nullptr},
-        {"an empty body", TestServer::Reply::empty(200), false, nullptr},
-        {"a body that does not read", TestServer::Reply::invalidJson(), false, nullptr},
-        {"answered while another screen covered the form", TestServer::Reply::json(command()).hold(), true, nullptr},
-        {"a readable refusal", TestServer::Reply::json(command("n", "地址数量已达上限")), false, "地址数量已达上限"},
+        {"a reset after the shop took it", TestServer::Reply::connectionReset(), LostAnswer::Reply, nullptr},
+        {"a server error", TestServer::Reply::text("boom", 500), LostAnswer::Reply, nullptr},
+        {"an empty body", TestServer::Reply::empty(200), LostAnswer::Reply, nullptr},
+        {"a body that does not read", TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
+        {"answered while another screen covered the form", TestServer::Reply::json(command()).hold(),
+         LostAnswer::WhileCovered, nullptr},
+        {"a readable refusal", TestServer::Reply::json(command("n", "地址数量已达上限")), LostAnswer::Reply,
+         "地址数量已达上限"},
     };
     serveList({address(7, "王芳", 1)});
     ASSERT_TRUE(app.bootSignedIn());
@@ -327,20 +330,10 @@ TEST_F(Addresses, ANewAddressWhoseAnswerIsLostIsNeverSavedAgain)
         editor->getDetailField()->setText("科技园 8 栋");
         editor->onChoiceAddressFinish(10, 20, 30, 40, 50, "广东省深圳市南山区粤海街道科技园社区");
         const std::size_t saves = app.requestsOf(ZJRequestAddPostAddress).size();
+        LostAnswer answer(app, c.loss);
         ASSERT_TRUE(tapLabel("保存", editor->getView()));
         ASSERT_TRUE(waitForRequests(ZJRequestAddPostAddress, saves + 1));
-        if (c.whileCovered)
-        {
-            ASSERT_TRUE(app.waitForHeld(1));
-            CAViewController* cover = new CAViewController();
-            ASSERT_TRUE(app.push(cover));
-            cover->release();
-            app.shop().releaseHeld();
-            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
-            app.settle(5);
-            app.navigation()->popViewControllerAnimated(false);
-            ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == editor; }, 60));
-        }
+        ASSERT_TRUE(answer.play());
         ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && !editor->getHub()->isVisible(); }, 120));
         app.settle(15);
         CAAlertView* notice = findViewByClass<CAAlertView>(app.window());

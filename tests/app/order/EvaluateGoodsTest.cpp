@@ -17,6 +17,7 @@
 #include "app/order/ZJEvaluateGoodsViewController.h"
 #include "app/shell/widgets/ZJNavigationBar.h"
 #include "tests/app/order/OrderScreenTest.h"
+#include "tests/support/LostAnswer.h"
 #include "tests/support/TestKitScroll.h"
 
 using namespace OrderTests;
@@ -210,28 +211,22 @@ TEST_F(EvaluateGoods, TheEditedCommentStaysAboveTheKeyboard)
 // "提交" sends the evaluation again.
 TEST_F(EvaluateGoods, ASaveWhoseAnswerIsLostIsNeverSentAgain)
 {
-    enum class Loss
-    {
-        Reply,
-        TimeLimit,
-        WhileCovered,
-    };
     struct Case
     {
         const char* name;
         TestServer::Reply reply;
-        Loss loss;
+        LostAnswer::Way loss;
         const char* refused;
     };
     const std::vector<Case> cases = {
-        {"a reset after the shop took it", TestServer::Reply::connectionReset(), Loss::Reply, nullptr},
-        {"the client's time limit", TestServer::Reply::json(OrderReplies::command("y")).hold(), Loss::TimeLimit,
+        {"a reset after the shop took it", TestServer::Reply::connectionReset(), LostAnswer::Reply, nullptr},
+        {"the client's time limit", TestServer::Reply::json(OrderReplies::command("y")).hold(), LostAnswer::TimeLimit,
          nullptr},
-        {"an empty body", TestServer::Reply::empty(200), Loss::Reply, nullptr},
-        {"a body that does not read", TestServer::Reply::invalidJson(), Loss::Reply, nullptr},
+        {"an empty body", TestServer::Reply::empty(200), LostAnswer::Reply, nullptr},
+        {"a body that does not read", TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
         {"answered while another screen covered it", TestServer::Reply::json(OrderReplies::command("y")).hold(),
-         Loss::WhileCovered, nullptr},
-        {"a readable refusal", TestServer::Reply::json(OrderReplies::command("n", "该订单已评价")), Loss::Reply,
+         LostAnswer::WhileCovered, nullptr},
+        {"a readable refusal", TestServer::Reply::json(OrderReplies::command("n", "该订单已评价")), LostAnswer::Reply,
          "该订单已评价"},
     };
     ASSERT_TRUE(app.bootSignedIn());
@@ -247,34 +242,10 @@ TEST_F(EvaluateGoods, ASaveWhoseAnswerIsLostIsNeverSentAgain)
         evaluate->setOrderData(orderOf(sampleOrder(9500, 4, 1)));
         pushScreen(evaluate);
         const std::size_t before = app.requestsOf(ZJRequestSaveEvaluates).size();
-        const std::size_t givenUp = app.shop().givenUpCount();
-        if (c.loss == Loss::TimeLimit)
-        {
-            app.limitTransfers(1);
-        }
+        LostAnswer answer(app, c.loss);
         tap(app, evaluate->getSubmitButton());
         ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(ZJRequestSaveEvaluates).size() == before + 1; }, 60));
-        switch (c.loss)
-        {
-        case Loss::Reply:
-            break;
-        case Loss::TimeLimit:
-            ASSERT_TRUE(app.waitForHeld(1));
-            ASSERT_TRUE(app.shop().waitForGivenUp(givenUp + 1));
-            app.limitTransfers(0);
-            // Given up by the app: the shop's answer goes nowhere.
-            app.shop().releaseHeld();
-            break;
-        case Loss::WhileCovered:
-            ASSERT_TRUE(app.waitForHeld(1));
-            pushScreen(new CAViewController());
-            app.shop().releaseHeld();
-            ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && dataIdle(); }, 120));
-            app.settle(5);
-            app.pressBack();
-            ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == evaluate; }, 60));
-            break;
-        }
+        ASSERT_TRUE(answer.play());
         ASSERT_TRUE(app.runUntil([&] { return dataIdle() && !evaluate->getHub()->isVisible(); }, 120));
         app.settle(15);
 
