@@ -1413,7 +1413,6 @@ private:
             feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
             tellFinished();
         }
-        titleMayNotCome();
         // A step inside the page shown was done by now.
         for (int step : m_steps_unrested)
         {
@@ -1448,6 +1447,10 @@ private:
         const std::string url = engineUri();
         note("start " + url + " (" + load.url + ")");
         feed(Event::started(url, m_asked));
+        // A newer load on its way: a title due of the page left may not
+        // come. (What the start itself tells, a finish held while a step
+        // inside the page waited, came before it.)
+        titleMayNotCome();
         m_fedAtStart = m_fed;
     }
 
@@ -2175,7 +2178,7 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         4179282221u, 4116413495u, 3133248817u, 3222659525u, 414773747u,  3852375021u, 1640421888u,
         1383466342u, 97640u,      2893135473u, 641411959u,  3835186194u, 1416498583u, 3896122380u,
         434142712u,  2186233470u, 2290081021u, 3531710509u, 3534397720u, 4072798284u, 2695772949u,
-        775961847u,  2868247518u, 1091173931u, 1194022268u,
+        775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;
