@@ -135,11 +135,19 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::stop() { return Event(Stop); }
 CAWebLoadTracker::Event CAWebLoadTracker::Event::close() { return Event(Close); }
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::navigation(const std::string& url, NavigationKind kind,
-                                                            const Judge& judge)
+                                                            Verdict rules)
 {
     Event event(Navigation, url);
     event.navigationKind = kind;
-    event.judge = judge;
+    event.rules = rules;
+    return event;
+}
+
+CAWebLoadTracker::Event CAWebLoadTracker::Event::answered(unsigned long decision, bool allowed)
+{
+    Event event(Answered);
+    event.decision = decision;
+    event.allowed = allowed;
     return event;
 }
 
@@ -209,6 +217,8 @@ CAWebLoadTracker::CAWebLoadTracker()
     , m_endedProcess(0)
     , m_newestTaken(0)
     , m_keptCount(0)
+    , m_nextDecision(0)
+    , m_overtakes(0)
     , m_bClosed(false)
 {
 }
@@ -596,6 +606,9 @@ void CAWebLoadTracker::judge(const Event& given, Reaction& reaction)
     case Event::Navigation:
         onNavigation(event, reaction);
         break;
+    case Event::Answered:
+        onAnswered(event, reaction);
+        break;
     case Event::Started:
         onStarted(event, reaction);
         break;
@@ -646,6 +659,8 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
         tellFailure(reaction, event.url);
         return;
     }
+    // The engine drops the navigations it was deciding for it.
+    ++m_overtakes;
     const unsigned long before = m_load.serial;
     const bool titleDue = m_titleDue != 0 && m_titleDue == before;
     Load load;
@@ -700,6 +715,8 @@ void CAWebLoadTracker::onEngineTook(const Event& event)
 
 void CAWebLoadTracker::onStop()
 {
+    // The engine drops the navigations it was deciding.
+    ++m_overtakes;
     if (m_load.isUnderWay())
     {
         m_load.stage = StageStopped;
@@ -725,6 +742,7 @@ void CAWebLoadTracker::onClose()
     onStop();
     m_bClosed = true;
     m_titleDue = 0;
+    m_decisions.clear();
 }
 
 // ---------------------------------------------------------------- navigations
@@ -751,9 +769,13 @@ CAWebLoadTracker::Role CAWebLoadTracker::roleOf(const Event& event)
     {
         return LoadsDecisionAgain;
     }
-    const bool older = std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
-        return load.waitsForDecision() && sameAddress(load.address, url);
-    });
+    // An older ask's decision comes late only before the engine decides a
+    // newer one (it decides them in the order they were asked): while the
+    // view's ask waits for its own.
+    const bool older = m_load.waitsForDecision() &&
+                       std::any_of(m_replaced.begin(), m_replaced.end(), [&url](const Load& load) {
+                           return load.waitsForDecision() && sameAddress(load.address, url);
+                       });
     return older ? OlderLoadsDecision : PageOrFrameNavigation;
 }
 
@@ -770,15 +792,53 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
     {
         return;
     }
-    const Role role = roleOf(event);
-    // A load asked again goes to the address it let go without asking again.
-    const bool letGo = !m_load.allowedUrl.empty() && sameAddress(m_load.allowedUrl, url);
-    const unsigned long judged = m_load.serial;
-    const Verdict verdict = event.judge ? event.judge(role != LoadsDecision || !letGo) : Allow;
-    if (m_bClosed)
+    Decision decision;
+    decision.navigation = event;
+    decision.load = m_load.serial;
+    decision.overtakes = m_overtakes;
+    // The script scheme is never asked about, and a load asked again goes to
+    // the address it let go without asking again.
+    const bool letGo = roleOf(event) == LoadsDecision && !m_load.allowedUrl.empty() &&
+                       sameAddress(m_load.allowedUrl, url);
+    if (event.rules == ScriptCall || letGo)
     {
+        decideNavigation(decision, event.rules, reaction);
         return;
     }
+    // The delegate is asked once this handler has returned; its answer is
+    // judged as it comes.
+    decision.id = ++m_nextDecision;
+    m_decisions.push_back(decision);
+    reaction.ask = decision.id;
+}
+
+void CAWebLoadTracker::onAnswered(const Event& event, Reaction& reaction)
+{
+    const auto asked = std::find_if(m_decisions.begin(), m_decisions.end(),
+                                    [&event](const Decision& decision) { return decision.id == event.decision; });
+    if (asked == m_decisions.end())
+    {
+        logMessage("web page: an answer for no navigation asked about");
+        return;
+    }
+    const Decision decision = *asked;
+    m_decisions.erase(asked);
+    if (decision.overtakes != m_overtakes)
+    {
+        // The view's stop, a load it asked, its closing or the end of the
+        // page's process came while the delegate was asked: the engine
+        // dropped the navigation. It goes nowhere, whatever the answer.
+        logMessage("web page %s: overtaken while the delegate was asked about it; refused",
+                   decision.navigation.url.c_str());
+        return;
+    }
+    decideNavigation(decision, event.allowed ? decision.navigation.rules : Refuse, reaction);
+}
+
+void CAWebLoadTracker::decideNavigation(const Decision& decision, Verdict verdict, Reaction& reaction)
+{
+    const Event& navigation = decision.navigation;
+    const std::string& url = navigation.url;
     reaction.allow = verdict == Allow;
     if (verdict == ScriptCall)
     {
@@ -788,14 +848,21 @@ void CAWebLoadTracker::onNavigation(const Event& event, Reaction& reaction)
     {
         logMessage("web page: navigation to %s refused", url.c_str());
     }
-    Role now = role;
-    if (judged != m_load.serial)
+    if (verdict != Allow && navigation.navigationKind != Event::RedirectNavigation &&
+        sameAddress(url, m_rounds.address))
     {
-        // The delegate asked for a newer load meanwhile: the navigation is
-        // no longer the view's load's.
-        now = role == LoadsDecision ? PageOrFrameNavigation : role == LoadsRedirect ? OtherRedirect : role;
+        // Refused, it is not decided again: the engine's decisions there
+        // are counted afresh.
+        m_rounds.decisions = 0;
     }
-    applyVerdict(now, verdict, url, reaction);
+    Role role = roleOf(navigation);
+    if (decision.load != m_load.serial)
+    {
+        // Another load is the view's since the engine asked: the navigation
+        // is not this one's own.
+        role = role == LoadsDecision ? PageOrFrameNavigation : role == LoadsRedirect ? OtherRedirect : role;
+    }
+    applyVerdict(role, verdict, url, reaction);
 }
 
 bool CAWebLoadTracker::isGoingRound(const Event& event, Reaction& reaction)
@@ -813,8 +880,9 @@ bool CAWebLoadTracker::isGoingRound(const Event& event, Reaction& reaction)
             m_rounds.refused = false;
         }
     }
-    // A redirect goes on with a load: no decision of one again.
-    if (event.navigationKind == Event::RedirectNavigation || m_rounds.address.empty() ||
+    // A redirect goes on with a load, and a navigation the user's touch or
+    // key started is one of the page's anew: no decision of one again.
+    if (event.navigationKind == Event::RedirectNavigation || event.userGesture || m_rounds.address.empty() ||
         !sameAddress(m_rounds.address, url))
     {
         return false;
@@ -822,6 +890,13 @@ bool CAWebLoadTracker::isGoingRound(const Event& event, Reaction& reaction)
     if (m_rounds.refused)
     {
         return true;
+    }
+    // Only while the view's load there is on its way: once it ended, or its
+    // page is shown, a navigation to its address is the page's own anew (a
+    // link used again, a form sent to the page's own address).
+    if (!m_load.asked || !m_load.isOnItsWay())
+    {
+        return false;
     }
     ++m_rounds.decisions;
     if (m_rounds.decisions == 2)
@@ -837,7 +912,7 @@ bool CAWebLoadTracker::isGoingRound(const Event& event, Reaction& reaction)
     logMessage("web page %s: decided %u times with no page shown there; refused without asking until the view asks "
                "(%s)",
                url.c_str(), kMaxDecisions, causeOf(event).c_str());
-    if (!m_load.isOnItsWay() || !isKnownAt(m_load, url))
+    if (!isKnownAt(m_load, url))
     {
         return true;
     }
@@ -869,10 +944,10 @@ void CAWebLoadTracker::countRoundsAfresh(const Event& event)
         m_rounds.decisions = 0;
         break;
     case Event::Committed:
-        if (!event.url.empty() && sameAddress(event.url, m_rounds.address))
-        {
-            m_rounds.decisions = 0;
-        }
+        // A page shown, wherever: the page moved on, and what the engine
+        // decides since is no decision made again.
+        m_rounds.decisions = 0;
+        m_rounds.refused = false;
         break;
     default:
         break;
@@ -902,6 +977,7 @@ bool CAWebLoadTracker::isLateStart(const Event& event, Reaction& reaction)
             }
             break;
         case Event::Navigation:
+        case Event::Answered:
         case Event::TitleAnswered:
         case Event::ScriptAnswered:
             // Nothing said of where the start goes.
@@ -1637,6 +1713,8 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
         return;
     }
     m_endedProcess = event.process;
+    // The navigations it was deciding went with it.
+    ++m_overtakes;
     if (event.process == m_shown.process)
     {
         // A title still due will not come: its script went with the page.

@@ -192,8 +192,8 @@ public:
         StageNone
     };
 
-    // How the view's rules judge a navigation: its delegate (only when
-    // askDelegate), the script scheme and the safety rules.
+    // How a navigation is judged: by the view's rules (the script scheme,
+    // the safety rules) and its delegate.
     enum Verdict
     {
         Allow,
@@ -201,7 +201,6 @@ public:
         RefuseUnsafe, // an address that may not be loaded
         ScriptCall    // the script scheme: told, never loaded
     };
-    typedef std::function<Verdict(bool askDelegate)> Judge;
 
     struct Event
     {
@@ -215,9 +214,11 @@ public:
             Stop,
             Close,
             // What the engine tells.
-            Navigation,      // url, navigationKind; judged by judge;
-                             // navigationType, userGesture, askedSerial and
-                             // process as the engine decided it (logged)
+            Navigation,      // url, navigationKind, rules; navigationType,
+                             // userGesture (both also logged), askedSerial
+                             // and process (logged) as the engine decided it
+            Answered,        // the delegate's answer (allowed) to the
+                             // navigation of decision (Reaction::ask)
             Started,         // the page's navigation started at url; askedSerial
             Redirected,      // the page's load went on at url, a server's
                              // redirect (an address the engine may give as
@@ -260,13 +261,18 @@ public:
         bool userGesture = false;
         Failure failure = FailureOther;
         AskKind askKind = LoadAsk;
+        // A navigation: what the view's rules say of it (Allow, RefuseUnsafe
+        // or ScriptCall), the delegate aside.
+        Verdict rules = Allow;
+        // An answer: the navigation asked about, and the delegate's word.
+        unsigned long decision = 0;
+        bool allowed = false;
         // The engine's count of the loads asked of it (for a navigation: when
         // it decided it).
         unsigned long askedSerial = 0;
         // The tracker's load an answer is for (Reaction::load).
         unsigned long load = 0;
         unsigned long process = 0;
-        Judge judge;
 
         explicit Event(Kind kind, const std::string& url = std::string());
         static Event ask(const std::string& url, AskKind kind = LoadAsk);
@@ -274,7 +280,8 @@ public:
         static Event engineTook(unsigned long askedSerial);
         static Event stop();
         static Event close();
-        static Event navigation(const std::string& url, NavigationKind kind, const Judge& judge);
+        static Event navigation(const std::string& url, NavigationKind kind, Verdict rules);
+        static Event answered(unsigned long decision, bool allowed);
         // askedSerial: the engine's newest load asked at the start.
         static Event started(const std::string& url, unsigned long askedSerial);
         static Event redirected(const std::string& url);
@@ -303,6 +310,9 @@ public:
     {
         // A navigation: let it go.
         bool allow = false;
+        // A navigation whose answer waits for the delegate's (0: none): ask
+        // it, then tell its answer (Answered, for this decision).
+        unsigned long ask = 0;
         // Ask the engine for the view's load again (then EngineTook, or
         // LoadAgainFailed when it cannot).
         bool loadAgain = false;
@@ -337,6 +347,8 @@ public:
     bool isRestDue() const;
     // A load asked for is on its way: the page on screen is being left.
     bool isLeavingShownPage() const { return m_load.asked && m_load.isOnItsWay(); }
+    // The view is closed: it hears nothing more.
+    bool isClosed() const { return m_bClosed; }
 
     // Whether two addresses name the same page as the engine writes them:
     // scheme and host in any case, a default port or none, an empty path or
@@ -554,7 +566,20 @@ private:
     void onLeaveRefused(Reaction& reaction);
     void onTitleAnswered(const Event& event, Reaction& reaction);
 
-    // Navigations.
+    // Navigations. One the delegate is asked about waits for its answer
+    // (Answered) as a decision: the engine's navigation, the view's load
+    // then, and the count of what overtakes the engine's decisions then.
+    struct Decision
+    {
+        unsigned long id = 0;
+        Event navigation = Event(Event::Navigation);
+        unsigned long load = 0;
+        unsigned long overtakes = 0;
+    };
+    void onAnswered(const Event& event, Reaction& reaction);
+    // The navigation judged as verdict says, its role worked out from what
+    // the tracker holds now.
+    void decideNavigation(const Decision& decision, Verdict verdict, Reaction& reaction);
     Role roleOf(const Event& event);
     void applyVerdict(Role role, Verdict verdict, const std::string& url, Reaction& reaction);
     void decideLoad(Verdict verdict, const std::string& url, Reaction& reaction);
@@ -677,6 +702,14 @@ private:
         std::vector<std::string> letGoSinceStart;
     };
     Rounds m_rounds;
+    // Navigations the delegate is being asked about (a few at most: one
+    // more for each asked while an answer is awaited).
+    std::vector<Decision> m_decisions;
+    unsigned long m_nextDecision;
+    // What the engine drops every decision it is making for: the view's
+    // stop, a load it asks, its closing, the end of the page's process
+    // (counted as they come).
+    unsigned long m_overtakes;
     bool m_bClosed;
 };
 

@@ -124,6 +124,7 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_bScalesPageToFit(true)
     , m_obFrame(0, 0, 0, 0)
     , m_uPushedFrameCount(0)
+    , m_relay(*this, *this)
     , m_nFrameWidth(0)
     , m_nFrameHeight(0)
     , m_bFrameOpaque(false)
@@ -148,14 +149,10 @@ UIWebViewWrapper::~UIWebViewWrapper()
 void UIWebViewWrapper::close()
 {
     m_bClosed = true;
-    m_tracker.on(CAWebLoadTracker::Event::close());
     m_pDelegate = nullptr;
     m_pHostView = nullptr;
-    if (m_pPage != nullptr)
-    {
-        m_pPage->stop();
-        m_pPage->awaitRest(false);
-    }
+    // The engine's loading stops; nothing more is told.
+    m_relay.close();
 }
 
 // ---------------------------------------------------------------- adaptor
@@ -276,7 +273,7 @@ void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, cons
                                const std::string& html, bool loadable, const std::function<void()>& start)
 {
     // The delegate told of the load it replaces, or of its failure, may let
-    // the view go.
+    // the view go: told last.
     CAKeepAlive hold(this);
     record(kind, url, path, html);
     if (m_bClosed)
@@ -285,14 +282,14 @@ void UIWebViewWrapper::askLoad(NavigationKind kind, const std::string& url, cons
     }
     if (!setupWebView() || !loadable)
     {
-        react(m_tracker.on(CAWebLoadTracker::Event::askFailed(url)));
+        m_relay.askFailed(url);
         return;
     }
     typedef CAWebLoadTracker::Event Event;
-    react(m_tracker.on(Event::ask(url, kind == NavigationHistory ? Event::HistoryAsk : Event::LoadAsk)));
-    start();
-    m_tracker.on(CAWebLoadTracker::Event::engineTook(m_pPage->askedSerial()));
-    awaitRestIfDue();
+    m_relay.ask(url, kind == NavigationHistory ? Event::HistoryAsk : Event::LoadAsk, [this, &start] {
+        start();
+        return m_pPage->askedSerial();
+    });
 }
 
 void UIWebViewWrapper::loadUrl(const std::string& url)
@@ -320,26 +317,26 @@ void UIWebViewWrapper::loadHTMLString(const std::string& html, const std::string
 
 void UIWebViewWrapper::stopLoading()
 {
-    m_tracker.on(CAWebLoadTracker::Event::stop());
-    if (m_pPage != nullptr)
+    CAKeepAlive hold(this);
+    if (!m_bClosed)
     {
-        m_pPage->stop();
+        m_relay.stop();
     }
-    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::reload()
 {
-    const std::string shown = m_tracker.shownUrl();
+    CAKeepAlive hold(this);
+    const std::string shown = getCurrentUrl();
     if (m_pPage != nullptr && !m_bClosed && !shown.empty())
     {
         askLoad(NavigationReload, shown, std::string(), std::string(), true, [this] { m_pPage->reload(); });
     }
-    awaitRestIfDue();
 }
 
 void UIWebViewWrapper::goBack()
 {
+    CAKeepAlive hold(this);
     if (canGoBack() && !m_bClosed)
     {
         const std::string url = m_pPage->backUri();
@@ -349,6 +346,7 @@ void UIWebViewWrapper::goBack()
 
 void UIWebViewWrapper::goForward()
 {
+    CAKeepAlive hold(this);
     if (canGoForward() && !m_bClosed)
     {
         const std::string url = m_pPage->forwardUri();
@@ -368,12 +366,12 @@ bool UIWebViewWrapper::canGoForward() const
 
 std::string UIWebViewWrapper::evaluateJS(const std::string& script)
 {
+    // While it waits the engine tells the delegate, which may let the view go.
+    CAKeepAlive hold(this);
     if (!setupWebView() || m_bClosed)
     {
         return std::string();
     }
-    // While it waits the engine tells the delegate, which may let the view go.
-    CAKeepAlive hold(this);
     // The answer may come after this call gave up: it then finds no one.
     std::shared_ptr<std::pair<bool, std::string>> answer = std::make_shared<std::pair<bool, std::string>>(false, "");
     m_pPage->runScript(script, [answer](const std::string& text, double) {
@@ -381,7 +379,7 @@ std::string UIWebViewWrapper::evaluateJS(const std::string& script)
         answer->second = text;
     });
     const bool answered = CAWebEngine::getInstance()->pumpUntil([answer] { return answer->first; }, s_scriptTimeLimit);
-    if (!answered)
+    if (!answered && !m_bClosed)
     {
         logMessage("web page %s: no answer to a script within %.1f s; its process is ended", getCurrentUrl().c_str(),
                    s_scriptTimeLimit);
@@ -403,7 +401,8 @@ void UIWebViewWrapper::evaluateJSLater(const std::string& script,
     UIWebViewWrapper* self = this;
     m_pPage->runScript(script, [self, answer](const std::string& text, double) {
         CAKeepAlive hold(self, CAKeepAlive::FromForeignCode);
-        answer(text);
+        // In turn with what the delegate is told; never once the view went.
+        self->m_relay.call([answer, text] { answer(text); });
     });
 }
 
@@ -425,7 +424,7 @@ void UIWebViewWrapper::setScalesPageToFit(bool scales)
     }
     if (scales)
     {
-        fitPage(m_tracker.load());
+        fitPage(m_relay.tracker().load());
     }
     else
     {
@@ -450,8 +449,9 @@ void UIWebViewWrapper::fitPage(unsigned long load)
     UIWebViewWrapper* self = this;
     m_pPage->runScript("document.documentElement ? document.documentElement.scrollWidth : 0",
                        [self, load](const std::string&, double pageWidth) {
+                           CAKeepAlive hold(self, CAKeepAlive::FromForeignCode);
                            const bool current =
-                               self->m_tracker.on(CAWebLoadTracker::Event::scriptAnswered(load)).current;
+                               self->m_relay.on(CAWebLoadTracker::Event::scriptAnswered(load)).current;
                            if (!current || self->m_pPage == nullptr || !self->m_bScalesPageToFit)
                            {
                                return;
@@ -557,7 +557,7 @@ bool UIWebViewWrapper::isShownPageFrameWaiting()
 {
     for (UIWebViewWrapper* wrapper : liveWrappers())
     {
-        const bool leaving = wrapper->m_tracker.isLeavingShownPage();
+        const bool leaving = wrapper->m_relay.tracker().isLeavingShownPage();
         if (wrapper->m_bFrameDirty && !wrapper->m_bClosed && !leaving)
         {
             return true;
@@ -572,36 +572,29 @@ bool UIWebViewWrapper::pageNavigation(const Navigation& navigation)
 {
     CAKeepAlive hold(this, CAKeepAlive::FromForeignCode);
     const std::string& url = navigation.url;
-    const auto judge = [this, &url](bool askDelegate) {
-        const std::string scheme = schemeOf(url);
-        if (!m_sJsScheme.empty() && scheme == m_sJsScheme)
-        {
-            return CAWebLoadTracker::ScriptCall;
-        }
-        if (askDelegate && !m_bClosed && m_pDelegate != nullptr && !m_pDelegate->wrapperShouldLoadUrl(this, url))
-        {
-            return CAWebLoadTracker::Refuse;
-        }
-        const bool web = scheme == "http" || scheme == "https";
-        // about:blank and about:srcdoc: empty pages and frames.
-        const bool blank = lowerAscii(url) == "about:blank" || lowerAscii(url) == "about:srcdoc";
-        const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
-        return web || blank || ownFile ? CAWebLoadTracker::Allow : CAWebLoadTracker::RefuseUnsafe;
-    };
+    // The view's rules, the delegate aside: the script scheme, then the
+    // safety rules.
+    const std::string scheme = schemeOf(url);
+    const bool web = scheme == "http" || scheme == "https";
+    // about:blank and about:srcdoc: empty pages and frames.
+    const bool blank = lowerAscii(url) == "about:blank" || lowerAscii(url) == "about:srcdoc";
+    const bool ownFile = scheme == "file" && m_ownFileUrls.count(withoutFragment(url)) != 0;
+    const bool script = !m_sJsScheme.empty() && scheme == m_sJsScheme;
+    const CAWebLoadTracker::Verdict rules = script                     ? CAWebLoadTracker::ScriptCall
+                                            : web || blank || ownFile ? CAWebLoadTracker::Allow
+                                                                      : CAWebLoadTracker::RefuseUnsafe;
     typedef CAWebLoadTracker::Event Event;
     const Event::NavigationKind kind = navigation.redirect    ? Event::RedirectNavigation
                                        : navigation.newWindow ? Event::NewWindowNavigation
                                                               : Event::PlainNavigation;
     static const Event::NavigationType kTypes[] = {Event::ByLink,   Event::ByForm,      Event::ByHistory,
                                                     Event::ByReload, Event::ByFormAgain, Event::ByOther};
-    Event event = Event::navigation(url, kind, judge);
+    Event event = Event::navigation(url, kind, rules);
     event.navigationType = kTypes[navigation.type];
     event.userGesture = navigation.userGesture;
     event.askedSerial = navigation.asked;
     event.process = navigation.process;
-    const CAWebLoadTracker::Reaction reaction = m_tracker.on(event);
-    react(reaction);
-    return reaction.allow && !m_bClosed;
+    return m_relay.navigation(event);
 }
 
 void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
@@ -610,14 +603,14 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     switch (event)
     {
     case LoadStarted:
-        react(m_tracker.on(CAWebLoadTracker::Event::started(m_pPage->uri(), m_pPage->askedSerial())));
+        m_relay.on(CAWebLoadTracker::Event::started(m_pPage->uri(), m_pPage->askedSerial()));
         break;
     case LoadRedirected:
     {
         // Where the load's page is asked for now; the engine's address while
         // the page has not asked for one.
         const std::string going = m_pPage->loadingUri();
-        react(m_tracker.on(CAWebLoadTracker::Event::redirected(going.empty() ? m_pPage->uri() : going)));
+        m_relay.on(CAWebLoadTracker::Event::redirected(going.empty() ? m_pPage->uri() : going));
         break;
     }
     case LoadCommitted:
@@ -625,80 +618,86 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         ++m_uCommits;
         // A new document: the field that had the focus is gone.
         m_pPage->dropFocus();
-        react(m_tracker.on(CAWebLoadTracker::Event::committed(m_pPage->uri(), m_pPage->process())));
+        m_relay.on(CAWebLoadTracker::Event::committed(m_pPage->uri(), m_pPage->process()));
         break;
     case LoadWithinPage:
-        react(m_tracker.on(CAWebLoadTracker::Event::withinPage(m_pPage->uri())));
+        m_relay.on(CAWebLoadTracker::Event::withinPage(m_pPage->uri()));
         break;
     case LoadFinished:
-        react(m_tracker.on(CAWebLoadTracker::Event::finished(m_pPage->uri())));
+        m_relay.on(CAWebLoadTracker::Event::finished(m_pPage->uri()));
         break;
     case LoadKept:
-        react(m_tracker.on(CAWebLoadTracker::Event::leaveRefused()));
+        m_relay.on(CAWebLoadTracker::Event::leaveRefused());
         break;
     case LoadGoing:
-        react(m_tracker.on(CAWebLoadTracker::Event::going(m_pPage->loadingUri())));
+        m_relay.on(CAWebLoadTracker::Event::going(m_pPage->loadingUri()));
         break;
     case LoadRested:
-        react(m_tracker.on(CAWebLoadTracker::Event::rested()));
+        m_relay.on(CAWebLoadTracker::Event::rested());
         break;
     }
 }
 
-void UIWebViewWrapper::react(const CAWebLoadTracker::Reaction& reaction)
-{
-    CAKeepAlive hold(this);
-    for (const CAWebLoadTracker::Tell& tell : reaction.tells)
-    {
-        // A delegate told may close the view: nothing more is told then.
-        if (m_bClosed || m_pDelegate == nullptr)
-        {
-            break;
-        }
-        switch (tell.kind)
-        {
-        case CAWebLoadTracker::Tell::Script:
-            m_pDelegate->wrapperJsSchemeCalled(this, tell.text);
-            break;
-        case CAWebLoadTracker::Tell::Fail:
-            m_pDelegate->wrapperDidFailLoading(this, tell.text);
-            break;
-        case CAWebLoadTracker::Tell::Finish:
-            m_pDelegate->wrapperDidFinishLoading(this, tell.text);
-            break;
-        case CAWebLoadTracker::Tell::Title:
-            m_pDelegate->wrapperTitleLoaded(this, tell.text);
-            break;
-        }
-    }
-    if (reaction.finished && m_pPage != nullptr)
-    {
-        askTitle(reaction.load);
-        fitPage(reaction.load);
-    }
-    if (reaction.stopEngine && m_pPage != nullptr)
-    {
-        m_pPage->stop();
-    }
-    if (reaction.loadAgain && m_pPage != nullptr && !m_bClosed)
-    {
-        if (m_pPage->retryLoad())
-        {
-            m_tracker.on(CAWebLoadTracker::Event::engineTook(m_pPage->askedSerial()));
-        }
-        else
-        {
-            react(m_tracker.on(CAWebLoadTracker::Event::loadAgainFailed()));
-        }
-    }
-    awaitRestIfDue();
-}
-
-void UIWebViewWrapper::awaitRestIfDue()
+void UIWebViewWrapper::stop()
 {
     if (m_pPage != nullptr)
     {
-        m_pPage->awaitRest(!m_bClosed && m_tracker.isRestDue());
+        m_pPage->stop();
+    }
+}
+
+bool UIWebViewWrapper::loadAgain(unsigned long& asked)
+{
+    if (m_pPage == nullptr || m_bClosed || !m_pPage->retryLoad())
+    {
+        return false;
+    }
+    asked = m_pPage->askedSerial();
+    return true;
+}
+
+void UIWebViewWrapper::pageFinished(unsigned long load)
+{
+    if (m_pPage != nullptr)
+    {
+        askTitle(load);
+        fitPage(load);
+    }
+}
+
+void UIWebViewWrapper::awaitRest(bool wanted)
+{
+    if (m_pPage != nullptr)
+    {
+        m_pPage->awaitRest(!m_bClosed && wanted);
+    }
+}
+
+bool UIWebViewWrapper::shouldLoad(const std::string& url)
+{
+    return m_bClosed || m_pDelegate == nullptr || m_pDelegate->wrapperShouldLoadUrl(this, url);
+}
+
+void UIWebViewWrapper::tell(const CAWebLoadTracker::Tell& tell)
+{
+    if (m_bClosed || m_pDelegate == nullptr)
+    {
+        return;
+    }
+    switch (tell.kind)
+    {
+    case CAWebLoadTracker::Tell::Script:
+        m_pDelegate->wrapperJsSchemeCalled(this, tell.text);
+        break;
+    case CAWebLoadTracker::Tell::Fail:
+        m_pDelegate->wrapperDidFailLoading(this, tell.text);
+        break;
+    case CAWebLoadTracker::Tell::Finish:
+        m_pDelegate->wrapperDidFinishLoading(this, tell.text);
+        break;
+    case CAWebLoadTracker::Tell::Title:
+        m_pDelegate->wrapperTitleLoaded(this, tell.text);
+        break;
     }
 }
 
@@ -707,7 +706,7 @@ void UIWebViewWrapper::askTitle(unsigned long load)
     UIWebViewWrapper* self = this;
     m_pPage->runScript("document.title", [self, load](const std::string& title, double) {
         CAKeepAlive hold(self, CAKeepAlive::FromForeignCode);
-        self->react(self->m_tracker.on(CAWebLoadTracker::Event::titleAnswered(load, title)));
+        self->m_relay.on(CAWebLoadTracker::Event::titleAnswered(load, title));
     });
 }
 
@@ -726,7 +725,7 @@ void UIWebViewWrapper::pageLoadFailed(const std::string& url, LoadFailure failur
     const Event::Failure reason = failure == FailureCancelled  ? Event::FailureCancelled
                                   : failure == FailureNoFilter ? Event::FailureNoFilter
                                                                : Event::FailureOther;
-    react(m_tracker.on(Event::failed(url, reason)));
+    m_relay.on(Event::failed(url, reason));
 }
 
 void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)
@@ -735,12 +734,13 @@ void UIWebViewWrapper::pageProcessTerminated(const ProcessEnd& end)
     // Whatever the end, no touch or field of the page is left.
     m_touches.clear();
     m_pPage->dropFocus();
-    react(m_tracker.on(CAWebLoadTracker::Event::processEnded(end.process, end.asked)));
+    m_relay.on(CAWebLoadTracker::Event::processEnded(end.process, end.asked));
 }
 
 bool UIWebViewWrapper::isLoading() const
 {
-    return m_tracker.isTitleDue() || m_tracker.isRestDue() || (m_pPage != nullptr && m_pPage->isLoading());
+    const CAWebLoadTracker& tracker = m_relay.tracker();
+    return tracker.isTitleDue() || tracker.isRestDue() || (m_pPage != nullptr && m_pPage->isLoading());
 }
 
 std::string UIWebViewWrapper::getTitle() const

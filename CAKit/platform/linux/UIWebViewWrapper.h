@@ -9,7 +9,7 @@
 
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/basics/CAObject.h"
-#include "CAKit/platform/linux/CAWebLoadTracker.h"
+#include "CAKit/platform/linux/CAWebLoadRelay.h"
 #include "CAKit/platform/linux/CAWebPage.h"
 
 namespace CAKit {
@@ -23,8 +23,11 @@ class UIWebViewWrapper;
 // thread whenever the engine's main loop runs: from the frame loop's pass,
 // while the frame loop waits for its next tick (CAWebTickWaiter), during the
 // headless surface's swap, and from a call that waits on the engine such as
-// evaluateJS; never from inside a call that starts a load, except the
-// failure of a load that cannot start at all.
+// evaluateJS; as the call of the wrapper's that asked for a load, a stop,
+// a reload or a step back or forward returns (what the load it replaced
+// had to tell, the failure of a load that cannot start at all), never in
+// the middle of it. What the wrapper tells comes last of its work on each
+// event (see UIWebViewWrapper).
 class UIWebViewWrapperDelegate
 {
 public:
@@ -119,22 +122,28 @@ public:
 // Which load the engine's events belong to, what the delegate hears of
 // them, and when a load whose process ended is asked again, is judged by a
 // CAWebLoadTracker (see there); the wrapper feeds it what is asked and what
-// the engine tells, with the addresses the engine gives, and carries out its
-// reactions.
+// the engine tells, with the addresses the engine gives, through a
+// CAWebLoadRelay, which does what comes of each on the engine first and
+// tells the delegate last, on the way out (a navigation asked about: with
+// the tracker's handler returned, its answer judged as it comes).
 //
-// A delegate told anything may let the view go, and with it the wrapper:
-// closed then, it tells nothing more. Every call the engine makes into the
-// wrapper (CAWebPageClient, a script's answer) holds it as a call from
-// foreign code (CAKeepAlive): while the engine is on the stack the wrapper,
-// which owns the engine's page, is never freed; its last release waits for
-// the end of the frame loop's pass. A call of its own that runs the engine
-// or tells the delegate holds it until it has last read it.
+// A delegate told anything may stop the view, load again or let it go, and
+// with it the wrapper: that is the next event, and the wrapper closed tells
+// nothing more (an evaluateJSLater answer neither). Every call the engine
+// makes into the wrapper (CAWebPageClient, a script's answer) holds it as a
+// call from foreign code (CAKeepAlive): while the engine is on the stack
+// the wrapper, which owns the engine's page, is never freed; its last
+// release waits for the end of the frame loop's pass. Each of its public
+// calls holds it to its end, and reads nothing after the delegate was told.
 //
 // For tests and tools, the wrapper records every load asked of it and every
 // frame (rectangle) pushed to it.
 //
 // Main thread only.
-class UIWebViewWrapper : public CAObject, public CAWebPageClient
+class UIWebViewWrapper : public CAObject,
+                         public CAWebPageClient,
+                         private CAWebLoadRelay::Engine,
+                         private CAWebLoadRelay::Delegate
 {
 public:
     // Longest wait for a script's answer, in seconds, unless another limit
@@ -240,7 +249,7 @@ public:
     // title not all told), or the end of the page's process is still to be
     // told.
     bool isLoading() const;
-    const std::string& getCurrentUrl() const { return m_tracker.shownUrl(); }
+    const std::string& getCurrentUrl() const { return m_relay.tracker().shownUrl(); }
     std::string getTitle() const;
     const std::vector<LoadRecord>& getLoadRecords() const { return m_loadRecords; }
     // Frames pushed (x, y, width, height in points), the latest last, and
@@ -274,11 +283,14 @@ private:
     // wrapper open, the address loadable); otherwise its failure is told.
     void askLoad(NavigationKind kind, const std::string& url, const std::string& path, const std::string& html,
                  bool loadable, const std::function<void()>& start);
-    // Carries out what the tracker answered: the delegate told, the title
-    // asked, the load asked again; the page told whether the tracker waits
-    // for the engine to rest.
-    void react(const CAWebLoadTracker::Reaction& reaction);
-    void awaitRestIfDue();
+    // CAWebLoadRelay::Engine: the page's.
+    virtual void stop() override;
+    virtual bool loadAgain(unsigned long& asked) override;
+    virtual void pageFinished(unsigned long load) override;
+    virtual void awaitRest(bool wanted) override;
+    // CAWebLoadRelay::Delegate: the wrapper's delegate, while open.
+    virtual bool shouldLoad(const std::string& url) override;
+    virtual void tell(const CAWebLoadTracker::Tell& tell) override;
     // The title after a finished load, read by a script as the phone does,
     // and the page fitted to the view, for that load.
     void askTitle(unsigned long load);
@@ -299,8 +311,9 @@ private:
     unsigned long m_uPushedFrameCount;
     std::vector<LoadRecord> m_loadRecords;
 
-    // The view's load and the page on screen.
-    CAWebLoadTracker m_tracker;
+    // The view's load and the page on screen, judged in turn with what the
+    // engine and the delegate are told.
+    CAWebLoadRelay m_relay;
     // The file pages loadFile asked for: the only files ever navigated to.
     std::set<std::string> m_ownFileUrls;
 

@@ -1612,27 +1612,30 @@ TEST_F(WebProcessEndFreedTest, EachCaseWithItsViewFreedUnderWayLeavesNothing)
     playCases({KillThePage, true});
 }
 
-// The page's process ends as its finish is told, before its title is
-// asked: the title's script fails with the process, and no title is told
-// after the page's end is told as a failure.
-TEST_F(WebProcessEndTest, APageWhoseProcessEndsAsItsFinishIsToldHasNoTitle)
+// The page's process ends as its finish is told. Its title was asked of
+// the page before the delegate heard the finish: told (the page's own) when
+// the page answered before its end, else the script fails with the process,
+// and no title is told after the page's end is told as a failure.
+TEST_F(WebProcessEndTest, APageWhoseProcessEndsAsItsFinishIsToldHasNoTitleAfterItsEnd)
 {
-    const std::string plain = server.url("/plain.html");
-    const std::string next = server.url("/script.html");
+    const std::string titled = server.url("/script.html");
+    const std::string next = server.url("/plain.html");
     Rig rig = rigOf(web, delegate);
     delegate.onFinish = [&] {
         delegate.onFinish = nullptr;
         EXPECT_GT(kill(rig, KillThePage), 0);
     };
-    web->loadURL(plain);
+    web->loadURL(titled);
     ASSERT_TRUE(heard(rig, "fail:"));
     // By the next load's title, whatever the engine had to tell of the page
     // gone was told.
     web->loadURL(next);
-    ASSERT_TRUE(heard(rig, ",title:母婴 42"));
+    ASSERT_TRUE(heard(rig, "finish:" + next + ",title:"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(rig.log(), "should:" + plain + ",finish:" + plain + ",fail:" + plain + ",should:" + next + ",finish:" +
-                             next + ",title:母婴 42");
+    const std::string finished = "should:" + titled + ",finish:" + titled;
+    const std::string ended = ",fail:" + titled + ",should:" + next + ",finish:" + next + ",title:";
+    const std::string log = rig.log();
+    EXPECT_TRUE(log == finished + ended || log == finished + ",title:母婴 42" + ended) << log;
 }
 
 TEST_F(WebViewTest, AViewFreedWhileItsLoadIsOnItsWayHearsNothing)

@@ -19,8 +19,21 @@
 // again; a stop; the view closed mid-load; the engine at rest; and the
 // engine deciding the view's load let go again and again without starting
 // it (a few times, then it starts; or on and on, until the view stops it,
-// and on after that: the start it had on its way comes later, after frames'
-// navigations and the page's steps inside itself, and goes nowhere).
+// and on after that until a page is shown: the start it had on its way
+// comes later, after frames' navigations and the page's steps inside
+// itself, and goes nowhere).
+//
+// The model plays the view through the relay its wrapper uses, and its
+// delegate acts inside its calls at random, as screens do: in a navigation
+// asked about, a failure, a finish, a title or a script call, it stops the
+// view, asks a new load, reloads, steps back, waits on a script while the
+// engine goes on (its frames navigate, titles are answered, a load on its
+// way goes on, the page's process ends), or lets the view go; a navigation
+// the view's stop, a new load or the end of the page's process overtook
+// while the delegate was asked goes nowhere. The page's own navigations come
+// however often, a link redirected from the view's own address used thirty
+// times in a row too, and a link the user taps to the address of the
+// view's load on its way.
 //
 // The rules checked on every order:
 //   - every load the delegate allowed (asked of the view, or a navigation
@@ -42,14 +55,21 @@
 //     screen failed; a load asked since the end goes on instead;
 //   - a title follows its finish, once, with that page's title, unless a
 //     newer load or a process end came first;
-//   - the engine may decide the address of the view's load seventeen times
-//     since the view asked it (or the engine took a load asked of it, showed
-//     a page there, or the load was given its place back), and the load let
-//     go there goes on as usual; the eighteenth time it fails there (told
-//     once), the engine's loading is stopped, and from then on that address
-//     never reaches the delegate until the view asks again, whatever the
-//     engine does; the engine's loading is never stopped otherwise;
-//   - a closed view hears nothing.
+//   - every navigation is asked about (the page's own however often it
+//     comes), but for the script scheme, a load asked again after a process
+//     end where it was let go, and the engine's decisions past the bound;
+//     the engine lets a navigation go exactly when the view's answer, not
+//     overtaken, and its rules say so;
+//   - the engine may make one decision of the view's load seventeen times
+//     (its own and sixteen more: the same decision repeated, with no page
+//     committed between, since the view asked the load, the engine took it
+//     again or it was given its place back, and no refusal of it), and the
+//     load let go goes on as usual; the eighteenth time it fails there (told
+//     once), the engine's loading is stopped before the delegate hears it,
+//     and from then on that decision never reaches the delegate until the
+//     view asks again or a page is shown; the engine's loading is never
+//     stopped otherwise;
+//   - a closed view hears nothing, an answer of a script neither.
 // A fixed list of seeds runs beside random ones, and the test says how
 // often each of the orders named above was played (none may be missing from
 // the fixed seeds). A failing order prints its seed and its steps;
@@ -70,6 +90,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CAKit/platform/linux/CAWebLoadRelay.h"
 #include "CAKit/platform/linux/CAWebLoadTracker.h"
 
 using namespace CAKit;
@@ -112,6 +133,13 @@ Tracker::Verdict verdictOf(const std::string& url)
     return url.compare(0, 7, "http://") == 0 ? Tracker::Allow : Tracker::RefuseUnsafe;
 }
 
+// What the view's rules say, the delegate aside.
+Tracker::Verdict rulesOf(const std::string& url)
+{
+    const Tracker::Verdict verdict = verdictOf(url);
+    return verdict == Tracker::Refuse ? Tracker::Allow : verdict;
+}
+
 // The orders the model is meant to play, counted over a run.
 typedef std::map<std::string, int> Played;
 const char* const kNamedOrders[] = {
@@ -141,23 +169,38 @@ const char* const kNamedOrders[] = {
     "the page's own navigation after the engine decided the view's load again",
     "a new ask after the engine decided the view's load again",
     "a process end after the engine decided the view's load again",
+    "the delegate stops the view in its call",
+    "the delegate stops the view while asked about a redirect",
+    "the delegate asks a new load in its call",
+    "the delegate asks a new load while asked about the view's load",
+    "the delegate reloads in its call",
+    "the delegate steps back in its call",
+    "the delegate waits on a script in its call while the engine goes on",
+    "the delegate waits on a script while asked about a navigation",
+    "the delegate lets the view go in its call",
+    "a navigation overtaken while the delegate was asked",
+    "the delegate asks a new load as it is told the load going round failed",
+    "a link redirected from the view's own address used thirty times",
+    "a link tapped to the address of the view's load on its way",
 };
 
-class Model
+class Model : private CAWebLoadRelay::Engine, private CAWebLoadRelay::Delegate
 {
 public:
-    Model(unsigned int seed, Played& played) : m_random(seed), m_played(played) {}
+    Model(unsigned int seed, Played& played) : m_random(seed), m_played(played), m_relay(*this, *this) {}
 
     // Plays a random order; empty when every rule held, else what broke.
     std::string play()
     {
         startWithAPage();
+        m_acting = true;
         const int steps = 10 + pick(40);
         for (int i = 0; i < steps && m_broken.empty(); ++i)
         {
             step(true);
         }
         // Nothing more is asked: the engine comes to rest.
+        m_acting = false;
         for (int i = 0; i < 400 && m_broken.empty() && step(false); ++i)
         {
         }
@@ -175,6 +218,14 @@ public:
     }
 
 private:
+    // What may happen next, and how likely it is.
+    struct Option
+    {
+        int weight;
+        std::function<void()> run;
+    };
+    typedef std::vector<Option> Options;
+
     // ------------------------------------------------------------ loads
 
     enum Kind { Ask, PageNav, Step, Gone };
@@ -283,54 +334,349 @@ private:
 
     // ------------------------------------------------------------ feeding
 
-    Tracker::Reaction feed(const Event& event)
+    // What the engine tells, through the relay (the engine first, the
+    // delegate last). In tail, the step that tells it reads nothing after:
+    // the delegate may act inside its calls.
+    Tracker::Reaction feed(const Event& event, bool tail = false)
     {
         ++m_fed;
-        // The engine's decisions of the address the view asked last, since
-        // it asked (an address the engine went round on reaches the delegate
-        // again from then on).
-        if (event.kind == Event::Ask)
-        {
-            m_roundAt = event.url;
-            m_rounds = 0;
-            m_refusedUnasked.clear();
-            m_lateStarted = false;
-        }
-        if (event.kind == Event::Navigation && event.navigationKind != Event::RedirectNavigation)
-        {
-            // Of the view's load, the newest asked in its place (counted
-            // afresh when an older one is given its place back).
-            const Load* current = m_current >= 0 ? &m_loads[static_cast<std::size_t>(m_current)] : nullptr;
-            if (current != nullptr && (current->kind == Ask || current->kind == Step) && current->url != m_roundAt)
-            {
-                m_roundAt = current->url;
-                m_rounds = 0;
-            }
-            m_rounds += event.url == m_roundAt ? 1 : 0;
-        }
-        const Tracker::Reaction reaction = m_tracker.on(event);
-        react(reaction);
+        const bool mayAct = m_mayAct;
+        m_mayAct = tail;
+        const Tracker::Reaction reaction = m_relay.on(event);
+        m_mayAct = mayAct;
         return reaction;
     }
 
-    void react(const Tracker::Reaction& reaction)
+    // A navigation the engine decides, and how the view is to decide it:
+    // asking its delegate, or by its rules alone (let go: a load asked again
+    // where it was let go; refused: the script scheme, the engine going round
+    // past the bound).
+    enum Expected { Asked, LetGoUnasked, RefusedUnasked };
+    struct Deciding
     {
-        if (reaction.stopEngine && !m_stopDue)
+        std::string url;
+        Expected expected = Asked;
+        bool redirect = false;
+        bool gesture = false;
+        // The view's load's own decision; the page's fragment (its document
+        // stays until the answer).
+        bool viewsLoad = false;
+        bool fragment = false;
+        // What had overtaken the engine's decisions when the engine asked.
+        unsigned long overtakes = 0;
+        std::function<void(bool, bool)> apply;
+        bool asked = false;
+        bool applied = false;
+        bool letGo = false;
+        bool overtaken = false;
+    };
+
+    // The engine asks; the engine's state becomes what the view's answer
+    // makes it (apply(let go, overtaken)) before the delegate hears anything
+    // more: at once when the rules decide, else as the delegate answers.
+    // What came of it; the rules checked.
+    Deciding decide(const Event& event, Deciding deciding)
+    {
+        syncRoundAt();
+        deciding.url = event.url;
+        deciding.redirect = event.navigationKind == Event::RedirectNavigation;
+        deciding.gesture = event.userGesture;
+        deciding.overtakes = m_overtakes;
+        if (deciding.expected != Asked)
+        {
+            deciding.applied = true;
+            deciding.letGo = deciding.expected == LetGoUnasked;
+            deciding.apply(deciding.letGo, false);
+        }
+        m_deciding.push_back(deciding);
+        const std::size_t at = m_deciding.size() - 1;
+        const bool mayAct = m_mayAct;
+        m_mayAct = true;
+        ++m_fed;
+        const bool letGo = m_relay.navigation(event);
+        m_mayAct = mayAct;
+        Deciding done = m_deciding[at];
+        m_deciding.pop_back();
+        if (!done.applied)
+        {
+            // Never asked (the view closed, or against the rules): the
+            // engine is refused.
+            done.applied = true;
+            done.overtaken = m_overtakes != done.overtakes;
+            done.apply(false, done.overtaken);
+        }
+        if (m_closed)
+        {
+            return done;
+        }
+        if (done.asked != (done.expected == Asked) && !done.overtaken)
+        {
+            broke(std::string(done.asked ? "asked about a navigation the view's rules decide: "
+                                          : "a navigation never asked about: ") +
+                  done.url);
+        }
+        if (letGo != done.letGo)
+        {
+            broke(std::string(letGo ? "let go against the view's answer: " : "refused against the view's answer: ") +
+                  done.url);
+        }
+        return done;
+    }
+
+    // ------------------------------------------------------------ the relay's engine and delegate
+
+    // The engine's loading stops: the view's stop, its closing, or past the
+    // bound.
+    void stop() override
+    {
+        ++m_overtakes;
+        if (m_stopDue)
+        {
+            m_stopDue = false;
+            ++m_boundStops;
+            engineStops(m_stopAt);
+            return;
+        }
+        if (m_viewStops > 0)
+        {
+            stopEngine();
+            return;
+        }
+        if (!m_closing)
         {
             broke("the engine's loading stopped against the rule");
         }
-        for (const Tracker::Tell& tell : reaction.tells)
+    }
+
+    // Asked again as a process end is judged.
+    bool loadAgain(unsigned long& asked) override
+    {
+        m_endsAskedAgain.push_back(m_judgedEnd.serial);
+        const int then = m_judgedEnd.then;
+        if (!m_judgedEnd.due || then < 0)
         {
-            heard(tell);
+            return false;
         }
-        if (reaction.finished)
+        Load& load = m_loads[static_cast<std::size_t>(then)];
+        ++(load.letGo ? load.attempts : load.restarts);
+        if (load.kind == Step)
         {
-            m_titleAsks.push_back(reaction.load);
+            // Loaded as a page of its own in the new process.
+            load.kind = Ask;
+            load.owesNothing = false;
+            m_steps_unrested.erase(std::remove(m_steps_unrested.begin(), m_steps_unrested.end(), then),
+                                   m_steps_unrested.end());
         }
-        if (reaction.loadAgain)
+        note("again " + load.url);
+        load.knownAt.clear();
+        load.cancelled = false;
+        m_cancelledUnrested.erase(std::remove(m_cancelledUnrested.begin(), m_cancelledUnrested.end(), then),
+                                  m_cancelledUnrested.end());
+        m_ask = then;
+        m_lastTaken = then;
+        m_apiUri = load.url;
+        asked = engineTakes();
+        return true;
+    }
+
+    void pageFinished(unsigned long load) override { m_titleAsks.push_back(load); }
+    void awaitRest(bool) override {}
+
+    bool shouldLoad(const std::string& url) override
+    {
+        ++m_delegateAsked;
+        if (m_deciding.empty())
         {
-            m_loadAgainAsked = true;
+            broke("asked about a navigation the engine is not deciding: " + url);
+            return true;
         }
+        const std::size_t at = m_deciding.size() - 1;
+        if (!m_deciding[at].gesture && !m_refusedUnasked.empty() && url == m_refusedUnasked)
+        {
+            broke("a decision the engine went round on reached the delegate before the view asked again: " + url);
+        }
+        m_deciding[at].asked = true;
+        act(true);
+        Deciding& deciding = m_deciding[at];
+        const bool answer = url.find("blocked") == std::string::npos;
+        if (!deciding.applied)
+        {
+            deciding.applied = true;
+            deciding.overtaken = m_overtakes != deciding.overtakes;
+            deciding.letGo = !deciding.overtaken && answer && rulesOf(url) == Tracker::Allow;
+            if (deciding.overtaken)
+            {
+                played("a navigation overtaken while the delegate was asked");
+            }
+            const std::function<void(bool, bool)> apply = deciding.apply;
+            apply(deciding.letGo, deciding.overtaken);
+        }
+        return answer;
+    }
+
+    void tell(const Tracker::Tell& tell) override
+    {
+        heard(tell);
+        act(false);
+    }
+
+    // ------------------------------------------------------------ the delegate's acts
+
+    // Inside one of its calls, now and then, the delegate does what a screen
+    // may (not while the step that led to the call still has work to do,
+    // nor more than twice nested).
+    void act(bool asked)
+    {
+        // (Quiet while the engine goes round or a link is used on and on,
+        // which the delegate's acts would end long before their end: but
+        // for the failure the bound ends the going round with.)
+        const bool quiet = m_quiet > 0 && !m_tellingBoundFailure;
+        const int percent = m_tellingBoundFailure ? 50 : m_actDepth == 0 ? 12 : 5;
+        if (!m_acting || !m_mayAct || m_closed || quiet || m_actDepth >= 2 || !chance(percent))
+        {
+            return;
+        }
+        const bool deciding = asked && !m_deciding.empty();
+        const Deciding about = deciding ? m_deciding.back() : Deciding();
+        ++m_actDepth;
+        Options can;
+        can.push_back({3, [this, deciding, about] {
+                           played("the delegate stops the view in its call");
+                           if (deciding && about.redirect)
+                           {
+                               played("the delegate stops the view while asked about a redirect");
+                           }
+                           stopView();
+                       }});
+        can.push_back({3, [this, deciding, about] {
+                           played("the delegate asks a new load in its call");
+                           if (deciding && about.viewsLoad)
+                           {
+                               played("the delegate asks a new load while asked about the view's load");
+                           }
+                           if (m_tellingBoundFailure)
+                           {
+                               played("the delegate asks a new load as it is told the load going round failed");
+                           }
+                           ask(freshPage("p") + (chance(20) ? "-blocked" : ""));
+                       }});
+        if (m_tellingBoundFailure)
+        {
+            // (Most likely then: a screen that loads something else.)
+            can.back().weight = 20;
+        }
+        if (m_shown.exists && m_shown.known == m_shown.at.address())
+        {
+            can.push_back({2, [this] {
+                               played("the delegate reloads in its call");
+                               ask(m_shown.known);
+                           }});
+        }
+        if (m_historyAt > 0 && !m_endUntold && m_ask < 0 && documentOf(m_shown.known) == m_shown.at.document)
+        {
+            can.push_back({2, [this] {
+                               played("the delegate steps back in its call");
+                               stepBack();
+                           }});
+        }
+        can.push_back({4, [this, deciding] {
+                           played(deciding ? "the delegate waits on a script while asked about a navigation"
+                                           : "the delegate waits on a script in its call while the engine goes on");
+                           waitOnScript();
+                       }});
+        can.push_back({1, [this] {
+                           played("the delegate lets the view go in its call");
+                           close();
+                       }});
+        run(can);
+        --m_actDepth;
+    }
+
+    // evaluateJS: the engine goes on while the delegate waits for the
+    // answer. While a navigation waits for the delegate's answer, nothing
+    // of it goes on, nor anything that would end it: frames navigate,
+    // titles are answered, the page shown finishes, a load going on
+    // meanwhile goes on, the page's process ends.
+    void waitOnScript()
+    {
+        note("(the delegate waits on a script)");
+        const int steps = 1 + pick(3);
+        for (int i = 0; i < steps && m_broken.empty(); ++i)
+        {
+            Options can;
+            if (m_endUntold)
+            {
+                can.push_back({40, [this] { tellEnd(); }});
+            }
+            else if (!m_deciding.empty())
+            {
+                can.push_back({4, [this] { frame(); }});
+                if (m_ends < 3)
+                {
+                    can.push_back({2, [this] { die(true); }});
+                }
+                if (m_shown.alive && m_shown.loading && m_prov < 0)
+                {
+                    can.push_back({4, [this] { finishShown(); }});
+                }
+                bool locked = false;
+                for (const Deciding& deciding : m_deciding)
+                {
+                    locked = locked || deciding.redirect || deciding.fragment;
+                }
+                if (m_prov >= 0 && !m_going && !locked)
+                {
+                    can.push_back({4, [this] { going(); }});
+                }
+                if (m_prov >= 0 && m_going && !locked)
+                {
+                    can.push_back({4, [this] { commit(); }});
+                }
+            }
+            else
+            {
+                can.push_back({4, [this] { frame(); }});
+                if (m_ends < 3)
+                {
+                    can.push_back({2, [this] { die(true); }});
+                }
+                addEngineSteps(can, false, true);
+            }
+            if (!m_titleAsks.empty())
+            {
+                can.push_back({10, [this] { answerTitle(); }});
+            }
+            if (!run(can))
+            {
+                return;
+            }
+            tellWithin();
+        }
+    }
+
+    // One of the options, by weight; false when there is none.
+    bool run(const Options& can)
+    {
+        int total = 0;
+        for (const Option& option : can)
+        {
+            total += option.weight;
+        }
+        if (total == 0)
+        {
+            return false;
+        }
+        int chosen = pick(total);
+        for (const Option& option : can)
+        {
+            if (chosen < option.weight)
+            {
+                option.run();
+                break;
+            }
+            chosen -= option.weight;
+        }
+        return true;
     }
 
     void heard(const Tracker::Tell& tell)
@@ -439,14 +785,6 @@ private:
         rest();
     }
 
-    // What may happen next, and how likely it is.
-    struct Option
-    {
-        int weight;
-        std::function<void()> run;
-    };
-    typedef std::vector<Option> Options;
-
     // One step of the engine or the view (anything: the view asks and the
     // page acts too; else the engine only goes on); false when nothing
     // could be done.
@@ -476,24 +814,9 @@ private:
         {
             can.push_back({20, [this] { answerTitle(); }});
         }
-        int total = 0;
-        for (const Option& option : can)
-        {
-            total += option.weight;
-        }
-        if (total == 0)
+        if (!run(can))
         {
             return false;
-        }
-        int chosen = pick(total);
-        for (const Option& option : can)
-        {
-            if (chosen < option.weight)
-            {
-                option.run();
-                break;
-            }
-            chosen -= option.weight;
         }
         tellWithin();
         return true;
@@ -586,10 +909,21 @@ private:
         {
             can.push_back({6, [this] { leave(); }});
         }
+        // The page's link to the address the view asked last, which the
+        // server sends elsewhere, used on and on once the page is done. (Not
+        // where the engine went round, until a page is shown or the view
+        // asks: the view cannot tell it from the engine's decisions going
+        // on.)
+        if (atRest() && m_shown.alive && verdictOf(m_roundAt) == Tracker::Allow &&
+            documentOf(m_roundAt) != m_shown.at.document && m_roundAt != m_refusedUnasked)
+        {
+            can.push_back({2, [this] { useRedirectedLink(); }});
+        }
     }
 
-    // The engine going on with what it has.
-    void addEngineSteps(Options& can, bool anything)
+    // The engine going on with what it has (nested: while the delegate
+    // waits on a script, never going round nor resting).
+    void addEngineSteps(Options& can, bool anything, bool nested = false)
     {
         // (Nothing decided after the engine's loading stopped starts before
         // the start it still had on its way.)
@@ -608,7 +942,10 @@ private:
         if (decidesViewsLoadAgain())
         {
             can.push_back({6, [this] { decideAgain(); }});
-            can.push_back({1, [this] { goRound(); }});
+            if (!nested)
+            {
+                can.push_back({1, [this] { goRound(); }});
+            }
         }
         if (!m_refusedUnasked.empty() && m_refusedAgainLeft > 0 && !m_closed)
         {
@@ -634,9 +971,10 @@ private:
 
     // ------------------------------------------------------------ what the view asks
 
-    void took()
+    // The engine takes a load asked of it (or asked again): its count of
+    // loads asked; what it decides of it now is afresh.
+    unsigned long engineTakes()
     {
-        // Asked of the engine: what it decides of it now is afresh.
         m_rounds = 0;
         ++m_asked;
         if (m_processGone)
@@ -644,7 +982,7 @@ private:
             ++m_process;
             m_processGone = false;
         }
-        m_tracker.on(Event::engineTook(m_asked));
+        return m_asked;
     }
 
     void ask(const std::string& url)
@@ -661,8 +999,24 @@ private:
         const int id = add(load);
         dropWaitingAsk();
         asked(id);
-        feed(Event::ask(url, Event::LoadAsk));
-        took();
+        askEngine(url, Event::LoadAsk);
+    }
+
+    // The view asks the engine (the engine drops what it was deciding); its
+    // decisions of the address asked are counted afresh, and one it went
+    // round on reaches the delegate again.
+    void askEngine(const std::string& url, Event::AskKind kind)
+    {
+        m_roundAt = url;
+        m_rounds = 0;
+        m_refusedUnasked.clear();
+        m_lateStarted = false;
+        ++m_overtakes;
+        ++m_fed;
+        const bool mayAct = m_mayAct;
+        m_mayAct = true;
+        m_relay.ask(url, kind, [this] { return engineTakes(); });
+        m_mayAct = mayAct;
     }
 
     // The view's ask is the engine's, and the address it gives until the
@@ -766,8 +1120,7 @@ private:
             m_steps_unrested.push_back(id);
             --m_historyAt;
             m_shown.at = entry;
-            feed(Event::ask(url, Event::HistoryAsk));
-            took();
+            askEngine(url, Event::HistoryAsk);
             return;
         }
         note("back " + url);
@@ -776,8 +1129,7 @@ private:
         dropWaitingAsk();
         asked(id);
         m_history_target = m_historyAt - 1;
-        feed(Event::ask(url, Event::HistoryAsk));
-        took();
+        askEngine(url, Event::HistoryAsk);
     }
 
     void askFailed()
@@ -788,7 +1140,10 @@ private:
         load.url = url;
         const int id = add(load);
         end(id, false, url);
-        feed(Event::askFailed(url));
+        const bool mayAct = m_mayAct;
+        m_mayAct = true;
+        m_relay.askFailed(url);
+        m_mayAct = mayAct;
     }
 
     // The view's load, or one the view's ask waiting for its start replaced.
@@ -845,8 +1200,10 @@ private:
     {
         note("stop");
         titleMayNotCome();
-        m_tracker.on(Event::stop());
-        stopEngine();
+        // The engine stops (stop()).
+        ++m_viewStops;
+        m_relay.stop();
+        --m_viewStops;
         if (m_prov >= 0)
         {
             const std::string at = m_provAt;
@@ -960,24 +1317,35 @@ private:
         {
             played("the view closed mid-load");
         }
-        m_tracker.on(Event::close());
+        ++m_overtakes;
+        m_closing = true;
+        m_relay.close();
+        m_closing = false;
         m_closed = true;
         m_titleOwed = false;
     }
 
     // ------------------------------------------------------------ decisions
 
-    // The delegate's verdict; how often it was asked is counted.
-    Tracker::Judge judgeOf(const std::string& url)
+    // The engine decides the view's load (its own decision, or the same
+    // again): how many times since the count began.
+    int countDecision(const std::string& url)
     {
-        return [this, url](bool askDelegate) {
-            m_delegateAsked += askDelegate ? 1 : 0;
-            if (askDelegate && !m_refusedUnasked.empty() && url == m_refusedUnasked)
-            {
-                broke("an address the engine went round on reached the delegate before the view asked again: " + url);
-            }
-            return verdictOf(url);
-        };
+        syncRoundAt();
+        m_rounds += url == m_roundAt ? 1 : 0;
+        return m_rounds;
+    }
+
+    // The decisions of the view's load are counted where it is: afresh once
+    // an older load is given its place back.
+    void syncRoundAt()
+    {
+        const Load* current = m_current >= 0 ? &m_loads[static_cast<std::size_t>(m_current)] : nullptr;
+        if (current != nullptr && (current->kind == Ask || current->kind == Step) && current->url != m_roundAt)
+        {
+            m_roundAt = current->url;
+            m_rounds = 0;
+        }
     }
 
     // The ask's navigation ended before its page: the engine gives the
@@ -992,18 +1360,18 @@ private:
 
     // The engine says its loading ended, with the address it gives now: the
     // page shown's (the view is told where the page is), or an ask's.
-    void tellFinished()
+    void tellFinished(bool tail = false)
     {
         if (!askWaits() && m_shown.alive)
         {
             m_shown.known = m_shown.at.address();
         }
-        feed(Event::finished(engineUri()));
+        feed(Event::finished(engineUri()), tail);
     }
 
     // The engine ends the navigation on its way for a newer one (before it
     // decides that one).
-    void cancelOnItsWay(int forLoad)
+    void cancelOnItsWay(int forLoad, bool tail = false)
     {
         if (m_prov < 0)
         {
@@ -1019,18 +1387,37 @@ private:
         forgetAsksAddress(m_prov);
         m_prov = -1;
         note("cancel " + at);
-        feed(Event::failed(at, Event::FailureCancelled));
-        tellFinished();
+        feed(Event::failed(at, Event::FailureCancelled), tail);
+        tellFinished(tail);
     }
 
     void decideAsk()
     {
         const int id = m_ask;
-        Load& load = m_loads[static_cast<std::size_t>(id)];
-        const std::string url = load.url;
+        const std::string url = m_loads[static_cast<std::size_t>(id)].url;
         cancelOnItsWay(id);
         note("nav " + url);
-        const Tracker::Verdict verdict = load.letGo ? Tracker::Allow : verdictOf(url);
+        // Asked again after a process end where it was let go: it goes
+        // without asking.
+        const bool again = m_loads[static_cast<std::size_t>(id)].letGo;
+        countDecision(url);
+        Deciding deciding;
+        deciding.expected = rulesOf(url) == Tracker::ScriptCall ? RefusedUnasked : again ? LetGoUnasked : Asked;
+        deciding.viewsLoad = true;
+        deciding.apply = [this, id, url](bool letGo, bool overtaken) { decidedAsk(id, url, letGo, overtaken); };
+        decide(Event::navigation(url, Event::PlainNavigation, rulesOf(url)), deciding);
+    }
+
+    // What comes of the view's ask as the engine is answered (nothing, when
+    // something overtook it: that decided it).
+    void decidedAsk(int id, const std::string& url, bool letGo, bool overtaken)
+    {
+        if (overtaken)
+        {
+            return;
+        }
+        Load& load = m_loads[static_cast<std::size_t>(id)];
+        const Tracker::Verdict verdict = letGo ? Tracker::Allow : verdictOf(url);
         const bool fragment = m_shown.alive && !load.history && documentOf(url) == m_shown.at.document &&
                               !placeOf(url).empty() && url != m_shown.at.address();
         m_ask = -1;
@@ -1063,22 +1450,31 @@ private:
         }
         if (verdict != Tracker::Allow)
         {
+            // Refused, it is not decided again: counted afresh.
+            m_rounds = url == m_roundAt ? 0 : m_rounds;
             giveBack(id);
         }
-        feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
     }
 
     // The page navigates of its own: a link, its script (also to the
-    // address it went to just before), one meant for a new window.
+    // address it went to just before), one meant for a new window, a link
+    // the user taps to the address of the view's load on its way.
     void pageNavigation()
     {
         std::string url = freshPage("l");
+        bool gesture = false;
         const int kind = pick(10);
         const bool again = m_lastPageNav >= 0 && (m_prov == m_lastPageNav || m_decided == m_lastPageNav);
         if (again && chance(50))
         {
             url = m_loads[static_cast<std::size_t>(m_lastPageNav)].url;
             played("the page's own navigation twice to one address");
+        }
+        else if (decidesViewsLoadAgain() && chance(20))
+        {
+            url = m_loads[static_cast<std::size_t>(m_decided)].url;
+            gesture = true;
+            played("a link tapped to the address of the view's load on its way");
         }
         else if (kind == 0)
         {
@@ -1092,6 +1488,12 @@ private:
         {
             url = "js:l" + std::to_string(++m_names);
         }
+        navigateOwn(url, gesture);
+    }
+
+    // The page's own navigation to url.
+    int navigateOwn(const std::string& url, bool gesture)
+    {
         if (m_ask >= 0)
         {
             played("the page's own navigation while the view's ask waits for its decision");
@@ -1115,8 +1517,22 @@ private:
         m_lastPageNav = id;
         cancelOnItsWay(id);
         note("link " + url);
-        const Tracker::Verdict verdict = verdictOf(url);
-        if (verdict == Tracker::Allow && m_decided < 0)
+        const bool newWindow = chance(20);
+        Event event = Event::navigation(url, newWindow ? Event::NewWindowNavigation : Event::PlainNavigation,
+                                        rulesOf(url));
+        // One meant for a new window comes of a tap.
+        event.userGesture = gesture || newWindow;
+        Deciding deciding;
+        deciding.expected = rulesOf(url) == Tracker::ScriptCall ? RefusedUnasked : Asked;
+        deciding.apply = [this, id, url](bool letGo, bool) { ownNavigationGoes(id, url, letGo); };
+        decide(event, deciding);
+        return id;
+    }
+
+    // What comes of the page's own navigation as the engine is answered.
+    void ownNavigationGoes(int id, const std::string& url, bool letGo)
+    {
+        if (letGo && m_decided < 0)
         {
             // The view's load whose decision the engine dropped waits for a
             // start still, as far as the view knows: this one's.
@@ -1134,7 +1550,7 @@ private:
             }
         }
         const bool askDecided = m_decided >= 0 && m_loads[static_cast<std::size_t>(m_decided)].kind == Ask;
-        if (verdict == Tracker::Allow && askDecided)
+        if (letGo && askDecided)
         {
             // The engine drops the decision of the view's load for it, and
             // starts it next: the view cannot tell it from its own load,
@@ -1143,7 +1559,7 @@ private:
             decided.goesTo = url;
             owesNothing(id);
         }
-        else if (verdict == Tracker::Allow)
+        else if (letGo)
         {
             // It replaces a navigation of the page's decided and not
             // started (whose decision the engine drops).
@@ -1170,22 +1586,76 @@ private:
                 forgetAsksAddress(m_cancelledUnrested.back());
             }
         }
-        feed(Event::navigation(url, chance(20) ? Event::NewWindowNavigation : Event::PlainNavigation, judgeOf(url)));
+    }
+
+    // The page's link to the address the view asked last, which the server
+    // sends on to a page of its own, used again and again once the page is
+    // done (a "home" link, say): each asked about, each told.
+    void useRedirectedLink()
+    {
+        const std::string from = m_roundAt;
+        const std::string to = freshPage("landing");
+        ++m_quiet;
+        int used = 0;
+        for (; used < 30 && m_broken.empty() && !m_closed && atRest() && m_shown.alive; ++used)
+        {
+            rest();
+            if (!atRest() || m_closed || !m_broken.empty())
+            {
+                break;
+            }
+            const int id = navigateOwn(from, false);
+            if (m_decided != id || m_lateStartDue)
+            {
+                break;
+            }
+            start();
+            if (m_prov == id && !m_going)
+            {
+                going();
+            }
+            if (m_prov == id)
+            {
+                redirectTo(to);
+            }
+            if (m_prov == id && m_going)
+            {
+                commit();
+            }
+            if (m_shown.alive && m_shown.loading && m_prov < 0 && m_shown.load == id)
+            {
+                finishShown();
+            }
+            answerTitles();
+        }
+        --m_quiet;
+        if (used == 30)
+        {
+            played("a link redirected from the view's own address used thirty times");
+        }
     }
 
     // The page goes to a place inside itself: nothing loads.
     void pageFragment()
     {
         const std::string place = "g" + std::to_string(++m_names);
-        const std::string url = m_shown.at.document + "#" + place;
+        const std::string document = m_shown.at.document;
+        const std::string url = document + "#" + place;
         note("nav " + url + " (the page's)");
         if (m_lateStartDue)
         {
             played("a step inside the page between the stop and the late start");
         }
-        pushHistory({m_shown.at.document, place});
-        m_shown.at = m_history[static_cast<std::size_t>(m_historyAt)];
-        feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
+        Deciding deciding;
+        deciding.fragment = true;
+        deciding.apply = [this, document, place](bool letGo, bool) {
+            if (letGo)
+            {
+                pushHistory({document, place});
+                m_shown.at = m_history[static_cast<std::size_t>(m_historyAt)];
+            }
+        };
+        decide(Event::navigation(url, Event::PlainNavigation, Tracker::Allow), deciding);
     }
 
     // The page's script adds a history entry: at its own address, or at
@@ -1224,11 +1694,15 @@ private:
             played("a frame's navigation between the stop and the late start");
         }
         const bool redirect = chance(30);
-        if (!redirect && verdictOf(url) == Tracker::Allow)
-        {
-            m_framesLetGo.push_back(url);
-        }
-        feed(Event::navigation(url, redirect ? Event::RedirectNavigation : Event::PlainNavigation, judgeOf(url)));
+        Deciding deciding;
+        deciding.apply = [this, url, redirect](bool letGo, bool) {
+            if (letGo && !redirect)
+            {
+                m_framesLetGo.push_back(url);
+            }
+        };
+        decide(Event::navigation(url, redirect ? Event::RedirectNavigation : Event::PlainNavigation, rulesOf(url)),
+               deciding);
     }
 
     // The page answers its leave prompt no: the view's load decided never
@@ -1245,7 +1719,7 @@ private:
         {
             m_apiUri.clear();
         }
-        feed(Event::leaveRefused());
+        feed(Event::leaveRefused(), true);
     }
 
     // The engine decides the view's load it let go again, at its address,
@@ -1268,30 +1742,38 @@ private:
         const std::string url = load.url;
         note("nav " + url + " (again)");
         ++load.agains;
-        if (m_rounds + 1 <= kDecisionsBound)
+        Deciding deciding;
+        deciding.viewsLoad = true;
+        deciding.apply = [](bool, bool) {};
+        if (countDecision(url) <= kDecisionsBound)
         {
-            if (!feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url))).allow)
+            const Deciding done = decide(Event::navigation(url, Event::PlainNavigation, Tracker::Allow), deciding);
+            if (!done.letGo && !done.overtaken && !m_closed)
             {
                 broke("the view's load decided again within the bound was not let go: " + url);
             }
             return;
         }
-        // Going round: the load fails there, and the engine is stopped.
+        // Going round: the load fails there, and the engine is stopped
+        // before the delegate hears it.
         played("the engine deciding the view's load again past the bound");
         end(id, false, url);
-        const unsigned long asked = m_delegateAsked;
         m_stopDue = true;
-        const Tracker::Reaction reaction = feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url)));
-        m_stopDue = false;
-        if (!reaction.stopEngine)
+        m_stopAt = url;
+        const int stops = m_boundStops;
+        deciding.expected = RefusedUnasked;
+        m_tellingBoundFailure = true;
+        const Deciding done = decide(Event::navigation(url, Event::PlainNavigation, Tracker::Allow), deciding);
+        m_tellingBoundFailure = false;
+        if (m_boundStops == stops && !m_closed)
         {
+            m_stopDue = false;
             broke("the engine going round the view's load was not stopped: " + url);
         }
-        if (reaction.allow || m_delegateAsked != asked)
+        if (done.asked)
         {
-            broke("the view's load decided past the bound was let go or asked about: " + url);
+            broke("the view's load decided past the bound was asked about: " + url);
         }
-        engineStops(url);
     }
 
     // The view's load decided, and decided again by the engine since.
@@ -1302,11 +1784,14 @@ private:
     // times more.
     void goRound()
     {
+        ++m_quiet;
         while (m_broken.empty() && decidesViewsLoadAgain())
         {
             if (chance(15))
             {
+                // (Its delegate may do anything meanwhile.)
                 frame();
+                continue;
             }
             decideAgain();
         }
@@ -1314,6 +1799,7 @@ private:
         {
             decideRefusedAgain();
         }
+        --m_quiet;
     }
 
     // The engine's loading stopped: nothing it let go goes on (the load it
@@ -1370,11 +1856,10 @@ private:
         const std::string url = m_refusedUnasked;
         --m_refusedAgainLeft;
         note("nav " + url + " (again, stopped)");
-        const unsigned long asked = m_delegateAsked;
-        if (feed(Event::navigation(url, Event::PlainNavigation, judgeOf(url))).allow || m_delegateAsked != asked)
-        {
-            broke("a load stopped for going round was let go or asked about again: " + url);
-        }
+        Deciding deciding;
+        deciding.expected = RefusedUnasked;
+        deciding.apply = [](bool, bool) {};
+        decide(Event::navigation(url, Event::PlainNavigation, Tracker::Allow), deciding);
     }
 
     void noFilter()
@@ -1386,7 +1871,7 @@ private:
         m_apiUri.clear();
         end(id, false, url);
         giveBack(id);
-        feed(Event::failed(url, Event::FailureNoFilter));
+        feed(Event::failed(url, Event::FailureNoFilter), true);
     }
 
     // ------------------------------------------------------------ loads under way
@@ -1446,7 +1931,7 @@ private:
         }
         const std::string url = engineUri();
         note("start " + url + " (" + load.url + ")");
-        feed(Event::started(url, m_asked));
+        feed(Event::started(url, m_asked), true);
         // A newer load on its way: a title due of the page left may not
         // come. (What the start itself tells, a finish held while a step
         // inside the page waited, came before it.)
@@ -1465,41 +1950,60 @@ private:
         m_provKnown = m_provAt;
         m_loads[static_cast<std::size_t>(m_prov)].knownAt = m_provAt;
         note("going " + m_provAt);
-        feed(Event::going(m_provAt));
+        feed(Event::going(m_provAt), true);
     }
 
     void redirect()
     {
         const int kind = pick(4);
-        const std::string url = kind == 0 ? freshPage("r") + "-blocked"
-                                          : kind == 1 ? "ftp://shop/r" + std::to_string(++m_names) : freshPage("r");
+        redirectTo(kind == 0 ? freshPage("r") + "-blocked"
+                             : kind == 1 ? "ftp://shop/r" + std::to_string(++m_names) : freshPage("r"));
+    }
+
+    // The server sends the load on its way to url.
+    void redirectTo(const std::string& url)
+    {
         note("redirect " + url);
         played("a redirect of the load on its way");
-        const Tracker::Verdict verdict = verdictOf(url);
-        feed(Event::navigation(url, Event::RedirectNavigation, judgeOf(url)));
-        if (verdict == Tracker::Allow)
+        const int id = m_prov;
+        Deciding deciding;
+        deciding.apply = [this, id, url](bool letGo, bool overtaken) {
+            if (overtaken)
+            {
+                return;
+            }
+            if (letGo)
+            {
+                // Told where its page is asked for now, whatever ask waits.
+                m_provAt = url;
+                m_provKnown = url;
+                m_loads[static_cast<std::size_t>(id)].knownAt = url;
+                return;
+            }
+            // Not followed: the engine cancels the load there.
+            forgetAsksAddress(id);
+            m_prov = -1;
+            if (verdictOf(url) == Tracker::RefuseUnsafe)
+            {
+                end(id, false, url);
+            }
+            else
+            {
+                owesNothing(id);
+            }
+        };
+        const Deciding done = decide(Event::navigation(url, Event::RedirectNavigation, rulesOf(url)), deciding);
+        if (done.overtaken)
         {
-            // Told where its page is asked for now, whatever ask waits.
-            m_provAt = url;
-            m_provKnown = url;
-            m_loads[static_cast<std::size_t>(m_prov)].knownAt = url;
-            feed(Event::redirected(url));
             return;
         }
-        // Not followed: the engine cancels the load there.
-        const int id = m_prov;
-        forgetAsksAddress(m_prov);
-        m_prov = -1;
-        if (verdict == Tracker::RefuseUnsafe)
+        if (done.letGo)
         {
-            end(id, false, url);
+            feed(Event::redirected(url), true);
+            return;
         }
-        else
-        {
-            owesNothing(id);
-        }
-        feed(Event::failed(url, Event::FailureCancelled));
-        tellFinished();
+        feed(Event::failed(url, Event::FailureCancelled), true);
+        tellFinished(true);
     }
 
     void commit()
@@ -1539,13 +2043,10 @@ private:
         m_shown.restedAt = url;
         m_shown.known = askWaits() ? m_provKnown : m_provAt;
         m_shown.process = m_process;
-        // A page shown at the address the view asked last: the engine's
-        // decisions of it begin again (unless the engine gives an ask's
-        // address).
-        if (url == m_roundAt && !askWaits())
-        {
-            m_rounds = 0;
-        }
+        // A page shown, wherever: the engine's decisions begin again, and
+        // it no longer decides what it went round on.
+        m_rounds = 0;
+        m_refusedUnasked.clear();
         if (askWaits() && url != m_provAt)
         {
             played("a commit with the waiting ask's address");
@@ -1555,7 +2056,7 @@ private:
             m_apiUri.clear();
         }
         note("commit " + url + " (" + m_provAt + ")");
-        feed(Event::committed(url, m_process));
+        feed(Event::committed(url, m_process), true);
     }
 
     void finishShown()
@@ -1590,7 +2091,7 @@ private:
             played("a finish with the waiting ask's address");
         }
         note("finish " + url + " (" + m_shown.at.address() + ")");
-        feed(Event::finished(url));
+        feed(Event::finished(url), true);
     }
 
     // The navigation on its way fails (no connection, a reset).
@@ -1602,8 +2103,8 @@ private:
         m_prov = -1;
         end(id, false, at);
         note("fail " + at);
-        feed(Event::failed(at, Event::FailureOther));
-        tellFinished();
+        feed(Event::failed(at, Event::FailureOther), true);
+        tellFinished(true);
     }
 
     // The page's script stops what loads (window.stop()).
@@ -1612,7 +2113,7 @@ private:
         played("a load the page's script stopped");
         if (m_prov >= 0)
         {
-            cancelOnItsWay(-1);
+            cancelOnItsWay(-1, true);
             return;
         }
         Load& shown = m_loads[static_cast<std::size_t>(m_shown.load)];
@@ -1622,8 +2123,8 @@ private:
         m_cancelledUnrested.push_back(m_shown.load);
         m_shown.loading = false;
         note("page stop " + m_shown.at.address());
-        feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
-        tellFinished();
+        feed(Event::failed(m_shown.at.address(), Event::FailureCancelled), true);
+        tellFinished(true);
     }
 
     // The engine at rest at another place of the page shown tells it at
@@ -1648,7 +2149,7 @@ private:
                 }
                 m_steps_unrested.clear();
             }
-            feed(Event::withinPage(m_shown.restedAt));
+            feed(Event::withinPage(m_shown.restedAt), true);
         }
     }
 
@@ -1683,7 +2184,7 @@ private:
         }
         m_cancelledUnrested.clear();
         note("rest");
-        feed(Event::rested());
+        feed(Event::rested(), true);
     }
 
     void answerTitle()
@@ -1698,7 +2199,7 @@ private:
         // The page's title now; nothing from a process gone.
         const std::string title = m_shown.alive ? "T:" + m_shown.at.document : std::string();
         note("title " + title);
-        feed(Event::titleAnswered(load, title));
+        feed(Event::titleAnswered(load, title), true);
     }
 
     void answerTitles()
@@ -1711,8 +2212,9 @@ private:
 
     // ------------------------------------------------------------ process ends
 
-    // The page's process dies; the end is told now or after a newer ask.
-    void die()
+    // The page's process dies; the end is told now or after a newer ask
+    // (now, inside the delegate's wait: the engine drops what it decides).
+    void die(bool tellNow = false)
     {
         ++m_ends;
         note("die");
@@ -1757,7 +2259,7 @@ private:
         m_apiUri.clear();
         m_processGone = true;
         m_endUntold = true;
-        if (chance(60))
+        if (tellNow || chance(60))
         {
             tellEnd();
         }
@@ -1766,9 +2268,10 @@ private:
     void tellEnd()
     {
         m_endUntold = false;
-        // No title comes from a process gone.
+        // No title comes from a process gone: one answered before, told to a
+        // delegate busy inside a call of its own as the end came, is the
+        // finished page's still.
         titleMayNotCome();
-        m_lastFinished.clear();
         if (m_death.asksSince > 0)
         {
             played("a process end told after a newer ask");
@@ -1812,40 +2315,27 @@ private:
             loseShownPage(-1, m_death.current == m_death.shown.load, m_death.time);
         }
         note(std::string("end told") + (due ? " (again due)" : ""));
-        m_loadAgainAsked = false;
-        feed(Event::processEnded(m_death.process, m_death.asked));
-        if (m_loadAgainAsked != due)
-        {
-            broke(due ? "not asked again after its process ended" : "asked again against the rule");
-            return;
-        }
         if (!due && m_death.asksSince == 0)
         {
             // Nothing the engine had is asked of it again.
             m_ask = -1;
         }
-        if (due)
+        // The engine drops what it was deciding (an end told again drops
+        // nothing more); the load due is asked again as the end is judged
+        // (loadAgain).
+        if (m_death.process > m_endedProcess)
         {
-            Load& load = m_loads[static_cast<std::size_t>(then)];
-            ++(load.letGo ? load.attempts : load.restarts);
-            if (load.kind == Step)
-            {
-                // Loaded as a page of its own in the new process.
-                load.kind = Ask;
-                load.owesNothing = false;
-                m_steps_unrested.erase(std::remove(m_steps_unrested.begin(), m_steps_unrested.end(), then),
-                                       m_steps_unrested.end());
-            }
-            note("again " + load.url);
-            load.knownAt.clear();
-            m_ask = -1;
-            load.cancelled = false;
-            m_cancelledUnrested.erase(std::remove(m_cancelledUnrested.begin(), m_cancelledUnrested.end(), then),
-                                      m_cancelledUnrested.end());
-            m_ask = then;
-            m_lastTaken = then;
-            m_apiUri = load.url;
-            took();
+            m_endedProcess = m_death.process;
+            ++m_overtakes;
+        }
+        const long serial = ++m_endSerial;
+        m_judgedEnd = {serial, due, then};
+        feed(Event::processEnded(m_death.process, m_death.asked), true);
+        const bool askedAgain =
+            std::find(m_endsAskedAgain.begin(), m_endsAskedAgain.end(), serial) != m_endsAskedAgain.end();
+        if (askedAgain != due)
+        {
+            broke(due ? "not asked again after its process ended" : "asked again against the rule");
         }
     }
 
@@ -2026,7 +2516,7 @@ private:
 
     std::mt19937 m_random;
     Played& m_played;
-    Tracker m_tracker;
+    CAWebLoadRelay m_relay;
     std::vector<Load> m_loads;
     long m_clock = 0;
     // The view's load by the rules; the engine's ask waiting for its
@@ -2057,7 +2547,6 @@ private:
     std::string m_lastFinished;
     std::string m_lastTitle;
     bool m_titleOwed = false;
-    bool m_loadAgainAsked = false;
     // The delegate's verdicts asked for.
     unsigned long m_delegateAsked = 0;
     // The address the view asked last, and the engine's decisions of it
@@ -2073,8 +2562,39 @@ private:
     std::string m_lateStartAt;
     bool m_lateStartDue = false;
     bool m_lateStarted = false;
-    // The view's load past the bound: its stop is due.
+    // The view's load past the bound, at m_stopAt: its stop is due; the
+    // stops past the bound so far; its failure being told.
     bool m_stopDue = false;
+    std::string m_stopAt;
+    int m_boundStops = 0;
+    bool m_tellingBoundFailure = false;
+    // The view's own stops and closing on their way.
+    int m_viewStops = 0;
+    bool m_closing = false;
+    // The delegate acts (once the first page is shown, until the end of the
+    // order), in calls made where the step that led to them has nothing more
+    // to do; how deep inside its own acts it is.
+    bool m_acting = false;
+    bool m_mayAct = false;
+    int m_actDepth = 0;
+    int m_quiet = 0;
+    // The navigations the delegate is being asked about, innermost last;
+    // what overtook the engine's decisions so far (the view's stops, asks,
+    // closing, the ends of the page's processes told).
+    std::vector<Deciding> m_deciding;
+    unsigned long m_overtakes = 0;
+    // The process end being judged (whether its load is due to be asked
+    // again), and the ends whose load was asked again.
+    struct JudgedEnd
+    {
+        long serial;
+        bool due;
+        int then;
+    };
+    long m_endSerial = 0;
+    unsigned long m_endedProcess = 0;
+    JudgedEnd m_judgedEnd{0, false, -1};
+    std::vector<long> m_endsAskedAgain;
     bool m_closed = false;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;

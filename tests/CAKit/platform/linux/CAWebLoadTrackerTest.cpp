@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CAKit/platform/linux/CAWebLoadRelay.h"
 #include "CAKit/platform/linux/CAWebLoadTracker.h"
 
 using namespace CAKit;
@@ -21,13 +22,15 @@ namespace {
 
 typedef CAWebLoadTracker Tracker;
 
-// Plays a row on a tracker as the view and the engine would, and logs what
+// Plays a row as the view and the engine would, through the relay the web
+// view's wrapper uses (the engine first, the delegate last), and logs what
 // comes of it. Steps are separated by ";", each a word and an argument:
 //   ask A, askfail A   a load asked of the view (A an address; "-" none)
 //   back A             a step back or forward asked of the view, to A
 //   stop, close        the view stops its load, or goes
 //   nav A              the engine asks about a navigation (of the page, a
 //   newwin A           frame inside it, a load); a new window's (a tap's);
+//   tap A              one the user's touch started (a link tapped);
 //   redirect A         a server's redirect of a load under way
 //   start A            the page's navigation started at A ("-": no address)
 //   redirected A       the page's load went on at A (a server's redirect,
@@ -49,18 +52,25 @@ typedef CAWebLoadTracker Tracker;
 //   fit                the answer to the last fitting script asked
 //   delegate no, yes   the delegate refuses addresses holding "blocked"
 //                      (from the start), or allows every address
+//   on C S             the delegate, in its call logged C (should:A,
+//                      fail:A, ...), the first time, plays step S (its
+//                      word and argument) before it returns
 //   shown              logs the page on screen as the view knows it
 // A word with no scheme is a page of the shop ("a" is http://shop/a); the
 // log shows such addresses as written. The delegate refuses addresses
 // holding "blocked"; the safety rules refuse any scheme but http, https and
 // about; "js:" is the script scheme.
 // Logged: the delegate's calls (should:A, fail:A, finish:A, title:T,
-// script:A), the page on screen (shown:A) and the engine's answers: a navigation let go or not ("go",
-// "no"), a load asked again ("again"), the engine's loading stopped
-// ("stopped"), a fitting answer applied ("fitted") or not ("stale").
-class Player
+// script:A), the page on screen (shown:A) and the engine's answers: a
+// navigation let go or not ("go", "no"), a load asked again ("again"), the
+// engine's loading stopped for going round ("stopped"), a load asked of the
+// engine ("load:A"; logged only by rows that ask for it: "loads"), a
+// fitting answer applied ("fitted") or not ("stale").
+class Player : private CAWebLoadRelay::Engine, private CAWebLoadRelay::Delegate
 {
 public:
+    Player() : relay(*this, *this) {}
+
     std::string play(const std::string& row)
     {
         std::stringstream steps(row);
@@ -71,7 +81,13 @@ public:
             std::string word;
             std::string argument;
             words >> word >> argument;
-            if (!word.empty())
+            if (word == "on")
+            {
+                std::string action;
+                std::getline(words, action);
+                m_actions.push_back({argument, action});
+            }
+            else if (!word.empty())
             {
                 run(word, argument == "-" ? std::string() : argument);
             }
@@ -84,7 +100,9 @@ public:
         return joined;
     }
 
-    Tracker tracker;
+    const Tracker& tracker() const { return relay.tracker(); }
+
+    CAWebLoadRelay relay;
 
 private:
     static std::string full(const std::string& word)
@@ -105,99 +123,93 @@ private:
         {
             if (word == "askfail")
             {
-                react(tracker.on(Tracker::Event::askFailed(url)));
+                relay.askFailed(url);
                 return;
             }
-            react(tracker.on(
-                Tracker::Event::ask(url, word == "back" ? Tracker::Event::HistoryAsk : Tracker::Event::LoadAsk)));
-            took();
+            ask(url, word == "back" ? Tracker::Event::HistoryAsk : Tracker::Event::LoadAsk);
         }
         else if (word == "delegate")
         {
             m_refuses = argument == "no";
         }
+        else if (word == "loads")
+        {
+            m_logLoads = true;
+        }
         else if (word == "leave")
         {
-            react(tracker.on(Tracker::Event::leaveRefused()));
+            relay.on(Tracker::Event::leaveRefused());
         }
         else if (word == "rest")
         {
-            react(tracker.on(Tracker::Event::rested()));
+            relay.on(Tracker::Event::rested());
         }
         else if (word == "reload")
         {
             // The view asks the page shown again, where it knows it is.
-            react(tracker.on(Tracker::Event::ask(tracker.shownUrl())));
-            took();
+            ask(tracker().shownUrl(), Tracker::Event::LoadAsk);
         }
-        else if (word == "stop")
+        else if (word == "stop" || word == "close")
         {
-            tracker.on(Tracker::Event::stop());
+            // (The view's own stop: not logged.)
+            m_viewStops = true;
+            if (word == "stop")
+            {
+                relay.stop();
+            }
+            else
+            {
+                relay.close();
+            }
+            m_viewStops = false;
         }
         else if (word == "shown")
         {
-            m_log.push_back("shown:" + shown(tracker.shownUrl()));
+            m_log.push_back("shown:" + shown(tracker().shownUrl()));
         }
-        else if (word == "close")
+        else if (word == "nav" || word == "newwin" || word == "tap" || word == "redirect")
         {
-            tracker.on(Tracker::Event::close());
-        }
-        else if (word == "nav" || word == "newwin" || word == "redirect")
-        {
-            const Tracker::Judge judge = [this, url](bool askDelegate) {
-                const std::string scheme = url.substr(0, url.find(':'));
-                if (scheme == "js")
-                {
-                    return Tracker::ScriptCall;
-                }
-                if (askDelegate)
-                {
-                    m_log.push_back("should:" + shown(url));
-                    if (m_refuses && url.find("blocked") != std::string::npos)
-                    {
-                        return Tracker::Refuse;
-                    }
-                }
-                return scheme == "http" || scheme == "https" || scheme == "about" ? Tracker::Allow
-                                                                                  : Tracker::RefuseUnsafe;
-            };
+            const std::string scheme = url.substr(0, url.find(':'));
+            const Tracker::Verdict rules = scheme == "js"                                      ? Tracker::ScriptCall
+                                           : scheme == "http" || scheme == "https" || scheme == "about" ? Tracker::Allow
+                                                                                                       : Tracker::RefuseUnsafe;
             const Tracker::Event::NavigationKind kind = word == "newwin"     ? Tracker::Event::NewWindowNavigation
                                                         : word == "redirect" ? Tracker::Event::RedirectNavigation
                                                                              : Tracker::Event::PlainNavigation;
-            const Tracker::Reaction reaction = tracker.on(Tracker::Event::navigation(url, kind, judge));
-            react(reaction);
-            m_log.push_back(reaction.allow ? "go" : "no");
+            Tracker::Event event = Tracker::Event::navigation(url, kind, rules);
+            event.userGesture = word == "newwin" || word == "tap";
+            m_log.push_back(relay.navigation(event) ? "go" : "no");
         }
         else if (word == "start")
         {
-            react(tracker.on(Tracker::Event::started(url, m_asked)));
+            relay.on(Tracker::Event::started(url, m_asked));
         }
         else if (word == "redirected")
         {
-            react(tracker.on(Tracker::Event::redirected(url)));
+            relay.on(Tracker::Event::redirected(url));
         }
         else if (word == "going")
         {
-            react(tracker.on(Tracker::Event::going(url)));
+            relay.on(Tracker::Event::going(url));
         }
         else if (word == "commit")
         {
-            react(tracker.on(Tracker::Event::committed(url, m_process)));
+            relay.on(Tracker::Event::committed(url, m_process));
         }
         else if (word == "within")
         {
-            react(tracker.on(Tracker::Event::withinPage(url)));
+            relay.on(Tracker::Event::withinPage(url));
         }
         else if (word == "finish")
         {
-            react(tracker.on(Tracker::Event::finished(url)));
+            relay.on(Tracker::Event::finished(url));
         }
         else if (word == "fail" || word == "cancel" || word == "nofilter")
         {
             const Tracker::Event::Failure failure = word == "cancel"     ? Tracker::Event::FailureCancelled
                                                     : word == "nofilter" ? Tracker::Event::FailureNoFilter
                                                                          : Tracker::Event::FailureOther;
-            react(tracker.on(Tracker::Event::failed(url, failure)));
+            relay.on(Tracker::Event::failed(url, failure));
         }
         else if (word == "end" || word == "die" || word == "told" || word == "endagain")
         {
@@ -208,7 +220,7 @@ private:
             }
             if (word != "die")
             {
-                react(tracker.on(Tracker::Event::processEnded(m_end.first, m_end.second)));
+                relay.on(Tracker::Event::processEnded(m_end.first, m_end.second));
             }
         }
         else if (word == "noagain")
@@ -217,11 +229,11 @@ private:
         }
         else if (word == "title")
         {
-            react(tracker.on(Tracker::Event::titleAnswered(m_titleFor, argument)));
+            relay.on(Tracker::Event::titleAnswered(m_titleFor, argument));
         }
         else if (word == "fit")
         {
-            m_log.push_back(tracker.on(Tracker::Event::scriptAnswered(m_titleFor)).current ? "fitted" : "stale");
+            m_log.push_back(relay.on(Tracker::Event::scriptAnswered(m_titleFor)).current ? "fitted" : "stale");
         }
         else
         {
@@ -229,9 +241,20 @@ private:
         }
     }
 
+    void ask(const std::string& url, Tracker::Event::AskKind kind)
+    {
+        relay.ask(url, kind, [this, url] {
+            if (m_logLoads)
+            {
+                m_log.push_back("load:" + shown(url));
+            }
+            return took();
+        });
+    }
+
     // The engine takes a load asked (or asked again): one more asked, and a
     // new process when the one before ended.
-    void took()
+    unsigned long took()
     {
         ++m_asked;
         if (m_processGone)
@@ -239,44 +262,70 @@ private:
             ++m_process;
             m_processGone = false;
         }
-        tracker.on(Tracker::Event::engineTook(m_asked));
+        return m_asked;
     }
 
-    void react(const Tracker::Reaction& reaction)
+    // The delegate's call, logged; the step it plays there, if any.
+    void called(const std::string& entry)
+    {
+        m_log.push_back(entry);
+        for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
+        {
+            if (it->first == entry)
+            {
+                std::stringstream words(it->second);
+                m_actions.erase(it);
+                std::string word;
+                std::string argument;
+                words >> word >> argument;
+                run(word, argument == "-" ? std::string() : argument);
+                return;
+            }
+        }
+    }
+
+    // CAWebLoadRelay::Delegate
+    bool shouldLoad(const std::string& url) override
+    {
+        called("should:" + shown(url));
+        return !m_refuses || url.find("blocked") == std::string::npos;
+    }
+    void tell(const Tracker::Tell& tell) override
     {
         static const char* const kinds[] = {"script:", "fail:", "finish:", "title:"};
-        for (const Tracker::Tell& tell : reaction.tells)
-        {
-            m_log.push_back(kinds[tell.kind] + (tell.kind == Tracker::Tell::Title ? tell.text : shown(tell.text)));
-        }
-        if (reaction.finished)
-        {
-            m_titleFor = reaction.load;
-        }
-        if (reaction.stopEngine)
+        called(kinds[tell.kind] + (tell.kind == Tracker::Tell::Title ? tell.text : shown(tell.text)));
+    }
+
+    // CAWebLoadRelay::Engine
+    void stop() override
+    {
+        if (!m_viewStops)
         {
             m_log.push_back("stopped");
         }
-        if (reaction.loadAgain)
-        {
-            m_log.push_back("again");
-            if (m_noAgain)
-            {
-                react(tracker.on(Tracker::Event::loadAgainFailed()));
-            }
-            else
-            {
-                took();
-            }
-        }
     }
+    bool loadAgain(unsigned long& asked) override
+    {
+        m_log.push_back("again");
+        if (m_noAgain)
+        {
+            return false;
+        }
+        asked = took();
+        return true;
+    }
+    void pageFinished(unsigned long load) override { m_titleFor = load; }
+    void awaitRest(bool) override {}
 
     std::vector<std::string> m_log;
+    std::vector<std::pair<std::string, std::string>> m_actions;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;
     bool m_processGone = false;
     bool m_noAgain = false;
     bool m_refuses = true;
+    bool m_viewStops = false;
+    bool m_logLoads = false;
     std::pair<unsigned long, unsigned long> m_end{0, 0};
     unsigned long m_titleFor = 0;
 };
@@ -879,12 +928,12 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
         {"past it the load fails once, the engine stops, and it is refused unasked through the cancellation, the "
          "finish and the rest that come of the stop",
          decided + "nav r; nav r; cancel a; finish r; nav r; rest; nav r; fail r; nav r",
-         heard + ",fail:r,stopped,no,no,no,no,no"},
+         heard + ",stopped,fail:r,no,no,no,no,no"},
         {"a start the engine had on its way for them, told after the stop, and its cancellation tell nothing",
-         decided + "nav r; start r; cancel r; finish a; rest", heard + ",fail:r,stopped,no"},
+         decided + "nav r; start r; cancel r; finish a; rest", heard + ",stopped,fail:r,no"},
         {"a new ask moves on, also to the same address",
          decided + "nav r; ask s; nav s; start s; commit s; finish s; ask r; nav r; start r; commit r; finish r",
-         heard + ",fail:r,stopped,no,should:s,go,finish:s,should:r,go,finish:r"},
+         heard + ",stopped,fail:r,no,should:s,go,finish:s,should:r,go,finish:r"},
         {"only the view's load's address counts: a frame's decisions, however many, do not end it",
          decided + times(2 * asked, "nav f;") + "start r; commit r; finish r",
          heard + times(2 * asked, ",should:f,go") + ",finish:r"},
@@ -892,37 +941,48 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
         // address through again: not the late start, its going or its end.
         {"the decisions going on after the late start are refused unasked",
          decided + "nav r; start r; redirected r; cancel r; finish a; nav r; nav r; rest; nav r",
-         heard + ",fail:r,stopped,no,no,no,no"},
+         heard + ",stopped,fail:r,no,no,no,no"},
         // What the engine tells between the stop and its late start (a
         // frame's navigation, the page's steps inside itself) makes the late
         // start no navigation of the page's.
         {"a frame's navigation let go before the late start: the failure is told once",
          decided + "nav r; nav f; start r; redirected r; cancel r; finish a; rest",
-         heard + ",fail:r,stopped,no,should:f,go"},
+         heard + ",stopped,fail:r,no,should:f,go"},
         {"the same with a step inside the page, and no word of where the late start goes",
          decided + "nav r; nav f; nav a#x; start r; cancel r; finish a; rest",
-         heard + ",fail:r,stopped,no,should:f,go,should:a#x,go"},
+         heard + ",stopped,fail:r,no,should:f,go,should:a#x,go"},
         // A start of the page's own tells the page being left: not the late
         // one, which tells its own address.
         {"the page's link starting, then a step asked, then the process ends: the step is asked again",
-         decided + "nav r; nav l; start a; back a#x; end", heard + ",fail:r,stopped,no,should:l,go,again"},
+         decided + "nav r; nav l; start a; back a#x; end", heard + ",stopped,fail:r,no,should:l,go,again"},
         {"the page's link starting before the view asks the address again, which finds no filter: both told",
          decided + "nav r; nav l; start a; ask r; nofilter r; redirected l; commit l; finish l",
-         heard + ",fail:r,stopped,no,should:l,go,fail:r,finish:l"},
+         heard + ",stopped,fail:r,no,should:l,go,fail:r,finish:l"},
         {"the same with the page's own navigation let go: it starts after the late start, and is told",
          decided + "nav r; nav l; start r; redirected r; cancel r; finish a; start a; redirected l; commit l; finish l",
-         heard + ",fail:r,stopped,no,should:l,go,finish:l"},
+         heard + ",stopped,fail:r,no,should:l,go,finish:l"},
         // A start of the load is no page shown: the decisions go on being
         // counted.
         {"a start moves nothing on: a decision past the bound after it fails the load it started",
-         decided + "start r; nav r; start r; commit r; finish r", heard + ",fail:r,stopped,no"},
+         decided + "start r; nav r; start r; commit r; finish r", heard + ",stopped,fail:r,no"},
         {"the same with the start halfway", times(asked - 7, "nav r;") + "start r;" + times(8, "nav r;"),
-         heard + ",fail:r,stopped,no"},
-        // A page shown at the address begins the count again; past the bound
-        // nothing of the view's is on its way there: refused, nothing told.
-        {"the page shown deciding its own address again after its commit: counted afresh",
-         decided + "start r; commit r; finish r;" + times(asked, "nav r;") + "nav r",
-         heard + ",finish:r" + times(asked, ",should:r,go") + ",no"},
+         heard + ",stopped,fail:r,no"},
+        // Once the load's page is shown (or the load ended), a navigation to
+        // its address is the page's own anew, however often it comes; one
+        // the user's touch started is one anew at any time.
+        {"once its page is shown, the page's own navigations to its address are all asked and go",
+         decided + "start r; commit r; finish r;" + times(asked + 1, "nav r;"),
+         heard + ",finish:r" + times(asked + 1, ",should:r,go")},
+        {"links the user taps to its address while it is on its way are not counted",
+         decided + "tap r; tap r; start r; commit r; finish r", heard + ",should:r,go,should:r,go,finish:r"},
+        {"past the bound, a link the user taps to its address is asked, goes and is told",
+         decided + "nav r; tap r; start a; going r; commit r; finish r",
+         heard + ",stopped,fail:r,no,should:r,go,finish:r"},
+        // The engine is stopped before the delegate hears of the failure: a
+        // load it asks then goes on.
+        {"a delegate that loads again as it is told the failure: the new load goes on and is told",
+         decided + "loads; on fail:r ask s; nav r; nav s; start s; commit s; finish s",
+         heard + ",stopped,fail:r,load:s,no,should:s,go,finish:s"},
     };
     for (const Case& c : cases)
     {
@@ -936,10 +996,21 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
     // The page shown asked again (its address the one gone round on): a
     // start of the page's own tells it too.
     const std::string again = "ask a;" + times(asked + 1, "nav a;");
-    const std::string refused = times(asked, "should:a,go,") + "fail:a,stopped,no";
+    const std::string refused = times(asked, "should:a,go,") + "stopped,fail:a,no";
     const std::string pageLoading = "ask p; nav p; start p; commit p; ask p;" + times(asked + 1, "nav p;");
-    const std::string pageRefused = "should:p,go," + times(asked, "should:p,go,") + "fail:p,stopped,no";
+    const std::string pageRefused = "should:p,go," + times(asked, "should:p,go,") + "stopped,fail:p,no";
     const std::string rows[][3] = {
+        // Any page shown begins the count again, and so does a refusal (the
+        // engine never decides again what it was refused).
+        {"a page shown between the decisions, the page of the load replaced",
+         "ask q; nav q; start q; ask r;" + times(10, "nav r;") + "commit q;" + times(10, "nav r;") +
+             "start r; commit r; finish r",
+         "should:q,go," + times(20, "should:r,go,") + "finish:r"},
+        {"a decision made again refused between the others",
+         "delegate yes; ask r-blocked;" + times(10, "nav r-blocked;") + "delegate no; nav r-blocked; delegate yes;" +
+             times(10, "nav r-blocked;") + "start r-blocked; commit r-blocked; finish r-blocked",
+         times(10, "should:r-blocked,go,") + "should:r-blocked,no," + times(10, "should:r-blocked,go,") +
+             "finish:r-blocked"},
         {"the page's link starting, then a step asked before it says where it goes: the link is the page's own",
          again + "nav l; start a; back a#x; going l; end", refused + ",should:l,go,again"},
         {"the page's link starting, a frame's navigation after it, then the process ends: the link fails",
@@ -953,6 +1024,64 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
     {
         playRows({{row[0].c_str(), row[1].c_str(), row[2].c_str()}});
     }
+}
+
+// The page's own navigation is asked about and told however often it
+// comes: a link (a script, a form sent to the page's own address) to the
+// address the view asked, which the server sends on to another page.
+TEST(WebLoadTrackerTest, ThePagesOwnNavigationIsAskedAboutHoweverOftenItComes)
+{
+    std::string steps = "ask home; nav home; start home; redirected landing; commit landing; finish landing; title L;";
+    std::string heard = "should:home,go,finish:landing,title:L";
+    for (int used = 0; used < 30; ++used)
+    {
+        steps += "nav home; start landing; redirected landing; commit landing; finish landing; title L;";
+        heard += ",should:home,go,finish:landing,title:L";
+    }
+    playRows({
+        {"a redirected link to the view's own address used thirty times", steps.c_str(), heard.c_str()},
+        // An ask the engine dropped for a newer one is decided before that
+        // one, if at all: no navigation at its address since is its own.
+        {"a link to an address the view asked before a newer ask",
+         "ask home; ask p; nav p; start p; commit p; finish p; title P; nav home; start p; commit home; finish home",
+         "should:p,go,finish:p,title:P,should:home,go,finish:home"},
+    });
+}
+
+// A delegate may do anything inside a call: stop the view, load again, let
+// it go, wait while the page's process ends. What it does is the next
+// event: the navigation it was asked about is judged afresh once it
+// answers (overtaken by its stop, its new load or the process end: refused,
+// whatever the answer), and what is told of a load asked comes once the
+// engine has that load.
+TEST(WebLoadTrackerTest, TheDelegateMayActInsideAnyCall)
+{
+    playRows({
+        {"stopping the view while asked about a redirect's target, refused: nothing more",
+         "ask r; nav r; start r; going r; on should:r2-blocked stop; redirect r2-blocked; cancel r2-blocked; "
+         "finish a; rest",
+         "should:r,go,should:r2-blocked,no"},
+        {"the same with the target allowed: it goes nowhere",
+         "ask r; nav r; start r; going r; on should:r2 stop; redirect r2; cancel r; finish a; rest",
+         "should:r,go,should:r2,no"},
+        {"the page's process ending while the delegate is asked about a redirect's target: the load is asked again",
+         "ask r; nav r; start r; going r; on should:r2-blocked end; redirect r2-blocked; nav r; start r; commit r; "
+         "finish r",
+         "should:r,go,should:r2-blocked,again,no,go,finish:r"},
+        {"loading another page while asked about a load asked: that one goes",
+         "on should:r ask s; ask r; nav r; nav s; start s; commit s; finish s", "should:r,no,should:s,go,finish:s"},
+        {"stopping the view while asked about a load asked: nothing more",
+         "on should:r stop; ask r; nav r; rest", "should:r,no"},
+        {"stopping the view while asked about the page's own navigation: it goes nowhere",
+         "on should:l stop; nav l; start a; rest", "should:l,no"},
+        {"letting the view go while asked about the page's own navigation: nothing more",
+         "on should:l close; nav l; start a; commit l; finish l", "should:l,no"},
+        // The page shown's finish, held while a load asked waited for its
+        // decision, is told as the view asks the page again.
+        {"letting the view go in the finish a reload tells: the reload asked first, nothing after",
+         "ask p; nav p; start p; commit p; ask q; finish p; loads; on finish:p close; reload; nav q; title P",
+         "should:p,go,load:p,finish:p,no"},
+    });
 }
 
 TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
@@ -969,7 +1098,7 @@ TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
         const std::string heard = player.play(
             "close; nav q; start r; commit r; finish r; fail r; end; title R; ask s; nav s");
         EXPECT_EQ(heard, before + ",no,no");
-        EXPECT_FALSE(player.tracker.isTitleDue());
+        EXPECT_FALSE(player.tracker().isTitleDue());
     }
 }
 

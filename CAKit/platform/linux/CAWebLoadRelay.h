@@ -1,0 +1,116 @@
+#ifndef CAKIT_PLATFORM_LINUX_CAWEBLOADRELAY_H
+#define CAKIT_PLATFORM_LINUX_CAWEBLOADRELAY_H
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "CAKit/platform/linux/CAWebLoadTracker.h"
+
+namespace CAKit {
+
+// The order of a web view's work on each event, whatever its delegate does
+// inside the calls it gets: the event is judged by the load tracker (which
+// calls out to nothing), what comes of it is done on the page's engine (its
+// loading stopped, a load asked again, a finished page's title asked, the
+// engine asked to report its rest), and the delegate is told last.
+//
+// Every call to the delegate goes through one queue, in order, delivered as
+// the outermost call into the relay returns (what the view asks, or what
+// the engine tells), each only while the view is open. A call the delegate
+// makes into the view meanwhile (a stop, a load, evaluateJS and what the
+// engine tells during its wait) is simply the next event: judged and done
+// at once, its own calls to the delegate queued behind those still to be
+// made. Nothing the relay read before a call to the delegate is used after
+// it, so the delegate may stop the view, load again or let it go from any
+// call. (Whoever owns the relay keeps it alive through each of its calls.)
+//
+// A navigation is the one call whose answer the engine waits for: what is
+// queued before it is told first, then the delegate is asked, with the
+// tracker's handler returned, and its answer is an event of its own
+// (Answered), judged against what the tracker holds then. A stop, a load
+// asked, the view closed or the end of the page's process meanwhile has
+// overtaken the navigation: the engine dropped it, and it is refused
+// whatever the answer.
+//
+// No engine in it: the web view's wrapper gives it one; tests give it a
+// model, and a delegate that does anything.
+class CAWebLoadRelay
+{
+public:
+    typedef CAWebLoadTracker::Event Event;
+    typedef CAWebLoadTracker::Reaction Reaction;
+
+    // What the relay asks of the page's engine.
+    class Engine
+    {
+    public:
+        virtual ~Engine() {}
+        // Stops the engine's loading (nothing it let go goes on).
+        virtual void stop() = 0;
+        // Asks the engine for the view's load again (its process ended):
+        // false when it has none; asked, the engine's count of loads asked
+        // then.
+        virtual bool loadAgain(unsigned long& asked) = 0;
+        // The view's load finished: its title is asked (then
+        // TitleAnswered), the page fitted (ScriptAnswered), for load.
+        virtual void pageFinished(unsigned long load) = 0;
+        // Whether the engine is to report its rest (Rested).
+        virtual void awaitRest(bool wanted) = 0;
+    };
+
+    // What the relay tells the view's delegate.
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() {}
+        // Whether the navigation to url may go.
+        virtual bool shouldLoad(const std::string& url) = 0;
+        virtual void tell(const CAWebLoadTracker::Tell& tell) = 0;
+    };
+
+    CAWebLoadRelay(Engine& engine, Delegate& delegate);
+
+    // What the view asks: a load (start asks the engine for it and gives
+    // the engine's count of loads asked then), one that could not be asked
+    // of the engine, its stop, its closing.
+    void ask(const std::string& url, Event::AskKind kind, const std::function<unsigned long()>& start);
+    void askFailed(const std::string& url);
+    void stop();
+    void close();
+
+    // What the engine tells: a navigation (true: let it go), and any other
+    // event (its reaction, done by then).
+    bool navigation(const Event& event);
+    Reaction on(const Event& event);
+
+    // A call of the view's to its owner (a script's answer), made in turn
+    // with the delegate's, only while the view is open.
+    void call(const std::function<void()>& call);
+
+    const CAWebLoadTracker& tracker() const { return m_tracker; }
+    bool isClosed() const { return m_tracker.isClosed(); }
+
+private:
+    // Feeds the tracker and does what its reaction asks of the engine; the
+    // delegate's calls are queued.
+    Reaction judge(const Event& event);
+    void carryOut(const Reaction& reaction);
+    // Makes the calls queued, unless a call into the relay or a delegate's
+    // call is still on its way (the outermost delivers); now: delivers
+    // whatever is on the stack.
+    void deliver();
+    void deliverNow();
+
+    Engine& m_engine;
+    Delegate& m_delegate;
+    CAWebLoadTracker m_tracker;
+    std::deque<std::function<void()>> m_calls;
+    // Calls into the relay on their way; a call to the delegate on its way.
+    unsigned int m_depth;
+    bool m_delivering;
+};
+
+} // namespace CAKit
+
+#endif // CAKIT_PLATFORM_LINUX_CAWEBLOADRELAY_H
