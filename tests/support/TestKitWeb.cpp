@@ -1,6 +1,9 @@
 #include "tests/support/TestKitWeb.h"
 
+#include <signal.h>
+
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -271,6 +274,32 @@ bool WebProbe::trustCertificate(const std::string& pemPath, const std::string& h
 std::vector<int> WebProbe::helperProcesses()
 {
     return CAWebEngine::helperProcessIds();
+}
+
+std::vector<int> WebProbe::webProcesses()
+{
+    std::vector<int> found;
+    for (int pid : helperProcesses())
+    {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.find("WebProcess") != std::string::npos)
+        {
+            found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+int WebProbe::killWebProcesses()
+{
+    int killed = 0;
+    for (int pid : webProcesses())
+    {
+        killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
+    }
+    return killed;
 }
 
 } // namespace TestKit

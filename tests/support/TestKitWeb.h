@@ -31,6 +31,7 @@
 //   tapAt(app, centreOf(probe.elementRect("a")))   // a finger on a link
 //   WebProbe::trustCertificate(pem, "127.0.0.1")   // the engine trusts it there
 //   WebProbe::helperProcesses()                    // the engine's processes
+//   WebProbe::webProcesses(), killWebProcesses()   // its web processes; killed
 //
 // A probe holds the wrapper by pointer: it is valid while the web view lives.
 
@@ -107,6 +108,10 @@ public:
     static bool trustCertificate(const std::string& pemPath, const std::string& host);
     // The engine's helper processes now running.
     static std::vector<int> helperProcesses();
+    // Its web processes (the pages' processes, and any it keeps ready for
+    // the next page); every one of them killed (SIGKILL): how many.
+    static std::vector<int> webProcesses();
+    static int killWebProcesses();
 
 private:
     UIWebViewWrapper* m_pWrapper;

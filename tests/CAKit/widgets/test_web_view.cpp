@@ -127,35 +127,6 @@ const char kLinksPage[] = "<html><head><title>链接</title></head><body style=\
                           "<a id=\"refused\" href=\"/script.html?blocked=link\" style=\"display:block;height:200px\">不许</a>"
                           "</body></html>";
 
-// The web processes of the engine (the pages' processes, and any the engine
-// keeps ready for the next page).
-std::vector<int> webProcesses()
-{
-    std::vector<int> found;
-    for (int pid : WebProbe::helperProcesses())
-    {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.find("WebProcess") != std::string::npos)
-        {
-            found.push_back(pid);
-        }
-    }
-    return found;
-}
-
-// Kills every web process of the engine; how many.
-int killWebProcesses()
-{
-    int killed = 0;
-    for (int pid : webProcesses())
-    {
-        killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
-    }
-    return killed;
-}
-
 // Whether a process holds a compiled content filter of the pages open: it
 // serves a page (one the engine keeps ready for the next page holds none).
 bool holdsContentFilter(int pid)
@@ -176,7 +147,7 @@ bool holdsContentFilter(int pid)
 std::vector<int> pageProcesses()
 {
     std::vector<int> found;
-    for (int pid : webProcesses())
+    for (int pid : WebProbe::webProcesses())
     {
         if (holdsContentFilter(pid))
         {
@@ -1025,7 +996,7 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForEndsLikeARefusal)
     // A script's answer comes after the prompt was answered.
     EXPECT_EQ(web->evaluateJS("document.getElementById('here').textContent"), "这里");
     EXPECT_EQ(probe.url(), page);
-    EXPECT_GT(killWebProcesses(), 0);
+    EXPECT_GT(WebProbe::killWebProcesses(), 0);
     // Told what became of it.
     ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.joined() != "should:" + plain; }));
     ASSERT_TRUE(settle());
@@ -1255,7 +1226,7 @@ protected:
     {
         if (killing == KillEvery)
         {
-            return killWebProcesses();
+            return WebProbe::killWebProcesses();
         }
         const int pid = pageProcess(rig);
         return pid > 0 && ::kill(pid, SIGKILL) == 0 ? 1 : 0;
@@ -1432,7 +1403,7 @@ protected:
                      return std::string();
                  }
                  // Nothing left to kill but what the engine keeps ready.
-                 killWebProcesses();
+                 WebProbe::killWebProcesses();
                  EXPECT_TRUE(r.probe.waitForLoad(app));
                  return "should:" + refused + ",fail:" + plain;
              }},

@@ -8,10 +8,6 @@
 // is told it. Each case runs with the engine served between frames and only
 // inside them (the views' own pumps, the waits of the frame loop's pass).
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,24 +87,6 @@ public:
     Recorder log;
 };
 
-// Kills every web process of the engine (the pages' processes, and any it
-// keeps ready); how many.
-int killWebProcesses()
-{
-    int killed = 0;
-    for (int pid : WebProbe::helperProcesses())
-    {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.find("WebProcess") != std::string::npos && ::kill(pid, SIGKILL) == 0)
-        {
-            ++killed;
-        }
-    }
-    return killed;
-}
-
 class WebViewLetGoTest : public WindowTest
 {
 protected:
@@ -171,7 +149,7 @@ protected:
              "should:" + b + ",finish:" + b + ",title:乙"},
             {"told a script scheme call", "js", "zjapp:", pageScript("location.href = 'zjapp://close'"),
              "js:zjapp://close"},
-            {"told the end of the page's process", "fail", a, [](CAWebView*) { EXPECT_GT(killWebProcesses(), 0); },
+            {"told the end of the page's process", "fail", a, [](CAWebView*) { EXPECT_GT(WebProbe::killWebProcesses(), 0); },
              "fail:" + a},
         };
         // Each case's view is new: after the case before, the app goes on

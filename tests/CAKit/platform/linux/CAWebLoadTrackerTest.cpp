@@ -50,6 +50,8 @@ typedef CAWebLoadTracker Tracker;
 //   noagain            the engine has no load to ask again from now on
 //   title T            the answer to the last title asked ("-": empty)
 //   fit                the answer to the last fitting script asked
+//   later X            an answer of a script the view's owner ran (logged
+//                      "later:X" when it reaches the owner)
 //   delegate no, yes   the delegate refuses addresses holding "blocked"
 //                      (from the start), or allows every address
 //   on C S             the delegate, in its call logged C (should:A,
@@ -230,6 +232,10 @@ private:
         else if (word == "title")
         {
             relay.on(Tracker::Event::titleAnswered(m_titleFor, argument));
+        }
+        else if (word == "later")
+        {
+            relay.call([this, argument] { m_log.push_back("later:" + argument); });
         }
         else if (word == "fit")
         {
@@ -1081,6 +1087,10 @@ TEST(WebLoadTrackerTest, TheDelegateMayActInsideAnyCall)
         {"letting the view go in the finish a reload tells: the reload asked first, nothing after",
          "ask p; nav p; start p; commit p; ask q; finish p; loads; on finish:p close; reload; nav q; title P",
          "should:p,go,load:p,finish:p,no"},
+        {"letting the view go in a finish: no answer of a script reaches its owner after",
+         "later x; ask b; nav b; start b; commit b; on finish:b close; finish b; later y", "later:x,should:b,go,finish:b"},
+        {"an answer that comes while the delegate is inside a call reaches the owner after it",
+         "ask b; nav b; start b; commit b; on finish:b later y; finish b; title B", "should:b,go,finish:b,later:y,title:B"},
     });
 }
 

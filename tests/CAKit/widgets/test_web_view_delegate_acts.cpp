@@ -1,0 +1,219 @@
+// A delegate acts inside its own calls, as a screen does: asked about a
+// navigation, it stops the view (a screen that takes the address over
+// itself), loads another page, or waits on a script while the page's
+// process ends; the page's own link to the view's address, which the server
+// sends elsewhere, is used again and again. Whatever it does is the next
+// event: the navigation it was asked about goes nowhere once its stop, its
+// load or the end of the page's process came first, nothing else is told of
+// what it stopped, and the view goes on (its next load is told as any).
+// Each case runs with the engine served between frames and only inside
+// them (the view's own pump, the waits of the frame loop's pass), under the
+// sanitizers.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/widgets/CAWebView.h"
+#include "tests/support/TestKitRecorder.h"
+#include "tests/support/TestKitWeb.h"
+#include "tests/support/TestKitWindowTest.h"
+#include "tests/support/TestServer.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+
+namespace {
+
+// Logs every call as "call:argument". Asked about an address holding the
+// text it waits for, the first time, it acts, then answers as told; it
+// allows every other navigation.
+class ActingDelegate : public CAWebViewDelegate
+{
+public:
+    bool shouldLoadUrl(CAWebView* view, const std::string& url) override
+    {
+        log.log("should:" + url);
+        if (at.empty() || url.find(at) == std::string::npos)
+        {
+            return true;
+        }
+        at.clear();
+        act(view);
+        return answer;
+    }
+    void didFinishLoading(CAWebView*, const std::string& url) override { log.log("finish:" + url); }
+    void didFailLoading(CAWebView*, const std::string& url) override { log.log("fail:" + url); }
+    void titleLoaded(CAWebView*, const std::string& title) override { log.log("title:" + title); }
+
+    Recorder log;
+    std::string at;
+    std::function<void(CAWebView*)> act;
+    bool answer = true;
+};
+
+class WebViewDelegateActsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        const std::string html = "text/html; charset=UTF-8";
+        server.on("/a.html", TestServer::Reply::text("<title>甲</title><p>甲页</p>", 200, html));
+        server.on("/b.html", TestServer::Reply::text("<title>乙</title><p>乙页</p>", 200, html));
+        server.on("/go", TestServer::Reply::redirect(server.url("/target.html")));
+        server.on("/target.html", TestServer::Reply::text("<title>目标</title><p>目标页</p>", 200, html));
+        server.on("/home", TestServer::Reply::redirect(server.url("/landing.html")));
+        server.on("/landing.html",
+                  TestServer::Reply::text("<title>落地</title><a id=\"home\" href=\"/home\">首页</a>", 200, html));
+        web = keep(CAWebView::createWithFrame(DRect(20, 40, 600, 1000)));
+        web->setWebViewDelegate(&delegate);
+    }
+
+    // How the engine is served while a case waits.
+    enum Serving { BetweenFrames, InsideFrames };
+
+    bool pump(Serving serving, const std::function<bool()>& done)
+    {
+        return serving == BetweenFrames ? WebProbe::pumpUntil(app, done) : WebProbe::pumpInsideFrames(app, done);
+    }
+
+    bool heard(Serving serving, const std::string& what)
+    {
+        return pump(serving, [&] { return delegate.log.joined().find(what) != std::string::npos; });
+    }
+
+    // Loads url and waits until it is told with its title and the view rests.
+    bool show(Serving serving, const std::string& url, const std::string& title)
+    {
+        delegate.log.clear();
+        web->loadURL(url);
+        return heard(serving, "finish:" + url + ",title:" + title) &&
+               pump(serving, [&] { return !WebProbe::of(web).isLoading(); });
+    }
+
+    // Asked about a navigation, the delegate stops the view, loads another
+    // page, or waits on a script while the page's process ends; it answers
+    // yes or no. What comes of it is all the delegate hears before the page
+    // loaded next (page B) is told.
+    void playActs(Serving serving)
+    {
+        const std::string a = server.url("/a.html");
+        const std::string b = server.url("/b.html");
+        const std::string go = server.url("/go");
+        const std::string target = server.url("/target.html");
+        const auto stop = [](CAWebView* view) { view->stopLoading(); };
+        const auto loadB = [b](CAWebView* view) { view->loadURL(b); };
+        // The page's process ends while the delegate waits on a script (the
+        // script's answer comes after the end).
+        const auto endInWait = [](CAWebView* view) {
+            EXPECT_GT(WebProbe::killWebProcesses(), 0);
+            view->evaluateJS("1");
+        };
+        const auto pageScript = [](const std::string& script) {
+            return [script](CAWebView* view) {
+                WebProbe::of(view).wrapper()->evaluateJSLater(script, [](const std::string&) {});
+            };
+        };
+        struct Case
+        {
+            const char* name;
+            std::function<void(CAWebView*)> cause;
+            std::string at;
+            std::function<void(CAWebView*)> act;
+            bool answer;
+            std::string heard;
+        };
+        const std::vector<Case> cases = {
+            {"a redirect's target, stopping the view and refusing it", [&](CAWebView* view) { view->loadURL(go); },
+             "target", stop, false, "should:" + go + ",should:" + target},
+            {"a redirect's target, stopping the view and allowing it", [&](CAWebView* view) { view->loadURL(go); },
+             "target", stop, true, "should:" + go + ",should:" + target},
+            {"a redirect's target, loading another page and refusing it",
+             [&](CAWebView* view) { view->loadURL(go); }, "target", loadB, false,
+             "should:" + go + ",should:" + target + ",should:" + b + ",finish:" + b + ",title:乙"},
+            // The load on its way went with the process: asked again, its own
+            // decision goes unasked, its redirect is asked about.
+            {"a redirect's target, the page's process ending as the delegate waits on a script, refusing it",
+             [&](CAWebView* view) { view->loadURL(go); }, "target", endInWait, false,
+             "should:" + go + ",should:" + target + ",should:" + target + ",finish:" + target + ",title:目标"},
+            {"the page's own navigation, stopping the view and refusing it", pageScript("location.href = '/b.html'"),
+             "b.html", stop, false, "should:" + b},
+            {"a load asked, stopping the view and allowing it", loadB, "b.html", stop, true, "should:" + b},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(show(serving, a, "甲"));
+            delegate.log.clear();
+            delegate.at = c.at;
+            delegate.act = c.act;
+            delegate.answer = c.answer;
+            c.cause(web);
+            ASSERT_TRUE(heard(serving, c.heard));
+            ASSERT_TRUE(pump(serving, [&] { return !WebProbe::of(web).isLoading(); }));
+            // Nothing more was told: the next load is.
+            web->loadURL(b);
+            ASSERT_TRUE(heard(serving, c.heard + ",should:" + b + ",finish:" + b + ",title:乙"));
+            EXPECT_EQ(delegate.log.joined(), c.heard + ",should:" + b + ",finish:" + b + ",title:乙");
+        }
+    }
+
+    // The page's own link to the view's address, which the server sends on
+    // to the page shown, used thirty times: each use asked about, told
+    // finished and titled.
+    void playLinkUsedOften(Serving serving)
+    {
+        const std::string home = server.url("/home");
+        const std::string landing = server.url("/landing.html");
+        // (The server's redirect is asked about too.)
+        const std::string used = "should:" + home + ",should:" + landing + ",finish:" + landing + ",title:落地";
+        delegate.log.clear();
+        web->loadURL(home);
+        ASSERT_TRUE(heard(serving, used)) << delegate.log.joined();
+        std::string heardSoFar = used;
+        for (int use = 1; use <= 30; ++use)
+        {
+            SCOPED_TRACE("use " + std::to_string(use));
+            ASSERT_TRUE(pump(serving, [&] { return !WebProbe::of(web).isLoading(); }));
+            WebProbe::of(web).wrapper()->evaluateJSLater("document.getElementById('home').click()",
+                                                         [](const std::string&) {});
+            heardSoFar += "," + used;
+            ASSERT_TRUE(heard(serving, heardSoFar));
+        }
+        EXPECT_EQ(delegate.log.joined(), heardSoFar);
+    }
+
+    TestServer server;
+    ActingDelegate delegate;
+    CAWebView* web = nullptr;
+};
+
+TEST_F(WebViewDelegateActsTest, WhatTheDelegateDoesWhenAskedIsTheNextEventWithTheEngineServedBetweenFrames)
+{
+    playActs(BetweenFrames);
+}
+
+TEST_F(WebViewDelegateActsTest, ThePagesOwnLinkToTheViewsAddressIsToldEveryTimeWithTheEngineServedBetweenFrames)
+{
+    playLinkUsedOften(BetweenFrames);
+}
+
+// The same with the engine served only inside the frames.
+class WebViewDelegateActsInsideFramesTest : public WebViewDelegateActsTest
+{
+};
+
+TEST_F(WebViewDelegateActsInsideFramesTest, WhatTheDelegateDoesWhenAskedIsTheNextEventWithTheEngineServedInsideFrames)
+{
+    playActs(InsideFrames);
+}
+
+TEST_F(WebViewDelegateActsInsideFramesTest, ThePagesOwnLinkToTheViewsAddressIsToldEveryTimeWithTheEngineServedInsideFrames)
+{
+    playLinkUsedOften(InsideFrames);
+}
+
+} // namespace
