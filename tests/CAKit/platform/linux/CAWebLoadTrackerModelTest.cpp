@@ -1492,7 +1492,7 @@ private:
     }
 
     // The page's own navigation to url.
-    int navigateOwn(const std::string& url, bool gesture)
+    int navigateOwn(std::string url, bool gesture)
     {
         if (m_ask >= 0)
         {
@@ -1554,9 +1554,12 @@ private:
         {
             // The engine drops the decision of the view's load for it, and
             // starts it next: the view cannot tell it from its own load,
-            // which goes there.
+            // which goes there (where it went, it is its own still).
             Load& decided = m_loads[static_cast<std::size_t>(m_decided)];
-            decided.goesTo = url;
+            if (url != decided.url)
+            {
+                decided.goesTo = url;
+            }
             owesNothing(id);
         }
         else if (letGo)
@@ -1787,10 +1790,18 @@ private:
         ++m_quiet;
         while (m_broken.empty() && decidesViewsLoadAgain())
         {
-            if (chance(15))
+            const int what = pick(100);
+            if (what < 15)
             {
-                // (Its delegate may do anything meanwhile.)
                 frame();
+                continue;
+            }
+            if (what < 20)
+            {
+                // A link the user taps to the load's address meanwhile: a
+                // navigation of the page's anew, no decision made again.
+                played("a link tapped to the address of the view's load on its way");
+                navigateOwn(m_loads[static_cast<std::size_t>(m_decided)].url, true);
                 continue;
             }
             decideAgain();
