@@ -32,10 +32,20 @@ class CAWebViewImpl;
 //   - a frame's navigation tells nothing of its own (it is asked about);
 //   - a finish is followed by the page's title, unless a newer load or the
 //     end of the page's process came first;
-//   - a delegate may let the view go from inside any of these calls (take
-//     it off its superview, its only holder, and go itself, as a screen that
-//     closes itself does): nothing more is told after, and the view's page
-//     goes once the engine has returned.
+//   - a navigation is asked about however often it comes (a link of the
+//     page used again and again); only the engine deciding the view's load
+//     over and over without getting on with it is bounded: past the bound
+//     that load fails;
+//   - a delegate may do anything from inside any of these calls: stop the
+//     view, load again, reload, step back, evaluate a script, let the view
+//     go (take it off its superview, its only holder, and go itself, as a
+//     screen that closes itself does). What it does is the next event: the
+//     view has done what the call's event asked of it before it calls, and
+//     reads nothing after. A navigation asked about goes nowhere when the
+//     delegate stopped the view or asked a load meanwhile (whatever it
+//     answers); what the view tells meanwhile comes once the call returns;
+//     once the view is let go nothing more is told (nor a script's answer),
+//     and its page goes once the engine has returned.
 class CAWebViewDelegate
 {
 public:

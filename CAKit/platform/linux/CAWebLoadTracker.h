@@ -73,14 +73,26 @@ namespace CAKit {
 // is read through one rule first: while an ask of the view waits for its
 // start, the engine gives that ask's address, which is then no load's
 // (pageAddress: it gives none).
-//   Navigation  the load's own decision (while Asked) decides it: let go
-//               (Decided), refused (Refused), or refused for safety (Failed,
-//               told); decided again at the address it was let go at (while
-//               Decided), it is its own still. Any other let go is the
-//               page's or a frame's, remembered until the next ask; refused,
-//               it never loads and nothing is told, for safety too. A
-//               redirect refused while Decided or Started is remembered with
-//               the load (see there).
+//   Navigation  the engine's decision: counted for the bound (below), and
+//               judged at once when the view's rules decide it alone (the
+//               script scheme; a load asked again, at the address it let
+//               go), else once the delegate answers (Answered: its handler
+//               calls out to nothing, and the wrapper asks the delegate once
+//               it returned). The view's stop, a load it asks, its closing
+//               or the end of the page's process before the answer overtook
+//               the navigation (the engine dropped it): refused, nothing
+//               more. Else it is judged by what the tracker holds as the
+//               answer comes (and is no load's own when another is the
+//               view's since): the load's own decision (while Asked)
+//               decides it: let go (Decided), refused (Refused), or refused
+//               for safety (Failed, told); decided again at the address it
+//               was let go at (while Decided), it is its own still; while
+//               the view's ask waits for its decision, one at the address of
+//               an ask it replaced is that one's, told late. Any other let
+//               go is the page's or a frame's, remembered until the next
+//               ask; refused, it never loads and nothing is told, for
+//               safety too. A redirect refused while Decided or Started is
+//               remembered with the load (see there).
 //   Started     while Decided: the load's own, unless it is a fragment of
 //               the page shown, done as it was let go (then the load it
 //               replaced is the view's again, and the start is judged as
@@ -137,14 +149,20 @@ namespace CAKit {
 //               fragment of the page shown let go, is done inside it; a load
 //               let go that never started fails; a load the engine cancelled
 //               ends (see above).
-// The engine deciding one address over and over is bounded where the
-// decision is answered (isGoingRound): every plain decision at the address
-// of the view's load (the newest asked in its place) counts, whatever
-// became of that load, until the view asks again, the engine takes a load
-// asked of it, or shows a page at that address. Past the bound the address
-// is refused without asking the delegate until the view asks a load; the
-// view's load on its way there fails (told once) and the engine's loading
-// stops (stopEngine; as on the view's stop, nothing let go before goes on).
+// The engine deciding one load over and over is bounded where its decision
+// comes (isGoingRound): a plain decision at the address of the view's load
+// (the newest asked in its place) while that load is on its way counts,
+// unless the user's touch or key started it (a navigation of the page's
+// anew), until the view asks again, the engine takes a load asked of it,
+// shows a page (any page: the page moved on), or such a decision is refused
+// (it is not decided again). Once the load's page is shown, or it ended, a
+// navigation to its address is the page's own however often it comes (a
+// link used again, a form sent to the page's own address). Past the bound
+// the address is refused without asking the delegate until the view asks a
+// load or a page is shown (a touch's navigation is asked about); the view's
+// load on its way there fails (told once) and the engine's loading stops
+// (stopEngine, done before the failure is told; as on the view's stop,
+// nothing let go before goes on).
 // A start the engine still had on its way for a load let go there comes
 // after the stop, before anything decided since starts, telling that
 // address (or a waiting ask's; the page's own tells the page being left): it
@@ -643,14 +661,15 @@ private:
     static bool isOwnAskedAddress(const Load& load, const std::string& url);
     void tellFailure(Reaction& reaction, const std::string& url) const;
     void logDropped(const char* what, const std::string& url) const;
-    // The bound on the engine deciding one address over and over: a plain
-    // decision at the address of the view's load (the newest asked in its
-    // place; counted afresh when it changes) is counted, whatever became of
-    // that load; past the bound it is refused without asking (true), the
-    // view's load on its way there failed and the engine's loading stopped
-    // the first time. Beside it, what begins the count again: the view's ask
-    // (a new address, nothing refused), the engine taking a load asked of
-    // it, or showing a page at that address.
+    // The bound on the engine deciding one load over and over: a plain
+    // decision no touch started, at the address of the view's load (the
+    // newest asked in its place; counted afresh when it changes) while that
+    // load is on its way, is counted; past the bound it is refused without
+    // asking (true), the view's load on its way there failed and the
+    // engine's loading stopped the first time. Beside it, what begins the
+    // count again: the view's ask (a new address, nothing refused), the
+    // engine taking a load asked of it, or showing a page (any: nothing
+    // refused); a refusal of such a decision (decideNavigation) too.
     bool isGoingRound(const Event& event, Reaction& reaction);
     void countRoundsAfresh(const Event& event);
     // The engine's loading stopped for going round: the next start, which

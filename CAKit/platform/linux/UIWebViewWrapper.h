@@ -22,12 +22,13 @@ class UIWebViewWrapper;
 // What the web view hears from its platform page. Calls come on the main
 // thread whenever the engine's main loop runs: from the frame loop's pass,
 // while the frame loop waits for its next tick (CAWebTickWaiter), during the
-// headless surface's swap, and from a call that waits on the engine such as
-// evaluateJS; as the call of the wrapper's that asked for a load, a stop,
-// a reload or a step back or forward returns (what the load it replaced
-// had to tell, the failure of a load that cannot start at all), never in
-// the middle of it. What the wrapper tells comes last of its work on each
-// event (see UIWebViewWrapper).
+// headless surface's swap, from a call that waits on the engine such as
+// evaluateJS, and at the end of the wrapper's own call that asked for a
+// load (what the load it replaced had to tell, the failure of a load that
+// cannot start at all), never in the middle of it: what the wrapper tells
+// comes last of its work on each event (see UIWebViewWrapper). A call made
+// while the delegate is inside another comes once that one returned, but
+// for a navigation asked about, whose answer the engine waits for.
 class UIWebViewWrapperDelegate
 {
 public:
