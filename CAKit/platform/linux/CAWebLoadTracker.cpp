@@ -909,7 +909,7 @@ bool CAWebLoadTracker::isGoingRound(const Event& event, Reaction& reaction)
         return false;
     }
     m_rounds.refused = true;
-    logMessage("web page %s: decided %u times with no page shown there; refused without asking until the view asks "
+    logMessage("web page %s: decided %u times with no page shown since; refused without asking until the view asks or a page is shown "
                "(%s)",
                url.c_str(), kMaxDecisions, causeOf(event).c_str());
     if (!isKnownAt(m_load, url))
