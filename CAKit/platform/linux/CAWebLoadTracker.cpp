@@ -909,8 +909,8 @@ bool CAWebLoadTracker::isGoingRound(const Event& event, Reaction& reaction)
         return false;
     }
     m_rounds.refused = true;
-    logMessage("web page %s: decided %u times with no page shown since; refused without asking until the view asks or a page is shown "
-               "(%s)",
+    logMessage("web page %s: decided %u times with no page shown since; refused without asking until the view "
+               "asks or a page is shown (%s)",
                url.c_str(), kMaxDecisions, causeOf(event).c_str());
     if (!isKnownAt(m_load, url))
     {
