@@ -211,7 +211,8 @@ TEST_F(WebViewDelegateActsInsideFramesTest, WhatTheDelegateDoesWhenAskedIsTheNex
     playActs(InsideFrames);
 }
 
-TEST_F(WebViewDelegateActsInsideFramesTest, ThePagesOwnLinkToTheViewsAddressIsToldEveryTimeWithTheEngineServedInsideFrames)
+TEST_F(WebViewDelegateActsInsideFramesTest,
+       ThePagesOwnLinkToTheViewsAddressIsToldEveryTimeWithTheEngineServedInsideFrames)
 {
     playLinkUsedOften(InsideFrames);
 }

@@ -172,9 +172,10 @@ private:
         else if (word == "nav" || word == "newwin" || word == "tap" || word == "redirect")
         {
             const std::string scheme = url.substr(0, url.find(':'));
-            const Tracker::Verdict rules = scheme == "js"                                      ? Tracker::ScriptCall
-                                           : scheme == "http" || scheme == "https" || scheme == "about" ? Tracker::Allow
-                                                                                                       : Tracker::RefuseUnsafe;
+            const bool safe = scheme == "http" || scheme == "https" || scheme == "about";
+            const Tracker::Verdict rules = scheme == "js" ? Tracker::ScriptCall
+                                           : safe         ? Tracker::Allow
+                                                          : Tracker::RefuseUnsafe;
             const Tracker::Event::NavigationKind kind = word == "newwin"     ? Tracker::Event::NewWindowNavigation
                                                         : word == "redirect" ? Tracker::Event::RedirectNavigation
                                                                              : Tracker::Event::PlainNavigation;
@@ -1088,9 +1089,11 @@ TEST(WebLoadTrackerTest, TheDelegateMayActInsideAnyCall)
          "ask p; nav p; start p; commit p; ask q; finish p; loads; on finish:p close; reload; nav q; title P",
          "should:p,go,load:p,finish:p,no"},
         {"letting the view go in a finish: no answer of a script reaches its owner after",
-         "later x; ask b; nav b; start b; commit b; on finish:b close; finish b; later y", "later:x,should:b,go,finish:b"},
+         "later x; ask b; nav b; start b; commit b; on finish:b close; finish b; later y",
+         "later:x,should:b,go,finish:b"},
         {"an answer that comes while the delegate is inside a call reaches the owner after it",
-         "ask b; nav b; start b; commit b; on finish:b later y; finish b; title B", "should:b,go,finish:b,later:y,title:B"},
+         "ask b; nav b; start b; commit b; on finish:b later y; finish b; title B",
+         "should:b,go,finish:b,later:y,title:B"},
     });
 }
 
