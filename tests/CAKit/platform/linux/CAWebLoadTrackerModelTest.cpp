@@ -342,6 +342,7 @@ private:
         ++m_fed;
         const bool mayAct = m_mayAct;
         m_mayAct = tail;
+        Calling calling(*this);
         const Tracker::Reaction reaction = m_relay.on(event);
         m_mayAct = mayAct;
         return reaction;
@@ -393,7 +394,11 @@ private:
         const bool mayAct = m_mayAct;
         m_mayAct = true;
         ++m_fed;
-        const bool letGo = m_relay.navigation(event);
+        bool letGo = false;
+        {
+            Calling calling(*this);
+            letGo = m_relay.navigation(event);
+        }
         m_mayAct = mayAct;
         Deciding done = m_deciding[at];
         m_deciding.pop_back();
@@ -716,7 +721,7 @@ private:
             const Load* shown = m_shown.load >= 0 ? &m_loads[static_cast<std::size_t>(m_shown.load)] : nullptr;
             const bool ofShown = shown != nullptr && shown->ended && shown->finished && shown->endAt == tell.text;
             m_lastFinished = documentOf(tell.text);
-            m_titleOwed = ofShown || m_lastFinished == documentOf(m_shown.known);
+            m_titleOwed = m_titleEnds == m_titleEndsAtCall && (ofShown || m_lastFinished == documentOf(m_shown.known));
             m_lastTitle = "T:" + (m_titleOwed ? m_shown.at.document : m_lastFinished);
         }
     }
@@ -725,7 +730,30 @@ private:
     void titleMayNotCome()
     {
         m_titleOwed = false;
+        ++m_titleEnds;
     }
+
+    // A call into the relay: the outermost notes how often a title due was
+    // ended so far. What it tells came before whatever the delegate does
+    // inside its calls meanwhile (and what the engine does as it waits): a
+    // finish told after one of those ended a title due owes none.
+    class Calling
+    {
+    public:
+        explicit Calling(Model& model) : m_model(model)
+        {
+            if (m_model.m_calling++ == 0)
+            {
+                m_model.m_titleEndsAtCall = m_model.m_titleEnds;
+            }
+        }
+        ~Calling() { --m_model.m_calling; }
+        Calling(const Calling&) = delete;
+        Calling& operator=(const Calling&) = delete;
+
+    private:
+        Model& m_model;
+    };
 
     // ------------------------------------------------------------ the engine
 
@@ -1015,7 +1043,10 @@ private:
         ++m_fed;
         const bool mayAct = m_mayAct;
         m_mayAct = true;
-        m_relay.ask(url, kind, [this] { return engineTakes(); });
+        {
+            Calling calling(*this);
+            m_relay.ask(url, kind, [this] { return engineTakes(); });
+        }
         m_mayAct = mayAct;
     }
 
@@ -1142,7 +1173,10 @@ private:
         end(id, false, url);
         const bool mayAct = m_mayAct;
         m_mayAct = true;
-        m_relay.askFailed(url);
+        {
+            Calling calling(*this);
+            m_relay.askFailed(url);
+        }
         m_mayAct = mayAct;
     }
 
@@ -1202,7 +1236,10 @@ private:
         titleMayNotCome();
         // The engine stops (stop()).
         ++m_viewStops;
-        m_relay.stop();
+        {
+            Calling calling(*this);
+            m_relay.stop();
+        }
         --m_viewStops;
         if (m_prov >= 0)
         {
@@ -2558,6 +2595,11 @@ private:
     std::string m_lastFinished;
     std::string m_lastTitle;
     bool m_titleOwed = false;
+    // How often a title due was ended (titleMayNotCome), and how often by
+    // the outermost call into the relay now on its way; calls on their way.
+    long m_titleEnds = 0;
+    long m_titleEndsAtCall = 0;
+    int m_calling = 0;
     // The delegate's verdicts asked for.
     unsigned long m_delegateAsked = 0;
     // The address the view asked last, and the engine's decisions of it
@@ -2709,7 +2751,7 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         4179282221u, 4116413495u, 3133248817u, 3222659525u, 414773747u,  3852375021u, 1640421888u,
         1383466342u, 97640u,      2893135473u, 641411959u,  3835186194u, 1416498583u, 3896122380u,
         434142712u,  2186233470u, 2290081021u, 3531710509u, 3534397720u, 4072798284u, 2695772949u,
-        775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u,
+        775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u, 1542712683u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;
