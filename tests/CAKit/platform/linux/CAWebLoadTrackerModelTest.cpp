@@ -2128,10 +2128,10 @@ private:
         }
         end(m_shown.load, true, m_shown.known);
         // The engine tells that it stopped loading before or after the
-        // finish.
+        // finish (the finish still to tell: the delegate does nothing).
         if (chance(50))
         {
-            tellWithin();
+            tellWithin(false);
         }
         const std::string url = engineUri();
         if (url != m_shown.at.address())
@@ -2176,8 +2176,9 @@ private:
     }
 
     // The engine at rest at another place of the page shown tells it at
-    // once (the page's address changed, or it stopped loading).
-    void tellWithin()
+    // once (the page's address changed, or it stopped loading); tail: the
+    // step that tells it has nothing more to do.
+    void tellWithin(bool tail = true)
     {
         if (atRest() && m_shown.alive && m_shown.at.address() != m_shown.restedAt && m_broken.empty())
         {
@@ -2197,7 +2198,7 @@ private:
                 }
                 m_steps_unrested.clear();
             }
-            feed(Event::withinPage(m_shown.restedAt), true);
+            feed(Event::withinPage(m_shown.restedAt), tail);
         }
     }
 
@@ -2237,10 +2238,15 @@ private:
 
     void answerTitle()
     {
-        // The end of the page's process comes before an answer of its.
+        // The end of the page's process comes before an answer of its (and
+        // the delegate told of it may have the engine answer meanwhile).
         if (m_endUntold)
         {
             tellEnd();
+        }
+        if (m_titleAsks.empty())
+        {
+            return;
         }
         const unsigned long load = m_titleAsks.front();
         m_titleAsks.erase(m_titleAsks.begin());
@@ -2767,6 +2773,9 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
     // Random seeds beside them.
     std::vector<unsigned int> random;
     const unsigned int first = std::random_device()();
+    // (Should an order crash the test, its seed is one of these.)
+    std::printf("random seeds from %u\n", first);
+    std::fflush(stdout);
     for (unsigned int i = 0; i < 1500; ++i)
     {
         random.push_back(first + i);
