@@ -359,7 +359,11 @@ TEST_F(FormOrderOnce, AnOrderThatWaitedForTheAddressesIsOnItsWayUntilItsAnswer)
     EXPECT_GT(app.requestsOf(ZJRequestGetPostAddress).size(), loads) << "the order waited for the addresses";
     ASSERT_EQ(change.sent(), 1u);
     app.settle(10);
-    EXPECT_TRUE(form()->getHub()->isVisible());
+    ASSERT_TRUE(form()->getHub()->isVisible());
+    // The spinner turned from the same point whatever frames the answers
+    // took: the picture is the same on a busy machine.
+    form()->getHub()->show();
+    app.tick(2);
     app.expectScreen("fill_order_order_on_its_way");
 
     // The shopper taps the address row; whatever shows, the shop's "y"
