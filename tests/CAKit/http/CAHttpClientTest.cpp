@@ -88,20 +88,6 @@ private:
     const long* m_frame;
 };
 
-// A port nothing listens on (bound, then closed again).
-int closedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 class HttpClientTest : public ::testing::Test
 {
 protected:
@@ -227,7 +213,8 @@ TEST_F(HttpClientTest, StatusTable)
         CAHttpResponse::Ending ending;
     };
     const std::string ok = R"({"errorCode":"y"})";
-    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    const TestServer::ClosedPort nobody;
+    const std::string closed = nobody.url("/");
     const std::vector<Case> cases = {
         {"get 200", T::HttpRequestGet, server.url("/app/ok.do"), true, 200, ok, false, answered},
         {"get redirect followed", T::HttpRequestGet, server.url("/old"), true, 200, ok, false, answered},
