@@ -54,10 +54,12 @@ class ZJProgressHub;
 // While it shows, the screen takes the back key itself (the window leaves
 // it alone): one press asks "是否放弃此订单?", unless the order is on its way.
 // Once the server has taken the order the submit button takes no more
-// touches. An order whose answer is lost (a failed transfer, a reply that
-// does not read, or one that came while another screen covered the form)
-// is never sent again: the shopper is told that it may have been made and
-// taken to the list of all orders (ZJOnceChange).
+// touches. An order whose answer is lost (a failed transfer that may have
+// reached the shop, a reply that does not read, or one that came while
+// another screen covered the form) is never sent again: the shopper is told
+// that it may have been made and taken to the list of all orders
+// (ZJOnceChange). A refusal (under any status) or an order that never
+// reached the shop is told, and the form may send it again.
 class ZJFillOrderViewController : public CAKit::CAViewController,
                                   private ZJAddressManagerViewDelegate,
                                   private ZJChoicePayViewDelegate,

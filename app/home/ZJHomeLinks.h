@@ -30,9 +30,11 @@ class ZJOnceChange;
 //   4  the scan result page with the text
 // The exchange's reply shows "积分成功!" on the tab for "y", the server's
 // text for another code ("网络请求超时!" when it is blank); "NOLOGIN" goes
-// through ZJNoLoginHandler. A failed transfer, an empty body or one that
-// does not read, or a reply that came while the tab was not shown, leaves
-// the outcome not known: the code may have been credited, and a second
+// through ZJNoLoginHandler; an exchange that never reached the shop
+// (nothing sent) shows "网络请求超时!" and the code goes when scanned again.
+// A failed transfer that may have reached the shop, an empty body or one
+// that does not read, or a reply that came while the tab was not shown,
+// leaves the outcome not known: the code may have been credited, and a second
 // exchange would be refused as if it had not been. So the member is told
 // so (kPointsUnknownText, the button to the points page), and that code is
 // not sent again while the app runs: scanned again, from either tab, the

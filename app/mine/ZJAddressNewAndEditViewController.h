@@ -42,12 +42,14 @@ class ZJProgressHub;
 // chooser. A save is a change of the addresses (ZJRecordFreshness): the
 // list's load that the shop may have read before it is not shown. A new
 // address is made by the shop each time it takes one, so its save goes
-// through a ZJOnceChange: once its outcome is not known (a failed transfer,
-// an unreadable answer, one that came while the chooser covered the form)
-// it is never sent again from this form; the shopper is told that it may
-// have been added (kSaveUnknownText), and the notice's button leads back to
-// the address list, which loads the addresses again. An edit sends the same
-// address again harmlessly and goes as any change.
+// through a ZJOnceChange: once its outcome is not known (a failed transfer
+// that may have reached the shop, an unreadable answer, one that came while
+// the chooser covered the form) it is never sent again from this form; the
+// shopper is told that it may have been added (kSaveUnknownText), and the
+// notice's button leads back to the address list, which loads the
+// addresses again. A refusal or a save that never reached the shop is
+// told, and "保存" sends it again. An edit sends the same address again
+// harmlessly and goes as any change.
 class ZJAddressNewAndEditViewController : public CAKit::CAViewController,
                                           private ZJChoiceAddressDelegate,
                                           private CAKit::CATextFieldDelegate

@@ -24,10 +24,11 @@ class ZJProgressHub;
 // rating and comment at once (request 56, the form field evaluateString);
 // on success "提交评论成功!" shows, the evaluation is not sent again, and
 // the screen leaves when the text is gone. A save whose answer is lost (a
-// failed transfer, a reply that does not read, or one that came while
-// another screen covered this one) is not sent again either: the shopper
-// is told that it may have been saved and taken back to the order, which
-// loads afresh (ZJOnceChange).
+// failed transfer that may have reached the shop, a reply that does not
+// read, or one that came while another screen covered this one) is not sent
+// again either: the shopper is told that it may have been saved and taken
+// back to the order, which loads afresh (ZJOnceChange). A refusal or a save
+// that never reached the shop is told, and "提交" sends it again.
 // The order actions open it:
 //
 //   ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();

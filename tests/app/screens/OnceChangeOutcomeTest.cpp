@@ -4,7 +4,8 @@
 // never reached: each is a known outcome. The shopper is told why (the
 // refusal's text, or the failed network), no notice says that it may have
 // been made, and the change may be asked again: sent again once the shop
-// is reachable, taken then.
+// is reachable, taken then. And a load refused under an error status
+// shows the refusal.
 
 #include <functional>
 #include <ostream>
@@ -19,11 +20,14 @@
 #include "app/cart/ZJChoicePayViewController.h"
 #include "app/cart/ZJFillOrderViewController.h"
 #include "app/common/ZJScanUrl.h"
+#include "app/goods/ZJGoodsDetailViewController.h"
 #include "app/home/ZJHomeViewController.h"
+#include "app/mine/ZJAddressManagerViewController.h"
 #include "app/mine/ZJAddressNewAndEditViewController.h"
 #include "app/model/ZJOrderData.h"
 #include "app/model/ZJShopCartData.h"
 #include "app/order/ZJEvaluateGoodsViewController.h"
+#include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/startup/ZJMainTabBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
@@ -328,6 +332,53 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, OnceChangeOutcome, ::testing::ValuesIn(rows()), rowName);
+
+// A load the shop refuses under an error status is a refusal as every
+// other: its text is shown, never the failed network's, whatever the
+// screen reads its record with.
+TEST(LoadRefusedUnderAnErrorStatus, ShowsTheRefusal)
+{
+    struct Load
+    {
+        const char* name;
+        ZJRequestType kind;
+        std::function<CAViewController*()> make;
+    };
+    const std::vector<Load> loads = {
+        {"the goods page", ZJRequestGoodsDetail,
+         [] {
+             ZJGoodsDetailViewController* page = new ZJGoodsDetailViewController();
+             page->setGoodsId("101");
+             return page;
+         }},
+        {"the order list", ZJRequestGetOrderList,
+         [] {
+             ZJMyOrderListViewController* list = new ZJMyOrderListViewController();
+             list->setOrderType(0);
+             return list;
+         }},
+        {"the address list", ZJRequestGetPostAddress, [] { return new ZJAddressManagerViewController(); }},
+    };
+    ScreenApp app;
+    ASSERT_TRUE(app.bootSignedIn());
+    for (const Load& load : loads)
+    {
+        SCOPED_TRACE(load.name);
+        ASSERT_TRUE(waitForNoToast(app));
+        app.shop().on(load.kind, TestServer::Reply::json(R"({"errorCode":"n","errorText":"系统维护中"})", 500));
+        const std::size_t before = app.requestsOf(load.kind).size();
+        CAViewController* screen = load.make();
+        ASSERT_TRUE(app.push(screen));
+        screen->release();
+        ASSERT_TRUE(app.runUntil(
+            [&] { return app.requestsOf(load.kind).size() > before && app.requestsIdle(); }, 120));
+        app.settle(5);
+        EXPECT_EQ(toastText(), "系统维护中");
+        EXPECT_EQ(toastsIn().size(), 1u);
+        app.navigation()->popToRootViewControllerAnimated(false);
+        app.settle(5);
+    }
+}
 
 } // namespace
 } // namespace TestKit
