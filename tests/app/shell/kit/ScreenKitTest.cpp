@@ -616,6 +616,48 @@ TEST_F(KitSenderTest, AChangeOfTwoKindsIsWeighedAgainstTheLoadsOfBoth)
     form->release();
 }
 
+// A change whose outcome is known leaves the records read as they were: one
+// the shop refused (under any status) or never got (nothing sent) changed
+// nothing there. Only one the shop may have taken has them loaded again.
+TEST_F(KitSenderTest, AChangeRefusedOrNeverSentLeavesTheRecordsReadAsTheyWere)
+{
+    const TestServer::ClosedPort nobody;
+    server.on("/app/list.do", TestServer::Reply::json("{}"));
+    server.on("/app/refused.do", TestServer::Reply::json(R"({"errorCode":"n","errorText":"x"})", 409));
+    server.on("/app/reset.do", TestServer::Reply::connectionReset());
+    struct Row
+    {
+        const char* name;
+        std::string url;
+        bool loadedAgain;
+    };
+    const std::vector<Row> rows = {
+        {"refused under 409", url("/app/refused.do"), false},
+        {"never sent", nobody.url("/app/change.do"), false},
+        {"lost after it was sent", url("/app/reset.do"), true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        KindScreen* screen = new KindScreen(ZJRecordKind::Addresses, url("/app/list.do"));
+        screen->init();
+        screen->addViewToSuperview(app.window());
+        screen->load(0);
+        ASSERT_TRUE(pump([&] { return screen->shown == 1; }));
+        ASSERT_TRUE(screen->freshness.sendChange(nullptr, ZJScreenRequest::post(row.url, {}),
+                                                 commonhttpdata_selector(KindScreen::onChange)));
+        ASSERT_TRUE(pump([&] { return screen->seen.size() >= 2 && outstanding() == 0; }));
+        pumpTicks(10);
+        ASSERT_TRUE(pump([&] { return outstanding() == 0; }));
+        EXPECT_EQ(screen->changesTaken, 0);
+        EXPECT_EQ(screen->shown, row.loadedAgain ? 2 : 1);
+        EXPECT_EQ(screen->freshness.isLoadDue(), false);
+        screen->removeViewFromSuperview();
+        screen->release();
+        server.clearRequests();
+    }
+}
+
 // A load's answer taken and left unsettled would leave the change waiting
 // for it hanging until the screen goes. When the delivery ends with one, the
 // kit logs it, counts it and settles it as not read: the change waiting is
