@@ -41,6 +41,8 @@
 #include "tests/support/TestKitShell.h"
 #include "tests/support/TestKitViews.h"
 
+using namespace CAKit;
+
 namespace CAKit {
 namespace TestKit {
 namespace {
@@ -168,22 +170,6 @@ protected:
         return app.topScreen() != nullptr && isVisibleInWindow(home()->getView());
     }
 
-    bool scanCode()
-    {
-        tap(app, home()->getScanButton());
-        const bool opened = app.runUntil(
-            [this] {
-                ZJBarCodeViewController* page = scannerPage(app);
-                return page != nullptr && page->getView()->getFrame().origin.x == 0.0f &&
-                       page->getView()->getFrame().origin.y == 0.0f;
-            },
-            120);
-        if (!opened || !feedCodeAt(app, m_sCode, DPoint(320, 568)))
-        {
-            return false;
-        }
-        return app.runUntil([this] { return scannerPage(app) == nullptr; }, 180);
-    }
 
     // ------------------------------------------------------ the new address
 
@@ -244,7 +230,8 @@ protected:
              }},
             {ZJRequestScanCreditExchange, "积分码无效",
              TestServer::Reply::json(HomeReplies::refusal("y", "")), [this] { return openHome(); },
-             [this] { return scanCode(); }, [this] { return home()->getView(); }, [] { return false; },
+             [this] { return scanFromButton(app, home()->getScanButton(), m_sCode); },
+             [this] { return home()->getView(); }, [] { return false; },
              [this] { return app.runUntil([this] { return toastIn(home()->getView(), "积分成功!"); }, 60); }},
             {ZJRequestAddPostAddress, "地址数量已达上限",
              TestServer::Reply::json(MineReplies::command()), [this] { return openEditor(); },
