@@ -59,10 +59,11 @@ class ZJProgressHub;
 // A change's outcome is unknown when its transfer failed after it may have
 // reached the shop or its reply could not be read (takeChangeAnswer(false)),
 // or when no screen took its reply (withheld from a screen that was not
-// shown); one that never reached the shop (nothing sent) is known. Due (isLoadDue) tells
-// whether the records shown are not known to be the shop's: in LoadDue, and
-// while the load sent from LoadDue is out; a load that is read ends it, and
-// a load that is not read (failed, refused, lost) leaves it or makes it so.
+// shown); one that never reached the shop (nothing sent) is known. Due
+// (isLoadDue) tells whether the records shown are not known to be the
+// shop's: in LoadDue, and while the load sent from LoadDue is out; a load
+// that is read ends it, and a load that is not read (failed, refused, lost)
+// leaves it or makes it so.
 // Nothing is read at first: a screen starts in LoadDue.
 //
 // A load's answer is taken and settled in one call (readLoad): the screen
