@@ -58,11 +58,13 @@ class ZJProgressHub;
 // answer is read when it comes, or, when another screen covered the form
 // then, as the form shows again. Once the server has taken the order the
 // submit button takes no more touches. An order whose answer is lost (a
-// failed transfer, a reply that does not read) is never sent again: the
-// shopper is told that it may have been made and taken to the list of all
-// orders (ZJOnceChange). After another member signs in (an expired login
-// answered the order, say) the form leaves as it shows again: it never
-// orders the lines and the address of one member under another.
+// failed transfer that may have reached the shop, a reply that does not
+// read) is never sent again: the shopper is told that it may have been made
+// and taken to the list of all orders (ZJOnceChange). A refusal (under any
+// status) or an order that never reached the shop is told, and the form may
+// send it again. After another member signs in (an expired login answered
+// the order, say) the form leaves as it shows again: it never orders the
+// lines and the address of one member under another.
 class ZJFillOrderViewController : public CAKit::CAViewController,
                                   private ZJAddressManagerViewDelegate,
                                   private ZJChoicePayViewDelegate,

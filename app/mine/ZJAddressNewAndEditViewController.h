@@ -47,11 +47,13 @@ class ZJProgressHub;
 // again after the back key, waits for its answer and sends nothing (nor
 // does the region row open the chooser here); the answer is read when it
 // comes (as the form shows again, when another screen covered it then).
-// Once its outcome is not known (a failed transfer, an unreadable answer)
-// that address is never sent again; the shopper is told that it may have
-// been added (kSaveUnknownText), and the notice's button leads back to the
-// address list, which loads the addresses again. An edit sends the same
-// address again harmlessly and goes as any change.
+// Once its outcome is not known (a failed transfer that may have reached
+// the shop, an unreadable answer) that address is never sent again; the
+// shopper is told that it may have been added (kSaveUnknownText), and the
+// notice's button leads back to the address list, which loads the addresses
+// again. A refusal or a save that never reached the shop is told, and
+// "保存" sends it again. An edit sends the same address again harmlessly
+// and goes as any change.
 class ZJAddressNewAndEditViewController : public CAKit::CAViewController,
                                           private ZJChoiceAddressDelegate,
                                           private CAKit::CATextFieldDelegate

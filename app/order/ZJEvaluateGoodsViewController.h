@@ -28,9 +28,11 @@ class ZJProgressHub;
 // the same order opened again after the back key, waits for its answer and
 // sends nothing; the answer is read when it comes (as the screen shows
 // again, when another screen covered it then). A save whose answer is lost
-// (a failed transfer, a reply that does not read) is not sent again
-// either, from any screen of the order: the shopper is told that it may
-// have been saved and taken back to the order, which loads afresh.
+// (a failed transfer that may have reached the shop, a reply that does not
+// read) is not sent again either, from any screen of the order: the shopper
+// is told that it may have been saved and taken back to the order, which
+// loads afresh. A refusal or a save that never reached the shop is told, and
+// "提交" sends it again.
 // The order actions open it:
 //
 //   ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();

@@ -56,12 +56,14 @@ class ZJProgressHub;
 //   this screen's change of unknown outcome LoadDue       -             LoadOutStale  LoadDue
 //   the load's reply taken by nobody (lost) -             LoadDue       LoadDue       -
 //
-// A change's outcome is unknown when its transfer failed or its reply could
-// not be read (takeChangeAnswer(false)), or when no screen took its reply
-// (withheld from a screen that was not shown). Due (isLoadDue) tells
-// whether the records shown are not known to be the shop's: in LoadDue, and
-// while the load sent from LoadDue is out; a load that is read ends it, and
-// a load that is not read (failed, refused, lost) leaves it or makes it so.
+// A change's outcome is unknown when its transfer failed after it may have
+// reached the shop or its reply could not be read (takeChangeAnswer(false)),
+// or when no screen took its reply (withheld from a screen that was not
+// shown); one that never reached the shop (nothing sent) is known. Due
+// (isLoadDue) tells whether the records shown are not known to be the
+// shop's: in LoadDue, and while the load sent from LoadDue is out; a load
+// that is read ends it, and a load that is not read (failed, refused, lost)
+// leaves it or makes it so.
 // Nothing is read at first: a screen starts in LoadDue.
 //
 // A load's answer is taken and settled in one call (readLoad): the screen

@@ -5,6 +5,7 @@
 #include "CAKit/drawing/CAWindow.h"
 #include "app/shell/kit/ZJOnceChangeLock.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -96,6 +97,52 @@ bool ZJOnceChange::send(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* h
         return false;
     }
     return ZJOnceChangeLock::send(fullName(name), this, kinds, hub, request) != nullptr;
+}
+
+ZJOnceChange::Outcome ZJOnceChange::readEnvelope(const int* status, const char* body, ZJProgressHub* hub,
+                                                 ZJDataStructure* envelope)
+{
+    if (hub != nullptr)
+    {
+        hub->hide();
+    }
+    if (!isAnswering())
+    {
+        return NotOut;
+    }
+    if (ZJReplyStatus::wasNotSent(status))
+    {
+        return NotSent;
+    }
+    if (status == nullptr || *status != ZJReplyStatus::kStatusBody || body == nullptr || body[0] == '\0')
+    {
+        return Unknown;
+    }
+    parseDataStructure(body, envelope);
+    if (envelope->errorCode.empty())
+    {
+        return Unknown;
+    }
+    return envelope->errorCode == "y" ? Taken : Refused;
+}
+
+ZJOnceChange::Outcome ZJOnceChange::settle(Outcome outcome, const ZJDataStructure& envelope, CAView* toastParent)
+{
+    if (outcome == NotOut)
+    {
+        return NotOut;
+    }
+    // Settled before anything is shown: a refusal's "NOLOGIN" calls out.
+    answered(outcome);
+    if (outcome == Refused)
+    {
+        ZJLoadFailure::acceptRecord(envelope, toastParent);
+    }
+    else if (outcome == NotSent)
+    {
+        ZJToastView::show(toastParent, ZJReplyStatus::kTimeoutText);
+    }
+    return outcome;
 }
 
 ZJOnceChange::Outcome ZJOnceChange::answered(Outcome outcome)

@@ -26,12 +26,19 @@ class CAView;
 //
 //   outcome of the change           what follows
 //   taken ("y")                     the screen's: it shows what was made
-//   refused (a readable errorCode)  shown as every refusal ("NOLOGIN" the
-//                                   shell's one way); it may be asked again
+//   refused (a readable errorCode,  shown as every refusal ("NOLOGIN" the
+//   under any HTTP status)          shell's one way); it may be asked again
+//   never reached the shop          not taken: "网络请求超时!" shows; it may
+//   (nothing sent: no connection)   be asked again
 //   not known                       never sent again: the shopper is told
 //                                   that it may have been made (the notice:
 //                                   an alert whose one button leads to where
 //                                   it shows); asked again, the notice again
+//
+// Taken or refused is read from the reply's envelope alone; the record
+// that tells what was made is parsed only when taken (a refusal with fields
+// of other types than the record's is still a refusal), and a taken change
+// whose record does not read is of unknown outcome as well.
 //
 // A change is locked by its name, what it changes, from the send until its
 // outcome is read, and for as long as the app runs once that outcome was not
@@ -69,9 +76,12 @@ public:
     {
         Taken = 0,  // errorCode "y"
         Refused,    // another errorCode: the shop did not take it (shown)
-        Unknown,    // a failed transfer, no body or one that does not read:
-                    // the shop may or may not have taken it (the notice shows)
+        Unknown,    // a failed transfer that may have reached the shop, no
+                    // body or one that does not read: the shop may or may
+                    // not have taken it (the notice shows)
         NotOut,     // the reply answers no change the screen waits for
+        NotSent,    // it never reached the shop: not taken ("网络请求超时!"
+                    // shows)
     };
 
     // The gate of screen's changes (not retained: the screen holds this).
@@ -104,31 +114,27 @@ public:
               const std::string& name = std::string());
 
     // The reply of the change out, read: hub (when given) hidden first;
-    // a body whose errorCode reads is taken ("y", *record parsed) or refused
-    // (shown on toastParent as ZJLoadFailure::acceptRecord shows it); a
-    // failed transfer, an empty body or one whose errorCode does not read is
-    // Unknown, and the notice shows instead of "网络请求超时!".
+    // a body whose envelope's errorCode reads is taken ("y", *record parsed)
+    // or refused (its envelope in *record, shown on toastParent as
+    // ZJLoadFailure::acceptRecord shows it); a change that never reached the
+    // shop is NotSent ("网络请求超时!" on toastParent); a failed transfer that
+    // may have reached it, an empty body, one whose errorCode does not read
+    // or a taken one whose record does not read is Unknown, and the notice
+    // shows instead of "网络请求超时!".
     template <class Record>
     Outcome readReply(const int* status, const char* body, CAKit::CAView* toastParent,
                       void (*parse)(const char*, Record*), Record* record, ZJProgressHub* hub = nullptr)
     {
-        if (hub != nullptr)
-        {
-            hub->hide();
-        }
-        if (!isAnswering())
-        {
-            return NotOut;
-        }
-        if (status != nullptr && *status == ZJReplyStatus::kStatusBody && body != nullptr && body[0] != '\0')
+        Outcome outcome = readEnvelope(status, body, hub, record);
+        if (outcome == Taken)
         {
             parse(body, record);
-            if (!record->errorCode.empty())
+            if (record->errorCode != "y")
             {
-                return answered(ZJLoadFailure::acceptRecord(*record, toastParent) ? Taken : Refused);
+                outcome = Unknown;
             }
         }
-        return answered(Unknown);
+        return settle(outcome, *record, toastParent);
     }
 
     // The screen appears: an answer that came while it was away is read
@@ -169,6 +175,14 @@ private:
 
     // The name as the app knows it: the screen's one change by the screen.
     std::string fullName(const std::string& name) const;
+    // The reply being answered, read as far as its envelope (into
+    // *envelope): Taken for "y", whose record is still to be read. Nothing
+    // is settled or shown.
+    Outcome readEnvelope(const int* status, const char* body, ZJProgressHub* hub, ZJDataStructure* envelope);
+    // The reply being answered was read as outcome: its lock settled so,
+    // then shown (a refusal as every refusal, NotSent's failure, Unknown's
+    // notice).
+    Outcome settle(Outcome outcome, const ZJDataStructure& envelope, CAKit::CAView* toastParent);
     // The answer being read was read as outcome: its lock settles so.
     Outcome answered(Outcome outcome);
 

@@ -27,33 +27,34 @@ std::map<std::string, ZJOnceChangeLock*>& lockRegistry()
 ZJOnceChangeLock* s_answering = nullptr;
 
 // The lock whose answer is read for the scope.
-class Answering
+class AnsweringLock
 {
 public:
-    explicit Answering(ZJOnceChangeLock* lock) : m_pBefore(s_answering) { s_answering = lock; }
-    ~Answering() { s_answering = m_pBefore; }
-    Answering(const Answering&) = delete;
-    Answering& operator=(const Answering&) = delete;
+    explicit AnsweringLock(ZJOnceChangeLock* lock) : m_pBefore(s_answering) { s_answering = lock; }
+    ~AnsweringLock() { s_answering = m_pBefore; }
+    AnsweringLock(const AnsweringLock&) = delete;
+    AnsweringLock& operator=(const AnsweringLock&) = delete;
 
 private:
     ZJOnceChangeLock* m_pBefore;
 };
 
 // The request manager's answer of request for the scope: the shell reads
-// which login a refusal refuses by it (ZJNoLoginHandler).
+// which login a refusal refuses by it (ZJNoLoginHandler), and the kit how
+// its transfer ended (a change that never reached the shop).
 class AnswerOf
 {
 public:
-    explicit AnswerOf(const CommonHttpRequestInfo* request)
+    AnswerOf(const CommonHttpRequestInfo* request, CAHttpResponse::Ending ending)
         : m_pManager(CommonHttpManager::peekInstance())
-        , m_pBefore(m_pManager != nullptr ? m_pManager->beginAnswer(request) : nullptr)
+        , m_before(m_pManager != nullptr ? m_pManager->beginAnswer(request, ending) : CommonHttpManager::Answering())
     {
     }
     ~AnswerOf()
     {
         if (m_pManager != nullptr)
         {
-            m_pManager->endAnswer(m_pBefore);
+            m_pManager->endAnswer(m_before);
         }
     }
     AnswerOf(const AnswerOf&) = delete;
@@ -61,7 +62,7 @@ public:
 
 private:
     CommonHttpManager* m_pManager;
-    const CommonHttpRequestInfo* m_pBefore;
+    CommonHttpManager::Answering m_before;
 };
 
 } // namespace
@@ -151,6 +152,7 @@ ZJOnceChangeLock::ZJOnceChangeLock(const std::string& name, ZJOnceChange* gate)
     , m_bRead(false)
     , m_nHeldStatus(0)
     , m_bHeldBody(false)
+    , m_eHeldEnding(CAHttpResponse::EndedLost)
 {
 }
 
@@ -234,6 +236,8 @@ void ZJOnceChangeLock::onAnswer(int* status, const char* body)
         m_eState = Held;
         m_nHeldStatus = status != nullptr ? *status : 1;
         m_bHeldBody = body != nullptr;
+        const CommonHttpManager* manager = CommonHttpManager::peekInstance();
+        m_eHeldEnding = manager != nullptr ? manager->getAnsweredEnding() : CAHttpResponse::EndedLost;
         m_sHeldBody = body != nullptr ? body : "";
         return;
     }
@@ -268,7 +272,7 @@ void ZJOnceChangeLock::handOverHeld(float dt)
     const CommonHttpRequestInfo answered = m_answered;
     m_sHeldBody.clear();
     int given = status;
-    AnswerOf scope(&answered);
+    AnswerOf scope(&answered, m_eHeldEnding);
     handOver(&given, hasBody ? body.c_str() : nullptr);
 }
 
@@ -286,7 +290,7 @@ void ZJOnceChangeLock::handOver(const int* status, const char* body)
     {
         // The screen's reading may pop it.
         CAKeepAlive keepScreen(screen);
-        Answering scope(this);
+        AnsweringLock scope(this);
         int given = status != nullptr ? *status : 1;
         (screen->*reply)(&given, body);
     }
@@ -303,7 +307,7 @@ void ZJOnceChangeLock::readAlone(const int* status, const char* body)
         // notice: the envelope alone.
         ZJOnceChange reader(nullptr, nullptr);
         m_pGate = &reader;
-        Answering scope(this);
+        AnsweringLock scope(this);
         CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
         ZJDataStructure envelope;
         reader.readReply(status, body, navigation != nullptr ? navigation->getView() : nullptr, &parseDataStructure,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CAKit/basics/CAObject.h"
+#include "CAKit/http/CAHttpResponse.h"
 #include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/kit/ZJRecordKind.h"
 #include "app/shell/requests/CommonHttpTypes.h"
@@ -102,4 +103,6 @@ private:
     int m_nHeldStatus;
     bool m_bHeldBody;
     std::string m_sHeldBody;
+    // How the held answer's transfer ended (the request manager's word).
+    CAKit::CAHttpResponse::Ending m_eHeldEnding;
 };

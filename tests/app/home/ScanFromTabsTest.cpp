@@ -54,19 +54,7 @@ protected:
     // for the scanner to go and the text to be handled.
     bool scanFrom(unsigned int tab, const std::string& text)
     {
-        tap(app, scanButtonOf(tab));
-        const bool opened = app.runUntil(
-            [&] {
-                ZJBarCodeViewController* page = scannerPage(app);
-                return page != nullptr && page->getView()->getFrame().origin.x == 0.0f &&
-                       page->getView()->getFrame().origin.y == 0.0f;
-            },
-            120);
-        if (!opened || !feedCodeAt(app, text, DPoint(320, 568)))
-        {
-            return false;
-        }
-        return app.runUntil([&] { return scannerPage(app) == nullptr; }, 180) && (app.settle(5), true);
+        return scanFromButton(app, scanButtonOf(tab), text) && (app.settle(5), true);
     }
 
     // The notice of an exchange whose outcome is not known, on the window;
