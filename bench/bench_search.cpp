@@ -86,7 +86,7 @@ void deliver(ZJSearchViewController* search, const std::string& body)
     info.type = CAHttpRequest::HttpRequestPost;
     info.url = getRequestUrl(ZJRequestQueryGoodsByName);
     CommonHttpManager* manager = CommonHttpManager::getInstance();
-    const CommonHttpRequestInfo* previous = manager->beginAnswer(&info);
+    const CommonHttpManager::Answering previous = manager->beginAnswer(&info, CAHttpResponse::EndedAnswered);
     int status = 0;
     search->onGoodsListReply(&status, body.c_str());
     manager->endAnswer(previous);

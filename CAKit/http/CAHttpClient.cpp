@@ -67,6 +67,16 @@ int checkCancel(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
     return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+#if LIBCURL_VERSION_NUM >= 0x075000
+// libcurl's word that a connection is up (its TLS handshake done) and the
+// request is about to go: from here on the server may see it.
+int noteRequestGoing(void* userData, char*, char*, int, int) noexcept
+{
+    *static_cast<bool*>(userData) = true;
+    return CURL_PREREQFUNC_OK;
+}
+#endif
+
 bool isReadableFile(const std::string& path)
 {
     struct stat info;
@@ -88,7 +98,7 @@ bool isReadableFile(const std::string& path)
 class CURLRaii
 {
 public:
-    CURLRaii() : m_curl(nullptr), m_headers(nullptr), m_mime(nullptr), m_result(CURLE_OK) {}
+    CURLRaii() : m_curl(nullptr), m_headers(nullptr), m_mime(nullptr), m_result(CURLE_OK), m_bRequestGoing(false) {}
     ~CURLRaii()
     {
         if (m_curl)
@@ -144,6 +154,12 @@ public:
         {
             return false;
         }
+#if LIBCURL_VERSION_NUM >= 0x075000
+        if (!setOption(CURLOPT_PREREQFUNCTION, &noteRequestGoing) || !setOption(CURLOPT_PREREQDATA, &m_bRequestGoing))
+        {
+            return false;
+        }
+#endif
         // Only http and https, for the request and for every redirect.
 #if LIBCURL_VERSION_NUM >= 0x075500
         if (!setOption(CURLOPT_PROTOCOLS_STR, "http,https")
@@ -283,11 +299,26 @@ public:
     // libcurl's code of the last perform.
     CURLcode result() const { return m_result; }
 
+    // Whether anything of the request may have reached the server in the
+    // last perform: a connection came up and the request was about to go.
+    // Without libcurl's word for that (before 7.80), only a failure to find
+    // the host or to connect is known to have sent nothing.
+    bool requestMayHaveGone() const
+    {
+#if LIBCURL_VERSION_NUM >= 0x075000
+        return m_bRequestGoing;
+#else
+        return m_result != CURLE_COULDNT_RESOLVE_PROXY && m_result != CURLE_COULDNT_RESOLVE_HOST
+               && m_result != CURLE_COULDNT_CONNECT;
+#endif
+    }
+
 private:
     CURL* m_curl;
     curl_slist* m_headers;
     curl_mime* m_mime;
     CURLcode m_result;
+    bool m_bRequestGoing;
 };
 
 void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::TransferResult& result,
@@ -296,6 +327,7 @@ void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::Transf
     result.succeed = false;
     result.code = -1;
     result.cutShort = false;
+    result.ending = CAHttpResponse::EndedUnsent;
     result.body.clear();
     result.header.clear();
     result.error[0] = '\0';
@@ -365,6 +397,16 @@ void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::Transf
             result.succeed = curl.perform(&code);
             result.code = code;
             result.cutShort = curl.result() == CURLE_PARTIAL_FILE;
+            // A status read means a whole answer; anything else broke off,
+            // before or after the request could go.
+            if (code != -1)
+            {
+                result.ending = CAHttpResponse::EndedAnswered;
+            }
+            else if (curl.requestMayHaveGone())
+            {
+                result.ending = CAHttpResponse::EndedLost;
+            }
             if (!result.succeed && code == -1)
             {
                 // libcurl does not fill its buffer for every failure.
@@ -376,6 +418,7 @@ void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::Transf
     {
         result.succeed = false;
         result.code = -1;
+        result.ending = CAHttpResponse::EndedLost;
         std::snprintf(result.error, sizeof(result.error), "response body larger than %zu bytes",
                       plan.maxResponseSize);
     }
@@ -383,6 +426,7 @@ void performChecked(const CAHttpClient::TransferPlan& plan, CAHttpClient::Transf
     {
         result.succeed = false;
         result.code = -1;
+        result.ending = CAHttpResponse::EndedLost;
         setError(result, "response headers too large");
     }
     if (!result.succeed)
@@ -623,6 +667,7 @@ void CAHttpClient::runWorker()
             // perform does not throw; this is only a last guard.
             entry.result.succeed = false;
             entry.result.code = -1;
+            entry.result.ending = CAHttpResponse::EndedLost;
             setError(entry.result, "transfer failed");
         }
         {
@@ -698,6 +743,7 @@ void CAHttpClient::deliverResponses(float)
         response->setResponseCode(entry.result.code);
         response->setErrorBuffer(entry.result.succeed ? "" : entry.result.error);
         response->setCutShort(entry.result.cutShort);
+        response->setEnding(entry.result.ending);
         response->getResponseData()->swap(entry.result.body);
         response->getResponseHeader()->swap(entry.result.header);
 
@@ -723,8 +769,10 @@ void CAHttpClient::perform(const TransferPlan& plan, TransferResult& result, con
     }
     catch (...)
     {
+        // Where it stopped is not known: it may have gone.
         result.succeed = false;
         result.code = -1;
+        result.ending = CAHttpResponse::EndedLost;
         setError(result, "out of memory");
     }
 }

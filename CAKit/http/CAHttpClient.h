@@ -23,7 +23,10 @@ namespace CAKit {
 // worker thread that performs its requests one after another with libcurl.
 // Finished transfers queue up and are delivered on the main thread by a
 // scheduler callback, at most one response per frame, in the order the
-// transfers finished. A response succeeds only with HTTP status 200.
+// transfers finished. A response succeeds only with HTTP status 200; each
+// says how its transfer ended (CAHttpResponse::Ending): nothing of the
+// request sent, answered (with any status and the whole body), or broken
+// off once the request may have reached the server.
 //
 // Transfers are limited to http and https (redirects too, at most 10), TLS
 // peers and host names are verified (against the system's CA store, or the
@@ -105,6 +108,7 @@ public:
         bool succeed = false;
         int code = -1;
         bool cutShort = false;  // the body ended before its announced length
+        CAHttpResponse::Ending ending = CAHttpResponse::EndedUnsent;
         std::vector<char> body;
         std::vector<char> header;
         char error[256] = {};

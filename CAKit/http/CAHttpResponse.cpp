@@ -9,6 +9,7 @@ CAHttpResponse::CAHttpResponse(CAHttpRequest* request)
     , m_bSucceed(false)
     , m_nResponseCode(0)
     , m_bCutShort(false)
+    , m_eEnding(EndedLost)
 {
     CC_SAFE_RETAIN(m_pHttpRequest);
 }
@@ -66,6 +67,16 @@ void CAHttpResponse::setCutShort(bool cutShort)
 bool CAHttpResponse::isCutShort() const
 {
     return m_bCutShort;
+}
+
+void CAHttpResponse::setEnding(Ending ending)
+{
+    m_eEnding = ending;
+}
+
+CAHttpResponse::Ending CAHttpResponse::getEnding() const
+{
+    return m_eEnding;
 }
 
 void CAHttpResponse::setErrorBuffer(const char* text)

@@ -12,10 +12,26 @@ class CAHttpRequest;
 
 // The outcome of one CAHttpRequest, handed to the request's callback on the
 // main thread. Succeeded means the transfer completed with HTTP status 200;
-// the body and header bytes received are kept in every case.
+// the body and header bytes received are kept in every case. How the
+// transfer ended says what the server may have seen of the request.
 class CAHttpResponse : public CAObject
 {
 public:
+    enum Ending
+    {
+        // Nothing of the request was sent: no connection came up (refused,
+        // no such host, no network, the connect time limit, a failed TLS
+        // handshake) or the request was refused before any connection.
+        EndedUnsent = 0,
+        // The server answered: its status (any: 200, 409, 500, ...) and its
+        // whole body.
+        EndedAnswered,
+        // The transfer broke off once the request may have been sent: the
+        // time limit, the connection reset or closed before the answer was
+        // whole, a body past the size limit. The server may have acted on it.
+        EndedLost,
+    };
+
     // Retains the request for the response's life.
     explicit CAHttpResponse(CAHttpRequest* request);
     virtual ~CAHttpResponse();
@@ -40,6 +56,10 @@ public:
     virtual void setCutShort(bool cutShort);
     virtual bool isCutShort() const;
 
+    // How the transfer ended (EndedLost until set).
+    virtual void setEnding(Ending ending);
+    virtual Ending getEnding() const;
+
     // Why a transfer failed: libcurl's text, or the client's own.
     virtual void setErrorBuffer(const char* text);
     virtual const char* getErrorBuffer() const;
@@ -51,6 +71,7 @@ private:
     std::vector<char> m_vResponseHeader;
     int m_nResponseCode;
     bool m_bCutShort;
+    Ending m_eEnding;
     std::string m_sErrorBuffer;
 };
 

@@ -22,6 +22,7 @@
 #include "app/common/ZJUtils.h"
 #include "app/mine/ZJAddressManagerViewController.h"
 #include "app/mine/ZJMyRedpacketViewController.h"
+#include "app/model/ZJMemberData.h"
 #include "app/model/ZJMoney.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/kit/ZJPalette.h"
@@ -165,7 +166,8 @@ ZJFillOrderViewController::ZJFillOrderViewController()
     , m_nShopId(-1)
     , m_bTakesBackKey(false)
     , m_bSubmitted(false)
-    , m_order(this)
+    , m_bSubmitWaits(false)
+    , m_order(this, commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse))
     , m_addresses(ZJRecordKind::Addresses, this, schedule_selector(ZJFillOrderViewController::loadAddresses))
 {
     // Nothing of the addresses shows before the record is set.
@@ -175,6 +177,7 @@ ZJFillOrderViewController::ZJFillOrderViewController()
 ZJFillOrderViewController::~ZJFillOrderViewController()
 {
     CAScheduler::unschedule(schedule_selector(ZJFillOrderViewController::loadAddresses), this);
+    CAScheduler::unschedule(schedule_selector(ZJFillOrderViewController::leaveForOtherMember), this);
     CAAlertView::clearTarget(this);
     releaseViews();
 }
@@ -220,6 +223,8 @@ void ZJFillOrderViewController::releaseViews()
 void ZJFillOrderViewController::setFillOrderData(const ZJFillOrderData& data)
 {
     m_fillOrderData = data;
+    // The record is the signed-in member's.
+    m_sMemberId = g_memberData.memberId;
     // The address is the shop's as the checkout reply read it, unless a
     // change of the addresses is still out: the shop may take it after.
     if (ZJRecordFreshness::isChangeOut(ZJRecordKind::Addresses))
@@ -603,8 +608,8 @@ void ZJFillOrderViewController::onAddressesReply(int* status, const char* body)
 {
     // An answer the shop may have read before a change of the addresses is
     // dropped and asked again; a submission that waited runs once the
-    // address shows. The order's hub stays while it is on its way.
-    m_addresses.readLoadReply(status, body, getView(), &parseAddressListData, m_order.isOut() ? nullptr : m_pHub,
+    // address shows, and the hub stays while its order is on its way.
+    m_addresses.readLoadReply(status, body, getView(), &parseAddressListData, m_pHub,
                               [this](const ZJAddressListData& list) { takeShopAddress(list); });
 }
 
@@ -858,9 +863,15 @@ void ZJFillOrderViewController::scrollViewDidScroll(CAScrollView* view)
 
 void ZJFillOrderViewController::viewDidAppear()
 {
-    // The order's answer came while another screen showed: its outcome is
-    // not known, and the shopper is told where to look.
-    m_order.appear();
+    // The order's answer came while another screen covered the form: it is
+    // read now (the success screen, the refusal), the hub up until then.
+    m_order.appear(m_pHub);
+    if (isOtherMemberSignedIn())
+    {
+        // Once the screen over it has gone.
+        CAScheduler::schedule(schedule_selector(ZJFillOrderViewController::leaveForOtherMember), this, 0.0f, 0, 0.0f,
+                              false);
+    }
     CAApplication* application = CAApplication::peekApplication();
     if (application != nullptr && !m_bTakesBackKey)
     {
@@ -883,6 +894,30 @@ void ZJFillOrderViewController::viewDidDisappear()
     // The hub hidden; a submission or a store choice that waited for the
     // addresses is given up.
     ZJScreenLoad::cancel(this, schedule_selector(ZJFillOrderViewController::loadAddresses), m_pHub, m_addresses);
+}
+
+bool ZJFillOrderViewController::isOtherMemberSignedIn() const
+{
+    return ZJScreenRequest::isSignedIn() && g_memberData.memberId != m_sMemberId;
+}
+
+void ZJFillOrderViewController::leaveForOtherMember(float dt)
+{
+    (void)dt;
+    CAScheduler::unschedule(schedule_selector(ZJFillOrderViewController::leaveForOtherMember), this);
+    // The address and the lines are the member's before: back to where the
+    // form was opened (the cart, or the goods page), which read the one of
+    // now. Covered again meanwhile, it leaves when it shows.
+    if (isOtherMemberSignedIn() && !m_order.isOut())
+    {
+        CAKeepAlive keep(this);
+        ZJScreenNavigation::popIfTop(this);
+    }
+}
+
+bool ZJFillOrderViewController::isOrderOnItsWay() const
+{
+    return m_order.isOut() || (m_bSubmitWaits && m_addresses.isChangeWaiting());
 }
 
 void ZJFillOrderViewController::onToastViewFinish()
@@ -937,6 +972,12 @@ void ZJFillOrderViewController::onButtonClicked(CAControl* control, DPoint point
     {
         return;
     }
+    if (control->getTag() != kSubmitTag && isOrderOnItsWay())
+    {
+        // What the order sends is the form as it was: nothing is chosen
+        // anew before its answer.
+        return;
+    }
     CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
     switch (control->getTag())
     {
@@ -966,8 +1007,13 @@ void ZJFillOrderViewController::openPayDelivery()
 {
     // The stores near an address the shop holds: after a change of the
     // addresses, once they have been read again.
-    if (!m_addresses.mayChange(getView(), [this] { openPayDelivery(); }))
+    const bool waitedBefore = m_addresses.isChangeWaiting();
+    if (!m_addresses.mayChange(getView(), [this] { openPayDelivery(); }, m_pHub))
     {
+        if (!waitedBefore && m_addresses.isChangeWaiting())
+        {
+            m_bSubmitWaits = false;
+        }
         return;
     }
     CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
@@ -991,6 +1037,10 @@ void ZJFillOrderViewController::openPayDelivery()
 void ZJFillOrderViewController::onRedpacketButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
+    if (isOrderOnItsWay())
+    {
+        return;
+    }
     if (CANavigationController* navigation = ZJScreenNavigation::rootNavigation())
     {
         ZJMyRedpacketViewController* chooser = new ZJMyRedpacketViewController(1);
@@ -1043,14 +1093,24 @@ void ZJFillOrderViewController::onPointsRuleClicked(CAControl* control, DPoint p
 
 void ZJFillOrderViewController::submitOrder()
 {
-    if (m_bSubmitted || !m_order.maySend())
+    if (m_bSubmitted || !m_order.maySend(std::string(), m_pHub))
     {
         return;
     }
-    // To an address the shop holds: after a change of the addresses the
-    // order waits for them, and looks at its address again.
-    if (!m_addresses.mayChange(getView(), [this] { submitOrder(); }))
+    if (m_bSubmitWaits && m_addresses.isChangeWaiting())
     {
+        // The order of a tap before waits for the addresses: its answer
+        // answers this tap too.
+        return;
+    }
+    m_bSubmitWaits = false;
+    // To an address the shop holds: after a change of the addresses the
+    // order waits for them (the hub up from now), and looks at its address
+    // again.
+    const bool waitedBefore = m_addresses.isChangeWaiting();
+    if (!m_addresses.mayChange(getView(), [this] { submitOrder(); }, m_pHub))
+    {
+        m_bSubmitWaits = !waitedBefore && m_addresses.isChangeWaiting();
         return;
     }
     if (m_fillOrderData.address.id == 0)
@@ -1083,8 +1143,14 @@ void ZJFillOrderViewController::onSubmitAlertClicked(int index)
 
 void ZJFillOrderViewController::requestAddOrder()
 {
-    if (m_bSubmitted || !m_order.maySend())
+    if (m_bSubmitted || !m_order.maySend(std::string(), m_pHub))
     {
+        return;
+    }
+    if (isOtherMemberSignedIn())
+    {
+        // Never the lines and the address of one member under another.
+        leaveForOtherMember(0.0f);
         return;
     }
     std::string goods;
@@ -1127,8 +1193,7 @@ void ZJFillOrderViewController::requestAddOrder()
     if (ZJScreenRequest::checkSignedIn(getView()))
     {
         m_order.send(changed, m_pHub,
-                     ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)),
-                     commonhttpdata_selector(ZJFillOrderViewController::onAddOrderResponse));
+                     ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)));
     }
 }
 

@@ -52,12 +52,19 @@ class ZJProgressHub;
 // read.
 //
 // While it shows, the screen takes the back key itself (the window leaves
-// it alone): one press asks "是否放弃此订单?", unless the order is on its way.
-// Once the server has taken the order the submit button takes no more
-// touches. An order whose answer is lost (a failed transfer, a reply that
-// does not read, or one that came while another screen covered the form)
-// is never sent again: the shopper is told that it may have been made and
-// taken to the list of all orders (ZJOnceChange).
+// it alone): one press asks "是否放弃此订单?", unless the order is on its way:
+// the form stays until its answer comes, its hub up from the tap (while it
+// waits for the addresses too), and its rows open nothing meanwhile. The
+// answer is read when it comes, or, when another screen covered the form
+// then, as the form shows again. Once the server has taken the order the
+// submit button takes no more touches. An order whose answer is lost (a
+// failed transfer that may have reached the shop, a reply that does not
+// read) is never sent again: the shopper is told that it may have been made
+// and taken to the list of all orders (ZJOnceChange). A refusal (under any
+// status) or an order that never reached the shop is told, and the form may
+// send it again. After another member signs in (an expired login answered
+// the order, say) the form leaves as it shows again: it never orders the
+// lines and the address of one member under another.
 class ZJFillOrderViewController : public CAKit::CAViewController,
                                   private ZJAddressManagerViewDelegate,
                                   private ZJChoicePayViewDelegate,
@@ -122,6 +129,9 @@ public:
     void onSubmitAlertClicked(int index);
     void requestAddOrder();
     void onAddOrderResponse(int* status, const char* body);
+    // Another member has signed in since the record was read (after an
+    // expired login): the form leaves, when it is on top.
+    void leaveForOtherMember(float dt);
     // The notice of an order whose outcome is not known: to the orders.
     void onOrderUnknownClicked(int index);
     // The notice's text.
@@ -184,6 +194,11 @@ private:
     // The payment-and-delivery screen for the address shown.
     void openPayDelivery();
     void showRulesAlert(const std::string& title, const std::string& message);
+    // A member other than the one whose record the form shows is signed in.
+    bool isOtherMemberSignedIn() const;
+    // The order is out, or a tap's order waits for the addresses: the rows
+    // choose nothing anew meanwhile.
+    bool isOrderOnItsWay() const;
 
     CAKit::CAScrollView* m_pScrollView;
     CAKit::CAView* m_pGoodsView;
@@ -224,6 +239,11 @@ private:
     bool m_bTakesBackKey;
     // The server has taken the order: the submit button is done.
     bool m_bSubmitted;
+    // The order of a tap waits for the addresses (m_addresses' change
+    // waiting is the submission).
+    bool m_bSubmitWaits;
+    // The member whose record the form shows.
+    std::string m_sMemberId;
     // The order, sent once: while it is on its way its answer decides and
     // the form is not given up.
     ZJOnceChange m_order;

@@ -66,7 +66,7 @@ ZJCategoryViewController::ZJCategoryViewController()
     , m_pScanButton(nullptr)
     , m_pSearchBox(nullptr)
     , m_pFailedNote(nullptr)
-    , m_pointsExchange(this)
+    , m_pointsExchange(this, commonhttpdata_selector(ZJCategoryViewController::onScanCreditReply))
 {
     ZJHomeLinks::setPointsNotice(m_pointsExchange, this,
                                  alertbutton_selector(ZJCategoryViewController::onPointsUnknownClicked));
@@ -183,7 +183,7 @@ void ZJCategoryViewController::releaseViews()
 
 void ZJCategoryViewController::viewDidAppear()
 {
-    // An exchange answered while the tab was away: not known.
+    // An exchange answered while the tab was away is read now.
     m_pointsExchange.appear();
     // The chosen category's list, still out from the last showing, keeps
     // the hub up until it answers.
@@ -601,8 +601,7 @@ void ZJCategoryViewController::handleScanResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJCategoryViewController::handleScanResult), this);
-    ZJHomeLinks::handleScannedText(m_sScanText, m_pointsExchange,
-                                   commonhttpdata_selector(ZJCategoryViewController::onScanCreditReply));
+    ZJHomeLinks::handleScannedText(m_sScanText, m_pointsExchange);
 }
 
 void ZJCategoryViewController::onScanCreditReply(int* status, const char* body)

@@ -77,7 +77,7 @@ bool ZJHomeLinks::isWebAddress(const std::string& text)
     return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://");
 }
 
-bool ZJHomeLinks::handleScannedText(const std::string& text, ZJOnceChange& exchange, CommonHttpDataCallback creditReply)
+bool ZJHomeLinks::handleScannedText(const std::string& text, ZJOnceChange& exchange)
 {
     const std::pair<int, std::string> link = parseScanUrl(text);
     switch (link.first)
@@ -120,7 +120,9 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, ZJOnceChange& excha
         login->release();
         return false;
     }
-    // A code whose exchange may have been made is not sent again.
+    // A code whose exchange may have been made is not sent again; one on
+    // its way (from the other tab, say) answers here. Another code goes
+    // beside it.
     const std::string name = pointsCodeName(link.second);
     if (!exchange.maySend(name))
     {
@@ -131,7 +133,7 @@ bool ZJHomeLinks::handleScannedText(const std::string& text, ZJOnceChange& excha
     // The code credits points: every screen's load of them out may have
     // been read before it, and what they show is due.
     return exchange.send({ZJRecordKind::EarningsAndPoints}, nullptr,
-                         ZJScreenRequest::post(getRequestUrl(ZJRequestScanCreditExchange), params), creditReply, name);
+                         ZJScreenRequest::post(getRequestUrl(ZJRequestScanCreditExchange), params), name);
 }
 
 void ZJHomeLinks::handleCreditReply(CAViewController* screen, ZJOnceChange& exchange, int status, const char* body)

@@ -30,15 +30,20 @@ class ZJOnceChange;
 //   4  the scan result page with the text
 // The exchange's reply shows "积分成功!" on the tab for "y", the server's
 // text for another code ("网络请求超时!" when it is blank); "NOLOGIN" goes
-// through ZJNoLoginHandler. A failed transfer, an empty body or one that
-// does not read, or a reply that came while the tab was not shown, leaves
-// the outcome not known: the code may have been credited, and a second
-// exchange would be refused as if it had not been. So the member is told
-// so (kPointsUnknownText, the button to the points page), and that code is
-// not sent again while the app runs: scanned again, from either tab, the
-// same notice shows (ZJOnceChange, by pointsCodeName). The exchange is a
-// change of the member's points (ZJRecordKind::EarningsAndPoints), weighed
-// against every screen's load of them. Main thread only.
+// through ZJNoLoginHandler; an exchange that never reached the shop
+// (nothing sent) shows "网络请求超时!" and the code goes when scanned again.
+// A reply that comes while the tab is not shown is read as the tab shows
+// again. A failed transfer that may have reached the shop, an empty body or
+// one that does not read leaves the outcome not known: the code may have
+// been credited, and a second exchange would be refused as if it had not
+// been. So the member is told so (kPointsUnknownText, the button to the
+// points page), and that code is not sent again while the app runs: scanned
+// again, from either tab, the same notice shows (ZJOnceChange, by
+// pointsCodeName). Scanned again while its exchange is out, the code sends
+// nothing and its answer shows on the tab that scanned it last; another code
+// goes beside it, each answered on its own. The exchange is a change of the
+// member's points (ZJRecordKind::EarningsAndPoints), weighed against every
+// screen's load of them. Main thread only.
 class ZJHomeLinks
 {
 public:
@@ -57,9 +62,9 @@ public:
     static const char* const kPointsUnknownText;
 
     // Acts on a scanned text as above for a tab that is shown, the exchange
-    // going through the tab's gate and replying to its callback. True when
+    // going through the tab's gate, whose reply reads its answer. True when
     // an exchange was sent.
-    static bool handleScannedText(const std::string& text, ZJOnceChange& exchange, CommonHttpDataCallback creditReply);
+    static bool handleScannedText(const std::string& text, ZJOnceChange& exchange);
     // The exchange's reply, read by the screen's gate and shown on its view.
     static void handleCreditReply(CAKit::CAViewController* screen, ZJOnceChange& exchange, int status,
                                   const char* body);

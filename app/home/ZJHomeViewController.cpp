@@ -163,7 +163,7 @@ ZJHomeViewController::ZJHomeViewController()
     , m_pScanButton(nullptr)
     , m_pSearchBox(nullptr)
     , m_pSearchButton(nullptr)
-    , m_pointsExchange(this)
+    , m_pointsExchange(this, commonhttpdata_selector(ZJHomeViewController::onScanCreditReply))
 {
     ZJHomeLinks::setPointsNotice(m_pointsExchange, this,
                                  alertbutton_selector(ZJHomeViewController::onPointsUnknownClicked));
@@ -392,7 +392,7 @@ void ZJHomeViewController::releaseViews()
 void ZJHomeViewController::viewDidAppear()
 {
     CAApplication::getApplication()->setStatusBarStyle(1);
-    // An exchange answered while the tab was away: not known.
+    // An exchange answered while the tab was away is read now.
     m_pointsExchange.appear();
     if (m_pScrollView == nullptr)
     {
@@ -1156,8 +1156,7 @@ void ZJHomeViewController::handleScanResult(float dt)
 {
     (void)dt;
     CAScheduler::unschedule(schedule_selector(ZJHomeViewController::handleScanResult), this);
-    ZJHomeLinks::handleScannedText(m_sScanText, m_pointsExchange,
-                                   commonhttpdata_selector(ZJHomeViewController::onScanCreditReply));
+    ZJHomeLinks::handleScannedText(m_sScanText, m_pointsExchange);
 }
 
 void ZJHomeViewController::onScanCreditReply(int* status, const char* body)

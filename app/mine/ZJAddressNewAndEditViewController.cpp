@@ -66,7 +66,7 @@ ZJAddressNewAndEditViewController::ZJAddressNewAndEditViewController()
     , m_pRegionLabel(nullptr)
     , m_pDetailField(nullptr)
     , m_bDetailShown(false)
-    , m_newSave(this)
+    , m_newSave(this, commonhttpdata_selector(ZJAddressNewAndEditViewController::onSaveReply))
 {
 }
 
@@ -187,9 +187,9 @@ void ZJAddressNewAndEditViewController::viewDidAppear()
     {
         return;
     }
-    // A new address's answer that came while the chooser covered the form:
-    // whether the shop added it is not known, and the shopper is told.
-    m_newSave.appear();
+    // A new address's answer that came while another screen covered the
+    // form is read now, the hub up until then.
+    m_newSave.appear(m_pProgressHub);
     m_pRegionLabel->setText(m_addressData.address);
     // Filled from the record once: what the member types stays across a
     // visit to the region chooser.
@@ -250,6 +250,11 @@ void ZJAddressNewAndEditViewController::onRegionClicked(CAControl* sender, DPoin
 {
     (void)sender;
     (void)point;
+    if (m_newSave.isOut())
+    {
+        // The address on its way is the form's as it stands.
+        return;
+    }
     ZJChoiceAddressViewController* chooser = new ZJChoiceAddressViewController();
     chooser->setChoiceAddressDelegate(this);
     chooser->setAreaLevel(0);
@@ -294,10 +299,9 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
     {
         return;
     }
-    // A new address on its way, or one whose outcome is not known (the
-    // notice shows again), is not sent again.
-    if (m_nAddressMode != 0 && !m_newSave.maySend())
+    if (m_nAddressMode != 0 && m_newSave.isOut())
     {
+        // Its answer answers this tap too.
         return;
     }
     for (std::size_t i = 0; i < m_vTextFields.size(); ++i)
@@ -332,6 +336,13 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
     if (m_nAddressMode != 0)
     {
         m_addressData.isDefault = 0;
+        // A new address of the member that holds the same (on its way from
+        // a form opened before, say, or one whose outcome is not known: the
+        // notice shows again) is not sent again.
+        if (!m_newSave.maySend(newAddressName(), m_pProgressHub))
+        {
+            return;
+        }
     }
 
     // A change of the addresses: the list's load out, or sent before its
@@ -340,12 +351,21 @@ void ZJAddressNewAndEditViewController::onSaveClicked(CAControl* sender, DPoint 
     if (m_nAddressMode != 0)
     {
         m_newSave.send({ZJRecordKind::Addresses}, m_pProgressHub,
-                       ZJScreenRequest::post(getRequestUrl(ZJRequestAddPostAddress), saveParams()), reply);
+                       ZJScreenRequest::post(getRequestUrl(ZJRequestAddPostAddress), saveParams()), newAddressName());
         return;
     }
     ZJRecordFreshness::sendChange(ZJRecordKind::Addresses, m_pProgressHub,
                                   ZJScreenRequest::post(getRequestUrl(ZJRequestUpdatePostAddress), saveParams()), this,
                                   reply);
+}
+
+std::string ZJAddressNewAndEditViewController::newAddressName() const
+{
+    // The member (its id among the parameters) and what the address holds;
+    // not the token, which a new login changes.
+    CommonHttpParams held = saveParams();
+    held.erase("token");
+    return ZJOnceChange::nameOf("new address", held);
 }
 
 void ZJAddressNewAndEditViewController::onSaveReply(int* status, const char* body)

@@ -42,12 +42,18 @@ class ZJProgressHub;
 // chooser. A save is a change of the addresses (ZJRecordFreshness): the
 // list's load that the shop may have read before it is not shown. A new
 // address is made by the shop each time it takes one, so its save goes
-// through a ZJOnceChange: once its outcome is not known (a failed transfer,
-// an unreadable answer, one that came while the chooser covered the form)
-// it is never sent again from this form; the shopper is told that it may
-// have been added (kSaveUnknownText), and the notice's button leads back to
-// the address list, which loads the addresses again. An edit sends the same
-// address again harmlessly and goes as any change.
+// through a ZJOnceChange, locked by the member and what the address holds:
+// while it is out, "保存" of the same address, here or on a form opened
+// again after the back key, waits for its answer and sends nothing (nor
+// does the region row open the chooser here); the answer is read when it
+// comes (as the form shows again, when another screen covered it then).
+// Once its outcome is not known (a failed transfer that may have reached
+// the shop, an unreadable answer) that address is never sent again; the
+// shopper is told that it may have been added (kSaveUnknownText), and the
+// notice's button leads back to the address list, which loads the addresses
+// again. A refusal or a save that never reached the shop is told, and
+// "保存" sends it again. An edit sends the same address again harmlessly
+// and goes as any change.
 class ZJAddressNewAndEditViewController : public CAKit::CAViewController,
                                           private ZJChoiceAddressDelegate,
                                           private CAKit::CATextFieldDelegate
@@ -92,6 +98,8 @@ public:
     // The parameters a save sends for the form as it stands (after the
     // checks, with the typed texts in the record).
     CommonHttpParams saveParams() const;
+    // The name of the new address's save: the member and what it holds.
+    std::string newAddressName() const;
 
     ZJProgressHub* getHub() const { return m_pProgressHub; }
     CAKit::CAScrollView* getScrollView() const { return m_pScrollView; }

@@ -65,7 +65,7 @@ ZJEvaluateGoodsViewController::ZJEvaluateGoodsViewController()
     , m_pScrollView(nullptr)
     , m_pSubmitButton(nullptr)
     , m_bSaved(false)
-    , m_save(this)
+    , m_save(this, commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply))
 {
 }
 
@@ -125,11 +125,19 @@ void ZJEvaluateGoodsViewController::viewDidUnload()
 
 void ZJEvaluateGoodsViewController::viewDidAppear()
 {
-    if (m_save.appear())
+    // A save answered while another screen covered this one is read now.
+    if (m_save.appear(m_requests.getHub()))
     {
         // Its reply never comes.
         m_requests.answered();
     }
+}
+
+std::string ZJEvaluateGoodsViewController::saveName() const
+{
+    // One evaluation per order of the member, whichever screen sends it.
+    return ZJOnceChange::nameOf("evaluation", {{"memberId", g_memberData.memberId},
+                                               {"orderId", intToString(m_orderData.orderId)}});
 }
 
 void ZJEvaluateGoodsViewController::buildGoodsBlocks()
@@ -338,7 +346,10 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
 {
     (void)sender;
     (void)point;
-    if (m_bSaved || !m_save.maySend())
+    // The order's evaluation on its way (from a screen of it opened before,
+    // say) answers this tap; one whose outcome is not known shows the
+    // notice again.
+    if (m_bSaved || !m_save.maySend(saveName(), m_requests.getHub()))
     {
         return;
     }
@@ -347,8 +358,7 @@ void ZJEvaluateGoodsViewController::onSubmitClicked(CAControl* sender, DPoint po
     // It moves the order on: every screen's load of the orders out may have
     // been read before it, and their orders shown are due.
     m_requests.sent(m_save.send({ZJRecordKind::Orders}, nullptr,
-                                ZJScreenRequest::post(getRequestUrl(ZJRequestSaveEvaluates), params),
-                                commonhttpdata_selector(ZJEvaluateGoodsViewController::onSaveEvaluatesReply)));
+                                ZJScreenRequest::post(getRequestUrl(ZJRequestSaveEvaluates), params), saveName()));
 }
 
 void ZJEvaluateGoodsViewController::onSaveEvaluatesReply(int* status, const char* body)

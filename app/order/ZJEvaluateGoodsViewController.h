@@ -23,11 +23,16 @@ class ZJProgressHub;
 // chosen at the start) and a comment. "提交" on the bar sends every line's
 // rating and comment at once (request 56, the form field evaluateString);
 // on success "提交评论成功!" shows, the evaluation is not sent again, and
-// the screen leaves when the text is gone. A save whose answer is lost (a
-// failed transfer, a reply that does not read, or one that came while
-// another screen covered this one) is not sent again either: the shopper
+// the screen leaves when the text is gone. The save is locked by its order
+// (ZJOnceChange): while it is out, "提交" on this screen, or on a screen of
+// the same order opened again after the back key, waits for its answer and
+// sends nothing; the answer is read when it comes (as the screen shows
+// again, when another screen covered it then). A save whose answer is lost
+// (a failed transfer that may have reached the shop, a reply that does not
+// read) is not sent again either, from any screen of the order: the shopper
 // is told that it may have been saved and taken back to the order, which
-// loads afresh (ZJOnceChange).
+// loads afresh. A refusal or a save that never reached the shop is told, and
+// "提交" sends it again.
 // The order actions open it:
 //
 //   ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();
@@ -81,7 +86,7 @@ public:
 
     virtual void viewDidLoad() override;
     virtual void viewDidUnload() override;
-    // A save whose answer came while the screen was covered: not known.
+    // A save answered while the screen was covered is read.
     virtual void viewDidAppear() override;
     // The success toast is gone: the screen leaves, when it is on top.
     virtual void onToastViewFinish() override;
@@ -96,6 +101,8 @@ private:
     ZJEvaluateGoodsViewController& operator=(const ZJEvaluateGoodsViewController&) = delete;
 
     void buildGoodsBlocks();
+    // The save's name: the member's evaluation of the order.
+    std::string saveName() const;
     void releaseViews();
 
     float m_fKeyboardShift;

@@ -34,7 +34,8 @@ public:
         // request up; the shop's answer, let go after, goes nowhere.
         TimeLimit,
         // Held, then answered while a blank screen covers the one on top;
-        // the cover goes once the answer has been handled.
+        // the cover goes once the answer has been handled. Not lost: the
+        // answer is read as the screen shows again.
         WhileCovered,
     };
 

@@ -249,6 +249,23 @@ bool cancelScanner(HeadlessApp& app)
     return true;
 }
 
+bool scanFromButton(HeadlessApp& app, CAView* scanButton, const std::string& text)
+{
+    tap(app, scanButton);
+    const bool opened = app.runUntil(
+        [&app] {
+            ZJBarCodeViewController* page = scannerPage(app);
+            return page != nullptr && page->getView()->getFrame().origin.x == 0.0f &&
+                   page->getView()->getFrame().origin.y == 0.0f;
+        },
+        120);
+    if (!opened || !feedCodeAt(app, text, DPoint(320, 568)))
+    {
+        return false;
+    }
+    return app.runUntil([&app] { return scannerPage(app) == nullptr; }, 180);
+}
+
 ScanResults::ScanResults()
 {
     ZJAppToolManager::getInstance()->setBarCodeDelegate(this);

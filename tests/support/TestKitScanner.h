@@ -21,6 +21,7 @@
 //   readAllCodes(frame);               // zbar with every symbology on, for
 //                                      // checking that a picture is readable
 //   cancelScanner(app);                // taps "取消"
+//   scanFromButton(app, tab->getScanButton(), "http://x")   // the whole scan
 //   scannerPage(app);                  // the window's modal scanner page
 //   ScanResults results;               // the bar-code delegate while it
 //   results.texts; results.pageShownAt // lives: each text and whether a
@@ -87,6 +88,10 @@ ZJBarCodeViewController* scannerPage(HeadlessApp& app);
 ZJBarCodeViewController* openScanner(HeadlessApp& app);
 // Taps the shown page's cancel button; false when no page shows.
 bool cancelScanner(HeadlessApp& app);
+// A shopper's scan from a screen: taps its scan button, waits until the
+// page has slid in, shows text to the camera under the window's middle and
+// waits until the page has gone; false when a step never came.
+bool scanFromButton(HeadlessApp& app, CAView* scanButton, const std::string& text);
 
 // The bar-code delegate of ZJAppToolManager for as long as it lives (it
 // clears the reference when it goes, if it still holds it).

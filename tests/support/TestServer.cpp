@@ -1171,3 +1171,31 @@ std::string TestServer::collapseSlashes(const std::string& path)
     }
     return out;
 }
+
+TestServer::ClosedPort::ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), m_port(-1)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(addr);
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+    {
+        if (m_fd >= 0)
+        {
+            ::close(m_fd);
+        }
+        throw std::runtime_error("TestServer::ClosedPort: cannot bind a port of 127.0.0.1");
+    }
+    m_port = ntohs(addr.sin_port);
+}
+
+TestServer::ClosedPort::~ClosedPort()
+{
+    ::close(m_fd);
+}
+
+std::string TestServer::ClosedPort::url(const std::string& target) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + target;
+}

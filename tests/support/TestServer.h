@@ -34,6 +34,10 @@
 //   EXPECT_EQ(seen.field("memberId"), "42");           // decoded form field
 //   EXPECT_TRUE(seen.hasHeaderLine("Content-Type:application/x-www-form-urlencoded; charset=UTF-8"));
 //
+//   TestServer::ClosedPort closed;          // nothing listens on closed.url():
+//   closed.url("/app/x.do");                // a connection there is refused,
+//                                           // nothing of a request is sent
+//
 //   server.waitForHeld(1);   // a request is parked on a held reply
 //   server.releaseHeld();    // let every parked reply go
 //   server.releaseHeld("/app/parked.do");   // only those of one path
@@ -188,6 +192,28 @@ public:
     };
 
     using Responder = std::function<Reply(const Request&)>;
+
+    // A port of 127.0.0.1 where nothing listens for as long as the object
+    // lives: its socket is bound and never listens, so the system refuses
+    // every connection to it at once (the client sends nothing) and gives
+    // the port to no one else meanwhile. A shop that cannot be reached.
+    class ClosedPort
+    {
+    public:
+        // Throws std::runtime_error when no port can be bound.
+        ClosedPort();
+        ~ClosedPort();
+        ClosedPort(const ClosedPort&) = delete;
+        ClosedPort& operator=(const ClosedPort&) = delete;
+
+        int port() const { return m_port; }
+        // "http://127.0.0.1:<port>" followed by the target.
+        std::string url(const std::string& target = std::string()) const;
+
+    private:
+        int m_fd;
+        int m_port;
+    };
 
     // TLS from fixture files. The default certificate is for IP 127.0.0.1,
     // signed by the test CA in fixture "tls/ca.pem", which nothing else trusts.

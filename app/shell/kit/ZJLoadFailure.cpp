@@ -60,15 +60,23 @@ bool ZJLoadFailure::acceptRecord(const ZJDataStructure& record, CAView* toastPar
     return false;
 }
 
-bool ZJLoadFailure::readChangeReply(const int* status, const char* body, CAView* toastParent, bool* known)
+bool ZJLoadFailure::readEnvelope(const int* status, const char* body, CAView* toastParent,
+                                 ZJDataStructure* envelope, ZJProgressHub* hub)
 {
-    *known = false;
-    if (!ZJReplyStatus::hasBody(status, body, toastParent))
+    if (!ZJReplyStatus::hasBody(status, body, toastParent, hub))
     {
         return false;
     }
+    parseDataStructure(body, envelope);
+    return acceptRecord(*envelope, toastParent);
+}
+
+bool ZJLoadFailure::readChangeReply(const int* status, const char* body, CAView* toastParent, bool* known)
+{
+    // Asked before the reading, whose refusal may call out.
+    const bool notSent = ZJReplyStatus::wasNotSent(status);
     ZJDataStructure reply;
-    parseDataStructure(body, &reply);
-    *known = !reply.errorCode.empty();
-    return acceptRecord(reply, toastParent);
+    const bool taken = readEnvelope(status, body, toastParent, &reply);
+    *known = notSent || !reply.errorCode.empty();
+    return taken;
 }

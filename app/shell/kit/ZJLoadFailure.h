@@ -64,15 +64,19 @@ public:
     // outcome is shown here and answers false:
     //   status 4, or status 0 without a body     nothing
     //   any other status (or none)               "网络请求超时!"
-    //   a record that is not "y"                 as acceptRecord
-    // The hub shown for the request (when given) is hidden first. A reply
-    // that only says whether it was taken is read into a ZJDataStructure
-    // with parseDataStructure.
+    //   an errorCode that is not "y"             as acceptRecord
+    //   "y" with a record that does not read     "网络请求超时!"
+    // Taken or refused is read from the envelope alone (readEnvelope): the
+    // record is parsed only when taken, so a refusal whose other fields are
+    // of other types than the record's is shown as the refusal it is (its
+    // envelope left in *record). The hub shown for the request (when given)
+    // is hidden first. A reply that only says whether it was taken is read
+    // into a ZJDataStructure with parseDataStructure.
     template <class Record>
     static bool readReply(const int* status, const char* body, CAKit::CAView* toastParent,
                           void (*parse)(const char*, Record*), Record* record, ZJProgressHub* hub = nullptr)
     {
-        if (!ZJReplyStatus::hasBody(status, body, toastParent, hub))
+        if (!readEnvelope(status, body, toastParent, record, hub))
         {
             return false;
         }
@@ -80,9 +84,17 @@ public:
         return acceptRecord(*record, toastParent);
     }
 
+    // The first half of readReply: whether the reply is the shop's "y",
+    // read from its envelope alone into *envelope. Every other outcome is
+    // shown as readReply shows it and answers false.
+    static bool readEnvelope(const int* status, const char* body, CAKit::CAView* toastParent,
+                             ZJDataStructure* envelope, ZJProgressHub* hub = nullptr);
+
     // The reply of a change (a ZJDataStructure that says whether it was
     // taken), read as readReply does; *known says whether the shop's answer
-    // was read, taken or refused: false for a failed transfer, an empty body
-    // or one that does not read, which may come from a shop that took it.
+    // was read, taken or refused, or the change never reached the shop
+    // (nothing sent: not taken): false for a failed transfer that may have
+    // reached it, an empty body or one that does not read, which may come
+    // from a shop that took it.
     static bool readChangeReply(const int* status, const char* body, CAKit::CAView* toastParent, bool* known);
 };

@@ -5,6 +5,7 @@
 #include "CAKit/basics/CALog.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAViewController.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
@@ -32,6 +33,7 @@ ZJLoadFreshness::ZJLoadFreshness(ZJRecordKind kind, CAObject* screen, SEL_SCHEDU
     , m_bAskAgain(false)
     , m_bTaken(false)
     , m_uTakenSequence(0)
+    , m_pWaitingHub(nullptr)
 {
     ZJRecordFreshness::attach(this);
 }
@@ -120,7 +122,7 @@ void ZJLoadFreshness::changeOfKindSent(bool own)
 
 // ---------------------------------------------------------------- the gate
 
-bool ZJLoadFreshness::mayChange(CAView* toastParent, const std::function<void()>& change)
+bool ZJLoadFreshness::mayChange(CAView* toastParent, const std::function<void()>& change, ZJProgressHub* hub)
 {
     if (m_fnWaiting || (ZJRecordFreshness::changesGoOneAtATime(m_eKind) && isChangeOut()))
     {
@@ -132,8 +134,13 @@ bool ZJLoadFreshness::mayChange(CAView* toastParent, const std::function<void()>
         return true;
     }
     // What the change is about may have changed at the shop: it waits for
-    // the records.
+    // the records, the hub up from the ask to the change's answer.
     m_fnWaiting = change;
+    m_pWaitingHub = hub;
+    if (hub != nullptr)
+    {
+        hub->show();
+    }
     if (m_eLoad != LoadNone)
     {
         // The load out is read first (or, stale, asked again).
@@ -160,6 +167,9 @@ void ZJLoadFreshness::giveUpWaiting(CAView* parent)
         return;
     }
     m_fnWaiting = nullptr;
+    ZJProgressHub* hub = m_pWaitingHub;
+    m_pWaitingHub = nullptr;
+    hideHubWhenIdle(hub);
     ZJToastView::show(parent, kNotMadeText, 1);
 }
 
@@ -324,6 +334,7 @@ void ZJLoadFreshness::loadRead()
     m_bTaken = false;
     m_bDue = false;
     m_bAskAgain = false;
+    m_pWaitingHub = nullptr;
     if (m_fnWaiting)
     {
         // It looks again at what it names, on the records read.
@@ -445,6 +456,7 @@ void ZJLoadFreshness::forgetAll()
     m_bDue = true;
     m_bAskAgain = false;
     m_fnWaiting = nullptr;
+    m_pWaitingHub = nullptr;
     ZJRecordFreshness::dropChangesOf(this);
 }
 
@@ -453,6 +465,13 @@ void ZJLoadFreshness::askAgainIfMay()
     if (m_bAskAgain && mayLoadNow() && CommonHttpManager::reachesTarget(m_pScreen))
     {
         callLoad();
+        if (m_eLoad == LoadNone)
+        {
+            // The load could not go (nobody signed in, say): a change that
+            // waited for it is not made.
+            CAViewController* screen = dynamic_cast<CAViewController*>(m_pScreen);
+            giveUpWaiting(screen != nullptr ? screen->getView() : nullptr);
+        }
     }
 }
 
@@ -501,7 +520,8 @@ bool ZJLoadFreshness::isBusy() const
 {
     // A change waiting waits for a load out, or for one that goes once the
     // changes out are answered.
-    return m_eLoad != LoadNone || isChangeOut() || (m_bAskAgain && m_bDue && ZJRecordFreshness::isChangeOut(m_eKind));
+    return m_eLoad != LoadNone || isChangeOut() || (m_bAskAgain && m_bDue && ZJRecordFreshness::isChangeOut(m_eKind)) ||
+           ZJOnceChange::isOutFor(m_pScreen);
 }
 
 std::vector<CommonHttpRequestInfo> ZJLoadFreshness::changesOut() const

@@ -56,12 +56,14 @@ class ZJProgressHub;
 //   this screen's change of unknown outcome LoadDue       -             LoadOutStale  LoadDue
 //   the load's reply taken by nobody (lost) -             LoadDue       LoadDue       -
 //
-// A change's outcome is unknown when its transfer failed or its reply could
-// not be read (takeChangeAnswer(false)), or when no screen took its reply
-// (withheld from a screen that was not shown). Due (isLoadDue) tells
-// whether the records shown are not known to be the shop's: in LoadDue, and
-// while the load sent from LoadDue is out; a load that is read ends it, and
-// a load that is not read (failed, refused, lost) leaves it or makes it so.
+// A change's outcome is unknown when its transfer failed after it may have
+// reached the shop or its reply could not be read (takeChangeAnswer(false)),
+// or when no screen took its reply (withheld from a screen that was not
+// shown); one that never reached the shop (nothing sent) is known. Due
+// (isLoadDue) tells whether the records shown are not known to be the
+// shop's: in LoadDue, and while the load sent from LoadDue is out; a load
+// that is read ends it, and a load that is not read (failed, refused, lost)
+// leaves it or makes it so.
 // Nothing is read at first: a screen starts in LoadDue.
 //
 // A load's answer is taken and settled in one call (readLoad): the screen
@@ -78,7 +80,9 @@ class ZJProgressHub;
 // it waits for that load (sent now, or once no change of the kind is out),
 // and is made once the load has been read (the screen then looks again
 // whether what it names is still there) or given up, with kNotMadeText to
-// the shopper, when the load is not read or the screen goes. A second
+// the shopper, when the load is not read or the screen goes; the screen's
+// hub, given, shows from the ask on, and stays up while what the change
+// sends is out (a change sent once included: ZJOnceChange). A second
 // change asked while one waits, or a change of a kind whose changes go one
 // at a time while the screen's last one is out, is refused with that text.
 // The other call, when a load is due and may go (no change of the kind out,
@@ -169,8 +173,9 @@ public:
     // Before a change the shopper asked: true when it is to be made now.
     // False when it waits for the load (change is called again once the
     // load has been read) or was refused; the shopper is told on toastParent
-    // when it is refused or given up.
-    bool mayChange(CAKit::CAView* toastParent, const std::function<void()>& change);
+    // when it is refused or given up. hub (when given) shows while the
+    // change waits.
+    bool mayChange(CAKit::CAView* toastParent, const std::function<void()>& change, ZJProgressHub* hub = nullptr);
 
     // ------------------------------------------------ replies
 
@@ -268,9 +273,10 @@ public:
     bool isChangeOut() const;
     // A change waits for the load.
     bool isChangeWaiting() const { return static_cast<bool>(m_fnWaiting); }
-    // The screen has something on its way: its load or a change out, or a
-    // load that goes once the changes of the kind out are answered (a change
-    // waiting waits for one of those). Its hub stays up meanwhile.
+    // The screen has something on its way: its load or a change out (of
+    // this kind, or one it sent once of any kind: ZJOnceChange::isOutFor),
+    // or a load that goes once the changes of the kind out are answered (a
+    // change waiting waits for one of those). Its hub stays up meanwhile.
     bool isBusy() const;
     // The load sent last (empty before any): the screen's load as it
     // appears again.
@@ -350,4 +356,6 @@ private:
     bool m_bTaken;
     unsigned long m_uTakenSequence;
     std::function<void()> m_fnWaiting;
+    // The hub shown while it waits (null: none given).
+    ZJProgressHub* m_pWaitingHub;
 };

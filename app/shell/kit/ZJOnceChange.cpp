@@ -1,34 +1,17 @@
 #include "app/shell/kit/ZJOnceChange.h"
 
-#include <map>
-
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAWindow.h"
-#include "app/shell/kit/ZJRecordFreshness.h"
-#include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJOnceChangeLock.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 
-namespace
-{
-
-// Every named change the app sent and may not send again: the gate whose
-// change is on its way, or null once its outcome was not known. A change
-// that was answered leaves.
-std::map<std::string, ZJOnceChange*>& namedChanges()
-{
-    // Never destroyed: a screen that goes late at exit still finds it.
-    static std::map<std::string, ZJOnceChange*>* changes = new std::map<std::string, ZJOnceChange*>();
-    return *changes;
-}
-
-} // namespace
-
-ZJOnceChange::ZJOnceChange(CAObject* screen)
+ZJOnceChange::ZJOnceChange(CAObject* screen, CommonHttpDataCallback reply)
     : m_pScreen(screen)
-    , m_bOut(false)
+    , m_pReply(reply)
     , m_pNoticeTarget(nullptr)
     , m_pNoticePressed(nullptr)
 {
@@ -36,9 +19,10 @@ ZJOnceChange::ZJOnceChange(CAObject* screen)
 
 ZJOnceChange::~ZJOnceChange()
 {
-    if (m_bOut)
+    // Their answers are read all the same, without this screen.
+    for (ZJOnceChangeLock* lock : ZJOnceChangeLock::waitedForBy(this))
     {
-        lost();
+        lock->setGate(nullptr);
     }
     if (m_pNoticeTarget != nullptr)
     {
@@ -66,100 +50,166 @@ std::string ZJOnceChange::fullName(const std::string& name) const
     return "#" + std::to_string(m_pScreen != nullptr ? m_pScreen->getObjectId() : 0u);
 }
 
-bool ZJOnceChange::stillOut() const
+std::string ZJOnceChange::nameOf(const std::string& what, const CommonHttpParams& by)
 {
-    return m_bOut && ZJScreenRequest::isOut(m_pScreen, m_request);
-}
-
-void ZJOnceChange::lost()
-{
-    m_bOut = false;
-    namedChanges()[m_sOutName] = nullptr;
-}
-
-bool ZJOnceChange::maySend(const std::string& name)
-{
-    if (m_bOut)
+    // Each text after its length: no two lists of texts give the same name.
+    std::string name = std::to_string(what.size()) + ":" + what;
+    for (const std::pair<const std::string, std::string>& value : by)
     {
-        if (stillOut())
-        {
-            return false;
-        }
-        // Withheld while the screen was away, and not yet told.
-        lost();
-        showNotice();
-        return false;
+        name += " " + std::to_string(value.first.size()) + ":" + value.first;
+        name += "=" + std::to_string(value.second.size()) + ":" + value.second;
     }
-    std::map<std::string, ZJOnceChange*>& changes = namedChanges();
-    const std::map<std::string, ZJOnceChange*>::iterator it = changes.find(fullName(name));
-    if (it == changes.end())
+    return name;
+}
+
+bool ZJOnceChange::maySend(const std::string& name, ZJProgressHub* hub)
+{
+    ZJOnceChangeLock* lock = ZJOnceChangeLock::find(fullName(name));
+    if (lock == nullptr)
     {
         return true;
     }
-    if (it->second != nullptr)
+    if (lock->getState() == ZJOnceChangeLock::Out && !lock->mayStillAnswer())
     {
-        if (it->second->stillOut())
-        {
-            return false;
-        }
-        // Its screen missed the answer: it tells when it appears; this one
-        // tells now.
-        it->second->lost();
+        // The request manager that had it has gone: no answer comes.
+        lock->lost();
     }
-    showNotice();
+    if (lock->getState() == ZJOnceChangeLock::Unknown)
+    {
+        showNotice();
+        return false;
+    }
+    // On its way, or answered while its screen was away: its answer answers
+    // this ask too, here.
+    lock->setGate(this);
+    if (hub != nullptr)
+    {
+        hub->show();
+    }
     return false;
 }
 
 bool ZJOnceChange::send(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* hub,
-                        const CommonHttpRequestInfo& request, CommonHttpDataCallback callback,
-                        const std::string& name)
+                        const CommonHttpRequestInfo& request, const std::string& name)
 {
-    if (!maySend(name))
+    if (!maySend(name, hub))
     {
         return false;
     }
-    if (!ZJRecordFreshness::sendChange(kinds, hub, request, m_pScreen, callback))
-    {
-        return false;
-    }
-    m_bOut = true;
-    m_request = request;
-    m_sOutName = fullName(name);
-    namedChanges()[m_sOutName] = this;
-    return true;
+    return ZJOnceChangeLock::send(fullName(name), this, kinds, hub, request) != nullptr;
 }
 
-ZJOnceChange::Outcome ZJOnceChange::answered(Outcome outcome)
+ZJOnceChange::Outcome ZJOnceChange::readEnvelope(const int* status, const char* body, ZJProgressHub* hub,
+                                                 ZJDataStructure* envelope)
 {
-    m_bOut = false;
-    if (outcome == Unknown)
+    if (hub != nullptr)
     {
-        namedChanges()[m_sOutName] = nullptr;
-        showNotice();
+        hub->hide();
     }
-    else
+    if (!isAnswering())
     {
-        namedChanges().erase(m_sOutName);
+        return NotOut;
+    }
+    if (ZJReplyStatus::wasNotSent(status))
+    {
+        return NotSent;
+    }
+    if (status == nullptr || *status != ZJReplyStatus::kStatusBody || body == nullptr || body[0] == '\0')
+    {
+        return Unknown;
+    }
+    parseDataStructure(body, envelope);
+    if (envelope->errorCode.empty())
+    {
+        return Unknown;
+    }
+    return envelope->errorCode == "y" ? Taken : Refused;
+}
+
+ZJOnceChange::Outcome ZJOnceChange::settle(Outcome outcome, const ZJDataStructure& envelope, CAView* toastParent)
+{
+    if (outcome == NotOut)
+    {
+        return NotOut;
+    }
+    // Settled before anything is shown: a refusal's "NOLOGIN" calls out.
+    answered(outcome);
+    if (outcome == Refused)
+    {
+        ZJLoadFailure::acceptRecord(envelope, toastParent);
+    }
+    else if (outcome == NotSent)
+    {
+        ZJToastView::show(toastParent, ZJReplyStatus::kTimeoutText);
     }
     return outcome;
 }
 
-bool ZJOnceChange::appear()
+ZJOnceChange::Outcome ZJOnceChange::answered(Outcome outcome)
 {
-    if (!m_bOut || stillOut())
+    if (ZJOnceChangeLock* lock = ZJOnceChangeLock::answering())
     {
-        return false;
+        lock->settle(outcome);
     }
-    lost();
-    showNotice();
-    return true;
+    if (outcome == Unknown)
+    {
+        showNotice();
+    }
+    return outcome;
+}
+
+bool ZJOnceChange::appear(ZJProgressHub* hub)
+{
+    bool lost = false;
+    for (ZJOnceChangeLock* lock : ZJOnceChangeLock::waitedForBy(this))
+    {
+        if (lock->getState() == ZJOnceChangeLock::Out && !lock->mayStillAnswer())
+        {
+            lock->lost();
+            lost = true;
+            continue;
+        }
+        // Answered meanwhile: read once the screen shows.
+        lock->setGate(this);
+        if (hub != nullptr)
+        {
+            hub->show();
+        }
+    }
+    if (lost)
+    {
+        showNotice();
+    }
+    return lost;
+}
+
+bool ZJOnceChange::isOut() const
+{
+    for (ZJOnceChangeLock* lock : ZJOnceChangeLock::waitedForBy(this))
+    {
+        if (lock->getState() != ZJOnceChangeLock::Unknown)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZJOnceChange::isAnswering() const
+{
+    const ZJOnceChangeLock* lock = ZJOnceChangeLock::answering();
+    return lock != nullptr && lock->getGate() == this;
 }
 
 bool ZJOnceChange::isUnknown(const std::string& name) const
 {
-    const std::map<std::string, ZJOnceChange*>& changes = namedChanges();
-    const std::map<std::string, ZJOnceChange*>::const_iterator it = changes.find(fullName(name));
-    return it != changes.end() && it->second == nullptr;
+    const ZJOnceChangeLock* lock = ZJOnceChangeLock::find(fullName(name));
+    return lock != nullptr && lock->getState() == ZJOnceChangeLock::Unknown;
+}
+
+bool ZJOnceChange::isOutFor(const CAObject* screen)
+{
+    return screen != nullptr && ZJOnceChangeLock::isAwaitedBy(screen);
 }
 
 void ZJOnceChange::showNotice()
@@ -190,5 +240,5 @@ void ZJOnceChange::showNotice()
 
 void ZJOnceChange::forgetAll()
 {
-    namedChanges().clear();
+    ZJOnceChangeLock::forgetAll();
 }

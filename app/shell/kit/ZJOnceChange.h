@@ -19,38 +19,52 @@ class CAView;
 // evaluation saved, a points code exchanged, a new address saved. Its
 // answer may be lost after the shop has taken it (the connection dropped,
 // the client's time limit ended the transfer, the body was empty or did not
-// read, or the reply was withheld from the screen while it was not shown);
-// sent again then, the shop makes a second order or address, or refuses a
-// code it has already credited, which would read as if nothing had been
-// credited. So such a change goes through this gate, one per screen that
-// sends it:
+// read); sent again then, the shop makes a second order or address, or
+// refuses a code it has already credited, which would read as if nothing
+// had been credited. So such a change goes through this gate, one per
+// screen that sends it:
 //
 //   outcome of the change           what follows
 //   taken ("y")                     the screen's: it shows what was made
-//   refused (a readable errorCode)  shown as every refusal ("NOLOGIN" the
-//                                   shell's one way); it may be asked again
+//   refused (a readable errorCode,  shown as every refusal ("NOLOGIN" the
+//   under any HTTP status)          shell's one way); it may be asked again
+//   never reached the shop          not taken: "网络请求超时!" shows; it may
+//   (nothing sent: no connection)   be asked again
 //   not known                       never sent again: the shopper is told
 //                                   that it may have been made (the notice:
 //                                   an alert whose one button leads to where
 //                                   it shows); asked again, the notice again
 //
-// A change has a name: the screen's one change (the empty name: a form
-// sends one order, whatever it holds by then) or what it acts on, which
-// another screen may send as well (a points code, scanned from either
-// tab). One change of a screen is out at a time; a change whose name is out
-// from another screen does not go, nor one whose outcome was not known,
-// from any screen, for as long as the app runs. What goes is counted as a
-// change of the member's records like every other
+// Taken or refused is read from the reply's envelope alone; the record
+// that tells what was made is parsed only when taken (a refusal with fields
+// of other types than the record's is still a refusal), and a taken change
+// whose record does not read is of unknown outcome as well.
+//
+// A change is locked by its name, what it changes, from the send until its
+// outcome is read, and for as long as the app runs once that outcome was not
+// known: the screen's one change (the empty name: a form sends one order,
+// whatever it holds by then, and stays until its answer comes), or what it
+// acts on, which a screen opened again, or another screen, may ask as well
+// (an evaluation by its order, a new address by the member and what it
+// holds, a points code by the member and the code: nameOf). Changes of
+// other names go side by side, each answered on its own. The answer comes
+// to the change's lock (ZJOnceChangeLock), whatever became of the screen:
+// the screen that waits for it reads it (reply) while it is shown, and when
+// it shows again if it came while another screen covered it; a screen that
+// asks a change of that name while it is out waits for that answer instead
+// of sending (its hub shows until it comes); with no screen waiting any
+// more (the sender went) the lock reads its envelope alone. What goes is
+// counted as a change of the member's records like every other
 // (ZJRecordFreshness::sendChange), so the screens' loads of its kinds are
 // weighed against it, its unknown outcome included.
 //
-//   ZJMyScreen::ZJMyScreen() : m_once(this) {}
+//   ZJMyScreen::ZJMyScreen() : m_once(this, commonhttpdata_selector(ZJMyScreen::onReply)) {}
 //   viewDidLoad:    m_once.setNotice("...可能已...", "查看订单", this,
 //                                    alertbutton_selector(ZJMyScreen::onNoticePressed));
-//   viewDidAppear:  m_once.appear();    // a reply withheld meanwhile: not known
-//   a tap:          if (!m_once.maySend()) return;
-//                   m_once.send({ZJRecordKind::Orders}, hub, ZJScreenRequest::post(url, params), callback);
-//   its reply:      if (m_once.readReply(status, body, getView(), &parseX, &record, hub) != ZJOnceChange::Taken)
+//   viewDidAppear:  m_once.appear(hub);  // an answer that came meanwhile is read
+//   a tap:          if (!m_once.maySend(name, hub)) return;
+//                   m_once.send({ZJRecordKind::Orders}, hub, ZJScreenRequest::post(url, params), name);
+//   onReply:        if (m_once.readReply(status, body, getView(), &parseX, &record, hub) != ZJOnceChange::Taken)
 //                       return;    // what was to be shown is shown
 //
 // Main thread only.
@@ -62,15 +76,22 @@ public:
     {
         Taken = 0,  // errorCode "y"
         Refused,    // another errorCode: the shop did not take it (shown)
-        Unknown,    // a failed transfer, no body or one that does not read:
-                    // the shop may or may not have taken it (the notice shows)
-        NotOut,     // no change of the screen's is out: nothing to read
+        Unknown,    // a failed transfer that may have reached the shop, no
+                    // body or one that does not read: the shop may or may
+                    // not have taken it (the notice shows)
+        NotOut,     // the reply answers no change the screen waits for
+        NotSent,    // it never reached the shop: not taken ("网络请求超时!"
+                    // shows)
     };
 
-    // The gate of screen's change (not retained: the screen holds this).
-    explicit ZJOnceChange(CAKit::CAObject* screen);
-    // A change still out is of unknown outcome from now on: nobody reads its
-    // answer. The notice's target forgets its alerts (the screen goes).
+    // The gate of screen's changes (not retained: the screen holds this).
+    // reply is the screen's callback of their answers (read with readReply),
+    // of the changes it sent and of those it waits for.
+    ZJOnceChange(CAKit::CAObject* screen, CommonHttpDataCallback reply);
+    // The screen goes: its changes out stay locked under their names, and
+    // their answers, when they come, are read by their locks alone (or by a
+    // screen that asked the same change meanwhile). The notice's target
+    // forgets its alerts.
     ~ZJOnceChange();
 
     // The notice of an outcome not known: message (that it may have been
@@ -81,57 +102,69 @@ public:
                    CAKit::SEL_CAAlertBtnEvent pressed);
 
     // Before a change the shopper asked: true when it may go now. False
-    // while one of the screen's is out or one of that name is out from
-    // another screen (its answer decides; nothing is shown), and when the
+    // while one of that name is out, from this screen or another: this
+    // screen then waits for its answer, which comes to reply (hub, when
+    // given, shows until it does; nothing else is shown); and false when the
     // outcome of one of that name was not known: the notice shows again.
-    bool maySend(const std::string& name = std::string());
-    // Sends the change (when maySend) through the screen kit for the screen
-    // to callback, counted as a change of each of kinds; hub shows when the
+    bool maySend(const std::string& name = std::string(), ZJProgressHub* hub = nullptr);
+    // Sends the change (when maySend) through the screen kit, counted as a
+    // change of each of kinds, its answer to reply; hub shows when the
     // request manager takes it. True when it went.
     bool send(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* hub, const CommonHttpRequestInfo& request,
-              CommonHttpDataCallback callback, const std::string& name = std::string());
+              const std::string& name = std::string());
 
     // The reply of the change out, read: hub (when given) hidden first;
-    // a body whose errorCode reads is taken ("y", *record parsed) or refused
-    // (shown on toastParent as ZJLoadFailure::acceptRecord shows it); a
-    // failed transfer, an empty body or one whose errorCode does not read is
-    // Unknown, and the notice shows instead of "网络请求超时!".
+    // a body whose envelope's errorCode reads is taken ("y", *record parsed)
+    // or refused (its envelope in *record, shown on toastParent as
+    // ZJLoadFailure::acceptRecord shows it); a change that never reached the
+    // shop is NotSent ("网络请求超时!" on toastParent); a failed transfer that
+    // may have reached it, an empty body, one whose errorCode does not read
+    // or a taken one whose record does not read is Unknown, and the notice
+    // shows instead of "网络请求超时!".
     template <class Record>
     Outcome readReply(const int* status, const char* body, CAKit::CAView* toastParent,
                       void (*parse)(const char*, Record*), Record* record, ZJProgressHub* hub = nullptr)
     {
-        if (hub != nullptr)
-        {
-            hub->hide();
-        }
-        if (!m_bOut)
-        {
-            return NotOut;
-        }
-        if (status != nullptr && *status == ZJReplyStatus::kStatusBody && body != nullptr && body[0] != '\0')
+        Outcome outcome = readEnvelope(status, body, hub, record);
+        if (outcome == Taken)
         {
             parse(body, record);
-            if (!record->errorCode.empty())
+            if (record->errorCode != "y")
             {
-                return answered(ZJLoadFailure::acceptRecord(*record, toastParent) ? Taken : Refused);
+                outcome = Unknown;
             }
         }
-        return answered(Unknown);
+        return settle(outcome, *record, toastParent);
     }
 
-    // The screen appears: a change out whose reply was withheld while it
-    // was away never answers: its outcome is not known, and the notice
-    // shows. True then.
-    bool appear();
+    // The screen appears: an answer that came while it was away is read
+    // now (handed to reply on the next frame, once the screen shows), and
+    // hub (when given) shows while a change of the screen is out. True when
+    // a change of the screen out never answers (the request manager that
+    // had it has gone): its outcome is not known, and the notice shows.
+    bool appear(ZJProgressHub* hub = nullptr);
 
-    // One of the screen's changes is on its way.
-    bool isOut() const { return m_bOut; }
+    // A change the screen sent or waits for is on its way, or its answer
+    // came and has not been read yet.
+    bool isOut() const;
+    // The answer being handed to reply is of a change the screen waits for
+    // (readReply reads it).
+    bool isAnswering() const;
     // The outcome of the change of that name (of the screen's one change,
     // by default) was not known.
     bool isUnknown(const std::string& name = std::string()) const;
     // Shows the notice, unless it shows already.
     void showNotice();
 
+    CAKit::CAObject* screen() const { return m_pScreen; }
+    CommonHttpDataCallback reply() const { return m_pReply; }
+
+    // Whether a change that screen sent or waits for is on its way, or its
+    // answer has not been read yet (its hub stays up meanwhile).
+    static bool isOutFor(const CAKit::CAObject* screen);
+    // The name of a change of what by the values of by (the member's id
+    // among them, say): no other what and values give the same name.
+    static std::string nameOf(const std::string& what, const CommonHttpParams& by);
     // Forgets every change out and every outcome not known (the app that
     // sent them has ended; its screens are gone).
     static void forgetAll();
@@ -142,18 +175,19 @@ private:
 
     // The name as the app knows it: the screen's one change by the screen.
     std::string fullName(const std::string& name) const;
-    // The change out is still on its way (its reply neither delivered nor
-    // withheld).
-    bool stillOut() const;
-    // The change out left without its reply being read: not known.
-    void lost();
-    // The reply of the change out was read as outcome.
+    // The reply being answered, read as far as its envelope (into
+    // *envelope): Taken for "y", whose record is still to be read. Nothing
+    // is settled or shown.
+    Outcome readEnvelope(const int* status, const char* body, ZJProgressHub* hub, ZJDataStructure* envelope);
+    // The reply being answered was read as outcome: its lock settled so,
+    // then shown (a refusal as every refusal, NotSent's failure, Unknown's
+    // notice).
+    Outcome settle(Outcome outcome, const ZJDataStructure& envelope, CAKit::CAView* toastParent);
+    // The answer being read was read as outcome: its lock settles so.
     Outcome answered(Outcome outcome);
 
     CAKit::CAObject* m_pScreen;
-    bool m_bOut;
-    std::string m_sOutName;
-    CommonHttpRequestInfo m_request;
+    CommonHttpDataCallback m_pReply;
     std::string m_sNoticeText;
     std::string m_sNoticeButton;
     CAKit::CAObject* m_pNoticeTarget;  // not retained: the screen

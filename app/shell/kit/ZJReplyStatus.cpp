@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
 
@@ -65,6 +66,18 @@ ZJReplyStatus::Outcome ZJReplyStatus::read(const int* status, const char* body, 
 bool ZJReplyStatus::hasBody(const int* status, const char* body, CAView* toastParent, ZJProgressHub* hub)
 {
     return read(status, body, toastParent, hub) == OutcomeBody;
+}
+
+bool ZJReplyStatus::wasNotSent(const int* status)
+{
+    const int code = status != nullptr ? *status : kStatusFailed;
+    if (code == kStatusBody || code == kStatusEmpty)
+    {
+        return false;
+    }
+    const CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    return manager != nullptr && manager->getAnsweredRequest() != nullptr &&
+           manager->getAnsweredEnding() == CAHttpResponse::EndedUnsent;
 }
 
 bool ZJReplyStatus::isBlank(const std::string& text)

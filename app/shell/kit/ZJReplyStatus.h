@@ -12,9 +12,14 @@ class ZJProgressHub;
 // and body of a CommonHttpDataCallback), read the one way every screen
 // reads it:
 //
-//   status 0 with a body     a body to parse
+//   status 0 with a body     a body to parse (the shop's reply, or its
+//                            refusal under an error status)
 //   status 4                 the server sent nothing: nothing is shown
 //   any other status, none   "网络请求超时!" as a plain one-second toast
+//
+// A failure is of a request the shop may have got (its answer lost), or of
+// one it never got (no connection: nothing was sent, wasNotSent); a change
+// whose repeat is not harmless tells them apart (ZJOnceChange).
 //
 // A screen's reply callback usually starts with
 //
@@ -53,6 +58,11 @@ public:
     // read(...) == OutcomeBody.
     static bool hasBody(const int* status, const char* body, CAKit::CAView* toastParent,
                         ZJProgressHub* hub = nullptr);
+    // Inside a reply's callback: whether a failed reply (status neither 0
+    // nor 4) is of a request that never reached the shop, nothing of it
+    // sent (the request manager's word). False for every other reply, and
+    // outside a callback.
+    static bool wasNotSent(const int* status);
 
     // Whether text shows nothing: empty, or only white space (Unicode's
     // White_Space: ASCII blanks, no-break, wide and ideographic spaces).

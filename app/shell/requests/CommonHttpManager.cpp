@@ -105,7 +105,7 @@ void CommonHttpManager::destroyInstance()
     delete manager;
 }
 
-CommonHttpManager::CommonHttpManager() : m_pLoadingView(nullptr), m_pAnswered(nullptr)
+CommonHttpManager::CommonHttpManager() : m_pLoadingView(nullptr)
 {
     for (int i = 0; i < 2 * kClientsPerKind; ++i)
     {
@@ -404,16 +404,18 @@ void CommonHttpManager::startWaitingImageRequest()
     }
 }
 
-const CommonHttpRequestInfo* CommonHttpManager::beginAnswer(const CommonHttpRequestInfo* info)
+CommonHttpManager::Answering CommonHttpManager::beginAnswer(const CommonHttpRequestInfo* info,
+                                                            CAHttpResponse::Ending ending)
 {
-    const CommonHttpRequestInfo* previous = m_pAnswered;
-    m_pAnswered = info;
+    const Answering previous = m_answering;
+    m_answering.request = info;
+    m_answering.ending = ending;
     return previous;
 }
 
-void CommonHttpManager::endAnswer(const CommonHttpRequestInfo* previous)
+void CommonHttpManager::endAnswer(const Answering& previous)
 {
-    m_pAnswered = previous;
+    m_answering = previous;
 }
 
 void CommonHttpManager::markWithheld(CAObject* target)

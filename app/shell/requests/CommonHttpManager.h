@@ -8,6 +8,7 @@
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/http/CAHttpClient.h"
 #include "CAKit/http/CAHttpRequest.h"
+#include "CAKit/http/CAHttpResponse.h"
 #include "app/shell/requests/CommonHttpTypes.h"
 
 class CommonHttpResponseCallBack;
@@ -18,12 +19,22 @@ class CommonLoadingView;
 // Data requests (send, sendGet, sendPost, sendPostFile) run on two clients of
 // their own, at most two at a time; the others wait and are sent newest
 // first. A send of the same request (CommonHttpRequestInfo's ==: method,
-// URL, parameters and file) as one the same target has pending is refused. Each accepted request gets its reply on
-// the main thread through the caller's CommonHttpDataCallback: status 0 with
-// the body, 4 for an empty body, 1 with null for a failure (no connection,
-// time-out, HTTP status other than 200). A reply whose target is a view
-// controller that is not shown (its view off the tree or hidden) is dropped;
-// the controller can ask takeWithheldReply when it shows again.
+// URL, parameters and file) as one the same target has pending is refused.
+// Each accepted request gets its reply on the main thread through the
+// caller's CommonHttpDataCallback:
+//
+//   status 0, the body   the shop's answer: HTTP status 200 with a body, or
+//                        another status (409, 500, ...) whose body is the
+//                        shop's refusal (an envelope whose errorCode reads
+//                        and is not "y")
+//   status 4, ""         HTTP status 200 with an empty body
+//   status 1, null       a failure: no connection, the time limit, the
+//                        connection lost, any other status and body
+//
+// and, while the callback runs, how its transfer ended (getAnsweredEnding:
+// a failure that never reached the shop sent nothing). A reply whose target
+// is a view controller that is not shown (its view off the tree or hidden)
+// is dropped; the controller can ask takeWithheldReply when it shows again.
 //
 // Pictures (getImage) come from the memory cache, from the files under the
 // writable folder's "image/", or from the network on two clients of their
@@ -75,7 +86,13 @@ public:
     // While a data callback runs: the request its reply answers; null at
     // any other time. A screen whose query has changed since it sent can
     // tell an older reply from the current one and drop it.
-    const CommonHttpRequestInfo* getAnsweredRequest() const { return m_pAnswered; }
+    const CommonHttpRequestInfo* getAnsweredRequest() const { return m_answering.request; }
+    // While a data callback runs: how its transfer ended. EndedUnsent: the
+    // shop never got the request (nothing was sent); EndedAnswered: the shop
+    // answered (status 0 or 4, or 1 for an answer that was no reply of the
+    // shop's); EndedLost: the shop may have got it, its answer was lost.
+    // EndedLost at any other time.
+    CAKit::CAHttpResponse::Ending getAnsweredEnding() const { return m_answering.ending; }
     // Whether a reply to target was dropped because target (a view
     // controller) was not shown, since the last call; clears the mark.
     bool takeWithheldReply(CAKit::CAObject* target);
@@ -143,8 +160,14 @@ public:
     void startWaitingImageRequest();
     // Whether a download of this picture URL is waiting or under way.
     bool isImageDownloadPending(const std::string& url) const;
-    const CommonHttpRequestInfo* beginAnswer(const CommonHttpRequestInfo* info);
-    void endAnswer(const CommonHttpRequestInfo* previous);
+    // What a data callback running is told of its reply.
+    struct Answering
+    {
+        const CommonHttpRequestInfo* request = nullptr;
+        CAKit::CAHttpResponse::Ending ending = CAKit::CAHttpResponse::EndedLost;
+    };
+    Answering beginAnswer(const CommonHttpRequestInfo* info, CAKit::CAHttpResponse::Ending ending);
+    void endAnswer(const Answering& previous);
     void markWithheld(CAKit::CAObject* target);
     void replyHandled(const CommonHttpRequestInfo& request, CAKit::CAObject* target);
     void forgetWithheld(CAKit::CAObject* target);
@@ -171,6 +194,6 @@ private:
     std::vector<CAKit::CAHttpRequest*> m_vImageWaiting;
     std::vector<CommonHttpResponseCallBack*> m_vPolls;  // retained
     CommonLoadingView* m_pLoadingView;                   // retained
-    const CommonHttpRequestInfo* m_pAnswered;
+    Answering m_answering;
     std::set<unsigned int> m_sWithheld;  // object ids
 };

@@ -13,6 +13,7 @@
 #include "CAKit/support/CCFileUtils.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/common/ZJFileUtils.h"
+#include "app/model/ZJDataStructure.h"
 #include "app/shell/requests/CommonHttpManager.h"
 #include "app/shell/requests/CommonImageCacheManager.h"
 
@@ -241,9 +242,31 @@ void CommonHttpResponseCallBack::deliverDataWith(CAHttpResponse* response, bool 
         status = text.empty() ? 4 : 0;
         body = (text.empty() && nullWhenEmpty) ? nullptr : text.c_str();
     }
-    const CommonHttpRequestInfo* previous = manager->beginAnswer(&m_info);
+    else if (carriesRefusal(response))
+    {
+        // The shop's refusal under an error status: read as every refusal.
+        text = response->getResponseDataString();
+        status = 0;
+        body = text.c_str();
+    }
+    const CommonHttpManager::Answering previous = manager->beginAnswer(&m_info, response->getEnding());
     (m_pTarget->*m_pDataCallback)(&status, body);
     manager->endAnswer(previous);
+}
+
+bool CommonHttpResponseCallBack::carriesRefusal(CAHttpResponse* response)
+{
+    if (response == nullptr || response->isSucceed() || response->getEnding() != CAHttpResponse::EndedAnswered
+        || response->getResponseData()->empty())
+    {
+        return false;
+    }
+    // The envelope alone: a refusal whose other fields the screen's record
+    // would not take is a refusal all the same. "y" under an error status
+    // is no answer the shop meant.
+    ZJDataStructure envelope;
+    parseDataStructure(response->getResponseDataString().c_str(), &envelope);
+    return !envelope.errorCode.empty() && envelope.errorCode != "y";
 }
 
 long CommonHttpResponseCallBack::contentLength(const std::string& headerText)

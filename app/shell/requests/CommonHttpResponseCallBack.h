@@ -103,6 +103,10 @@ public:
     // response's "Content-Length" header (name in any letter case, blanks
     // skipped; no digits read as 0); -1 without such a header.
     static long contentLength(const std::string& headerText);
+    // An answer under a status other than 200 whose body is the shop's
+    // refusal: an envelope whose errorCode reads and is not "y". The data
+    // holders deliver it as a reply to read (status 0).
+    static bool carriesRefusal(CAKit::CAHttpResponse* response);
     // A picture reply whose body stopped short of its announced length:
     // delivered complete but shorter, or cut off by the connection.
     static bool isShortBody(CAKit::CAHttpResponse* response);

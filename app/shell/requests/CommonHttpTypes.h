@@ -15,7 +15,8 @@ class CAImage;
 typedef std::map<std::string, std::string> CommonHttpParams;
 
 // The reply callback of a data request: a member function of the caller
-// taking the status (0 a body, 4 an empty body, 1 a failure) and the body
+// taking the status (0 a body of the shop's to read, 4 an empty body, 1 a
+// failure; CommonHttpManager.h tells which answer is which) and the body
 // text (null on a failure). Write it as commonhttpdata_selector(MyScreen::onReply).
 typedef void (CAKit::CAObject::*CommonHttpDataCallback)(int* status, const char* body);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ struct Delivery
     long frame = 0;
     int clientIndex = -1;
     bool cutShort = false;
+    CAHttpResponse::Ending ending = CAHttpResponse::EndedLost;
 };
 
 class Receiver : public CAObject
@@ -64,6 +66,7 @@ public:
         d.frame = *m_frame;
         d.clientIndex = client->getIndex();
         d.cutShort = response->isCutShort();
+        d.ending = response->getEnding();
         got.push_back(d);
     }
 
@@ -84,20 +87,6 @@ public:
 private:
     const long* m_frame;
 };
-
-// A port nothing listens on (bound, then closed again).
-int closedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class HttpClientTest : public ::testing::Test
 {
@@ -203,8 +192,15 @@ TEST_F(HttpClientTest, StatusTable)
     server.on("/chunks", TestServer::Reply::chunkedBody(R"({"errorCode":"y","list":[1,2,3]})", 5));
     server.on("/reset", TestServer::Reply::connectionReset());
     server.on("/cut", TestServer::Reply::cutShort("0123456789", 7));
+    const std::string refusal = R"({"errorCode":"n","errorText":"库存不足"})";
+    server.on("/conflict", TestServer::Reply::json(refusal, 409));
 
+    // How each transfer ended: whether the server may have seen the request
+    // (answered or lost) or nothing of it was sent.
     using T = CAHttpRequest;
+    const CAHttpResponse::Ending answered = CAHttpResponse::EndedAnswered;
+    const CAHttpResponse::Ending lost = CAHttpResponse::EndedLost;
+    const CAHttpResponse::Ending unsent = CAHttpResponse::EndedUnsent;
     struct Case
     {
         std::string tag;
@@ -214,27 +210,33 @@ TEST_F(HttpClientTest, StatusTable)
         int code;
         std::string body;
         bool hasError;
+        CAHttpResponse::Ending ending;
     };
     const std::string ok = R"({"errorCode":"y"})";
+    const TestServer::ClosedPort nobody;
+    const std::string closed = nobody.url("/");
     const std::vector<Case> cases = {
-        {"get 200", T::HttpRequestGet, server.url("/app/ok.do"), true, 200, ok, false},
-        {"get redirect followed", T::HttpRequestGet, server.url("/old"), true, 200, ok, false},
-        {"post redirect not followed", T::HttpRequestPost, server.url("/old"), false, 302, "", false},
-        {"delete redirect followed", T::HttpRequestDelete, server.url("/old"), true, 200, ok, false},
-        {"put 200", T::HttpRequestPut, server.url("/app/ok.do"), true, 200, ok, false},
-        {"get 204", T::HttpRequestGet, server.url("/nocontent"), false, 204, "", false},
-        {"get 500 keeps body", T::HttpRequestGet, server.url("/error"), false, 500, "boom", false},
-        {"get 404", T::HttpRequestGet, server.url("/missing.do"), false, 404, "not found", false},
+        {"get 200", T::HttpRequestGet, server.url("/app/ok.do"), true, 200, ok, false, answered},
+        {"get redirect followed", T::HttpRequestGet, server.url("/old"), true, 200, ok, false, answered},
+        {"post redirect not followed", T::HttpRequestPost, server.url("/old"), false, 302, "", false, answered},
+        {"delete redirect followed", T::HttpRequestDelete, server.url("/old"), true, 200, ok, false, answered},
+        {"put 200", T::HttpRequestPut, server.url("/app/ok.do"), true, 200, ok, false, answered},
+        {"get 204", T::HttpRequestGet, server.url("/nocontent"), false, 204, "", false, answered},
+        {"get 500 keeps body", T::HttpRequestGet, server.url("/error"), false, 500, "boom", false, answered},
+        {"get 404", T::HttpRequestGet, server.url("/missing.do"), false, 404, "not found", false, answered},
+        {"post 409 keeps the refusal", T::HttpRequestPost, server.url("/conflict"), false, 409, refusal, false,
+         answered},
         {"chunked body", T::HttpRequestGet, server.url("/chunks"), true, 200,
-         R"({"errorCode":"y","list":[1,2,3]})", false},
-        {"connection reset", T::HttpRequestGet, server.url("/reset"), false, -1, "", true},
-        {"cut short", T::HttpRequestGet, server.url("/cut"), false, -1, "0123456", true},
-        {"redirect loop capped", T::HttpRequestGet, server.url("/loop"), false, -1, "", true},
-        {"redirect to ftp refused", T::HttpRequestGet, server.url("/ftp"), false, -1, "", true},
-        {"file url refused", T::HttpRequestGet, "file:///etc/hostname", false, -1, "", true},
-        {"closed port", T::HttpRequestGet, "http://127.0.0.1:" + std::to_string(closedPort()) + "/", false, -1,
-         "", true},
-        {"type none", T::HttpRequestNone, server.url("/app/ok.do"), false, -1, "", true},
+         R"({"errorCode":"y","list":[1,2,3]})", false, answered},
+        {"connection reset", T::HttpRequestGet, server.url("/reset"), false, -1, "", true, lost},
+        {"post reset after it was sent", T::HttpRequestPost, server.url("/reset"), false, -1, "", true, lost},
+        {"cut short", T::HttpRequestGet, server.url("/cut"), false, -1, "0123456", true, lost},
+        {"redirect loop capped", T::HttpRequestGet, server.url("/loop"), false, -1, "", true, lost},
+        {"redirect to ftp refused", T::HttpRequestGet, server.url("/ftp"), false, -1, "", true, lost},
+        {"file url refused", T::HttpRequestGet, "file:///etc/hostname", false, -1, "", true, unsent},
+        {"closed port", T::HttpRequestGet, closed, false, -1, "", true, unsent},
+        {"post to a closed port", T::HttpRequestPost, closed, false, -1, "", true, unsent},
+        {"type none", T::HttpRequestNone, server.url("/app/ok.do"), false, -1, "", true, unsent},
     };
 
     CAHttpClient* client = CAHttpClient::getInstance(0);
@@ -243,7 +245,12 @@ TEST_F(HttpClientTest, StatusTable)
     client->setTimeoutForRead(300);
     for (const Case& c : cases)
     {
-        client->send(request(c.type, c.url, c.tag));
+        CAHttpRequest* r = request(c.type, c.url, c.tag);
+        if (c.type == T::HttpRequestPost)
+        {
+            r->setRequestData("hideCode=A1", 11);
+        }
+        client->send(r);
     }
     EXPECT_EQ(client->getRequestCount(), static_cast<long>(cases.size()));
     ASSERT_TRUE(pumpUntilDelivered(cases.size()));
@@ -262,6 +269,7 @@ TEST_F(HttpClientTest, StatusTable)
         EXPECT_EQ(d.clientIndex, 0);
         // Only a body that stopped before its announced length is cut short.
         EXPECT_EQ(d.cutShort, c.tag == "cut short");
+        EXPECT_EQ(d.ending, c.ending);
     }
     EXPECT_NE(receiver->find("post redirect not followed")->header.find("Location: "), std::string::npos);
     // Refused by the client before any connection is made (an ftp transfer
@@ -281,6 +289,9 @@ TEST_F(HttpClientTest, StatusTable)
         ++hits[r.method + " " + r.path];
     }
     EXPECT_EQ(hits["GET /loop"], 11);
+    // The reset came once the whole request had arrived: lost, not unsent.
+    EXPECT_EQ(hits["POST /reset"], 1);
+    EXPECT_EQ(hits["POST /conflict"], 1);
     EXPECT_EQ(hits["GET /ftp"], 1);
     EXPECT_EQ(hits["POST /old"], 1);
     EXPECT_EQ(hits["DELETE /old"], 1);
@@ -302,6 +313,46 @@ TEST_F(HttpClientTest, ReadTimeOut)
     EXPECT_FALSE(d.succeed);
     EXPECT_EQ(d.code, -1);
     EXPECT_NE(d.error.find("timed out"), std::string::npos) << d.error;
+    // The server had the request: whatever it did with it is not known.
+    EXPECT_EQ(d.ending, CAHttpResponse::EndedLost);
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// A connection that never comes up ends at the connect limit with nothing
+// of the request sent. The listener's queue is full (one connection it
+// never takes, or none when the system turns away every handshake beyond
+// the queue): the client's handshake is dropped and never answered.
+TEST_F(HttpClientTest, AConnectionThatNeverComesUpSendsNothing)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(filler, 0);
+    connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    pollfd wait{filler, POLLOUT, 0};
+    poll(&wait, 1, 2000);
+
+    CAHttpClient* client = CAHttpClient::getInstance(12);
+    client->setTimeoutForConnect(1);
+    CAHttpRequest* r = request(CAHttpRequest::HttpRequestPost,
+                               "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/app/ok.do", "never up");
+    r->setRequestData("hideCode=A1", 11);
+    client->send(r);
+    ASSERT_TRUE(pumpUntilDelivered(1));
+    const Delivery& d = receiver->got[0];
+    EXPECT_FALSE(d.succeed);
+    EXPECT_EQ(d.code, -1);
+    EXPECT_NE(d.error.find("Timeout"), std::string::npos) << d.error;
+    EXPECT_EQ(d.ending, CAHttpResponse::EndedUnsent);
+    close(filler);
+    close(listener);
 }
 
 TEST_F(HttpClientTest, FormPostPutAndDeleteOnTheWire)
@@ -591,6 +642,7 @@ TEST_F(HttpClientTest, BodyLargerThanTheCapFails)
         EXPECT_EQ(d->code, -1);
         EXPECT_TRUE(d->body.empty());
         EXPECT_FALSE(d->error.empty());
+        EXPECT_EQ(d->ending, CAHttpResponse::EndedLost);
     }
     EXPECT_NE(receiver->find("chunked")->error.find("larger than 1048576"), std::string::npos);
     EXPECT_TRUE(receiver->find("exact")->succeed);
@@ -627,6 +679,7 @@ TEST_F(HttpClientTest, HeaderLineWithALineBreakIsNotSent)
         EXPECT_FALSE(d.succeed);
         EXPECT_EQ(d.code, -1);
         EXPECT_EQ(d.error, "a header line holds a line break");
+        EXPECT_EQ(d.ending, CAHttpResponse::EndedUnsent);
     }
     EXPECT_TRUE(receiver->find("clean")->succeed);
     std::vector<TestServer::Request> seen = server.requests();
@@ -696,6 +749,10 @@ TEST_F(HttpClientTest, TlsPeerAndHostAreVerified)
     EXPECT_FALSE(system->succeed);
     EXPECT_EQ(system->code, -1);
     EXPECT_NE(system->error.find("certificate"), std::string::npos) << system->error;
+    // Nothing of a request goes before the handshake is through.
+    EXPECT_EQ(system->ending, CAHttpResponse::EndedUnsent);
+    EXPECT_EQ(receiver->find("wrong host")->ending, CAHttpResponse::EndedUnsent);
+    EXPECT_EQ(receiver->find("test ca post")->ending, CAHttpResponse::EndedAnswered);
     EXPECT_TRUE(receiver->find("test ca")->succeed) << receiver->find("test ca")->error;
     EXPECT_EQ(receiver->find("test ca")->body, R"({"errorCode":"y"})");
     EXPECT_TRUE(receiver->find("test ca post")->succeed);

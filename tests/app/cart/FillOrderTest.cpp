@@ -476,32 +476,40 @@ TEST_F(FillOrderForm, AnOrderOnItsWayCannotBeGivenUp)
     EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), "是否放弃此订单?");
     ASSERT_TRUE(pressAlertButton("取消"));
 
-    // An answer that came while another screen covered the form was not
-    // delivered: the order is no longer on its way, and whether the shop
-    // took it is not known (the table below).
+    // An answer that came while another screen covered the form is read:
+    // the refusal shows as the form shows again, the hub up until then, and
+    // leaving asks again.
+    ASSERT_TRUE(waitForNoToast(app));
     tap(app, form->getSubmitButton());
     ASSERT_TRUE(app.waitForHeld(1));
     CAViewController* cover = new CAViewController();
     ASSERT_TRUE(app.push(cover));
     cover->release();
     app.shop().releaseHeld();
-    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0; }, 120));
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
     app.settle(15);
+    EXPECT_EQ(toastsIn().size(), 0u) << toastText();
     app.navigation()->popViewControllerAnimated(false);
     ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == form; }, 60));
-    app.settle(15);
+    EXPECT_TRUE(formHubShown(form));
+    EXPECT_TRUE(waitForToast(app, "库存不足"));
     EXPECT_FALSE(formHubShown(form));
+    EXPECT_EQ(shownAlert(), nullptr);
+    app.pressBack();
+    app.settle(15);
     ASSERT_NE(shownAlert(), nullptr);
-    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), ZJFillOrderViewController::kOrderUnknownText);
+    EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), "是否放弃此订单?");
+    ASSERT_TRUE(pressAlertButton("取消"));
 }
 
 // An order whose answer is lost after the shop may have made it (the
-// connection reset, the client's time limit, a body that does not read, an
-// answer that came while another screen covered the form) is never sent
-// again: the shopper is told that it may have been made, a second tap on
-// "提交订单" sends nothing, and the notice's one button leads to the list of
-// all orders. A readable refusal is a known outcome: the form stays as it
-// was and the next tap sends the order again.
+// connection reset, the client's time limit, a body that does not read) is
+// never sent again: the shopper is told that it may have been made, a
+// second tap on "提交订单" sends nothing, and the notice's one button leads
+// to the list of all orders. A readable refusal is a known outcome: the
+// form stays as it was and the next tap sends the order again. (An answer
+// that comes while another screen covers the form is read as it shows
+// again: the table of ChangeSentOnceTest.)
 TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
 {
     struct Case
@@ -519,8 +527,6 @@ TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
         {"a server error", TestServer::Reply::text("boom", 500), LostAnswer::Reply, nullptr},
         {"an empty body", TestServer::Reply::empty(200), LostAnswer::Reply, nullptr},
         {"a body that does not read", TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
-        {"answered while another screen covered the form",
-         TestServer::Reply::json(addOrderReply(9001, "201512120001", 12.5f)).hold(), LostAnswer::WhileCovered, nullptr},
         {"a readable refusal", TestServer::Reply::json(refusal("n", "库存不足")), LostAnswer::Reply, "库存不足"},
     };
     ASSERT_TRUE(app.bootSignedIn());

@@ -54,19 +54,7 @@ protected:
     // for the scanner to go and the text to be handled.
     bool scanFrom(unsigned int tab, const std::string& text)
     {
-        tap(app, scanButtonOf(tab));
-        const bool opened = app.runUntil(
-            [&] {
-                ZJBarCodeViewController* page = scannerPage(app);
-                return page != nullptr && page->getView()->getFrame().origin.x == 0.0f &&
-                       page->getView()->getFrame().origin.y == 0.0f;
-            },
-            120);
-        if (!opened || !feedCodeAt(app, text, DPoint(320, 568)))
-        {
-            return false;
-        }
-        return app.runUntil([&] { return scannerPage(app) == nullptr; }, 180) && (app.settle(5), true);
+        return scanFromButton(app, scanButtonOf(tab), text) && (app.settle(5), true);
     }
 
     // The notice of an exchange whose outcome is not known, on the window;
@@ -253,12 +241,13 @@ TEST_F(ScanFromTabsTest, APointsCodeIsExchangedForAMember)
 
 // A points code whose answer is lost after the shop may have credited it
 // (the connection reset, the client's time limit, a body that does not
-// read, an answer that came while the tab was not shown) is never sent
-// again: a second exchange would be refused as if nothing had been
-// credited. The member is told that the points may have come and where to
+// read) is never sent again: a second exchange would be refused as if
+// nothing had been credited. The member is told that the points may have come and where to
 // see them; scanned again, from either tab, the code sends nothing and the
 // notice says the same. A readable refusal is a known outcome: the code
-// goes again when scanned again. Another code goes as ever.
+// goes again when scanned again. Another code goes as ever. (An answer that
+// comes while the tab is not shown is read as it shows again: the table of
+// ChangeSentOnceTest.)
 TEST_F(ScanFromTabsTest, APointsCodeWhoseAnswerIsLostIsNeverSentAgain)
 {
     struct Case {
@@ -272,8 +261,6 @@ TEST_F(ScanFromTabsTest, APointsCodeWhoseAnswerIsLostIsNeverSentAgain)
         {"a reset after the shop took it", 0, TestServer::Reply::connectionReset(), LostAnswer::Reply, nullptr},
         {"the client's time limit", 1, TestServer::Reply::json(refusal("y", "")).hold(), LostAnswer::TimeLimit, nullptr},
         {"a body that does not read", 1, TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
-        {"answered while the tab was away", 0, TestServer::Reply::json(refusal("y", "")).hold(), LostAnswer::WhileCovered,
-         nullptr},
         {"a readable refusal", 0, TestServer::Reply::json(refusal("n", "积分码无效")), LostAnswer::Reply, "积分码无效"},
     };
     ASSERT_TRUE(bootHome(true));

@@ -286,12 +286,13 @@ TEST_F(Addresses, ANewAddressGoesThroughFiveLevelsKeepsTheTypedDetailAndReloadsT
 }
 
 // A new address whose save's answer is lost after the shop may have added it
-// (the connection reset, a server error, an empty or unreadable body, an
-// answer that came while another screen covered the form) is never sent
-// again from the form: the shopper is told that it may have been added, a
+// (the connection reset, a server error, an empty or unreadable body) is
+// never sent again: the shopper is told that it may have been added, a
 // second "保存" sends nothing, and the notice's one button leads back to the
 // list, which loads the addresses again. A readable refusal is a known
-// outcome: the form stays and the next "保存" sends again.
+// outcome: the form stays and the next "保存" sends again. (An answer that
+// comes while another screen covers the form is read as it shows again:
+// the table of ChangeSentOnceTest.)
 TEST_F(Addresses, ANewAddressWhoseAnswerIsLostIsNeverSavedAgain)
 {
     struct Case
@@ -307,14 +308,13 @@ TEST_F(Addresses, ANewAddressWhoseAnswerIsLostIsNeverSavedAgain)
         {"a server error", TestServer::Reply::text("boom", 500), LostAnswer::Reply, nullptr},
         {"an empty body", TestServer::Reply::empty(200), LostAnswer::Reply, nullptr},
         {"a body that does not read", TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
-        {"answered while another screen covered the form", TestServer::Reply::json(command()).hold(),
-         LostAnswer::WhileCovered, nullptr},
         {"a readable refusal", TestServer::Reply::json(command("n", "地址数量已达上限")), LostAnswer::Reply,
          "地址数量已达上限"},
     };
     serveList({address(7, "王芳", 1)});
     ASSERT_TRUE(app.bootSignedIn());
     bool shot = false;
+    int building = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -327,7 +327,8 @@ TEST_F(Addresses, ANewAddressWhoseAnswerIsLostIsNeverSavedAgain)
         ASSERT_NE(editor, nullptr);
         editor->getNameField()->setText("李雷");
         editor->getMobileField()->setText("13912345678");
-        editor->getDetailField()->setText("科技园 8 栋");
+        // An address of its own: a new address is locked by what it holds.
+        editor->getDetailField()->setText("科技园 " + std::to_string(++building) + " 栋");
         editor->onChoiceAddressFinish(10, 20, 30, 40, 50, "广东省深圳市南山区粤海街道科技园社区");
         const std::size_t saves = app.requestsOf(ZJRequestAddPostAddress).size();
         LostAnswer answer(app, c.loss);

@@ -147,7 +147,10 @@ const std::vector<ScreenUnderTest>& screens()
              ZJAddressNewAndEditViewController* editor = f.open(new ZJAddressNewAndEditViewController());
              editor->getNameField()->setText("李雷");
              editor->getMobileField()->setText("13912345678");
-             editor->getDetailField()->setText("幸福路 8 号");
+             // An address of its own each time: one whose save's outcome
+             // was not known is not saved again.
+             const std::size_t saved = f.app.requestsOf(ZJRequestAddPostAddress).size();
+             editor->getDetailField()->setText("幸福路 " + std::to_string(saved + 1) + " 号");
              editor->onChoiceAddressFinish(10, 20, 30, 40, 50, "广东省深圳市南山区粤海街道科技园社区");
              f.tapLabel("保存", editor->getView());
              return editor;

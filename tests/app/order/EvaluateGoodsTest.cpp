@@ -203,12 +203,13 @@ TEST_F(EvaluateGoods, TheEditedCommentStaysAboveTheKeyboard)
 }
 
 // A save whose answer is lost after the shop may have taken it (the
-// connection reset, the client's time limit, a body that does not read, an
-// answer that came while another screen covered the evaluation) is never
-// sent again: the shopper is told that it may have been saved, "提交" sends
-// nothing more, and the notice's one button leads back to the order list,
-// which loads the orders afresh. A readable refusal is a known outcome:
-// "提交" sends the evaluation again.
+// connection reset, the client's time limit, a body that does not read) is
+// never sent again: the shopper is told that it may have been saved, "提交"
+// sends nothing more, and the notice's one button leads back to the order
+// list, which loads the orders afresh. A readable refusal is a known
+// outcome: "提交" sends the evaluation again. (An answer that comes while
+// another screen covers the evaluation is read as it shows again: the
+// table of ChangeSentOnceTest.)
 TEST_F(EvaluateGoods, ASaveWhoseAnswerIsLostIsNeverSentAgain)
 {
     struct Case
@@ -224,8 +225,6 @@ TEST_F(EvaluateGoods, ASaveWhoseAnswerIsLostIsNeverSentAgain)
          nullptr},
         {"an empty body", TestServer::Reply::empty(200), LostAnswer::Reply, nullptr},
         {"a body that does not read", TestServer::Reply::invalidJson(), LostAnswer::Reply, nullptr},
-        {"answered while another screen covered it", TestServer::Reply::json(OrderReplies::command("y")).hold(),
-         LostAnswer::WhileCovered, nullptr},
         {"a readable refusal", TestServer::Reply::json(OrderReplies::command("n", "该订单已评价")), LostAnswer::Reply,
          "该订单已评价"},
     };
@@ -233,13 +232,15 @@ TEST_F(EvaluateGoods, ASaveWhoseAnswerIsLostIsNeverSentAgain)
     serveOrders({sampleOrder(9500, 4, 1)});
     ZJMyOrderListViewController* list = openList(0);
     bool shot = false;
+    int orderId = 9500;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(waitForNoToast(app));
         app.shop().on(ZJRequestSaveEvaluates, c.reply);
+        // An order of its own: a save is locked by its order.
         ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();
-        evaluate->setOrderData(orderOf(sampleOrder(9500, 4, 1)));
+        evaluate->setOrderData(orderOf(sampleOrder(++orderId, 4, 1)));
         pushScreen(evaluate);
         const std::size_t before = app.requestsOf(ZJRequestSaveEvaluates).size();
         LostAnswer answer(app, c.loss);

@@ -29,6 +29,8 @@ struct Seen
     std::string body;
     bool knowsRequest = false;           // the manager told which request
     CommonHttpRequestInfo request;
+    // How the manager said the transfer ended.
+    CAKit::CAHttpResponse::Ending ending = CAKit::CAHttpResponse::EndedLost;
 };
 
 // A reply target on top of a framework class: records every reply, can run
@@ -56,6 +58,7 @@ public:
             s.knowsRequest = true;
             s.request = *info;
         }
+        s.ending = CommonHttpManager::getInstance()->getAnsweredEnding();
         seen.push_back(s);
         if (hook)
         {

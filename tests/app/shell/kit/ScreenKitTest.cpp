@@ -20,7 +20,9 @@
 #include "CAKit/widgets/CAViewController.h"
 #include "app/common/ZJMemberStore.h"
 #include "app/model/ZJMemberData.h"
+#include "app/model/ZJDataStructure.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/kit/ZJOnceChange.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
@@ -616,6 +618,48 @@ TEST_F(KitSenderTest, AChangeOfTwoKindsIsWeighedAgainstTheLoadsOfBoth)
     form->release();
 }
 
+// A change whose outcome is known leaves the records read as they were: one
+// the shop refused (under any status) or never got (nothing sent) changed
+// nothing there. Only one the shop may have taken has them loaded again.
+TEST_F(KitSenderTest, AChangeRefusedOrNeverSentLeavesTheRecordsReadAsTheyWere)
+{
+    const TestServer::ClosedPort nobody;
+    server.on("/app/list.do", TestServer::Reply::json("{}"));
+    server.on("/app/refused.do", TestServer::Reply::json(R"({"errorCode":"n","errorText":"x"})", 409));
+    server.on("/app/reset.do", TestServer::Reply::connectionReset());
+    struct Row
+    {
+        const char* name;
+        std::string url;
+        bool loadedAgain;
+    };
+    const std::vector<Row> rows = {
+        {"refused under 409", url("/app/refused.do"), false},
+        {"never sent", nobody.url("/app/change.do"), false},
+        {"lost after it was sent", url("/app/reset.do"), true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        KindScreen* screen = new KindScreen(ZJRecordKind::Addresses, url("/app/list.do"));
+        screen->init();
+        screen->addViewToSuperview(app.window());
+        screen->load(0);
+        ASSERT_TRUE(pump([&] { return screen->shown == 1; }));
+        ASSERT_TRUE(screen->freshness.sendChange(nullptr, ZJScreenRequest::post(row.url, {}),
+                                                 commonhttpdata_selector(KindScreen::onChange)));
+        ASSERT_TRUE(pump([&] { return screen->seen.size() >= 2 && outstanding() == 0; }));
+        pumpTicks(10);
+        ASSERT_TRUE(pump([&] { return outstanding() == 0; }));
+        EXPECT_EQ(screen->changesTaken, 0);
+        EXPECT_EQ(screen->shown, row.loadedAgain ? 2 : 1);
+        EXPECT_EQ(screen->freshness.isLoadDue(), false);
+        screen->removeViewFromSuperview();
+        screen->release();
+        server.clearRequests();
+    }
+}
+
 // A load's answer taken and left unsettled would leave the change waiting
 // for it hanging until the screen goes. When the delivery ends with one, the
 // kit logs it, counts it and settles it as not read: the change waiting is
@@ -767,6 +811,69 @@ TEST_F(KitSenderTest, OneLoadOfTwoKindsShowsOnlyWhenFreshForBoth)
         screen->release();
         other->release();
     }
+}
+
+// A screen with a change sent once; how each of its answers read.
+class OnceScreen : public shelltest::ScreenTarget
+{
+public:
+    OnceScreen() : once(this, commonhttpdata_selector(OnceScreen::onOnce)) {}
+    void onOnce(int* status, const char* body)
+    {
+        ZJDataStructure record;
+        outcomes.push_back(once.readReply(status, body, getView(), &parseDataStructure, &record));
+    }
+    ZJOnceChange once;
+    std::vector<ZJOnceChange::Outcome> outcomes;
+};
+
+// An answer that comes while the change's screen is away is read as the
+// screen shows again, and reads as it would have then: a change that never
+// reached the shop is known not taken, and may go again, however late it is
+// read; one whose answer may have been lost is not.
+TEST_F(KitSenderTest, AChangeSentOnceAnsweredWhileItsScreenIsAwayReadsAsItEnded)
+{
+    const TestServer::ClosedPort nobody;
+    server.on("/app/refused.do", TestServer::Reply::json(R"({"errorCode":"n","errorText":"x"})", 409));
+    server.on("/app/reset.do", TestServer::Reply::connectionReset());
+    struct Row
+    {
+        const char* name;
+        std::string url;
+        ZJOnceChange::Outcome outcome;
+        bool mayGoAgain;
+    };
+    const std::vector<Row> rows = {
+        {"never sent", nobody.url("/app/change.do"), ZJOnceChange::NotSent, true},
+        {"refused under 409", url("/app/refused.do"), ZJOnceChange::Refused, true},
+        {"lost after it was sent", url("/app/reset.do"), ZJOnceChange::Unknown, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        OnceScreen* screen = new OnceScreen();
+        screen->init();
+        screen->addViewToSuperview(app.window());
+        // Covered: its replies do not reach it.
+        screen->getView()->setVisible(false);
+        ASSERT_TRUE(screen->once.send({ZJRecordKind::Orders}, nullptr, ZJScreenRequest::post(row.url, {}),
+                                      row.name));
+        ASSERT_TRUE(pump([&] { return outstanding() == 0 && readyToDeliver() == 0; }));
+        pumpTicks(5);
+        EXPECT_TRUE(screen->outcomes.empty()) << "read while away";
+        EXPECT_TRUE(screen->once.isOut());
+
+        screen->getView()->setVisible(true);
+        screen->once.appear();
+        ASSERT_TRUE(pump([&] { return !screen->outcomes.empty(); }, 60));
+        EXPECT_EQ(screen->outcomes, std::vector<ZJOnceChange::Outcome>{row.outcome});
+        EXPECT_FALSE(screen->once.isOut());
+        EXPECT_EQ(screen->once.maySend(row.name), row.mayGoAgain);
+        screen->removeViewFromSuperview();
+        screen->release();
+        server.clearRequests();
+    }
+    ZJOnceChange::forgetAll();
 }
 
 } // namespace

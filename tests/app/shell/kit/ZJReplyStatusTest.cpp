@@ -1,6 +1,7 @@
 // The transfer side of a delivered reply: what each status and body say,
 // the hub hidden, and the one toast of a failed transfer; the text a refusal
-// shows when its errorText is blank.
+// shows when its errorText is blank; a reply carrying a record read taken
+// or refused from its envelope alone.
 
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 
 #include "CAKit/drawing/CAView.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "app/model/ZJShopCartData.h"
+#include "app/shell/kit/ZJLoadFailure.h"
 #include "app/shell/kit/ZJReplyStatus.h"
 #include "app/shell/widgets/ZJProgressHub.h"
 #include "app/shell/widgets/ZJToastView.h"
@@ -102,6 +105,52 @@ TEST_F(ReplyStatusTest, EachStatusSaysWhatTheReplyHoldsAndOnlyAFailureToasts)
             screen->removeFromSuperview();
             app.tick();
         }
+    }
+}
+
+// Taken or refused is the envelope's to say: a refusal whose other fields
+// the success record would not take is shown as the refusal it is, and the
+// record is read only when taken (one that does not read is no record).
+TEST_F(ReplyStatusTest, ARecordIsReadOnlyWhenItsEnvelopeSaysTaken)
+{
+    struct RecordCase
+    {
+        const char* name;
+        const int* status;
+        const char* body;
+        bool taken;
+        const char* toast;  // null: none
+        const char* errorCode;
+        int orderId;
+    };
+    const RecordCase cases[] = {
+        {"taken", &kBody, R"({"errorCode":"y","errorText":"","orderId":9001,"orderNum":"A1","finalMoney":12.5})",
+         true, nullptr, "y", 9001},
+        {"a refusal", &kBody, R"({"errorCode":"n","errorText":"库存不足"})", false, "库存不足", "n", 0},
+        {"a refusal with fields of other types", &kBody,
+         R"({"errorCode":"n","errorText":"库存不足","orderId":"","orderNum":0,"finalMoney":{}})", false, "库存不足",
+         "n", 0},
+        {"taken, a record that does not read", &kBody, R"({"errorCode":"y","errorText":"","orderId":""})", false,
+         "网络请求超时!", "", 0},
+        {"an envelope that does not read", &kBody, R"({"errorCode":5,"errorText":"库存不足"})", false,
+         "网络请求超时!", "", 0},
+        {"not JSON", &kBody, "<html>boom</html>", false, "网络请求超时!", "", 0},
+        {"a failed transfer", &kFailed, nullptr, false, "网络请求超时!", "", 0},
+        {"an empty reply", &kEmpty, "", false, nullptr, "", 0},
+    };
+    for (const RecordCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CAView* screen = CAView::createWithFrame(app.window()->getBounds());
+        app.window()->addSubview(screen);
+        ZJOrderPayInfoData record;
+        EXPECT_EQ(ZJLoadFailure::readReply(c.status, c.body, screen, &parseOrderPayInfoData, &record), c.taken);
+        EXPECT_EQ(record.errorCode, c.errorCode);
+        EXPECT_EQ(record.orderId, c.orderId);
+        EXPECT_EQ(toastText(screen), c.toast != nullptr ? c.toast : "");
+        EXPECT_EQ(toastsIn(nullptr).size(), c.toast != nullptr ? 1u : 0u);
+        screen->removeFromSuperview();
+        app.tick();
     }
 }
 

@@ -418,26 +418,47 @@ TEST_F(HttpManagerTest, TheCallbackLearnsWhichRequestItAnswers)
     EXPECT_EQ(manager->getAnsweredRequest(), nullptr);
 }
 
+// The statuses a reply's callback gets, and how its transfer ended: the
+// shop's refusal under an error status is a body to read like any other
+// (its envelope alone decides, whatever the other fields hold); any other
+// answer under an error status, and every transfer that broke off or never
+// went, is a failure, told apart by how it ended.
 TEST_F(HttpManagerTest, StatusesZeroFourAndOne)
 {
+    const std::string refusal = R"({"errorCode":"n","errorText":"库存不足"})";
+    const std::string oddRefusal = R"({"errorCode":"n","errorText":"库存不足","orderId":"","finalMoney":[]})";
     server.on("/app/body.do", TestServer::Reply::json(R"({"errorCode":"y"})"));
     server.on("/app/empty.do", TestServer::Reply::empty(200));
     server.on("/app/error.do", TestServer::Reply::text("<html>boom</html>", 500));
     server.on("/app/reset.do", TestServer::Reply::connectionReset());
+    server.on("/app/conflict.do", TestServer::Reply::json(refusal, 409));
+    server.on("/app/failed.do", TestServer::Reply::json(oddRefusal, 500));
+    server.on("/app/nologin.do", TestServer::Reply::json(R"({"errorCode":"NOLOGIN","errorText":"x"})", 401));
+    server.on("/app/yes.do", TestServer::Reply::json(R"({"errorCode":"y"})", 500));
+    server.on("/app/blank.do", TestServer::Reply::json(R"({"errorCode":"","errorText":"x"})", 500));
+    server.on("/app/emptyerror.do", TestServer::Reply::empty(503));
+    const CAHttpResponse::Ending answered = CAHttpResponse::EndedAnswered;
     struct Case
     {
         std::string url;
         int status;
         bool hasBody;
         std::string body;
+        CAHttpResponse::Ending ending;
     };
     const std::vector<Case> cases = {
-        {url("/app/body.do"), 0, true, R"({"errorCode":"y"})"},
-        {url("/app/empty.do"), 4, true, ""},
-        {url("/app/error.do"), 1, false, ""},
-        {url("/app/missing.do"), 1, false, ""},
-        {url("/app/reset.do"), 1, false, ""},
-        {"http://127.0.0.1:1/app/refused.do", 1, false, ""},
+        {url("/app/body.do"), 0, true, R"({"errorCode":"y"})", answered},
+        {url("/app/empty.do"), 4, true, "", answered},
+        {url("/app/conflict.do"), 0, true, refusal, answered},
+        {url("/app/failed.do"), 0, true, oddRefusal, answered},
+        {url("/app/nologin.do"), 0, true, R"({"errorCode":"NOLOGIN","errorText":"x"})", answered},
+        {url("/app/yes.do"), 1, false, "", answered},
+        {url("/app/blank.do"), 1, false, "", answered},
+        {url("/app/emptyerror.do"), 1, false, "", answered},
+        {url("/app/error.do"), 1, false, "", answered},
+        {url("/app/missing.do"), 1, false, "", answered},
+        {url("/app/reset.do"), 1, false, "", CAHttpResponse::EndedLost},
+        {"http://127.0.0.1:1/app/refused.do", 1, false, "", CAHttpResponse::EndedUnsent},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
@@ -448,7 +469,10 @@ TEST_F(HttpManagerTest, StatusesZeroFourAndOne)
         EXPECT_EQ(s.status, cases[i].status);
         EXPECT_EQ(s.hasBody, cases[i].hasBody);
         EXPECT_EQ(s.body, cases[i].body);
+        EXPECT_EQ(s.ending, cases[i].ending);
     }
+    // Outside a callback nothing is being answered.
+    EXPECT_EQ(manager->getAnsweredEnding(), CAHttpResponse::EndedLost);
 
     // The variant holder passes an empty body as null.
     ViewTarget* other = new ViewTarget();

@@ -180,6 +180,17 @@ TEST_F(RemoteImageTest, BadBytesAndBadFilesAreNotKept)
     ASSERT_TRUE(pump([&] { return third->getImage() != nullptr; }));
     EXPECT_EQ(readFile(file(tiny)), blue);
     EXPECT_EQ(server.requestCount(), 3u);
+
+    // A picture's bytes under a status other than 200 are no picture
+    // either, whatever a data reply under it would be.
+    server.on("/img/refused.png", TestServer::Reply::text(red, 409, "image/png"));
+    CommonUrlImageView* refused = makeView();
+    refused->setUrl(url("/img/refused.png"));
+    ASSERT_TRUE(pump([&] { return server.requestCount() == 4 && CommonHttpManager::getInstance()->getImageInFlight().empty(); }));
+    pumpTicks(2);
+    EXPECT_EQ(refused->getImage(), nullptr);
+    EXPECT_TRUE(refused->getPlaceholder()->isVisible());
+    EXPECT_FALSE(fileExists(file(url("/img/refused.png"))));
 }
 
 TEST_F(RemoteImageTest, ReleaseFlags)

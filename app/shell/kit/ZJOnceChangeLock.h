@@ -1,0 +1,108 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CAKit/basics/CAObject.h"
+#include "CAKit/http/CAHttpResponse.h"
+#include "app/shell/kit/ZJOnceChange.h"
+#include "app/shell/kit/ZJRecordKind.h"
+#include "app/shell/requests/CommonHttpTypes.h"
+
+class ZJProgressHub;
+
+// The lock of one change sent once, by its name (ZJOnceChange): from the
+// send until its answer has been read, and for as long as the app runs once
+// its outcome was not known. The lock is the request's target, so the
+// answer reaches it whatever became of the screen that sent it; the screen
+// waiting for it (its gate) reads it:
+//
+//   the answer comes, and the screen that waits   the answer
+//   is shown                                      handed to the gate's reply now
+//   is not shown (another screen covers it)       held (Held); handed over on the
+//                                                 frame after the screen appears
+//                                                 again, or after another screen
+//                                                 asks the same change
+//   has gone, or the screen did not read it       read by its envelope alone: a
+//                                                 refusal shown on the top screen,
+//                                                 "NOLOGIN" the shell's way
+//
+// Read, a taken or refused change leaves (its name may go again); one not
+// known stays (Unknown). The kit keeps every lock that matters under its
+// name; a gate keeps no pointer to one. Main thread only.
+class ZJOnceChangeLock : public CAKit::CAObject
+{
+public:
+    enum State
+    {
+        Out,      // on its way, or its answer being read
+        Held,     // answered while the screen waiting was not shown
+        Unknown,  // its outcome was not known: never sent again
+    };
+
+    // The lock of name, or null.
+    static ZJOnceChangeLock* find(const std::string& name);
+    // Sends request for gate under name through the screen kit, counted as
+    // a change of each of kinds (hub shows when the request manager takes
+    // it); the new lock, or null when the request was not taken.
+    static ZJOnceChangeLock* send(const std::string& name, ZJOnceChange* gate, const std::vector<ZJRecordKind>& kinds,
+                                  ZJProgressHub* hub, const CommonHttpRequestInfo& request);
+    // The locks gate waits for.
+    static std::vector<ZJOnceChangeLock*> waitedForBy(const ZJOnceChange* gate);
+    // Whether a lock that is out or held is waited for by a gate of screen.
+    static bool isAwaitedBy(const CAKit::CAObject* screen);
+    // The lock whose answer is being read now, or null.
+    static ZJOnceChangeLock* answering();
+    // Forgets every lock (their answers, should any come, are dropped).
+    static void forgetAll();
+
+    ZJOnceChangeLock(const std::string& name, ZJOnceChange* gate);
+    virtual ~ZJOnceChangeLock();
+
+    const std::string& getName() const { return m_sName; }
+    State getState() const { return m_eState; }
+    // The gate of the screen that waits for the answer (null: none).
+    ZJOnceChange* getGate() const { return m_pGate; }
+    // Another screen waits for the answer now (null: none, the gate goes).
+    // A held answer goes to it on the next frame.
+    void setGate(ZJOnceChange* gate);
+    // Out, and its request is still with the request manager (it answers).
+    bool mayStillAnswer();
+
+    // The answer was read as outcome (ZJOnceChange::readReply).
+    void settle(ZJOnceChange::Outcome outcome);
+    // The answer never comes: the outcome is not known.
+    void lost();
+
+    // The request's reply.
+    void onAnswer(int* status, const char* body);
+    // A held answer handed to the gate's screen, when it shows.
+    void handOverHeld(float dt);
+
+private:
+    ZJOnceChangeLock(const ZJOnceChangeLock&) = delete;
+    ZJOnceChangeLock& operator=(const ZJOnceChangeLock&) = delete;
+
+    bool isRegistered() const;
+    void unregister();
+    // The answer to the gate's reply, read there (read alone when the
+    // screen does not read it).
+    void handOver(const int* status, const char* body);
+    // The answer read by its envelope, with no screen.
+    void readAlone(const int* status, const char* body);
+    // The held answer handed over on the next frame.
+    void handOverSoon();
+
+    std::string m_sName;
+    State m_eState;
+    ZJOnceChange* m_pGate;  // not retained: the screen holds it
+    CommonHttpRequestInfo m_request;
+    // The request as it went (stamps included), once answered.
+    CommonHttpRequestInfo m_answered;
+    bool m_bRead;
+    int m_nHeldStatus;
+    bool m_bHeldBody;
+    std::string m_sHeldBody;
+    // How the held answer's transfer ended (the request manager's word).
+    CAKit::CAHttpResponse::Ending m_eHeldEnding;
+};

@@ -1,0 +1,484 @@
+// A change sent once (an order, an evaluation, a points code, a new
+// address) met the ways a shopper meets it while it is out: its hub shows
+// from the tap to its answer, a tap again, here or on a screen of the same
+// change opened anew, sends nothing and waits for that answer, and the
+// answer is read when it comes (as its screen shows again, when another
+// screen covered it then); the form's order after its addresses changed,
+// and after another member signed in; two points codes side by side.
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAKit/drawing/CALabel.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CATextField.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/cart/ZJFillOrderViewController.h"
+#include "app/mine/ZJAddressManagerViewController.h"
+#include "app/model/ZJMemberData.h"
+#include "app/order/ZJSubmitOrderSuccessViewController.h"
+#include "app/shell/widgets/ZJToastView.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
+#include "tests/support/AddressShop.h"
+#include "tests/support/LostAnswer.h"
+#include "tests/support/OnceChangeDriver.h"
+#include "tests/support/ReplyBuildersCart.h"
+#include "tests/support/ReplyBuildersHome.h"
+#include "tests/support/ReplyBuildersOrder.h"
+#include "tests/support/TestKitScreens.h"
+
+using namespace CAKit;
+using namespace CAKit::TestKit;
+
+namespace {
+
+// What the shopper has been told wrongly, of the texts a screen tells of a
+// change not made: none of them may show for a change that goes or went.
+std::vector<std::string> failureToasts()
+{
+    std::vector<std::string> told;
+    for (ZJToastView* toast : toastsIn())
+    {
+        const std::string& text = toast->getText();
+        if (text == ZJLoadFreshness::kNotMadeText || text == "网络请求超时!")
+        {
+            told.push_back(text);
+        }
+    }
+    return told;
+}
+
+// How the shopper meets the change while it is out.
+enum class Way
+{
+    // Its answer held while the screen waits for it (the order after
+    // waiting for the form's load of the addresses): a tap again, a row.
+    HeldWhileItWaits,
+    // The back key (the points code: the other tab), then a screen of the
+    // same change opened anew and its button tapped, the answer still out.
+    LeftThenAskedAgain,
+    // The same, the answer lost to the client's time limit meanwhile.
+    LeftAndLostThenAskedAgain,
+    // Another screen opened over it, then back and its button tapped, the
+    // answer still out.
+    CoveredThenAskedAgain,
+    // Answered while another screen covers it; then back.
+    AnsweredWhileCovered,
+};
+
+const char* nameOf(Way way)
+{
+    switch (way)
+    {
+    case Way::HeldWhileItWaits:
+        return "HeldWhileItWaits";
+    case Way::LeftThenAskedAgain:
+        return "LeftThenAskedAgain";
+    case Way::LeftAndLostThenAskedAgain:
+        return "LeftAndLostThenAskedAgain";
+    case Way::CoveredThenAskedAgain:
+        return "CoveredThenAskedAgain";
+    case Way::AnsweredWhileCovered:
+        return "AnsweredWhileCovered";
+    }
+    return "?";
+}
+
+struct Row
+{
+    OnceChangeDriver::Change change;
+    Way way;
+    // What the shop received, and what the shopper is told in the end: that
+    // it was made (the change's success), or that it may have been (the
+    // notice).
+    std::size_t received;
+    bool toldMade;
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << OnceChangeDriver::nameOf(row.change) << " " << nameOf(row.way);
+}
+
+std::vector<Row> rowsOf(OnceChangeDriver::Change change)
+{
+    return {
+        Row{change, Way::HeldWhileItWaits, 1, true},
+        Row{change, Way::LeftThenAskedAgain, 1, true},
+        Row{change, Way::LeftAndLostThenAskedAgain, 1, false},
+        Row{change, Way::CoveredThenAskedAgain, 1, true},
+        Row{change, Way::AnsweredWhileCovered, 1, true},
+    };
+}
+
+} // namespace
+
+class ChangeSentOnce : public ::testing::TestWithParam<Row>
+{
+protected:
+    ScreenApp app;
+};
+
+TEST_P(ChangeSentOnce, OneChangeReachesTheShopAndItsOutcomeIsTold)
+{
+    const Row& row = GetParam();
+    OnceChangeDriver change(app, row.change);
+    ASSERT_TRUE(change.boot());
+    change.answer(change.taken().hold());
+    ASSERT_TRUE(change.open());
+    const bool hasHub = row.change != OnceChangeDriver::PointsCode;
+
+    std::unique_ptr<LostAnswer> answer;
+    if (row.way == Way::HeldWhileItWaits)
+    {
+        ASSERT_TRUE(change.changeAddressesBehindTheForm());
+    }
+    if (row.way == Way::LeftAndLostThenAskedAgain)
+    {
+        answer.reset(new LostAnswer(app, LostAnswer::TimeLimit));
+    }
+    if (row.way == Way::AnsweredWhileCovered)
+    {
+        answer.reset(new LostAnswer(app, LostAnswer::WhileCovered));
+    }
+    ASSERT_TRUE(change.ask());
+    // From the tap on (the order: while it waits for the addresses too).
+    EXPECT_TRUE(!hasHub || change.hubShown()) << "the hub from the tap";
+    ASSERT_TRUE(change.waitForSent(1));
+    ASSERT_TRUE(app.waitForHeld(1));
+    EXPECT_TRUE(!hasHub || change.hubShown()) << "the hub while the change is out";
+
+    switch (row.way)
+    {
+    case Way::HeldWhileItWaits:
+        EXPECT_TRUE(change.rowOpensNothing());
+        ASSERT_TRUE(change.ask());
+        break;
+    case Way::LeftThenAskedAgain:
+        change.leave();
+        EXPECT_EQ(findViewByClass<CAAlertView>(app.window()), nullptr) << "nothing asked of an order on its way";
+        ASSERT_TRUE(change.openAgain());
+        ASSERT_TRUE(change.ask());
+        break;
+    case Way::LeftAndLostThenAskedAgain:
+        change.leave();
+        ASSERT_TRUE(answer->play());
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+        ASSERT_TRUE(change.openAgain());
+        ASSERT_TRUE(change.ask());
+        break;
+    case Way::CoveredThenAskedAgain:
+    {
+        CAViewController* under = app.topScreen();
+        CAViewController* cover = new CAViewController();
+        ASSERT_TRUE(app.push(cover));
+        cover->release();
+        app.settle(5);
+        app.navigation()->popViewControllerAnimated(false);
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == under; }, 60));
+        app.settle(5);
+        EXPECT_TRUE(!hasHub || change.hubShown()) << "the hub as the screen shows again";
+        ASSERT_TRUE(change.ask());
+        break;
+    }
+    case Way::AnsweredWhileCovered:
+        ASSERT_TRUE(answer->play());
+        break;
+    }
+    app.settle(20);
+    EXPECT_EQ(change.sent(), 1u) << "before the answer";
+    EXPECT_EQ(failureToasts(), std::vector<std::string>());
+    if (row.way != Way::AnsweredWhileCovered && row.way != Way::LeftAndLostThenAskedAgain)
+    {
+        // The tap again waits for the answer out.
+        EXPECT_TRUE(!hasHub || change.hubShown()) << "the hub until the answer";
+        EXPECT_FALSE(change.noticeShown());
+    }
+
+    app.shop().releaseHeld();
+    if (row.toldMade)
+    {
+        EXPECT_TRUE(change.waitForTakenTold());
+        EXPECT_FALSE(change.noticeShown());
+    }
+    else
+    {
+        EXPECT_TRUE(app.runUntil([&] { return change.noticeShown(); }, 60));
+    }
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
+    app.settle(10);
+    EXPECT_EQ(change.sent(), row.received);
+    EXPECT_EQ(failureToasts(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, ChangeSentOnce, ::testing::ValuesIn(rowsOf(OnceChangeDriver::Order)),
+                         [](const ::testing::TestParamInfo<Row>& info) { return nameOf(info.param.way); });
+INSTANTIATE_TEST_SUITE_P(Evaluation, ChangeSentOnce, ::testing::ValuesIn(rowsOf(OnceChangeDriver::Evaluation)),
+                         [](const ::testing::TestParamInfo<Row>& info) { return nameOf(info.param.way); });
+INSTANTIATE_TEST_SUITE_P(PointsCode, ChangeSentOnce, ::testing::ValuesIn(rowsOf(OnceChangeDriver::PointsCode)),
+                         [](const ::testing::TestParamInfo<Row>& info) { return nameOf(info.param.way); });
+INSTANTIATE_TEST_SUITE_P(NewAddress, ChangeSentOnce, ::testing::ValuesIn(rowsOf(OnceChangeDriver::NewAddress)),
+                         [](const ::testing::TestParamInfo<Row>& info) { return nameOf(info.param.way); });
+
+// ------------------------------------------------- no screen waiting
+
+// The evaluation's screen goes before its answer comes (the back key; or,
+// answered while another screen covered it, both go back to the tabs): the
+// answer is read all the same, by its envelope. Made or refused, the order
+// may be evaluated again (a screen of it opened anew sends); "NOLOGIN" signs
+// the member out the shell's way; an answer that does not read leaves the
+// outcome not known, and a screen opened anew shows the notice.
+struct GoneRow
+{
+    const char* name;
+    TestServer::Reply reply;
+    bool heldThenGone;
+    // What the shopper sees then: a toast (empty: none), or the login screen.
+    const char* toast;
+    bool login;
+    // A screen of the order opened anew and "提交" tapped: saves the shop
+    // then saw, and whether the notice shows.
+    std::size_t received;
+    bool notice;
+};
+
+void PrintTo(const GoneRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EvaluationLeftBeforeItsAnswer : public ::testing::TestWithParam<GoneRow>
+{
+protected:
+    ScreenApp app;
+};
+
+TEST_P(EvaluationLeftBeforeItsAnswer, TheAnswerIsReadWithNoScreen)
+{
+    const GoneRow& row = GetParam();
+    OnceChangeDriver change(app, OnceChangeDriver::Evaluation);
+    ASSERT_TRUE(change.boot());
+    TestServer::Reply held = row.reply;
+    change.answer(held.hold());
+    ASSERT_TRUE(change.open());
+    ASSERT_TRUE(change.ask());
+    ASSERT_TRUE(change.waitForSent(1));
+    ASSERT_TRUE(app.waitForHeld(1));
+    if (row.heldThenGone)
+    {
+        CAViewController* cover = new CAViewController();
+        ASSERT_TRUE(app.push(cover));
+        cover->release();
+        app.shop().releaseHeld();
+        ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
+        app.settle(5);
+        EXPECT_EQ(app.topScreenAs<ZJLoginViewController>(), nullptr) << "read only once no screen waits";
+        app.navigation()->popToRootViewControllerAnimated(false);
+    }
+    else
+    {
+        change.leave();
+        app.shop().releaseHeld();
+    }
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
+    app.settle(10);
+    EXPECT_FALSE(change.noticeShown()) << "told when it is asked again";
+    if (row.login)
+    {
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
+        EXPECT_EQ(g_memberData.memberId, "");
+        EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
+        return;
+    }
+    if (std::string(row.toast).empty())
+    {
+        EXPECT_EQ(toastsIn().size(), 0u);
+    }
+    else
+    {
+        EXPECT_TRUE(waitForToast(app, row.toast, 30));
+    }
+    ASSERT_TRUE(waitForNoToast(app));
+
+    // A screen of the order opened anew, "提交" tapped.
+    change.answer(change.taken());
+    ASSERT_TRUE(change.openAgain());
+    ASSERT_TRUE(change.ask());
+    app.settle(20);
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+    EXPECT_EQ(change.sent(), row.received);
+    EXPECT_EQ(change.noticeShown(), row.notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EvaluationLeftBeforeItsAnswer,
+    ::testing::Values(
+        GoneRow{"Taken", TestServer::Reply::json(OrderReplies::command("y")), false, "", false, 2, false},
+        GoneRow{"Refused", TestServer::Reply::json(OrderReplies::command("n", "该订单已评价")), false, "该订单已评价",
+                false, 2, false},
+        GoneRow{"ExpiredLogin", TestServer::Reply::json(OrderReplies::command("NOLOGIN", "请重新登录")), false, "",
+                true, 1, false},
+        GoneRow{"Unreadable", TestServer::Reply::invalidJson(), false, "", false, 1, true},
+        GoneRow{"ExpiredLoginHeldWhileCovered", TestServer::Reply::json(OrderReplies::command("NOLOGIN", "请重新登录")),
+                true, "", true, 1, false}),
+    [](const ::testing::TestParamInfo<GoneRow>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------- the form's order
+
+class FormOrderOnce : public ::testing::Test
+{
+protected:
+    FormOrderOnce() : change(app, OnceChangeDriver::Order) {}
+
+    ZJFillOrderViewController* form() { return dynamic_cast<ZJFillOrderViewController*>(change.screen()); }
+
+    ScreenApp app;
+    OnceChangeDriver change;
+};
+
+// The list the form's address row opened deleted the other address (the
+// shop answered "y"); back on the form "提交订单" is tapped at once and waits
+// for the form's load of the addresses, and the order goes from that
+// load's answer. The hub stays up from the tap to the order's answer, so the
+// address row opens nothing over the form; the shop's "y" is read and the
+// success screen shows: never "未能确认订单是否提交成功…" for a made order.
+TEST_F(FormOrderOnce, AnOrderThatWaitedForTheAddressesIsOnItsWayUntilItsAnswer)
+{
+    ASSERT_TRUE(change.boot());
+    change.answer(change.taken().hold());
+    ASSERT_TRUE(change.open());
+    ASSERT_TRUE(change.changeAddressesBehindTheForm());
+    const std::size_t loads = app.requestsOf(ZJRequestGetPostAddress).size();
+    tap(app, form()->getSubmitButton());
+    ASSERT_TRUE(app.waitForHeld(1));
+    EXPECT_GT(app.requestsOf(ZJRequestGetPostAddress).size(), loads) << "the order waited for the addresses";
+    ASSERT_EQ(change.sent(), 1u);
+    app.settle(10);
+    ASSERT_TRUE(form()->getHub()->isVisible());
+    // The spinner turned from the same point whatever frames the answers
+    // took: the picture is the same on a busy machine.
+    form()->getHub()->show();
+    app.tick(2);
+    app.expectScreen("fill_order_order_on_its_way");
+
+    // The shopper taps the address row; whatever shows, the shop's "y"
+    // comes meanwhile, and the shopper comes back to the form.
+    tap(app, form()->getAddressButton());
+    app.settle(30);
+    const bool listOpened = app.topScreenAs<ZJAddressManagerViewController>() != nullptr;
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
+    app.settle(10);
+    if (listOpened)
+    {
+        app.navigation()->popViewControllerAnimated(false);
+        app.settle(30);
+    }
+    EXPECT_FALSE(listOpened) << "the address row opened the list over an order on its way";
+    EXPECT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJSubmitOrderSuccessViewController>() != nullptr; }, 60));
+    EXPECT_FALSE(change.noticeShown());
+    EXPECT_EQ(change.sent(), 1u);
+}
+
+// A second tap on "提交订单" while the first one's order waits for the
+// addresses (the list's delete still out when the form shows again) tells
+// nothing and sends nothing: the hub is up from the first tap, and the
+// form's own submit, reached all the same, leaves the waiting order be. The
+// one order goes once the addresses are read, and its success answers both
+// taps.
+TEST_F(FormOrderOnce, ASecondTapWhileTheOrderWaitsForTheAddressesTellsNothing)
+{
+    ASSERT_TRUE(change.boot());
+    change.answer(change.taken());
+    ASSERT_TRUE(change.open());
+    ASSERT_TRUE(change.changeAddressesBehindTheForm(true));
+    tap(app, form()->getSubmitButton());
+    app.tick(3);
+    EXPECT_TRUE(form()->getHub()->isVisible()) << "the hub from the tap";
+    tap(app, form()->getSubmitButton());
+    form()->onButtonClicked(form()->getSubmitButton(), DPoint());
+    app.settle(10);
+    EXPECT_EQ(failureToasts(), std::vector<std::string>());
+    EXPECT_EQ(change.sent(), 0u);
+
+    change.addresses().takeHeldCommand();
+    EXPECT_TRUE(change.waitForTakenTold());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
+    EXPECT_EQ(change.sent(), 1u);
+    EXPECT_EQ(failureToasts(), std::vector<std::string>());
+}
+
+// The order's answer is "NOLOGIN": the login screen goes over the form, and
+// another member signs in there. The form, holding the address and the
+// lines of the member before, leaves as it shows again; nothing of them is
+// ever ordered under the member of now.
+TEST_F(FormOrderOnce, AfterAnotherMemberSignsInTheFormOrdersNothingOfTheMemberBefore)
+{
+    ASSERT_TRUE(change.boot());
+    change.answer(TestServer::Reply::json(ReplyBuildersCart::refusal("NOLOGIN", "请重新登录")));
+    ASSERT_TRUE(change.open());
+    tap(app, form()->getSubmitButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 120));
+    app.settle(30);
+    ZJLoginViewController* login = app.topScreenAs<ZJLoginViewController>();
+    login->getAccountField()->setText("13900000000");
+    tap(app, login->getPasswordField());
+    app.tick(2);
+    app.typeText("abc123");
+    app.tick(1);
+    tap(app, login->getLoginButton());
+    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() == nullptr; }, 120));
+    ASSERT_EQ(g_memberData.memberId, "315");
+    app.settle(30);
+
+    // The shopper's next "提交订单", should the form still show.
+    change.answer(change.taken());
+    if (ZJFillOrderViewController* shown = app.topScreenAs<ZJFillOrderViewController>())
+    {
+        tap(app, shown->getSubmitButton());
+        app.settle(30);
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+    }
+    EXPECT_EQ(app.countScreens<ZJFillOrderViewController>(), 0);
+    ASSERT_EQ(change.sent(), 1u);
+    EXPECT_EQ(app.requestsOf(ZJRequestAddOrder)[0].request.field("memberId"), "M1");
+}
+
+// ------------------------------------------------- two points codes
+
+// A second code scanned while the first one's exchange is out goes beside
+// it, and each is answered on its own: a change is held back only by one
+// of the same name.
+TEST(PointsCodesSideBySide, EachCodeIsExchangedAndAnswered)
+{
+    ScreenApp app;
+    OnceChangeDriver change(app, OnceChangeDriver::PointsCode);
+    ASSERT_TRUE(change.boot());
+    app.shop().on(ZJRequestScanCreditExchange, [](const TestServer::Request& request) {
+        return request.field("hideCode") == "FIRST"
+                   ? TestServer::Reply::json(HomeReplies::refusal("y", "")).hold()
+                   : TestServer::Reply::json(HomeReplies::refusal("n", "积分码无效"));
+    });
+    ASSERT_TRUE(change.open());
+    change.setPointsCode("FIRST");
+    ASSERT_TRUE(change.ask());
+    ASSERT_TRUE(app.waitForHeld(1));
+    change.setPointsCode("SECOND");
+    ASSERT_TRUE(change.ask());
+    ASSERT_TRUE(change.waitForSent(2));
+    EXPECT_TRUE(waitForToast(app, "积分码无效", 120));
+    ASSERT_TRUE(waitForNoToast(app));
+    app.shop().releaseHeld();
+    EXPECT_TRUE(change.waitForTakenTold());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
+    const std::vector<LoggedRequest> sent = app.requestsOf(ZJRequestScanCreditExchange);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].request.field("hideCode"), "FIRST");
+    EXPECT_EQ(sent[1].request.field("hideCode"), "SECOND");
+    EXPECT_FALSE(change.noticeShown());
+}

@@ -1,0 +1,123 @@
+#ifndef ZJ_TESTS_SUPPORT_ONCECHANGEDRIVER_H
+#define ZJ_TESTS_SUPPORT_ONCECHANGEDRIVER_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "app/common/ZJRequestType.h"
+#include "tests/support/TestKitScreens.h"
+
+class AddressShop;
+class ZJProgressHub;
+
+namespace CAKit {
+namespace TestKit {
+
+// The four changes the app sends only once (an order, an evaluation, a
+// points code, a new address), each driven the way a shopper meets it, so
+// that one table plays the same steps on all of them:
+//
+//   OnceChangeDriver change(app, OnceChangeDriver::Evaluation);
+//   ASSERT_TRUE(change.boot());                 // signed in, its screens' loads served
+//   change.answer(change.taken().hold());       // the shop's answer to the change
+//   ASSERT_TRUE(change.open());                 // the screen that asks it
+//   ASSERT_TRUE(change.ask());                  // "提交" (the code scanned ...)
+//   ASSERT_TRUE(change.waitForSent(1));
+//   change.leave();                             // the back key (the other tab)
+//   ASSERT_TRUE(change.openAgain());            // a screen asking the same change
+//   ASSERT_TRUE(change.ask());
+//   app.shop().releaseHeld();
+//   EXPECT_TRUE(change.waitForTakenTold());     // "提交评论成功!" ...
+//
+// The order is asked on the fill-order form over the home tab, a store
+// chosen, to the address 7 the shop holds beside 8 (AddressShop); the
+// evaluation of order 9500 over the order list; the code "SAME" scanned
+// from the home tab, and from the category tab as the screen opened again;
+// the new address "李雷" filled in on the editor the address list opens.
+class OnceChangeDriver
+{
+public:
+    enum Change
+    {
+        Order,
+        Evaluation,
+        PointsCode,
+        NewAddress,
+    };
+    static const char* nameOf(Change change);
+
+    OnceChangeDriver(ScreenApp& app, Change change);
+    ~OnceChangeDriver();
+    OnceChangeDriver(const OnceChangeDriver&) = delete;
+    OnceChangeDriver& operator=(const OnceChangeDriver&) = delete;
+
+    Change change() const { return m_eChange; }
+    // The addresses the shop holds (the order and the new address only).
+    AddressShop& addresses() { return *m_pAddresses; }
+    // The points code scanned from now on ("SAME" at first).
+    void setPointsCode(const std::string& code) { m_sCode = code; }
+
+    // Boots signed in as "M1" and waits for the home tab's load.
+    bool boot();
+    // The shop's answer to the change from now on.
+    void answer(const TestServer::Reply& reply);
+    // The shop's "y" to the change, with the record it makes.
+    TestServer::Reply taken() const;
+    // The change's request kind, and how many of them the shop saw.
+    ZJRequestType request() const;
+    std::size_t sent();
+    // Ticks until the shop has seen count of them.
+    bool waitForSent(std::size_t count);
+
+    // Opens the screen that asks the change and waits until it takes taps.
+    bool open();
+    // The order only: the addresses changed by the list the form's address
+    // row opens (the other address deleted, the shop's "y" read, or held
+    // when deleteStillOut), and the form shown again: its next change waits
+    // for its own load of them. True at once for the others.
+    bool changeAddressesBehindTheForm(bool deleteStillOut = false);
+    // The shopper asks the change on the screen shown now.
+    bool ask();
+    // Leaves the screen while the change is out: the back key (for the
+    // points code the category tab selected).
+    void leave();
+    // A screen that asks the same change opened anew after leave, taking
+    // taps (the form, which the back key does not take away: itself again;
+    // for the points code the category tab).
+    bool openAgain();
+
+    // The screen that asks the change now (null before open).
+    CAViewController* screen() const { return m_pScreen; }
+    // Its hub shows (false for the tabs, which have none for the code).
+    bool hubShown() const;
+    // A row of the screen that opens another screen (the form's address
+    // row, the editor's region row) tapped; true when nothing opened. True
+    // for the screens without such a row.
+    bool rowOpensNothing();
+    // Waits until the shopper is told the change was made: the order
+    // submitted screen, the evaluation's and the address's toasts (their
+    // screens then gone), the code's toast on the tab that asked it.
+    bool waitForTakenTold();
+    // The notice of an outcome not known shows.
+    bool noticeShown() const;
+
+private:
+    bool openForm();
+    bool openEvaluation();
+    bool openEditor();
+    bool scanCode();
+    ZJProgressHub* hub() const;
+
+    ScreenApp& m_app;
+    Change m_eChange;
+    CAViewController* m_pScreen;
+    CAViewController* m_pBelow;
+    std::unique_ptr<AddressShop> m_pAddresses;
+    std::string m_sCode;
+};
+
+} // namespace TestKit
+} // namespace CAKit
+
+#endif
