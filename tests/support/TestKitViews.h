@@ -98,13 +98,13 @@ CALabel* findViewByLabelText(CAView* root, const std::string& text);
 
 bool isVisibleInWindow(CAView* view);
 
-// The objects' ids, never given twice, in the objects' order.
-template <class T>
-std::vector<unsigned int> objectIds(const std::vector<T*>& objects)
+// The objects' ids, never given twice, in the objects' order (a
+// std::vector or CAVector of objects).
+template <class Objects>
+std::vector<unsigned int> objectIds(const Objects& objects)
 {
     std::vector<unsigned int> ids;
-    ids.reserve(objects.size());
-    for (const T* object : objects)
+    for (const auto* object : objects)
     {
         ids.push_back(object->getObjectId());
     }
