@@ -17,15 +17,16 @@ std::vector<CATextResponder*>& responders()
     return *s_pResponders;
 }
 
-bool isListed(CATextResponder* responder)
+unsigned long nextSerial()
 {
-    const std::vector<CATextResponder*>& list = responders();
-    return std::find(list.begin(), list.end(), responder) != list.end();
+    static unsigned long s_uLastSerial = 0;
+    return ++s_uLastSerial;
 }
 
 } // namespace
 
 CATextResponder::CATextResponder()
+    : m_uSerial(nextSerial())
 {
     responders().push_back(this);
 }
@@ -47,13 +48,25 @@ const std::vector<CATextResponder*>& CATextResponder::getResponders()
 
 void CATextResponder::resetOtherResponders(CATextResponder* except)
 {
-    // A reset may destroy or make inputs; walk a copy and skip the gone.
-    const std::vector<CATextResponder*> snapshot = responders();
-    for (CATextResponder* responder : snapshot)
+    // A reset may destroy or make inputs; walk a copy and skip the gone. An
+    // input is known by its serial: one made meanwhile may sit at the
+    // address of one destroyed, and is not reached.
+    std::vector<unsigned long> serials;
+    for (CATextResponder* responder : responders())
     {
-        if (responder != except && isListed(responder))
+        if (responder != except)
         {
-            responder->resetEditing();
+            serials.push_back(responder->m_uSerial);
+        }
+    }
+    for (unsigned long serial : serials)
+    {
+        const std::vector<CATextResponder*>& list = responders();
+        auto it = std::find_if(list.begin(), list.end(),
+                               [serial](const CATextResponder* listed) { return listed->m_uSerial == serial; });
+        if (it != list.end())
+        {
+            (*it)->resetEditing();
         }
     }
     if (CAApplication* application = CAApplication::peekApplication())

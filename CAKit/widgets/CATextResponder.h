@@ -35,6 +35,10 @@ protected:
 private:
     CATextResponder(const CATextResponder&) = delete;
     CATextResponder& operator=(const CATextResponder&) = delete;
+
+    // Never given twice: a walk that calls out knows an input by it, since a
+    // new input may take the address of one destroyed meanwhile.
+    const unsigned long m_uSerial;
 };
 
 } // namespace CAKit

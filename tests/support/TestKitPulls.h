@@ -128,15 +128,14 @@ inline PullRun pullAndAnswer(ScreenApp& app, CAScrollView* list, PullEdge edge, 
     {
         toast->removeSelf(0.0f);
     }
-    std::vector<ZJToastView*> seen;
+    // Known by their ids: a toast that goes may leave its address to the
+    // next.
+    std::vector<unsigned int> seen;
     const auto noteToasts = [&] {
-        for (ZJToastView* toast : toastsIn())
+        for (ZJToastView* toast : newToasts(seen))
         {
-            if (std::find(seen.begin(), seen.end(), toast) == seen.end())
-            {
-                seen.push_back(toast);
-                run.toasts.push_back(toast->getText());
-            }
+            seen.push_back(toast->getObjectId());
+            run.toasts.push_back(toast->getText());
         }
     };
     auto parked = std::make_shared<std::atomic<bool>>(false);

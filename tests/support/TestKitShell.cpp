@@ -1,5 +1,7 @@
 #include "tests/support/TestKitShell.h"
 
+#include <algorithm>
+
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAWindow.h"
 
@@ -37,6 +39,19 @@ std::vector<ZJToastView*> toastsIn(CAView* root)
     for (ZJToastView* toast : ZJToastView::getLiveToasts())
     {
         if (toast != root && isUnder(toast, root))
+        {
+            found.push_back(toast);
+        }
+    }
+    return found;
+}
+
+std::vector<ZJToastView*> newToasts(const std::vector<unsigned int>& seen, CAView* root)
+{
+    std::vector<ZJToastView*> found;
+    for (ZJToastView* toast : toastsIn(root))
+    {
+        if (std::find(seen.begin(), seen.end(), toast->getObjectId()) == seen.end())
         {
             found.push_back(toast);
         }

@@ -11,6 +11,11 @@
 //                                    none)
 //   toastsIn(root)                   every live toast under root (root
 //                                    null: the root window), oldest first
+//   newToasts(seen, root)            the same, less those whose object ids
+//                                    are in seen (objectIds(toastsIn()) taken
+//                                    before): a toast is known by its id, as
+//                                    a new toast may take the address of one
+//                                    gone
 //   waitForToast(app, "网络请求超时!") ticks until a toast with that text is
 //                                    in the window; false after maxTicks
 //   waitForNoToast(app)              ticks until no toast is in the window
@@ -24,11 +29,13 @@
 #include "CAKit/drawing/CAView.h"
 #include "app/shell/widgets/ZJToastView.h"
 #include "tests/support/TestKitApp.h"
+#include "tests/support/TestKitViews.h"
 
 namespace CAKit {
 namespace TestKit {
 
 std::vector<ZJToastView*> toastsIn(CAView* root = nullptr);
+std::vector<ZJToastView*> newToasts(const std::vector<unsigned int>& seen, CAView* root = nullptr);
 ZJToastView* currentToast(CAView* root = nullptr);
 std::string toastText(CAView* root = nullptr);
 

@@ -23,6 +23,11 @@
 //                                           // the application's root window,
 //                                           // displayed alpha above 0, and its
 //                                           // rectangle meets the window's
+//   objectIds(findAllViewsByClass<CALabel>(root))
+//                                           // their object ids, in order: what a
+//                                           // test knows a view (or any object)
+//                                           // by once it may have gone, for a
+//                                           // new one may take its address
 //
 // Every helper takes views by pointer and never retains them past the call.
 
@@ -92,6 +97,19 @@ CAView* findViewByTextTag(CAView* root, const std::string& textTag);
 CALabel* findViewByLabelText(CAView* root, const std::string& text);
 
 bool isVisibleInWindow(CAView* view);
+
+// The objects' ids, never given twice, in the objects' order (a
+// std::vector or CAVector of objects).
+template <class Objects>
+std::vector<unsigned int> objectIds(const Objects& objects)
+{
+    std::vector<unsigned int> ids;
+    for (const auto* object : objects)
+    {
+        ids.push_back(object->getObjectId());
+    }
+    return ids;
+}
 
 } // namespace TestKit
 } // namespace CAKit

@@ -171,10 +171,11 @@ TEST_F(SchedulerTest, HandedValueIsCappedAtFiftyMilliseconds)
 TEST_F(SchedulerTest, SchedulingAgainOnlyChangesTheInterval)
 {
     Target* t = make("t");
-    CATimer* first = CAScheduler::getScheduler()->addTimer(A, t, 1.0f, 0, 0.0f, false);
+    // Known by its id: a timer made anew may take a freed one's address.
+    const unsigned int first = CAScheduler::getScheduler()->addTimer(A, t, 1.0f, 0, 0.0f, false)->getObjectId();
     run(1, 0.125f);
     CATimer* second = CAScheduler::getScheduler()->addTimer(A, t, 0.0f, 5, 2.0f, false);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->getObjectId(), first);
     EXPECT_FLOAT_EQ(second->getInterval(), 1.0f / 60.0f);
     EXPECT_EQ(second->getRepeat(), 0u);
     EXPECT_FLOAT_EQ(second->getDelay(), 1.0f / 60.0f);

@@ -99,12 +99,16 @@ TEST_F(RenderImageTest, SizeIsEvenAndClearingFollowsTheColour)
     EXPECT_TRUE(near(pixel(first, 0, 0), kRed, 0));
     EXPECT_TRUE(near(pixel(first, 101, 49), kRed, 0));
     EXPECT_EQ(r->getImageView()->getImage(), first);
+    // Known by its id from here: the next output replaces it, and a new
+    // image may take its address.
+    const unsigned int firstId = first->getObjectId();
 
     // A transparent colour clears nothing: the red stays.
     r->beginWithClear(CAColorRGBA8{0, 255, 0, 0});
     r->end();
     CAImage* second = r->getOutputImage();
-    EXPECT_NE(second, first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->getObjectId(), firstId);
     EXPECT_TRUE(near(pixel(second, 50, 25), kRed, 0));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -218,10 +222,14 @@ TEST_F(RenderImageTest, AutoDrawRendersTheSubviewsEveryVisit)
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(near(pixel(image, 30, 10), kBlue));
     EXPECT_TRUE(near(pixel(image, 10, 10), kRed));
+    // Known by its id: the next frame's image replaces it, and may take its
+    // address.
+    const unsigned int imageId = image->getObjectId();
     red->setVisible(false);
     app.app()->requestRedraw();
     app.tick();
-    EXPECT_NE(r->getOutputImage(), image);
+    ASSERT_NE(r->getOutputImage(), nullptr);
+    EXPECT_NE(r->getOutputImage()->getObjectId(), imageId);
     EXPECT_TRUE(near(pixel(r->getOutputImage(), 10, 10), kBlue));
     r->removeFromSuperview();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -511,7 +511,9 @@ TEST_F(AlertViewTest, EveryShowLaysOutAfresh)
     showFully(alert);
     const float height = alert->getAlertHeight();
     const float top = alert->getButtonTop();
-    CAClippingView* first = alert->getPanel();
+    // The panel of the show before, known by its id: it goes, and the new
+    // one may take its address.
+    unsigned int shownBefore = alert->getPanel()->getObjectId();
 
     struct Step {
         const char* name;
@@ -531,7 +533,8 @@ TEST_F(AlertViewTest, EveryShowLaysOutAfresh)
         EXPECT_TRUE(alert->isShowing());
         EXPECT_FLOAT_EQ(alert->getAlpha(), 1.0f);
         EXPECT_FLOAT_EQ(alert->getPanel()->getScale(), 1.0f);
-        EXPECT_NE(alert->getPanel(), first);
+        EXPECT_NE(alert->getPanel()->getObjectId(), shownBefore);
+        shownBefore = alert->getPanel()->getObjectId();
         EXPECT_EQ(alert->getSubviewsCount(), 1u);
         EXPECT_FLOAT_EQ(alert->getAlertHeight(), height);
         EXPECT_FLOAT_EQ(alert->getButtonTop(), top);

@@ -123,11 +123,12 @@ TEST_F(PageControlTest, DotsAreSpreadEvenlyWhenTheControlEnters)
             EXPECT_NEAR(dot->getCenterOrigin().y, c.h / 2, 0.01f) << i;
         }
         EXPECT_EQ(currentDots(control), n > 0 ? std::vector<int>{c.current} : std::vector<int>{});
-        // Entering again with as many dots as pages keeps them.
-        std::vector<CAImageView*> before(control->getDots().begin(), control->getDots().end());
+        // Entering again with as many dots as pages keeps them (known by
+        // their ids: dots made again may take the freed ones' addresses).
+        const std::vector<unsigned int> before = TestKit::objectIds(control->getDots());
         control->removeFromSuperview();
         app.window()->addSubview(control);
-        EXPECT_EQ(std::vector<CAImageView*>(control->getDots().begin(), control->getDots().end()), before);
+        EXPECT_EQ(TestKit::objectIds(control->getDots()), before);
         control->removeFromSuperview();
     }
 }

@@ -2,9 +2,10 @@
 // one, in list order, and the touch dispatcher's first responder goes; an
 // input destroyed, also by another's reset, drops out of the list.
 
-#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -43,10 +44,15 @@ private:
     TestKit::Recorder& m_rec;
 };
 
-bool listed(CATextResponder* r)
+// The list as it should be: the inputs made before the test, then these. A
+// destroyed input is never looked for by its address (a new one may take
+// it): the whole list is compared, and every input in it is alive.
+std::vector<CATextResponder*> listOf(const std::vector<CATextResponder*>& earlier,
+                                     std::initializer_list<CATextResponder*> ours)
 {
-    const std::vector<CATextResponder*>& list = CATextResponder::getResponders();
-    return std::find(list.begin(), list.end(), r) != list.end();
+    std::vector<CATextResponder*> list = earlier;
+    list.insert(list.end(), ours.begin(), ours.end());
+    return list;
 }
 
 } // namespace
@@ -56,11 +62,11 @@ TEST(TextResponder, StartingToEditResetsEveryOtherInputAndDropsTheFirstResponder
     TestKit::HeadlessApp app;
     ASSERT_TRUE(app.start());
     TestKit::Recorder rec;
-    const std::size_t before = CATextResponder::getResponders().size();
+    const std::vector<CATextResponder*> earlier = CATextResponder::getResponders();
     std::unique_ptr<Input> a(new Input("A", rec));
     std::unique_ptr<Input> b(new Input("B", rec));
     std::unique_ptr<Input> c(new Input("C", rec));
-    EXPECT_EQ(CATextResponder::getResponders().size(), before + 3);
+    EXPECT_EQ(CATextResponder::getResponders(), listOf(earlier, {a.get(), b.get(), c.get()}));
 
     CAView* responder = CAView::create();
     CATouchDispatcher* touches = app.app()->getTouchDispatcher();
@@ -69,23 +75,44 @@ TEST(TextResponder, StartingToEditResetsEveryOtherInputAndDropsTheFirstResponder
     EXPECT_EQ(rec.joined(), "A.reset,C.reset");
     EXPECT_EQ(touches->getFirstResponder(), nullptr);
 
-    // A reset that destroys a later input: that one is skipped, and gone
-    // from the list; the one it makes is not reached this time.
-    rec.clear();
-    Input* raw = c.release();
-    std::unique_ptr<Input> d;
-    a->onReset = [&] {
-        delete raw;
-        d.reset(new Input("D", rec));
+    // A reset that destroys a later input and makes another: the destroyed
+    // one is skipped, and gone from the list; the one made is not reached
+    // this time, wherever it lies, also in the destroyed one's place.
+    struct Way {
+        const char* name;
+        bool samePlace;
     };
-    CATextResponder::resetOtherResponders(nullptr);
-    EXPECT_EQ(rec.joined(), "A.reset,B.reset");
-    EXPECT_FALSE(listed(raw));
-    EXPECT_TRUE(listed(d.get()));
-    a->onReset = nullptr;
+    const Way ways[] = {{"made anew", false}, {"made in the destroyed one's place", true}};
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        if (!c)
+        {
+            c.reset(new Input("C", rec));
+        }
+        rec.clear();
+        Input* raw = c.release();
+        std::unique_ptr<Input> d;
+        a->onReset = [&] {
+            if (way.samePlace)
+            {
+                raw->~Input();
+                d.reset(new (raw) Input("D", rec));
+            }
+            else
+            {
+                delete raw;
+                d.reset(new Input("D", rec));
+            }
+        };
+        CATextResponder::resetOtherResponders(nullptr);
+        a->onReset = nullptr;
+        EXPECT_EQ(rec.joined(), "A.reset,B.reset");
+        EXPECT_EQ(CATextResponder::getResponders(), listOf(earlier, {a.get(), b.get(), d.get()}));
+        d.reset();
+    }
 
     a.reset();
     b.reset();
-    d.reset();
-    EXPECT_EQ(CATextResponder::getResponders().size(), before);
+    EXPECT_EQ(CATextResponder::getResponders(), earlier);
 }

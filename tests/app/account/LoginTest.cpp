@@ -49,9 +49,14 @@ protected:
     // Logs in with the demo account and waits for the reply.
     void submit(ZJLoginViewController* login)
     {
+        // A login pops (and frees) the screen: known by its id, as a screen
+        // shown next may take its address.
+        const unsigned int screen = login->getObjectId();
         tap(app, login->getLoginButton());
-        // A login pops (and frees) the screen.
-        app.runUntil([&] { return app.topScreen() != login || !hubShown(login->getHub()); });
+        app.runUntil([&] {
+            CAViewController* top = app.topScreen();
+            return top == nullptr || top->getObjectId() != screen || !hubShown(login->getHub());
+        });
         app.settle(2);
     }
 };

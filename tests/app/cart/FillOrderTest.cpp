@@ -883,7 +883,9 @@ TEST_F(StoreList, RowsGrowWithTheirTextAndDistanceAndTheGivenStoreIsMarked)
     EXPECT_FALSE(table->cellForRowAtIndexPath(0, 0)->getSubviewByTag(ZJChooseShopCell::kDistanceTag)->isVisible());
     app.expectScreen("choose_shop");
 
-    // Confirmed without a tap: the given store goes back.
+    // Confirmed without a tap: the given store goes back, and the list goes
+    // (known by its id, as it may be freed).
+    const unsigned int choiceId = choice->getObjectId();
     tap(app, choice->getConfirmButton());
     app.settle(5);
     ASSERT_EQ(recorder.calls.size(), 1u);
@@ -891,7 +893,8 @@ TEST_F(StoreList, RowsGrowWithTheirTextAndDistanceAndTheGivenStoreIsMarked)
     EXPECT_EQ(recorder.calls[0].shopName, "酒仙桥店");
     EXPECT_EQ(recorder.lastPayType, 1);
     EXPECT_EQ(recorder.lastDeliveryType, 0);
-    EXPECT_NE(app.topScreen(), choice);
+    ASSERT_NE(app.topScreen(), nullptr);
+    EXPECT_NE(app.topScreen()->getObjectId(), choiceId);
 }
 
 TEST_F(StoreList, ConfirmNeedsAStoreOfTheListAndATapMovesTheMark)

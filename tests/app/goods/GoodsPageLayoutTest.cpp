@@ -261,12 +261,14 @@ TEST_F(GoodsPageLayoutTest, RecommendedCellsFollowTheGoodsOfEachAnswer)
     goods.recommended = recommendedGoods(2, 2001);
     ZJGoodsDetailViewController* page = openGoods(goods);
     ASSERT_NE(page, nullptr);
-    CAView* firstCell = page->getRecommendGoodsView()->getSubviews().at(0);
+    // Known by their ids: cells made again may take the freed ones'
+    // addresses.
+    const std::vector<unsigned int> cells = objectIds(page->getRecommendGoodsView()->getSubviews());
 
     // The same goods: the cells stay.
     ASSERT_TRUE(reloadWith(page, goods));
     ASSERT_EQ(page->getRecommendGoodsView()->getSubviewsCount(), 2u);
-    EXPECT_EQ(page->getRecommendGoodsView()->getSubviews().at(0), firstCell);
+    EXPECT_EQ(objectIds(page->getRecommendGoodsView()->getSubviews()), cells);
 
     // Other goods: cells of their own, opening their own pages.
     goods.recommended = recommendedGoods(3, 3001);

@@ -220,7 +220,8 @@ TEST_F(SearchHistoryTest, AWordCellReusedForTheTitleSearchesNothing)
     }
     ZJSearchViewController* search = open();
     CAListView* strip = search->getHotWordsList();
-    CAView* firstTitleCell = hotWordButton(search, 0)->getSuperview();
+    // Known by its id: a cell made again may take a freed one's address.
+    const unsigned int firstTitleCell = hotWordButton(search, 0)->getSuperview()->getObjectId();
     // Far to the right and back: the cells near the start are made again
     // from the reuse queue, the title's from a word's.
     strip->setContentOffset(DPoint(strip->getScrollContentSize().width - strip->getFrame().size.width, 0), false);
@@ -229,7 +230,8 @@ TEST_F(SearchHistoryTest, AWordCellReusedForTheTitleSearchesNothing)
     app.tick(3);
     CAButton* title = hotWordButton(search, 0);
     ASSERT_NE(title, nullptr);
-    EXPECT_NE(title->getSuperview(), firstTitleCell);
+    ASSERT_NE(title->getSuperview(), nullptr);
+    EXPECT_NE(title->getSuperview()->getObjectId(), firstTitleCell);
     EXPECT_EQ(title->getTitleForState(CAControlStateNormal), "热搜");
     EXPECT_EQ(title->getTextTag(), "");
     EXPECT_EQ(title->getTarget(CAControlEventTouchUpInside), nullptr);

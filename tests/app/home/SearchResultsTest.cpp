@@ -3,7 +3,6 @@
 // can fail, one request per pull of the footer however soon its reply
 // comes, and replies to queries the shopper has changed since.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,20 +45,6 @@ std::vector<int> idRange(int first, int count)
         ids.push_back(first + i);
     }
     return ids;
-}
-
-// The toasts in the window now that were not in before.
-std::vector<ZJToastView*> newToasts(const std::vector<ZJToastView*>& before)
-{
-    std::vector<ZJToastView*> added;
-    for (ZJToastView* toast : toastsIn())
-    {
-        if (std::find(before.begin(), before.end(), toast) == before.end())
-        {
-            added.push_back(toast);
-        }
-    }
-    return added;
 }
 
 bool footerRefreshing(ZJSearchViewController* search)
@@ -203,7 +188,7 @@ TEST_F(SearchResultsTest, AFailedNextPageKeepsTheRowsAndEndsTheFooter)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::vector<ZJToastView*> before = toastsIn();
+        const std::vector<unsigned int> before = objectIds(toastsIn());
         app.shop().on(ZJRequestQueryGoodsByName, c.reply);
         pullFooter(search);
         ASSERT_TRUE(waitForGoodsQueries(++queries));

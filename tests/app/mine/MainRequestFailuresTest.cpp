@@ -203,8 +203,10 @@ TEST_P(Failures, EveryFailureEndsWithTheHubHiddenAndItsToast)
     {
         SCOPED_TRACE(failure.name);
         app.shop().on(screen.kind, failure.reply());
-        const std::vector<ZJToastView*> before = ZJToastView::getLiveToasts();
-        const std::set<ZJToastView*> old(before.begin(), before.end());
+        // Known by their ids: a toast that goes may leave its address to a
+        // new one.
+        const std::vector<unsigned int> oldIds = objectIds(ZJToastView::getLiveToasts());
+        const std::set<unsigned int> old(oldIds.begin(), oldIds.end());
         if (shown == nullptr)
         {
             shown = screen.start(*this);
@@ -223,7 +225,7 @@ TEST_P(Failures, EveryFailureEndsWithTheHubHiddenAndItsToast)
         std::vector<std::string> shownToasts;
         for (ZJToastView* toast : ZJToastView::getLiveToasts())
         {
-            if (old.count(toast) == 0)
+            if (old.count(toast->getObjectId()) == 0)
             {
                 shownToasts.push_back(toast->getText());
             }
@@ -236,9 +238,13 @@ TEST_P(Failures, EveryFailureEndsWithTheHubHiddenAndItsToast)
             CAAlertView* notice = findViewByClass<CAAlertView>(app.window());
             ASSERT_NE(notice, nullptr);
             EXPECT_EQ(notice->getMessageLabel()->getText(), screen.unknownNotice);
+            // The form goes: known by its id, as the screen shown next may
+            // take its address.
+            const unsigned int form = shown->getObjectId();
             ASSERT_TRUE(tapLabel(screen.unknownButton, notice));
             app.settle(16);
-            EXPECT_NE(app.topScreen(), shown);
+            ASSERT_NE(app.topScreen(), nullptr);
+            EXPECT_NE(app.topScreen()->getObjectId(), form);
             shown = nullptr;
         }
         else if (failure.toast)

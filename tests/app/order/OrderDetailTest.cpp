@@ -256,12 +256,14 @@ TEST_F(OrderDetail, ARefusedReloadKeepsWhatShows)
     ASSERT_TRUE(app.bootSignedIn());
     serveDetail(sampleDetail(sampleOrder(9400, 3, 2)));
     detail = openDetail(9400);
-    const std::vector<CALabel*> before = findAllViewsByClass<CALabel>(content());
+    // Known by their ids: labels made again may take the freed ones'
+    // addresses.
+    const std::vector<unsigned int> before = objectIds(findAllViewsByClass<CALabel>(content()));
     app.shop().on(ZJRequestGetOrder, TestServer::Reply::json(OrderReplies::command("E", "订单不存在")));
     detail->loadOrderDetail(0);
     ASSERT_TRUE(waitForRequests(ZJRequestGetOrder, 2));
     EXPECT_EQ(toastText(), "订单不存在");
-    EXPECT_EQ(findAllViewsByClass<CALabel>(content()), before);
+    EXPECT_EQ(objectIds(findAllViewsByClass<CALabel>(content())), before);
     EXPECT_TRUE(shows("待收货"));
     EXPECT_EQ(detail->getDetailData().orderBase.orderId, 9400);
     EXPECT_EQ(titleOf(detail->getFirstActionButton()), "确认收货");

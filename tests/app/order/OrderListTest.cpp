@@ -359,6 +359,8 @@ TEST_F(OrderList, OneReusedCellFollowsTheStateOfEachOrder)
     ZJMyOrderListViewController* list = openList();
     ZJOrderCell* first = cellOf(list, 0);
     ASSERT_NE(first, nullptr);
+    // Known by its id: a cell made again may take a freed one's address.
+    const unsigned int firstId = first->getObjectId();
     for (const StateCase& c : cases)
     {
         SCOPED_TRACE(c.status);
@@ -367,7 +369,8 @@ TEST_F(OrderList, OneReusedCellFollowsTheStateOfEachOrder)
         list->loadOrderList(0);
         ASSERT_TRUE(waitForRequests(ZJRequestGetOrderList, before + 1));
         ZJOrderCell* cell = cellOf(list, 0);
-        ASSERT_EQ(cell, first);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->getObjectId(), firstId);
         EXPECT_EQ(partText(cell, ZJOrderCell::kTagStatus), c.name);
         CAButton* right = cell->getRightButton();
         CAButton* left = cell->getLeftButton();

@@ -223,9 +223,12 @@ TEST_F(TouchIntakeTest, FiveSlotsTheSixthIgnoredForItsWholeLife)
 TEST_F(TouchIntakeTest, ARepeatedBeganMakesNoSecondRecord)
 {
     send(SeenEvent::Began, {7});
-    CATouch* first = CCEGLViewProtocol::getTouchInSlot(0);
+    // Known by its id: a record made again may take a freed one's address.
+    ASSERT_NE(CCEGLViewProtocol::getTouchInSlot(0), nullptr);
+    const unsigned int first = CCEGLViewProtocol::getTouchInSlot(0)->getObjectId();
     send(SeenEvent::Began, {7, 8});
-    EXPECT_EQ(CCEGLViewProtocol::getTouchInSlot(0), first);
+    ASSERT_NE(CCEGLViewProtocol::getTouchInSlot(0), nullptr);
+    EXPECT_EQ(CCEGLViewProtocol::getTouchInSlot(0)->getObjectId(), first);
     EXPECT_EQ(slots(delegate.events.back()), (std::vector<int>{1}));
     send(SeenEvent::Began, {7});
     EXPECT_EQ(delegate.events.size(), 2u); // nothing new: no call

@@ -45,7 +45,7 @@ public:
             return nullptr;
         }
         cell->autorelease();
-        cell->madeBackground = cell->getBackgroundView();
+        cell->madeBackground = cell->getBackgroundView()->getObjectId();
         return cell;
     }
 
@@ -54,11 +54,19 @@ public:
         ++setUps;
         ++ownSetUps;
         frameAtSetUp = getFrame();
-        backgroundAtSetUp = getBackgroundView();
+        if (CAView* background = getBackgroundView())
+        {
+            backgroundAtSetUp = background->getObjectId();
+            backgroundColorAtSetUp = background->getColor();
+        }
     }
 
-    CAView* madeBackground = nullptr;
-    CAView* backgroundAtSetUp = nullptr;
+    // The background views the cell was made with and had at its set-up (0:
+    // none), known by their ids: one replaced may be gone and its address
+    // another view's.
+    unsigned int madeBackground = 0;
+    unsigned int backgroundAtSetUp = 0;
+    CAColorRGBA8 backgroundColorAtSetUp = {0, 0, 0, 0};
     DRect frameAtSetUp;
     int ownSetUps = 0;
 };
@@ -157,11 +165,11 @@ TEST_F(ListTableTest, ANewCellIsFramedAndGivenItsBackgroundBeforeItsSetUp)
             EXPECT_EQ(cell->frameAtSetUp.size.height, 100);
             EXPECT_EQ(cell->frameAtSetUp.origin.x, 0);
             EXPECT_EQ(cell->frameAtSetUp.origin.y, 0);
+            ASSERT_NE(cell->backgroundAtSetUp, 0u);
             if (c.whiteBackground)
             {
-                ASSERT_NE(cell->backgroundAtSetUp, nullptr);
                 EXPECT_NE(cell->backgroundAtSetUp, cell->madeBackground);
-                EXPECT_EQ(cell->backgroundAtSetUp->getColor(), ZJPalette::kWhite);
+                EXPECT_EQ(cell->backgroundColorAtSetUp, ZJPalette::kWhite);
             }
             else
             {

@@ -32,6 +32,7 @@ const char* const kHint = "再按一次返回键退出";
 // What a case set up, for its checks.
 struct Scene {
     CAViewController* pushed = nullptr;  // the stack holds it
+    unsigned int pushedId = 0;           // what knows it once it may be gone
     CAViewController* modal = nullptr;   // the window holds it
     CAView* popup = nullptr;             // the window holds it
 };
@@ -93,11 +94,13 @@ const BackCase kCases[] = {
      [](ScreenApp& app, Scene& s) {
          pushScreen(app, new ZJGoodsDetailViewController());
          s.pushed = pushScreen(app, new ZJGoodsDetailViewController());
+         s.pushedId = s.pushed->getObjectId();
      },
      1,
      [](ScreenApp& app, Scene& s) {
          EXPECT_EQ(app.stackSize(), 2u);
-         EXPECT_NE(app.topScreen(), s.pushed);
+         ASSERT_NE(app.topScreen(), nullptr);
+         EXPECT_NE(app.topScreen()->getObjectId(), s.pushedId);
      }},
     {"OrderSubmittedLeadsToAllOrdersOnTheMineTab",
      [](ScreenApp& app, Scene& s) {
