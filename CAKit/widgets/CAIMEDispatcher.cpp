@@ -1,7 +1,5 @@
 #include "CAKit/widgets/CAIMEDispatcher.h"
 
-#include <algorithm>
-
 #include "CAKit/platform/linux/CCEGLView.h"
 
 namespace CAKit {
@@ -16,6 +14,8 @@ CAIMEDispatcher* CAIMEDispatcher::sharedDispatcher()
 
 CAIMEDispatcher::CAIMEDispatcher()
     : m_pCurrent(nullptr)
+    , m_uCurrentSerial(0)
+    , m_uLastSerial(0)
 {
     installOnGLView();
 }
@@ -32,9 +32,46 @@ void CAIMEDispatcher::installOnGLView()
     }
 }
 
+unsigned long CAIMEDispatcher::serialOf(CAIMEDelegate* receiver) const
+{
+    if (receiver == nullptr)
+    {
+        return 0;
+    }
+    for (const Listed& listed : m_receivers)
+    {
+        if (listed.receiver == receiver)
+        {
+            return listed.serial;
+        }
+    }
+    return 0;
+}
+
+bool CAIMEDispatcher::isStillListed(unsigned long serial) const
+{
+    if (serial == 0)
+    {
+        return false;
+    }
+    for (const Listed& listed : m_receivers)
+    {
+        if (listed.serial == serial)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CAIMEDispatcher::isStillCurrent(unsigned long serial) const
+{
+    return serial != 0 && m_uCurrentSerial == serial;
+}
+
 bool CAIMEDispatcher::isListed(CAIMEDelegate* delegate) const
 {
-    return delegate != nullptr && std::find(m_receivers.begin(), m_receivers.end(), delegate) != m_receivers.end();
+    return serialOf(delegate) != 0;
 }
 
 void CAIMEDispatcher::addDelegate(CAIMEDelegate* delegate)
@@ -43,7 +80,7 @@ void CAIMEDispatcher::addDelegate(CAIMEDelegate* delegate)
     {
         return;
     }
-    m_receivers.insert(m_receivers.begin(), delegate);
+    m_receivers.insert(m_receivers.begin(), Listed{delegate, ++m_uLastSerial});
 }
 
 void CAIMEDispatcher::removeDelegate(CAIMEDelegate* delegate)
@@ -52,27 +89,38 @@ void CAIMEDispatcher::removeDelegate(CAIMEDelegate* delegate)
     {
         return;
     }
-    auto it = std::find(m_receivers.begin(), m_receivers.end(), delegate);
-    if (it == m_receivers.end())
+    for (std::vector<Listed>::iterator it = m_receivers.begin(); it != m_receivers.end(); ++it)
     {
+        if (it->receiver != delegate)
+        {
+            continue;
+        }
+        if (m_uCurrentSerial == it->serial)
+        {
+            m_pCurrent = nullptr;
+            m_uCurrentSerial = 0;
+        }
+        m_receivers.erase(it);
         return;
-    }
-    m_receivers.erase(it);
-    if (m_pCurrent == delegate)
-    {
-        m_pCurrent = nullptr;
     }
 }
 
-void CAIMEDispatcher::detachCurrent(CAIMEDelegate* receiver)
+void CAIMEDispatcher::detachCurrent()
 {
+    CAIMEDelegate* receiver = m_pCurrent;
+    const unsigned long serial = m_uCurrentSerial;
+    if (receiver == nullptr)
+    {
+        return;
+    }
     receiver->keyboardHeightChanged(0);
-    if (m_pCurrent == receiver)
+    if (isStillCurrent(serial))
     {
         m_pCurrent = nullptr;
+        m_uCurrentSerial = 0;
     }
     // A receiver destroyed by its own callback has left the list.
-    if (isListed(receiver))
+    if (isStillListed(serial))
     {
         receiver->didDetachWithIME();
     }
@@ -80,24 +128,26 @@ void CAIMEDispatcher::detachCurrent(CAIMEDelegate* receiver)
 
 bool CAIMEDispatcher::attachDelegateWithIME(CAIMEDelegate* delegate)
 {
-    if (!isListed(delegate))
+    const unsigned long serial = serialOf(delegate);
+    if (serial == 0)
     {
         return false;
     }
     // Asked first, also when it is current already.
-    if (!delegate->canAttachWithIME() || !isListed(delegate))
+    if (!delegate->canAttachWithIME() || !isStillListed(serial))
     {
         return false;
     }
     if (m_pCurrent != nullptr)
     {
-        detachCurrent(m_pCurrent);
-        if (!isListed(delegate))
+        detachCurrent();
+        if (!isStillListed(serial))
         {
             return false;
         }
     }
     m_pCurrent = delegate;
+    m_uCurrentSerial = serial;
     installOnGLView();
     delegate->didAttachWithIME();
     return true;
@@ -109,11 +159,12 @@ bool CAIMEDispatcher::detachDelegateWithIME(CAIMEDelegate* delegate)
     {
         return false;
     }
-    if (!delegate->canDetachWithIME() || delegate != m_pCurrent)
+    const unsigned long serial = m_uCurrentSerial;
+    if (!delegate->canDetachWithIME() || !isStillCurrent(serial))
     {
         return false;
     }
-    detachCurrent(delegate);
+    detachCurrent();
     return true;
 }
 
@@ -146,12 +197,13 @@ void CAIMEDispatcher::dispatchDeleteBackward()
 void CAIMEDispatcher::dispatchKeyboardHeight(int height)
 {
     CAIMEDelegate* receiver = m_pCurrent;
+    const unsigned long serial = m_uCurrentSerial;
     if (receiver == nullptr)
     {
         return;
     }
     receiver->didAttachWithIME();
-    if (isListed(receiver))
+    if (isStillListed(serial))
     {
         receiver->keyboardHeightChanged(height);
     }
@@ -216,6 +268,7 @@ void CAIMEDispatcher::dispatchKeyboardDidShow(CAIMEKeyboardNotificationInfo& inf
 void CAIMEDispatcher::dispatchKeyboardWillHide(CAIMEKeyboardNotificationInfo& info)
 {
     CAIMEDelegate* receiver = m_pCurrent;
+    const unsigned long serial = m_uCurrentSerial;
     if (receiver == nullptr)
     {
         return;
@@ -223,16 +276,12 @@ void CAIMEDispatcher::dispatchKeyboardWillHide(CAIMEKeyboardNotificationInfo& in
     receiver->keyboardWillHide(info);
     // The keyboard going away takes the receiver's keyboard state with it,
     // but the receiver stays current.
-    if (m_pCurrent != receiver || !receiver->canDetachWithIME())
-    {
-        return;
-    }
-    if (m_pCurrent != receiver)
+    if (!isStillCurrent(serial) || !receiver->canDetachWithIME() || !isStillCurrent(serial))
     {
         return; // it went while answering
     }
     receiver->keyboardHeightChanged(0);
-    if (isListed(receiver))
+    if (isStillListed(serial))
     {
         receiver->didDetachWithIME();
     }

@@ -30,7 +30,9 @@ namespace CAKit {
 // view's keyboard delegate, so the keyboard bridge's input arrives here. It
 // is never torn down: receivers destroyed late in the process's exit still
 // find it. A receiver destroyed, even from inside one of its own callbacks,
-// is never called again. Main thread only.
+// is never called again; after each call out a receiver is known by the
+// serial it was listed with, since one listed meanwhile may take a
+// destroyed one's address. Main thread only.
 class CAIMEDispatcher : public CCEGLKeyboardDelegate
 {
 public:
@@ -82,13 +84,28 @@ private:
     CAIMEDispatcher(const CAIMEDispatcher&) = delete;
     CAIMEDispatcher& operator=(const CAIMEDispatcher&) = delete;
 
-    // Hears keyboardHeightChanged(0) then, unless it went meanwhile,
-    // stops being current and hears didDetachWithIME.
-    void detachCurrent(CAIMEDelegate* receiver);
+    // A listed receiver with the serial it was listed with (never given
+    // twice).
+    struct Listed {
+        CAIMEDelegate* receiver;
+        unsigned long serial;
+    };
+
+    // The serial receiver is listed with; 0 when it is not listed.
+    unsigned long serialOf(CAIMEDelegate* receiver) const;
+    // Whether the receiver listed with serial is still listed and current.
+    bool isStillListed(unsigned long serial) const;
+    bool isStillCurrent(unsigned long serial) const;
+    // The current receiver hears keyboardHeightChanged(0) then, unless it
+    // went meanwhile, stops being current and hears didDetachWithIME.
+    void detachCurrent();
 
     // Newest first; the order means nothing more.
-    std::vector<CAIMEDelegate*> m_receivers;
+    std::vector<Listed> m_receivers;
     CAIMEDelegate* m_pCurrent;
+    // The serial the current receiver is listed with (0: none).
+    unsigned long m_uCurrentSerial;
+    unsigned long m_uLastSerial;
 };
 
 } // namespace CAKit

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -334,29 +335,54 @@ TEST_F(IMEDispatcherTest, ADestroyedReceiverIsNeverCalledAgain)
         {"A goes on the keyboard showing", "A.didAttach",
          [](IMEDispatcherTest&, Receiver*) { dispatcher()->dispatchKeyboardHeight(432); }, "A.didAttach", "none"},
     };
+    // Each case twice: A simply goes, and A goes while a new receiver C is
+    // listed in its place (at its very address), which is another receiver:
+    // it hears nothing of A's and does not become current.
     for (const Case& c : cases)
     {
-        SetUp();
-        ASSERT_TRUE(a->attachWithIME()) << c.what;
-        Receiver* raw = a.release();
-        const std::string dieOn = c.dieOn;
-        raw->hook = [raw, dieOn](const std::string& call) {
-            if (raw->name + "." + call == dieOn)
-            {
-                raw->hook = nullptr;
-                delete raw;
-            }
-        };
-        rec.clear();
-        c.act(*this, raw);
-        EXPECT_EQ(rec.joined(), c.log) << c.what;
-        EXPECT_EQ(current(), c.currentAfter) << c.what;
-        EXPECT_FALSE(dispatcher()->isListed(raw)) << c.what;
-        if (current() == "B")
+        for (const bool replaced : {false, true})
         {
-            ASSERT_TRUE(b->detachWithIME());
+            SCOPED_TRACE(std::string(c.what) + (replaced ? ", C made in its place" : ""));
+            SetUp();
+            const int listedBefore = dispatcher()->getDelegateCount();
+            ASSERT_TRUE(a->attachWithIME());
+            Receiver* raw = a.release();
+            Receiver* placed = nullptr;
+            const std::string dieOn = c.dieOn;
+            raw->hook = [this, raw, dieOn, replaced, &placed](const std::string& call) {
+                if (raw->name + "." + call != dieOn)
+                {
+                    return;
+                }
+                raw->hook = nullptr;
+                if (replaced)
+                {
+                    raw->~Receiver();
+                    placed = new (raw) Receiver("C", rec);
+                }
+                else
+                {
+                    delete raw;
+                }
+            };
+            rec.clear();
+            c.act(*this, raw);
+            EXPECT_EQ(rec.joined(), c.log);
+            EXPECT_EQ(current(), c.currentAfter);
+            // A has left the list; C, when made, is in it.
+            EXPECT_EQ(dispatcher()->getDelegateCount(), listedBefore - 1 + (replaced ? 1 : 0));
+            if (replaced)
+            {
+                ASSERT_NE(placed, nullptr);
+                EXPECT_TRUE(dispatcher()->isListed(placed));
+                delete placed;
+            }
+            if (current() == "B")
+            {
+                ASSERT_TRUE(b->detachWithIME());
+            }
+            b.reset();
         }
-        b.reset();
     }
 }
 
