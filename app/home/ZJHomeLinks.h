@@ -60,6 +60,9 @@ public:
 
     // The notice of an exchange whose outcome is not known.
     static const char* const kPointsUnknownText;
+    // What the member is told of an exchange taken once no tab waits for
+    // its answer.
+    static const char* const kPointsTakenText;
 
     // Acts on a scanned text as above for a tab that is shown, the exchange
     // going through the tab's gate, whose reply reads its answer. True when
@@ -69,7 +72,8 @@ public:
     static void handleCreditReply(CAKit::CAViewController* screen, ZJOnceChange& exchange, int status,
                                   const char* body);
     // The notice of the screen's gate: kPointsUnknownText with "查看溪贝",
-    // whose press calls pressed on the screen, which opens the points page.
+    // whose press calls pressed on the screen, which opens the points page;
+    // and kPointsTakenText.
     static void setPointsNotice(ZJOnceChange& exchange, CAKit::CAObject* screen, CAKit::SEL_CAAlertBtnEvent pressed);
     // Pushes the points page ("溪贝").
     static void openPointsPage();

@@ -94,6 +94,9 @@ public:
 
     // The notice of a new address whose save's answer was lost.
     static const char* const kSaveUnknownText;
+    // What the shopper is told of a new address taken once the form has
+    // gone.
+    static const char* const kSaveTakenText;
 
     // The parameters a save sends for the form as it stands (after the
     // checks, with the typed texts in the record).

@@ -83,6 +83,8 @@ public:
     void onSaveUnknownClicked(int index);
     // The notice's text.
     static const char* const kSaveUnknownText;
+    // What the shopper is told of a save taken once the screen has gone.
+    static const char* const kSaveTakenText;
 
     virtual void viewDidLoad() override;
     virtual void viewDidUnload() override;
