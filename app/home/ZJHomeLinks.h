@@ -41,7 +41,8 @@ class ZJOnceChange;
 // again, from either tab, the same notice shows (ZJOnceChange, by
 // pointsCodeName). Scanned again while its exchange is out, the code sends
 // nothing and its answer shows on the tab that scanned it last; another code
-// goes beside it, each answered on its own. The exchange is a change of the
+// goes beside it, each answered on its own. An answer read after the member
+// signed out, or another signed in, shows nothing (ZJOnceChange). The exchange is a change of the
 // member's points (ZJRecordKind::EarningsAndPoints), weighed against every
 // screen's load of them. Main thread only.
 class ZJHomeLinks
