@@ -51,6 +51,9 @@ CANavigationController::CANavigationController()
     , m_bBarAnimating(false)
     , m_bBarHoldsTouches(false)
     , m_bSwiping(false)
+    , m_bSwipeKept(false)
+    , m_uPopToIndex(0)
+    , m_pDelegate(nullptr)
     , m_bContentLoaded(false)
     , m_iBusy(0)
 {
@@ -594,6 +597,27 @@ void CANavigationController::navigationBarBackClicked(CANavigationBar* navigatio
     popViewControllerAnimated(animated);
 }
 
+CANavigationControllerDelegate* CANavigationController::getDelegate()
+{
+    return m_pDelegate;
+}
+
+void CANavigationController::setDelegate(CANavigationControllerDelegate* delegate)
+{
+    m_pDelegate = delegate;
+}
+
+bool CANavigationController::mayRemove(CAViewController* viewController, CANavigationRemoval way)
+{
+    if (m_pDelegate == nullptr || viewController == nullptr)
+    {
+        return true;
+    }
+    // Asked inside the controller's own step (the caller counts it busy):
+    // what the delegate asks of this controller waits for the step's end.
+    return m_pDelegate->navigationControllerShouldRemove(this, viewController, way);
+}
+
 // ---------------------------------------------------------------------------
 // Transitions
 
@@ -666,6 +690,19 @@ void CANavigationController::doReplace(CAViewController* viewController, bool an
     {
         return;
     }
+    const bool kept =
+        !m_vViewControllers.empty() && !mayRemove(m_vViewControllers.back(), CANavigationRemovalReplace);
+    // The delegate may have done anything: the state is read anew.
+    if (!canTakeController(viewController))
+    {
+        return;
+    }
+    if (kept)
+    {
+        // The old top stays beneath the new one.
+        slideInController(viewController, TransitionPush, animated);
+        return;
+    }
     // The new controller becomes the bottom one: no back button.
     if (m_vNavigationBars.size() == 1)
     {
@@ -680,6 +717,11 @@ void CANavigationController::doReplace(CAViewController* viewController, bool an
 
 CAViewController* CANavigationController::doPop(bool animated)
 {
+    if (m_vViewControllers.size() <= 1 || !mayRemove(m_vViewControllers.back(), CANavigationRemovalPop))
+    {
+        return nullptr;
+    }
+    // The delegate may have done anything: the state is read anew.
     const unsigned long n = m_vViewControllers.size();
     if (n <= 1)
     {
@@ -720,14 +762,26 @@ CAViewController* CANavigationController::doPop(bool animated)
 
 void CANavigationController::doPopToRoot(bool animated)
 {
+    // From the top down, the first controller the delegate keeps is where
+    // the pop stops.
+    unsigned long stop = 0;
+    for (unsigned long i = m_vViewControllers.size(); i-- > 1;)
+    {
+        if (i < m_vViewControllers.size() && !mayRemove(m_vViewControllers.at(i), CANavigationRemovalPopToRoot))
+        {
+            stop = i;
+            break;
+        }
+    }
+    // The delegate may have done anything: the state is read anew.
     const unsigned long n = m_vViewControllers.size();
-    if (n <= 1)
+    if (stop + 1 >= n)
     {
         return;
     }
     if (!m_bContentLoaded)
     {
-        while (m_vViewControllers.size() >= 2)
+        while (m_vViewControllers.size() > stop + 1)
         {
             removeTopEntry();
         }
@@ -735,24 +789,25 @@ void CANavigationController::doPopToRoot(bool animated)
     }
     removeSlides();
     const float w = m_pView->getBounds().size.width;
-    CAViewController* root = m_vViewControllers.front();
+    CAViewController* kept = m_vViewControllers.at(stop);
     CAView* topContainer = m_vContainers.at(n - 1);
-    CAView* rootContainer = m_vContainers.front();
+    CAView* keptContainer = m_vContainers.at(stop);
 
     topContainer->setFrameOrigin(DPointZero);
     m_eTransition = TransitionPopToRoot;
+    m_uPopToIndex = stop;
     suspendTouches(m_bTransitionHoldsTouches);
-    root->viewDidAppear();
-    rootContainer->setVisible(true);
-    rootContainer->setFrameOrigin(DPoint(-w / 2.0f, 0.0f));
-    layoutControllerAt(0);
+    kept->viewDidAppear();
+    keptContainer->setVisible(true);
+    keptContainer->setFrameOrigin(DPoint(-w / 2.0f, 0.0f));
+    layoutControllerAt(stop);
 
     if (!animated)
     {
         finishTransition();
         return;
     }
-    slide(m_sSlideId, 0.02f, rootContainer, DPointZero, nullptr);
+    slide(m_sSlideId, 0.02f, keptContainer, DPointZero, nullptr);
     slide(m_sSlideId2, 0.03f, topContainer, DPoint(w, 0.0f), callfunc_selector(CANavigationController::slideEnded));
 }
 
@@ -930,7 +985,9 @@ void CANavigationController::popFinished()
 
 void CANavigationController::popToRootFinished()
 {
-    while (m_vViewControllers.size() >= 2)
+    const unsigned long stop = m_uPopToIndex;
+    m_uPopToIndex = 0;
+    while (m_vViewControllers.size() > stop + 1)
     {
         CAViewController* top = m_vViewControllers.back();
         top->retain();
@@ -939,7 +996,7 @@ void CANavigationController::popToRootFinished()
     }
     if (!m_vContainers.empty())
     {
-        m_vContainers.front()->setFrameOrigin(DPointZero);
+        m_vContainers.back()->setFrameOrigin(DPointZero);
     }
     resumeTouches(m_bTransitionHoldsTouches);
 }
@@ -969,6 +1026,21 @@ bool CANavigationController::touchBegan(CATouch* touch, CAEvent* event)
     }
     m_bSwipePops = false;
     m_bSwiping = true;
+    m_bSwipeKept = false;
+    if (m_vViewControllers.size() >= 2 && m_bSwipeBackEnabled)
+    {
+        CAKeepAlive hold(this);
+        bool kept = false;
+        {
+            Busy busy(m_iBusy);
+            kept = !mayRemove(m_vViewControllers.back(), CANavigationRemovalSwipeBack);
+        }
+        // Kept, the touch is taken all the same and moves nothing, as with
+        // swipe back off. A request the delegate made runs now and ends
+        // the swipe.
+        m_bSwipeKept = kept;
+        runWaitingRequests();
+    }
     return true;
 }
 
@@ -976,7 +1048,7 @@ void CANavigationController::touchMoved(CATouch* touch, CAEvent* event)
 {
     (void)event;
     const unsigned long n = m_vViewControllers.size();
-    if (touch == nullptr || !m_bSwiping || n < 2 || !m_bSwipeBackEnabled || isTransitioning() ||
+    if (touch == nullptr || !m_bSwiping || m_bSwipeKept || n < 2 || !m_bSwipeBackEnabled || isTransitioning() ||
         !m_bContentLoaded || m_vContainers.size() != n)
     {
         return;
@@ -1002,31 +1074,44 @@ void CANavigationController::touchEnded(CATouch* touch, CAEvent* event)
     (void)event;
     const bool swiping = m_bSwiping;
     m_bSwiping = false;
-    const unsigned long n = m_vViewControllers.size();
-    if (!swiping || isTransitioning() || n < 2 || !m_bContentLoaded || m_vContainers.size() != n)
+    if (!swiping || isTransitioning() || m_vViewControllers.size() < 2 || !m_bContentLoaded ||
+        m_vContainers.size() != m_vViewControllers.size())
     {
         return;
     }
     CAKeepAlive hold(this);
     {
         Busy busy(m_iBusy);
-        const float w = m_pView->getBounds().size.width;
-        CAView* top = m_vContainers.at(n - 1);
-        CAView* below = m_vContainers.at(n - 2);
-        below->setVisible(true);
-        removeSlides();
-        m_eTransition = m_bSwipePops ? TransitionSwipePop : TransitionSwipeSettle;
-        suspendTouches(m_bTransitionHoldsTouches);
-        if (m_bSwipePops)
+        bool pops = m_bSwipePops && !m_bSwipeKept;
+        if (pops)
         {
-            m_vViewControllers.at(n - 2)->viewDidAppear();
-            slide(m_sSlideId, 0.02f, below, DPointZero, nullptr);
-            slide(m_sSlideId2, 0.03f, top, DPoint(w, 0.0f), callfunc_selector(CANavigationController::slideEnded));
+            // Asked again: what keeps the top may have come during the drag.
+            pops = mayRemove(m_vViewControllers.back(), CANavigationRemovalSwipeBack);
         }
-        else
+        // The delegate may have done anything: the state is read anew (a
+        // view that left the tree meanwhile has nothing left to slide).
+        const unsigned long n = m_vViewControllers.size();
+        if (!isTransitioning() && n >= 2 && m_bContentLoaded && m_vContainers.size() == n)
         {
-            slide(m_sSlideId, 0.03f, below, DPoint(-w / 2.0f, 0.0f), nullptr);
-            slide(m_sSlideId2, 0.02f, top, DPointZero, callfunc_selector(CANavigationController::slideEnded));
+            const float w = m_pView->getBounds().size.width;
+            CAView* top = m_vContainers.at(n - 1);
+            CAView* below = m_vContainers.at(n - 2);
+            below->setVisible(true);
+            removeSlides();
+            m_eTransition = pops ? TransitionSwipePop : TransitionSwipeSettle;
+            suspendTouches(m_bTransitionHoldsTouches);
+            if (pops)
+            {
+                m_vViewControllers.at(n - 2)->viewDidAppear();
+                slide(m_sSlideId, 0.02f, below, DPointZero, nullptr);
+                slide(m_sSlideId2, 0.03f, top, DPoint(w, 0.0f),
+                      callfunc_selector(CANavigationController::slideEnded));
+            }
+            else
+            {
+                slide(m_sSlideId, 0.03f, below, DPoint(-w / 2.0f, 0.0f), nullptr);
+                slide(m_sSlideId2, 0.02f, top, DPointZero, callfunc_selector(CANavigationController::slideEnded));
+            }
         }
     }
     runWaitingRequests();

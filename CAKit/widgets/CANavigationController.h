@@ -11,6 +11,7 @@
 #include "CAKit/drawing/CAViewAnimationModule.h"
 #include "CAKit/widgets/CANavigationBar.h"
 #include "CAKit/widgets/CANavigationBarItem.h"
+#include "CAKit/widgets/CANavigationControllerDelegate.h"
 #include "CAKit/widgets/CAViewController.h"
 
 namespace CAKit {
@@ -44,6 +45,11 @@ namespace CAKit {
 // screen pushing from viewDidLoad, say), the request waits until that hook
 // has returned and the controller's own step is complete; such a pop
 // answers null.
+//
+// Before a controller leaves the stack by one of the ways above (a pop, a
+// pop to root, a replace, a swipe back: CANavigationRemoval), the delegate
+// is asked whether it may go (CANavigationControllerDelegate says what a
+// refusal leaves); a request that waits is asked when it runs.
 class CANavigationController : public CAViewController, public CANavigationBarDelegate
 {
 public:
@@ -76,7 +82,8 @@ public:
     // loaded.
     virtual bool initWithRootViewController(CAViewController* viewController);
     // Puts the controller on top and takes away the one below it (the old
-    // top). Like a push, nothing while this view is not in a tree.
+    // top); pushes it when the delegate keeps the old top. Like a push,
+    // nothing while this view is not in a tree.
     virtual void replaceViewController(CAViewController* viewController, bool animated);
     // Nothing while this view is not in a tree, for null, and for a
     // controller already on the stack.
@@ -97,12 +104,18 @@ public:
     virtual void setNavigationBarButtonColor(const CAColorRGBA8& color);
     // The back button: an animated pop.
     virtual void navigationBarBackClicked(CANavigationBar* navigationBar, bool animated) override;
+    // Asked before a controller leaves the stack; not retained (null: every
+    // controller may go).
+    virtual CANavigationControllerDelegate* getDelegate();
+    virtual void setDelegate(CANavigationControllerDelegate* delegate);
 
     // The top controller, which stays on the stack until an animated pop
-    // ends; null with one controller on the stack (and for a pop asked for
-    // from inside a hook, which runs once the hook has returned).
+    // ends; null with one controller on the stack, when the delegate keeps
+    // the top (and for a pop asked for from inside a hook, which runs once
+    // the hook has returned).
     CAViewController* popViewControllerAnimated(bool animated);
-    // Nothing with one controller on the stack.
+    // Nothing with one controller on the stack; stops at the topmost
+    // controller the delegate keeps.
     void popToRootViewControllerAnimated(bool animated);
     CAViewController* getViewControllerAtIndex(int index);
     CAViewController* getTopViewController();
@@ -151,6 +164,9 @@ protected:
     void doReplace(CAViewController* viewController, bool animated);
     CAViewController* doPop(bool animated);
     void doPopToRoot(bool animated);
+    // The delegate's word on taking viewController away by way (true
+    // without a delegate). It may do anything: read nothing read before.
+    bool mayRemove(CAViewController* viewController, CANavigationRemoval way);
 
     // Ends the running transition at once (its finish and hooks run) and a
     // swipe still under the finger settles back.
@@ -223,6 +239,11 @@ protected:
     bool m_bBarHoldsTouches;
     // A touch along the left edge is dragging the screens.
     bool m_bSwiping;
+    // The delegate kept the top as the swipe began: nothing moves.
+    bool m_bSwipeKept;
+    // Where a pop to root under way stops (0: the root).
+    unsigned long m_uPopToIndex;
+    CANavigationControllerDelegate* m_pDelegate;
     // The view is loaded: containers, bars and holders exist.
     bool m_bContentLoaded;
     int m_iBusy;

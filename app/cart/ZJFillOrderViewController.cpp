@@ -30,6 +30,7 @@
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
+#include "app/shell/kit/ZJScreenStay.h"
 #include "app/shell/kit/ZJScrollHold.h"
 #include "app/shell/kit/ZJTextMetrics.h"
 #include "app/shell/kit/ZJLoadFailure.h"
@@ -129,6 +130,7 @@ CAWindow* rootWindow()
 
 const char* const ZJFillOrderViewController::kOrderUnknownText =
     "未能确认订单是否提交成功，订单可能已经生成，请到“我的订单”中查看，以免重复下单";
+const char* const ZJFillOrderViewController::kOrderTakenText = "订单已提交成功，请到“我的订单”中查看";
 
 ZJFillOrderViewController::ZJFillOrderViewController()
     : m_pScrollView(nullptr)
@@ -255,6 +257,7 @@ void ZJFillOrderViewController::viewDidLoad()
     m_pHub = ZJProgressHub::create(view);
     m_order.setNotice(kOrderUnknownText, u8(L"查看订单"), this,
                       alertbutton_selector(ZJFillOrderViewController::onOrderUnknownClicked));
+    m_order.setTakenText(kOrderTakenText);
 
     m_pScrollView = CAScrollView::createWithFrame(
         DRect(0, ZJNavigationBar::kHeight, W, H - ZJNavigationBar::kHeight - 98));
@@ -907,8 +910,9 @@ void ZJFillOrderViewController::leaveForOtherMember(float dt)
     CAScheduler::unschedule(schedule_selector(ZJFillOrderViewController::leaveForOtherMember), this);
     // The address and the lines are the member's before: back to where the
     // form was opened (the cart, or the goods page), which read the one of
-    // now. Covered again meanwhile, it leaves when it shows.
-    if (isOtherMemberSignedIn() && !m_order.isOut())
+    // now. Covered again meanwhile, it leaves when it shows; with its order
+    // on its way, it stays until the answer (read for the member before).
+    if (isOtherMemberSignedIn())
     {
         CAKeepAlive keep(this);
         ZJScreenNavigation::popIfTop(this);
@@ -941,9 +945,11 @@ void ZJFillOrderViewController::keyBackClicked()
 void ZJFillOrderViewController::onBackButtonClicked(CAControl* control, DPoint point)
 {
     (void)control, (void)point;
-    if (m_order.isOut())
+    if (ZJScreenStay::mustStay(this))
     {
-        // Given up now, the order the shop then takes would go unsaid.
+        // The order waits or is out: the form stays until its answer, and
+        // nothing asks to give it up. "确定" of a question asked before
+        // pops nothing either.
         return;
     }
     CAAlertView* alert = showConfirmAlert(u8(L"提示").c_str(), u8(L"是否放弃此订单?").c_str());
@@ -1093,7 +1099,7 @@ void ZJFillOrderViewController::onPointsRuleClicked(CAControl* control, DPoint p
 
 void ZJFillOrderViewController::submitOrder()
 {
-    if (m_bSubmitted || !m_order.maySend(std::string(), m_pHub))
+    if (m_bSubmitted || !m_order.maySend(orderName(), m_pHub))
     {
         return;
     }
@@ -1143,7 +1149,7 @@ void ZJFillOrderViewController::onSubmitAlertClicked(int index)
 
 void ZJFillOrderViewController::requestAddOrder()
 {
-    if (m_bSubmitted || !m_order.maySend(std::string(), m_pHub))
+    if (m_bSubmitted || !m_order.maySend(orderName(), m_pHub))
     {
         return;
     }
@@ -1193,8 +1199,26 @@ void ZJFillOrderViewController::requestAddOrder()
     if (ZJScreenRequest::checkSignedIn(getView()))
     {
         m_order.send(changed, m_pHub,
-                     ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)));
+                     ZJScreenRequest::post(getRequestUrl(ZJRequestAddOrder), ZJScreenRequest::memberParams(params)),
+                     orderName());
     }
+}
+
+std::string ZJFillOrderViewController::orderName() const
+{
+    // What is ordered, whichever form orders it: the member, the goods with
+    // their options and counts, and whether they are bought at once or
+    // from the cart. Not the address, the store, the remark or the red
+    // packet, which a second form of the same order may choose anew.
+    std::string lines;
+    for (const ZJProductInShopCartData& line : m_fillOrderData.cartGoodsList)
+    {
+        lines += intToString(line.goodsId) + ":" + intToString(line.productId) + "-" + intToString(line.productNum) +
+                 ",";
+    }
+    return ZJOnceChange::nameOf("order", {{"memberId", m_sMemberId},
+                                          {"isBuyAtOnce", m_bBuyAtOnce ? "1" : "0"},
+                                          {"lines", lines}});
 }
 
 void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body)
@@ -1202,7 +1226,16 @@ void ZJFillOrderViewController::onAddOrderResponse(int* status, const char* body
     // A refusal is shown and the form stays as it is; an outcome not known
     // shows the notice, and the order is not sent again.
     ZJOrderPayInfoData record;
-    if (m_order.readReply(status, body, getView(), &parseOrderPayInfoData, &record, m_pHub) != ZJOnceChange::Taken)
+    const ZJOnceChange::Outcome outcome =
+        m_order.readReply(status, body, getView(), &parseOrderPayInfoData, &record, m_pHub);
+    if (outcome == ZJOnceChange::OtherMember)
+    {
+        // The member before's order, told to nobody of now: the form, which
+        // holds that member's lines and address, leaves.
+        leaveForOtherMember(0.0f);
+        return;
+    }
+    if (outcome != ZJOnceChange::Taken)
     {
         return;
     }

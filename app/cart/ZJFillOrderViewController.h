@@ -52,18 +52,23 @@ class ZJProgressHub;
 // read.
 //
 // While it shows, the screen takes the back key itself (the window leaves
-// it alone): one press asks "是否放弃此订单?", unless the order is on its way:
-// the form stays until its answer comes, its hub up from the tap (while it
-// waits for the addresses too), and its rows open nothing meanwhile. The
-// answer is read when it comes, or, when another screen covered the form
-// then, as the form shows again. Once the server has taken the order the
-// submit button takes no more touches. An order whose answer is lost (a
-// failed transfer that may have reached the shop, a reply that does not
-// read) is never sent again: the shopper is told that it may have been made
-// and taken to the list of all orders (ZJOnceChange). A refusal (under any
-// status) or an order that never reached the shop is told, and the form may
-// send it again. After another member signs in (an expired login answered
-// the order, say) the form leaves as it shows again: it never orders the
+// it alone): one press asks "是否放弃此订单?", unless the order is on its way
+// (it waits for the addresses or is out): the form stays until its answer
+// comes, whichever way the shopper tries to leave (ZJScreenStay), its hub
+// up from the tap, and its rows open nothing meanwhile; a question asked
+// before pops nothing then. The answer is read when it comes, or, when
+// another screen covered the form then, as the form shows again. Once the
+// server has taken the order the submit button takes no more touches. The
+// order is locked by what it orders (the member, the goods with their
+// options and counts, bought at once or from the cart): a second form of
+// the same order sends nothing while it is out. An order whose answer is
+// lost (a failed transfer that may have reached the shop, a reply that does
+// not read) is never sent again: the shopper is told that it may have been
+// made and taken to the list of all orders (ZJOnceChange). A refusal (under
+// any status) or an order that never reached the shop is told, and the form
+// may send it again. After another member signs in (an expired login
+// answered the order, say) the form leaves as it shows again, or once its
+// order's answer has been read (told to nobody of now): it never orders the
 // lines and the address of one member under another.
 class ZJFillOrderViewController : public CAKit::CAViewController,
                                   private ZJAddressManagerViewDelegate,
@@ -136,6 +141,8 @@ public:
     void onOrderUnknownClicked(int index);
     // The notice's text.
     static const char* const kOrderUnknownText;
+    // What the shopper is told of an order taken once the form has gone.
+    static const char* const kOrderTakenText;
 
     // Layout and amounts.
     void initFillOrderView();
@@ -196,6 +203,8 @@ private:
     void showRulesAlert(const std::string& title, const std::string& message);
     // A member other than the one whose record the form shows is signed in.
     bool isOtherMemberSignedIn() const;
+    // The name of the order's change: the member and what it orders.
+    std::string orderName() const;
     // The order is out, or a tap's order waits for the addresses: the rows
     // choose nothing anew meanwhile.
     bool isOrderOnItsWay() const;

@@ -49,6 +49,7 @@ void pushScanResult(const std::string& text)
 
 } // namespace
 
+const char* const ZJHomeLinks::kPointsTakenText = "积分兑换成功，请到“溪贝”中查看";
 const char* const ZJHomeLinks::kPointsUnknownText =
     "未能确认积分是否兑换成功，积分可能已经到账，请到“溪贝”中查看，不要重复扫码";
 
@@ -149,6 +150,7 @@ void ZJHomeLinks::handleCreditReply(CAViewController* screen, ZJOnceChange& exch
 void ZJHomeLinks::setPointsNotice(ZJOnceChange& exchange, CAObject* screen, SEL_CAAlertBtnEvent pressed)
 {
     exchange.setNotice(kPointsUnknownText, unicode_to_utf8(L"查看溪贝"), screen, pressed);
+    exchange.setTakenText(kPointsTakenText);
 }
 
 void ZJHomeLinks::openPointsPage()

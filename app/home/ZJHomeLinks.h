@@ -41,7 +41,8 @@ class ZJOnceChange;
 // again, from either tab, the same notice shows (ZJOnceChange, by
 // pointsCodeName). Scanned again while its exchange is out, the code sends
 // nothing and its answer shows on the tab that scanned it last; another code
-// goes beside it, each answered on its own. The exchange is a change of the
+// goes beside it, each answered on its own. An answer read after the member
+// signed out, or another signed in, shows nothing (ZJOnceChange). The exchange is a change of the
 // member's points (ZJRecordKind::EarningsAndPoints), weighed against every
 // screen's load of them. Main thread only.
 class ZJHomeLinks
@@ -60,6 +61,9 @@ public:
 
     // The notice of an exchange whose outcome is not known.
     static const char* const kPointsUnknownText;
+    // What the member is told of an exchange taken once no tab waits for
+    // its answer.
+    static const char* const kPointsTakenText;
 
     // Acts on a scanned text as above for a tab that is shown, the exchange
     // going through the tab's gate, whose reply reads its answer. True when
@@ -69,7 +73,8 @@ public:
     static void handleCreditReply(CAKit::CAViewController* screen, ZJOnceChange& exchange, int status,
                                   const char* body);
     // The notice of the screen's gate: kPointsUnknownText with "查看溪贝",
-    // whose press calls pressed on the screen, which opens the points page.
+    // whose press calls pressed on the screen, which opens the points page;
+    // and kPointsTakenText.
     static void setPointsNotice(ZJOnceChange& exchange, CAKit::CAObject* screen, CAKit::SEL_CAAlertBtnEvent pressed);
     // Pushes the points page ("溪贝").
     static void openPointsPage();

@@ -54,6 +54,7 @@ float titleWidth(int index)
 
 } // namespace
 
+const char* const ZJAddressNewAndEditViewController::kSaveTakenText = "地址已添加成功，请到地址列表中查看";
 const char* const ZJAddressNewAndEditViewController::kSaveUnknownText =
     "未能确认地址是否保存成功，地址可能已经添加，请到地址列表中查看，以免重复添加";
 
@@ -99,6 +100,7 @@ void ZJAddressNewAndEditViewController::viewDidLoad()
     m_pProgressHub = ZJProgressHub::create(getView());
     m_newSave.setNotice(kSaveUnknownText, "查看地址", this,
                         alertbutton_selector(ZJAddressNewAndEditViewController::onSaveUnknownClicked));
+    m_newSave.setTakenText(kSaveTakenText);
 
     m_pScrollView = CAScrollView::createWithFrame(DRect(0, ZJNavigationBar::kHeight, W,
                                                         size.height - ZJNavigationBar::kHeight));

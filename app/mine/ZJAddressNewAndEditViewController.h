@@ -43,10 +43,12 @@ class ZJProgressHub;
 // list's load that the shop may have read before it is not shown. A new
 // address is made by the shop each time it takes one, so its save goes
 // through a ZJOnceChange, locked by the member and what the address holds:
-// while it is out, "保存" of the same address, here or on a form opened
-// again after the back key, waits for its answer and sends nothing (nor
-// does the region row open the chooser here); the answer is read when it
-// comes (as the form shows again, when another screen covered it then).
+// while it is out, the form stays, however the shopper tries to leave
+// (ZJScreenStay), and "保存" of the same address, here or on another form,
+// waits for its answer and sends nothing (nor does the region row open the
+// chooser here); the answer is read when it comes (as the form shows again,
+// when another screen covered it then), and only for the member who sent
+// it.
 // Once its outcome is not known (a failed transfer that may have reached
 // the shop, an unreadable answer) that address is never sent again; the
 // shopper is told that it may have been added (kSaveUnknownText), and the
@@ -94,6 +96,9 @@ public:
 
     // The notice of a new address whose save's answer was lost.
     static const char* const kSaveUnknownText;
+    // What the shopper is told of a new address taken once the form has
+    // gone.
+    static const char* const kSaveTakenText;
 
     // The parameters a save sends for the form as it stands (after the
     // checks, with the typed texts in the record).

@@ -56,6 +56,7 @@ CALabel* addLabel(CAView* parent, const DRect& frame, const std::string& text)
 
 } // namespace
 
+const char* const ZJEvaluateGoodsViewController::kSaveTakenText = "评价已提交成功，请到订单中查看";
 const char* const ZJEvaluateGoodsViewController::kSaveUnknownText =
     "未能确认评价是否提交成功，评价可能已经保存，请回到订单中查看";
 
@@ -100,6 +101,7 @@ void ZJEvaluateGoodsViewController::viewDidLoad()
     m_requests.setHub(ZJProgressHub::create(view));
     m_save.setNotice(kSaveUnknownText, kBackToOrderText, this,
                      alertbutton_selector(ZJEvaluateGoodsViewController::onSaveUnknownClicked));
+    m_save.setTakenText(kSaveTakenText);
 
     m_pScrollView = ZJFormPage::addBelowBar(view, ZJPalette::kWhite);
 

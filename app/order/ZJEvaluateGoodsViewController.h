@@ -24,15 +24,16 @@ class ZJProgressHub;
 // rating and comment at once (request 56, the form field evaluateString);
 // on success "提交评论成功!" shows, the evaluation is not sent again, and
 // the screen leaves when the text is gone. The save is locked by its order
-// (ZJOnceChange): while it is out, "提交" on this screen, or on a screen of
-// the same order opened again after the back key, waits for its answer and
-// sends nothing; the answer is read when it comes (as the screen shows
-// again, when another screen covered it then). A save whose answer is lost
-// (a failed transfer that may have reached the shop, a reply that does not
-// read) is not sent again either, from any screen of the order: the shopper
-// is told that it may have been saved and taken back to the order, which
-// loads afresh. A refusal or a save that never reached the shop is told, and
-// "提交" sends it again.
+// and the member (ZJOnceChange): while it is out, the screen stays, however
+// the shopper tries to leave (ZJScreenStay), and "提交" on it, or on another
+// screen of the same order, waits for its answer and sends nothing; the
+// answer is read when it comes (as the screen shows again, when another
+// screen covered it then), and only for the member who sent it. A save
+// whose answer is lost (a failed transfer that may have reached the shop, a
+// reply that does not read) is not sent again either, from any screen of
+// the order: the shopper is told that it may have been saved and taken back
+// to the order, which loads afresh. A refusal or a save that never reached
+// the shop is told, and "提交" sends it again.
 // The order actions open it:
 //
 //   ZJEvaluateGoodsViewController* evaluate = new ZJEvaluateGoodsViewController();
@@ -83,6 +84,8 @@ public:
     void onSaveUnknownClicked(int index);
     // The notice's text.
     static const char* const kSaveUnknownText;
+    // What the shopper is told of a save taken once the screen has gone.
+    static const char* const kSaveTakenText;
 
     virtual void viewDidLoad() override;
     virtual void viewDidUnload() override;

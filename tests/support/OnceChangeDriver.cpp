@@ -22,8 +22,13 @@
 #include "app/order/ZJEvaluateGoodsViewController.h"
 #include "app/order/ZJMyOrderListViewController.h"
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/startup/ZJMainTabBar.h"
+#include "app/shell/widgets/ZJNavigationBar.h"
 #include "app/shell/widgets/ZJProgressHub.h"
+#include "app/shell/widgets/ZJToastView.h"
+#include "app/account/ZJLoginViewController.h"
+#include "app/model/ZJMemberData.h"
 #include "tests/support/AddressShop.h"
 #include "tests/support/ReplyBuildersCart.h"
 #include "tests/support/ReplyBuildersHome.h"
@@ -87,7 +92,112 @@ bool visible(ZJProgressHub* hub)
     return hub != nullptr && hub->isVisible();
 }
 
+// Whether a screen of that object id is on the root navigation's stack, or
+// is one of the main tabs at its bottom.
+bool onStack(ScreenApp& app, unsigned int id)
+{
+    CANavigationController* navigation = app.navigation();
+    for (unsigned int i = 0; navigation != nullptr && i < navigation->getViewControllerCount(); ++i)
+    {
+        if (navigation->getViewControllerAtIndex(static_cast<int>(i))->getObjectId() == id)
+        {
+            return true;
+        }
+    }
+    if (ZJMainTabBar* tabs = app.tabBar())
+    {
+        for (CAViewController* tab : tabs->getViewControllers())
+        {
+            if (tab->getObjectId() == id)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A finger from the left edge dragged across most of the screen and lifted.
+void swipeFromLeftEdge(ScreenApp& app)
+{
+    DPoint at(20, 700);
+    app.touchDown(7, at);
+    app.tick(kTapHoldTicks);
+    for (int i = 0; i < 14; ++i)
+    {
+        at.x += 30;
+        app.touchMove(7, at);
+        app.tick();
+    }
+    app.touchUp(7, at);
+    app.settle(30);
+}
+
+// A blank screen pushed over the top one.
+bool pushBlank(ScreenApp& app)
+{
+    CAViewController* blank = new CAViewController();
+    const bool shown = app.push(blank);
+    blank->release();
+    return shown;
+}
+
 } // namespace
+
+std::vector<TakeAway> TakeAway::all()
+{
+    std::vector<TakeAway> ways;
+    for (int way = 0; way < CANavigationRemovalCount; ++way)
+    {
+        ways.push_back(TakeAway{Navigation, static_cast<CANavigationRemoval>(way)});
+    }
+    for (Kind kind : {BackKey, BackButton, GiveUpQuestion})
+    {
+        ways.push_back(TakeAway{kind, CANavigationRemovalCount});
+    }
+    return ways;
+}
+
+std::string TakeAway::name() const
+{
+    switch (kind)
+    {
+    case Navigation:
+        switch (way)
+        {
+        case CANavigationRemovalPop:
+            return "Pop";
+        case CANavigationRemovalPopToRoot:
+            return "PopToRoot";
+        case CANavigationRemovalReplace:
+            return "Replace";
+        case CANavigationRemovalSwipeBack:
+            return "SwipeBack";
+        case CANavigationRemovalCount:
+            break;
+        }
+        return "NoSuchWay";
+    case BackKey:
+        return "BackKey";
+    case BackButton:
+        return "BackButton";
+    case GiveUpQuestion:
+        return "GiveUpQuestion";
+    }
+    return "?";
+}
+
+const char* nameOf(MemberChange change)
+{
+    switch (change)
+    {
+    case MemberChange::SignOut:
+        return "SignOut";
+    case MemberChange::OtherMemberSignsIn:
+        return "OtherMemberSignsIn";
+    }
+    return "?";
+}
 
 const char* OnceChangeDriver::nameOf(Change change)
 {
@@ -110,6 +220,7 @@ OnceChangeDriver::OnceChangeDriver(ScreenApp& app, Change change)
     , m_eChange(change)
     , m_pScreen(nullptr)
     , m_pBelow(nullptr)
+    , m_uScreenId(0)
     , m_sCode("SAME")
 {
     if (change == Order || change == NewAddress)
@@ -125,6 +236,12 @@ OnceChangeDriver::OnceChangeDriver(ScreenApp& app, Change change)
 }
 
 OnceChangeDriver::~OnceChangeDriver() = default;
+
+void OnceChangeDriver::setScreen(CAViewController* screen)
+{
+    m_pScreen = screen;
+    m_uScreenId = screen != nullptr ? screen->getObjectId() : 0;
+}
 
 bool OnceChangeDriver::boot()
 {
@@ -210,7 +327,7 @@ bool OnceChangeDriver::open()
             tabs->selectViewControllerAtIndex(0);
         }
         m_app.settle(3);
-        m_pScreen = tabScreen(m_app, 0);
+        setScreen(tabScreen(m_app, 0));
         return m_pScreen != nullptr;
     case NewAddress:
     {
@@ -235,7 +352,7 @@ bool OnceChangeDriver::openForm()
     form->setFillOrderData(record);
     const bool shown = m_app.push(form);
     form->release();
-    m_pScreen = form;
+    setScreen(form);
     if (!shown)
     {
         return false;
@@ -254,7 +371,13 @@ bool OnceChangeDriver::openForm()
     store.distance = 850;
     m_app.topScreenAs<ZJChoicePayViewController>()->getDelegate()->onChoicePayFinish(1, 0, store);
     m_app.navigation()->popViewControllerAnimated(false);
-    return m_app.runUntil([this, form] { return m_app.topScreen() == form && m_app.requestsIdle(); }, 60) &&
+    // (A form opened over one whose order the shop holds: that one alone
+    // stays out.)
+    return m_app.runUntil(
+               [this, form] {
+                   return m_app.topScreen() == form && (m_app.requestsIdle() || m_app.shop().heldCount() > 0);
+               },
+               60) &&
            (m_app.settle(5), form->getShopId() == 12);
 }
 
@@ -264,7 +387,7 @@ bool OnceChangeDriver::openEvaluation()
     evaluate->setOrderData(evaluatedOrder());
     const bool shown = m_app.push(evaluate);
     evaluate->release();
-    m_pScreen = evaluate;
+    setScreen(evaluate);
     return shown;
 }
 
@@ -290,7 +413,7 @@ bool OnceChangeDriver::openEditor()
         return false;
     }
     ZJAddressNewAndEditViewController* editor = m_app.topScreenAs<ZJAddressNewAndEditViewController>();
-    m_pScreen = editor;
+    setScreen(editor);
     m_app.settle(24);
     editor->getNameField()->setText("李雷");
     editor->getMobileField()->setText("13912345678");
@@ -436,22 +559,241 @@ void OnceChangeDriver::leave()
 
 bool OnceChangeDriver::openAgain()
 {
+    if (m_eChange == PointsCode)
+    {
+        setScreen(tabScreen(m_app, 1));
+        return m_pScreen != nullptr && m_app.tabBar()->getSelectedIndex() == 1;
+    }
+    // The screen that asked it stays while the change is out (or once its
+    // outcome was not known): the new one goes over it, and the new one's
+    // success leads back to it.
+    if (!screenStays() || m_app.topScreen() != m_pScreen)
+    {
+        return false;
+    }
+    m_pBelow = m_pScreen;
     switch (m_eChange)
     {
     case Order:
-        // The form stays: the back key does not take it while its order is
-        // out.
-        return m_app.topScreen() == m_pScreen;
+        return openForm();
     case Evaluation:
-        return m_app.runUntil([this] { return m_app.topScreen() == m_pBelow; }, 60) && (m_app.settle(5), true) &&
-               openEvaluation();
-    case PointsCode:
-        m_pScreen = tabScreen(m_app, 1);
-        return m_pScreen != nullptr && m_app.tabBar()->getSelectedIndex() == 1;
+        return openEvaluation() && (m_app.settle(5), true);
     case NewAddress:
-        return m_app.runUntil([this] { return m_app.topScreen() == m_pBelow; }, 60) && openEditor();
+        return pushEditor();
+    case PointsCode:
+        break;
     }
     return false;
+}
+
+bool OnceChangeDriver::pushEditor()
+{
+    ZJAddressNewAndEditViewController* editor = new ZJAddressNewAndEditViewController();
+    editor->setAddressMode(1);
+    const bool shown = m_app.push(editor);
+    editor->release();
+    if (!shown)
+    {
+        return false;
+    }
+    setScreen(editor);
+    m_app.settle(24);
+    editor->getNameField()->setText("李雷");
+    editor->getMobileField()->setText("13912345678");
+    editor->getDetailField()->setText("科技园 8 栋");
+    editor->onChoiceAddressFinish(10, 20, 30, 40, 50, "广东省深圳市南山区粤海街道科技园社区");
+    return true;
+}
+
+// ---------------------------------------------------------------- taking away
+
+bool OnceChangeDriver::takesAway(Change change, const TakeAway& how)
+{
+    if (change == PointsCode)
+    {
+        return false;
+    }
+    return how.kind != TakeAway::GiveUpQuestion || change == Order;
+}
+
+::testing::AssertionResult OnceChangeDriver::takeAway(const TakeAway& how)
+{
+    CANavigationController* navigation = m_app.navigation();
+    if (navigation == nullptr || !takesAway(m_eChange, how))
+    {
+        return ::testing::AssertionFailure() << how.name() << " does not take the screen of "
+                                             << nameOf(m_eChange) << " away";
+    }
+    switch (how.kind)
+    {
+    case TakeAway::Navigation:
+        switch (how.way)
+        {
+        case CANavigationRemovalPop:
+            navigation->popViewControllerAnimated(false);
+            break;
+        case CANavigationRemovalPopToRoot:
+            if (!pushBlank(m_app))
+            {
+                return ::testing::AssertionFailure() << "the blank screen never showed";
+            }
+            navigation->popToRootViewControllerAnimated(false);
+            break;
+        case CANavigationRemovalReplace:
+        {
+            CAViewController* blank = new CAViewController();
+            navigation->replaceViewController(blank, false);
+            blank->release();
+            break;
+        }
+        case CANavigationRemovalSwipeBack:
+            swipeFromLeftEdge(m_app);
+            break;
+        case CANavigationRemovalCount:
+            return ::testing::AssertionFailure() << "no such way";
+        }
+        break;
+    case TakeAway::BackKey:
+        m_app.pressBack();
+        break;
+    case TakeAway::BackButton:
+    {
+        ZJNavigationBar* bar = findViewByClass<ZJNavigationBar>(m_pScreen->getView());
+        if (bar == nullptr || bar->getLeftButton() == nullptr)
+        {
+            return ::testing::AssertionFailure() << "no back button";
+        }
+        tap(m_app, bar->getLeftButton());
+        break;
+    }
+    case TakeAway::GiveUpQuestion:
+    {
+        // The question, if it was asked while the order waited, answered
+        // "确定" now that it has gone; else the form's own answer to it,
+        // reached all the same.
+        ZJFillOrderViewController* form = dynamic_cast<ZJFillOrderViewController*>(m_pScreen);
+        if (!pressAlert(m_app, "确定"))
+        {
+            form->onGiveUpAlertClicked(1);
+        }
+        break;
+    }
+    }
+    m_app.settle(30);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OnceChangeDriver::changeMember(MemberChange change,
+                                                          const std::function<void()>& whileLoginShows)
+{
+    // Another answer's "NOLOGIN", the shell's one way of it.
+    ZJNoLoginHandler::handle("登录已失效，请重新登录");
+    if (!m_app.runUntil([this] { return m_app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60))
+    {
+        return ::testing::AssertionFailure() << "no login screen";
+    }
+    m_app.settle(30);
+    if (!waitForNoToast(m_app))
+    {
+        return ::testing::AssertionFailure() << "the expired login's toast stayed";
+    }
+    if (whileLoginShows)
+    {
+        whileLoginShows();
+    }
+    switch (change)
+    {
+    case MemberChange::SignOut:
+        m_app.pressBack();
+        break;
+    case MemberChange::OtherMemberSignsIn:
+    {
+        ZJLoginViewController* login = m_app.topScreenAs<ZJLoginViewController>();
+        login->getAccountField()->setText("13900000000");
+        tap(m_app, login->getPasswordField());
+        m_app.tick(2);
+        m_app.typeText("abc123");
+        m_app.tick(1);
+        tap(m_app, login->getLoginButton());
+        break;
+    }
+    }
+    if (!m_app.runUntil([this] { return m_app.topScreenAs<ZJLoginViewController>() == nullptr; }, 120))
+    {
+        return ::testing::AssertionFailure() << "the login screen stayed";
+    }
+    const std::string expected = change == MemberChange::SignOut ? "" : "315";
+    if (g_memberData.memberId != expected)
+    {
+        return ::testing::AssertionFailure() << "signed in: \"" << g_memberData.memberId << "\"";
+    }
+    m_app.settle(30);
+    return ::testing::AssertionSuccess();
+}
+
+void OnceChangeDriver::dropScreen()
+{
+    CANavigationController* navigation = m_app.navigation();
+    CANavigationControllerDelegate* rule = navigation->getDelegate();
+    navigation->setDelegate(nullptr);
+    navigation->popViewControllerAnimated(false);
+    navigation->setDelegate(rule);
+    m_app.settle(5);
+}
+
+TestServer::Reply OnceChangeDriver::refused(const std::string& text) const
+{
+    switch (m_eChange)
+    {
+    case Order:
+        return TestServer::Reply::json(ReplyBuildersCart::refusal("n", text));
+    case Evaluation:
+        return TestServer::Reply::json(OrderReplies::command("n", text));
+    case PointsCode:
+        return TestServer::Reply::json(HomeReplies::refusal("n", text));
+    case NewAddress:
+        return TestServer::Reply::json(MineReplies::command("n", text));
+    }
+    return TestServer::Reply::empty(200);
+}
+
+const char* OnceChangeDriver::takenAloneText() const
+{
+    switch (m_eChange)
+    {
+    case Order:
+        return ZJFillOrderViewController::kOrderTakenText;
+    case Evaluation:
+        return ZJEvaluateGoodsViewController::kSaveTakenText;
+    case PointsCode:
+        return ZJHomeLinks::kPointsTakenText;
+    case NewAddress:
+        return ZJAddressNewAndEditViewController::kSaveTakenText;
+    }
+    return "";
+}
+
+bool OnceChangeDriver::screenStays() const
+{
+    return m_uScreenId != 0 && onStack(m_app, m_uScreenId);
+}
+
+std::vector<std::string> OnceChangeDriver::told() const
+{
+    std::vector<std::string> shown;
+    for (ZJToastView* toast : toastsIn())
+    {
+        shown.push_back(toast->getText());
+    }
+    for (CAAlertView* alert : findAllViewsByClass<CAAlertView>(m_app.window()))
+    {
+        shown.push_back(alert->getMessageLabel()->getText());
+    }
+    if (m_app.countScreens<ZJSubmitOrderSuccessViewController>() > 0)
+    {
+        shown.push_back("submitted");
+    }
+    return shown;
 }
 
 // ---------------------------------------------------------------- reading
@@ -522,27 +864,42 @@ bool OnceChangeDriver::waitForTakenTold()
     return false;
 }
 
-bool OnceChangeDriver::noticeShown() const
+const char* OnceChangeDriver::noticeText() const
 {
-    const char* text = nullptr;
     switch (m_eChange)
     {
     case Order:
-        text = ZJFillOrderViewController::kOrderUnknownText;
-        break;
+        return ZJFillOrderViewController::kOrderUnknownText;
     case Evaluation:
-        text = ZJEvaluateGoodsViewController::kSaveUnknownText;
-        break;
+        return ZJEvaluateGoodsViewController::kSaveUnknownText;
     case PointsCode:
-        text = ZJHomeLinks::kPointsUnknownText;
-        break;
+        return ZJHomeLinks::kPointsUnknownText;
     case NewAddress:
-        text = ZJAddressNewAndEditViewController::kSaveUnknownText;
-        break;
+        return ZJAddressNewAndEditViewController::kSaveUnknownText;
     }
+    return "";
+}
+
+bool OnceChangeDriver::followNotice()
+{
     for (CAAlertView* alert : findAllViewsByClass<CAAlertView>(m_app.window()))
     {
-        if (alert->getMessageLabel()->getText() == text)
+        if (alert->getMessageLabel()->getText() == noticeText() && alert->getButtons().size() == 1)
+        {
+            m_app.tick(15);
+            tap(m_app, alert->getButtons().at(0));
+            m_app.settle(30);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OnceChangeDriver::noticeShown() const
+{
+    for (CAAlertView* alert : findAllViewsByClass<CAAlertView>(m_app.window()))
+    {
+        if (alert->getMessageLabel()->getText() == noticeText())
         {
             return true;
         }

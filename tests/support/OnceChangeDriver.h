@@ -2,9 +2,12 @@
 #define ZJ_TESTS_SUPPORT_ONCECHANGEDRIVER_H
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "CAKit/widgets/CANavigationControllerDelegate.h"
 #include "app/common/ZJRequestType.h"
 #include "tests/support/TestKitScreens.h"
 
@@ -13,6 +16,42 @@ class ZJProgressHub;
 
 namespace CAKit {
 namespace TestKit {
+
+// A way a screen may be taken off the root navigation's stack: each of the
+// navigation controller's own (CANavigationRemoval: a pop, a pop to root, a
+// replace asked from outside the screen, the swipe from the left edge by
+// touches), and the shopper's (the back key, the top bar's back button, the
+// fill-order form's give-up question).
+struct TakeAway
+{
+    enum Kind
+    {
+        Navigation,
+        BackKey,
+        BackButton,
+        // "是否放弃此订单?", asked while the order waited for the addresses,
+        // answered "确定" once the order has gone.
+        GiveUpQuestion,
+    };
+    Kind kind;
+    CANavigationRemoval way;
+
+    // Every way: the navigation controller's, by their count, then the
+    // shopper's.
+    static std::vector<TakeAway> all();
+    std::string name() const;
+};
+
+// How the member signed in changes between a change's tap and its answer:
+// an expired login (another answer's "NOLOGIN") signs the member out and
+// pushes the login screen, which the shopper then leaves (nobody signed
+// in), or on which another member signs in.
+enum class MemberChange
+{
+    SignOut,
+    OtherMemberSignsIn,
+};
+const char* nameOf(MemberChange change);
 
 // The four changes the app sends only once (an order, an evaluation, a
 // points code, a new address), each driven the way a shopper meets it, so
@@ -24,7 +63,8 @@ namespace TestKit {
 //   ASSERT_TRUE(change.open());                 // the screen that asks it
 //   ASSERT_TRUE(change.ask());                  // "提交" (the code scanned ...)
 //   ASSERT_TRUE(change.waitForSent(1));
-//   change.leave();                             // the back key (the other tab)
+//   change.leave();                             // the back key (the other tab): the
+//                                               // screen stays
 //   ASSERT_TRUE(change.openAgain());            // a screen asking the same change
 //   ASSERT_TRUE(change.ask());
 //   app.shop().releaseHeld();
@@ -79,13 +119,43 @@ public:
     bool changeAddressesBehindTheForm(bool deleteStillOut = false);
     // The shopper asks the change on the screen shown now.
     bool ask();
-    // Leaves the screen while the change is out: the back key (for the
-    // points code the category tab selected).
+    // Tries to leave the screen while the change is out: the back key,
+    // which leaves it in place (for the points code the category tab
+    // selected).
     void leave();
-    // A screen that asks the same change opened anew after leave, taking
-    // taps (the form, which the back key does not take away: itself again;
-    // for the points code the category tab).
+    // A screen that asks the same change opened anew, taking taps: a new
+    // form of the same order, evaluation of the same order, editor holding
+    // the same address pushed over the one that asked it (for the points
+    // code the category tab).
     bool openAgain();
+
+    // Whether how applies to change's screen (the tabs, which ask the
+    // points code, never leave; the give-up question is the form's).
+    static bool takesAway(Change change, const TakeAway& how);
+    // Plays how on the change's screen, shown with its change out (the give
+    // up question: the order asked after the addresses changed, the
+    // question answered once it has gone). A pop to root goes from a blank
+    // screen over it; a replace puts a blank screen on top.
+    ::testing::AssertionResult takeAway(const TakeAway& how);
+    // Plays change: the login screen over everything (whileLoginShows runs
+    // then), then left or signed in on as member "315".
+    ::testing::AssertionResult changeMember(MemberChange change, const std::function<void()>& whileLoginShows);
+    // Takes the change's screen off the stack the app's own way that asks
+    // nobody (the navigation without its rule), as no shopper can.
+    void dropScreen();
+    // The shop's readable refusal of the change, with text.
+    TestServer::Reply refused(const std::string& text) const;
+    // What the change's screen tells of a taken change once it has gone.
+    const char* takenAloneText() const;
+    // The notice's text of an outcome not known.
+    const char* noticeText() const;
+
+    // The screen that asked the change is on the stack.
+    bool screenStays() const;
+    // What the shopper is shown now: every toast's text, every alert's
+    // message, and "submitted" while the order-submitted screen is on the
+    // stack.
+    std::vector<std::string> told() const;
 
     // The screen that asks the change now (null before open).
     CAViewController* screen() const { return m_pScreen; }
@@ -101,11 +171,16 @@ public:
     bool waitForTakenTold();
     // The notice of an outcome not known shows.
     bool noticeShown() const;
+    // The notice's one button pressed (it leads to where the change shows).
+    bool followNotice();
 
 private:
     bool openForm();
     bool openEvaluation();
     bool openEditor();
+    // A new editor of the same address, pushed.
+    bool pushEditor();
+    void setScreen(CAViewController* screen);
     bool scanCode();
     ZJProgressHub* hub() const;
 
@@ -113,6 +188,9 @@ private:
     Change m_eChange;
     CAViewController* m_pScreen;
     CAViewController* m_pBelow;
+    // m_pScreen's object id: whether it is still on the stack is asked by
+    // it, never by the address of a screen that may have gone.
+    unsigned int m_uScreenId;
     std::unique_ptr<AddressShop> m_pAddresses;
     std::string m_sCode;
 };

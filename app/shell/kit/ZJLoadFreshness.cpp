@@ -524,6 +524,22 @@ bool ZJLoadFreshness::isBusy() const
            ZJOnceChange::isOutFor(m_pScreen);
 }
 
+bool ZJLoadFreshness::isChangeWaitingFor(const CAObject* screen)
+{
+    if (screen == nullptr)
+    {
+        return false;
+    }
+    for (const ZJLoadFreshness* reader : ZJRecordFreshness::readers())
+    {
+        if (reader->m_pScreen == screen && reader->isChangeWaiting())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<CommonHttpRequestInfo> ZJLoadFreshness::changesOut() const
 {
     return ZJRecordFreshness::changesOutOf(this);

@@ -273,6 +273,9 @@ public:
     bool isChangeOut() const;
     // A change waits for the load.
     bool isChangeWaiting() const { return static_cast<bool>(m_fnWaiting); }
+    // A change of screen's, of any kind, waits for its load (the gate of
+    // one of the screen's freshnesses holds it).
+    static bool isChangeWaitingFor(const CAKit::CAObject* screen);
     // The screen has something on its way: its load or a change out (of
     // this kind, or one it sent once of any kind: ZJOnceChange::isOutFor),
     // or a load that goes once the changes of the kind out are answered (a

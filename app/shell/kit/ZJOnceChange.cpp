@@ -2,6 +2,7 @@
 
 #include "CAKit/basics/CAObject.h"
 #include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAWindow.h"
 #include "app/shell/kit/ZJOnceChangeLock.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
@@ -39,15 +40,9 @@ void ZJOnceChange::setNotice(const std::string& message, const std::string& butt
     m_pNoticePressed = pressed;
 }
 
-std::string ZJOnceChange::fullName(const std::string& name) const
+void ZJOnceChange::setTakenText(const std::string& text)
 {
-    if (!name.empty())
-    {
-        return name;
-    }
-    // Object ids are never given twice in a run: a later screen's one
-    // change is another.
-    return "#" + std::to_string(m_pScreen != nullptr ? m_pScreen->getObjectId() : 0u);
+    m_sTakenText = text;
 }
 
 std::string ZJOnceChange::nameOf(const std::string& what, const CommonHttpParams& by)
@@ -64,7 +59,7 @@ std::string ZJOnceChange::nameOf(const std::string& what, const CommonHttpParams
 
 bool ZJOnceChange::maySend(const std::string& name, ZJProgressHub* hub)
 {
-    ZJOnceChangeLock* lock = ZJOnceChangeLock::find(fullName(name));
+    ZJOnceChangeLock* lock = ZJOnceChangeLock::find(name);
     if (lock == nullptr)
     {
         return true;
@@ -96,7 +91,7 @@ bool ZJOnceChange::send(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* h
     {
         return false;
     }
-    return ZJOnceChangeLock::send(fullName(name), this, kinds, hub, request) != nullptr;
+    return ZJOnceChangeLock::send(name, this, kinds, hub, request) != nullptr;
 }
 
 ZJOnceChange::Outcome ZJOnceChange::readEnvelope(const int* status, const char* body, ZJProgressHub* hub,
@@ -132,6 +127,14 @@ ZJOnceChange::Outcome ZJOnceChange::settle(Outcome outcome, const ZJDataStructur
     {
         return NotOut;
     }
+    ZJOnceChangeLock* lock = ZJOnceChangeLock::answering();
+    if (lock != nullptr && !lock->isOfMemberSignedIn())
+    {
+        // Another member's change: the member of now is told nothing of it
+        // (a "NOLOGIN" refuses a login that has gone).
+        lock->settle(outcome);
+        return OtherMember;
+    }
     // Settled before anything is shown: a refusal's "NOLOGIN" calls out.
     answered(outcome);
     if (outcome == Refused)
@@ -161,12 +164,14 @@ ZJOnceChange::Outcome ZJOnceChange::answered(Outcome outcome)
 bool ZJOnceChange::appear(ZJProgressHub* hub)
 {
     bool lost = false;
+    bool tell = false;
     for (ZJOnceChangeLock* lock : ZJOnceChangeLock::waitedForBy(this))
     {
         if (lock->getState() == ZJOnceChangeLock::Out && !lock->mayStillAnswer())
         {
             lock->lost();
             lost = true;
+            tell = tell || lock->isOfMemberSignedIn();
             continue;
         }
         // Answered meanwhile: read once the screen shows.
@@ -176,7 +181,7 @@ bool ZJOnceChange::appear(ZJProgressHub* hub)
             hub->show();
         }
     }
-    if (lost)
+    if (tell)
     {
         showNotice();
     }
@@ -203,7 +208,7 @@ bool ZJOnceChange::isAnswering() const
 
 bool ZJOnceChange::isUnknown(const std::string& name) const
 {
-    const ZJOnceChangeLock* lock = ZJOnceChangeLock::find(fullName(name));
+    const ZJOnceChangeLock* lock = ZJOnceChangeLock::find(name);
     return lock != nullptr && lock->getState() == ZJOnceChangeLock::Unknown;
 }
 
@@ -224,7 +229,8 @@ void ZJOnceChange::showNotice()
     {
         CAAlertView* shown = dynamic_cast<CAAlertView*>(view);
         if (shown != nullptr && shown->isShowing() && shown->getTarget() == m_pNoticeTarget &&
-            shown->getSelector() == m_pNoticePressed)
+            shown->getSelector() == m_pNoticePressed && shown->getMessageLabel() != nullptr &&
+            shown->getMessageLabel()->getText() == m_sNoticeText)
         {
             return;
         }

@@ -42,25 +42,32 @@ class CAView;
 //
 // A change is locked by its name, what it changes, from the send until its
 // outcome is read, and for as long as the app runs once that outcome was not
-// known: the screen's one change (the empty name: a form sends one order,
-// whatever it holds by then, and stays until its answer comes), or what it
-// acts on, which a screen opened again, or another screen, may ask as well
-// (an evaluation by its order, a new address by the member and what it
+// known: what it acts on, which a screen opened again, or another screen,
+// may ask as well (an order by the member and what it orders, an evaluation
+// by the member and its order, a new address by the member and what it
 // holds, a points code by the member and the code: nameOf). Changes of
 // other names go side by side, each answered on its own. The answer comes
 // to the change's lock (ZJOnceChangeLock), whatever became of the screen:
 // the screen that waits for it reads it (reply) while it is shown, and when
 // it shows again if it came while another screen covered it; a screen that
 // asks a change of that name while it is out waits for that answer instead
-// of sending (its hub shows until it comes); with no screen waiting any
-// more (the sender went) the lock reads its envelope alone. What goes is
-// counted as a change of the member's records like every other
-// (ZJRecordFreshness::sendChange), so the screens' loads of its kinds are
-// weighed against it, its unknown outcome included.
+// of sending (its hub shows until it comes). The screen stays on the stack
+// meanwhile (ZJScreenStay); should it go all the same, the lock reads the
+// answer alone and tells it on the screen shown: what was made (the taken
+// text), a refusal, or the notice's text. What goes is counted as a change
+// of the member's records like every other (ZJRecordFreshness::sendChange),
+// so the screens' loads of its kinds are weighed against it, its unknown
+// outcome included.
+//
+// An answer is told only to the member who sent the change: read after a
+// sign-out or another member's sign-in, it settles the lock as it reads (a
+// change not known stays locked under its name, which names that member)
+// and shows nothing (OtherMember).
 //
 //   ZJMyScreen::ZJMyScreen() : m_once(this, commonhttpdata_selector(ZJMyScreen::onReply)) {}
 //   viewDidLoad:    m_once.setNotice("...可能已...", "查看订单", this,
 //                                    alertbutton_selector(ZJMyScreen::onNoticePressed));
+//                   m_once.setTakenText("...已提交成功，请到...中查看");
 //   viewDidAppear:  m_once.appear(hub);  // an answer that came meanwhile is read
 //   a tap:          if (!m_once.maySend(name, hub)) return;
 //                   m_once.send({ZJRecordKind::Orders}, hub, ZJScreenRequest::post(url, params), name);
@@ -82,6 +89,9 @@ public:
         NotOut,     // the reply answers no change the screen waits for
         NotSent,    // it never reached the shop: not taken ("网络请求超时!"
                     // shows)
+        OtherMember,  // the answer of a change another member sent (the
+                      // member signed out, or another signed in, since):
+                      // its lock settled as it read, nothing shown
     };
 
     // The gate of screen's changes (not retained: the screen holds this).
@@ -101,17 +111,22 @@ public:
     void setNotice(const std::string& message, const std::string& button, CAKit::CAObject* target,
                    CAKit::SEL_CAAlertBtnEvent pressed);
 
+    // What the shopper is told of a change taken whose screen has gone
+    // (what was made, and where it shows); its lock is given it, and the
+    // notice's message, as the change goes.
+    void setTakenText(const std::string& text);
+
     // Before a change the shopper asked: true when it may go now. False
     // while one of that name is out, from this screen or another: this
     // screen then waits for its answer, which comes to reply (hub, when
     // given, shows until it does; nothing else is shown); and false when the
     // outcome of one of that name was not known: the notice shows again.
-    bool maySend(const std::string& name = std::string(), ZJProgressHub* hub = nullptr);
+    bool maySend(const std::string& name, ZJProgressHub* hub = nullptr);
     // Sends the change (when maySend) through the screen kit, counted as a
     // change of each of kinds, its answer to reply; hub shows when the
     // request manager takes it. True when it went.
     bool send(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* hub, const CommonHttpRequestInfo& request,
-              const std::string& name = std::string());
+              const std::string& name);
 
     // The reply of the change out, read: hub (when given) hidden first;
     // a body whose envelope's errorCode reads is taken ("y", *record parsed)
@@ -120,7 +135,8 @@ public:
     // shop is NotSent ("网络请求超时!" on toastParent); a failed transfer that
     // may have reached it, an empty body, one whose errorCode does not read
     // or a taken one whose record does not read is Unknown, and the notice
-    // shows instead of "网络请求超时!".
+    // shows instead of "网络请求超时!". The answer of a change another
+    // member sent is OtherMember: settled as it read, nothing shown.
     template <class Record>
     Outcome readReply(const int* status, const char* body, CAKit::CAView* toastParent,
                       void (*parse)(const char*, Record*), Record* record, ZJProgressHub* hub = nullptr)
@@ -141,7 +157,8 @@ public:
     // now (handed to reply on the next frame, once the screen shows), and
     // hub (when given) shows while a change of the screen is out. True when
     // a change of the screen out never answers (the request manager that
-    // had it has gone): its outcome is not known, and the notice shows.
+    // had it has gone): its outcome is not known, and the notice shows
+    // (when the member who sent it is the one signed in).
     bool appear(ZJProgressHub* hub = nullptr);
 
     // A change the screen sent or waits for is on its way, or its answer
@@ -150,14 +167,15 @@ public:
     // The answer being handed to reply is of a change the screen waits for
     // (readReply reads it).
     bool isAnswering() const;
-    // The outcome of the change of that name (of the screen's one change,
-    // by default) was not known.
-    bool isUnknown(const std::string& name = std::string()) const;
+    // The outcome of the change of that name was not known.
+    bool isUnknown(const std::string& name) const;
     // Shows the notice, unless it shows already.
     void showNotice();
 
     CAKit::CAObject* screen() const { return m_pScreen; }
     CommonHttpDataCallback reply() const { return m_pReply; }
+    const std::string& takenText() const { return m_sTakenText; }
+    const std::string& noticeText() const { return m_sNoticeText; }
 
     // Whether a change that screen sent or waits for is on its way, or its
     // answer has not been read yet (its hub stays up meanwhile).
@@ -173,8 +191,6 @@ private:
     ZJOnceChange(const ZJOnceChange&) = delete;
     ZJOnceChange& operator=(const ZJOnceChange&) = delete;
 
-    // The name as the app knows it: the screen's one change by the screen.
-    std::string fullName(const std::string& name) const;
     // The reply being answered, read as far as its envelope (into
     // *envelope): Taken for "y", whose record is still to be read. Nothing
     // is settled or shown.
@@ -188,6 +204,7 @@ private:
 
     CAKit::CAObject* m_pScreen;
     CommonHttpDataCallback m_pReply;
+    std::string m_sTakenText;
     std::string m_sNoticeText;
     std::string m_sNoticeButton;
     CAKit::CAObject* m_pNoticeTarget;  // not retained: the screen

@@ -4,12 +4,16 @@
 
 #include "CAKit/basics/CAKeepAlive.h"
 #include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CAApplication.h"
+#include "CAKit/drawing/CAWindow.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "app/model/ZJDataStructure.h"
+#include "app/model/ZJMemberData.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/requests/CommonHttpManager.h"
+#include "app/shell/widgets/ZJToastView.h"
 
 using namespace CAKit;
 
@@ -25,6 +29,9 @@ std::map<std::string, ZJOnceChangeLock*>& lockRegistry()
 }
 
 ZJOnceChangeLock* s_answering = nullptr;
+
+// The one button of the notice shown with no screen of the change.
+const char* const kNoticeButton = "知道了";
 
 // The lock whose answer is read for the scope.
 class AnsweringLock
@@ -86,6 +93,12 @@ ZJOnceChangeLock* ZJOnceChangeLock::send(const std::string& name, ZJOnceChange* 
     }
     ZJOnceChangeLock* lock = new ZJOnceChangeLock(name, gate);
     lock->m_request = request;
+    lock->m_sMemberId = g_memberData.memberId;
+    if (gate != nullptr)
+    {
+        lock->m_sTakenText = gate->takenText();
+        lock->m_sNoticeText = gate->noticeText();
+    }
     // The registry holds the one reference.
     lockRegistry()[name] = lock;
     if (!ZJRecordFreshness::sendChange(kinds, hub, request, lock,
@@ -118,11 +131,19 @@ bool ZJOnceChangeLock::isAwaitedBy(const CAObject* screen)
 {
     for (const std::pair<const std::string, ZJOnceChangeLock*>& entry : lockRegistry())
     {
-        const ZJOnceChangeLock* lock = entry.second;
-        if (lock->m_eState != Unknown && lock->m_pGate != nullptr && lock->m_pGate->screen() == screen)
+        ZJOnceChangeLock* lock = entry.second;
+        if (lock->m_eState == Unknown || lock->m_pGate == nullptr || lock->m_pGate->screen() != screen)
         {
-            return true;
+            continue;
         }
+        // Out, but gone from the request manager (it ended) and not being
+        // read: no answer is to come (the screen's next appearance or ask
+        // finds it lost).
+        if (lock->m_eState == Out && lock != s_answering && !lock->mayStillAnswer())
+        {
+            continue;
+        }
+        return true;
     }
     return false;
 }
@@ -195,6 +216,11 @@ void ZJOnceChangeLock::setGate(ZJOnceChange* gate)
 bool ZJOnceChangeLock::mayStillAnswer()
 {
     return m_eState == Out && ZJScreenRequest::isOut(this, m_request);
+}
+
+bool ZJOnceChangeLock::isOfMemberSignedIn() const
+{
+    return g_memberData.memberId == m_sMemberId;
 }
 
 void ZJOnceChangeLock::settle(ZJOnceChange::Outcome outcome)
@@ -302,20 +328,34 @@ void ZJOnceChangeLock::handOver(const int* status, const char* body)
 
 void ZJOnceChangeLock::readAlone(const int* status, const char* body)
 {
+    // Over whatever screen shows, on the navigation's view, which outlives
+    // the screens (the window's, without one).
+    CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
+    CAApplication* application = CAApplication::peekApplication();
+    CAView* shown = navigation != nullptr ? navigation->getView()
+                    : application != nullptr ? application->getRootWindow() : nullptr;
+    CAKeepAlive keepShown(shown);
+    // Copies: reading it may forget the lock.
+    const std::string taken = m_sTakenText;
+    ZJOnceChange::Outcome outcome = ZJOnceChange::NotOut;
     {
-        // The kit's reading of a change's answer, with no screen and no
-        // notice: the envelope alone.
+        // The kit's reading of a change's answer, with no screen: the
+        // envelope alone; the notice's text, should the outcome not be
+        // known, over a button that leads nowhere.
         ZJOnceChange reader(nullptr, nullptr);
+        reader.setNotice(m_sNoticeText, kNoticeButton, nullptr, nullptr);
         m_pGate = &reader;
         AnsweringLock scope(this);
-        CANavigationController* navigation = ZJScreenNavigation::rootNavigation();
         ZJDataStructure envelope;
-        reader.readReply(status, body, navigation != nullptr ? navigation->getView() : nullptr, &parseDataStructure,
-                         &envelope);
+        outcome = reader.readReply(status, body, shown, &parseDataStructure, &envelope);
         if (m_pGate == &reader)
         {
             m_pGate = nullptr;
         }
+    }
+    if (outcome == ZJOnceChange::Taken && !taken.empty())
+    {
+        ZJToastView::show(shown, taken);
     }
     if (m_eState == Out && isRegistered())
     {

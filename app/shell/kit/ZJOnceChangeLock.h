@@ -23,9 +23,16 @@ class ZJProgressHub;
 //                                                 frame after the screen appears
 //                                                 again, or after another screen
 //                                                 asks the same change
-//   has gone, or the screen did not read it       read by its envelope alone: a
-//                                                 refusal shown on the top screen,
-//                                                 "NOLOGIN" the shell's way
+//   has gone, or the screen did not read it       read by its envelope alone and
+//                                                 told on the screen shown: what
+//                                                 was made (the gate's taken text),
+//                                                 a refusal, "NOLOGIN" the shell's
+//                                                 way, the notice's text (its one
+//                                                 button leads nowhere)
+//
+// The lock remembers the member who sent the change: once another member is
+// signed in, or none, its answer is read for the sender alone (it settles
+// the lock, nothing shows: ZJOnceChange::OtherMember).
 //
 // Read, a taken or refused change leaves (its name may go again); one not
 // known stays (Unknown). The kit keeps every lock that matters under its
@@ -44,12 +51,15 @@ public:
     static ZJOnceChangeLock* find(const std::string& name);
     // Sends request for gate under name through the screen kit, counted as
     // a change of each of kinds (hub shows when the request manager takes
-    // it); the new lock, or null when the request was not taken.
+    // it), for the member signed in, with the gate's taken and notice
+    // texts; the new lock, or null when the request was not taken.
     static ZJOnceChangeLock* send(const std::string& name, ZJOnceChange* gate, const std::vector<ZJRecordKind>& kinds,
                                   ZJProgressHub* hub, const CommonHttpRequestInfo& request);
     // The locks gate waits for.
     static std::vector<ZJOnceChangeLock*> waitedForBy(const ZJOnceChange* gate);
-    // Whether a lock that is out or held is waited for by a gate of screen.
+    // Whether a lock that is out (its request still with the request
+    // manager, or its answer being read) or held is waited for by a gate of
+    // screen.
     static bool isAwaitedBy(const CAKit::CAObject* screen);
     // The lock whose answer is being read now, or null.
     static ZJOnceChangeLock* answering();
@@ -68,6 +78,8 @@ public:
     void setGate(ZJOnceChange* gate);
     // Out, and its request is still with the request manager (it answers).
     bool mayStillAnswer();
+    // The member who sent the change is the one signed in now.
+    bool isOfMemberSignedIn() const;
 
     // The answer was read as outcome (ZJOnceChange::readReply).
     void settle(ZJOnceChange::Outcome outcome);
@@ -95,6 +107,11 @@ private:
 
     std::string m_sName;
     State m_eState;
+    // The member signed in as it went (empty: none).
+    std::string m_sMemberId;
+    // What is told when it is read alone: taken, and not known.
+    std::string m_sTakenText;
+    std::string m_sNoticeText;
     ZJOnceChange* m_pGate;  // not retained: the screen holds it
     CommonHttpRequestInfo m_request;
     // The request as it went (stamps included), once answered.

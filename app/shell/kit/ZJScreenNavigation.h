@@ -29,8 +29,9 @@ public:
     // Whether screen is the top of the root navigation controller.
     static bool isTopScreen(CAKit::CAViewController* screen);
     // Pops screen without animation, but only while it is the top: a screen
-    // that is covered or gone already pops nothing else. True when it
-    // popped.
+    // that is covered or gone already pops nothing else. True when it asked
+    // the pop (a screen whose change is on its way stays all the same:
+    // ZJScreenStay).
     static bool popIfTop(CAKit::CAViewController* screen);
 
     // The top bar of a pushed screen (ZJNavigationBar::addBackBar): its

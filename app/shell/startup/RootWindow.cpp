@@ -56,6 +56,12 @@ RootWindow::~RootWindow()
         }
     }
     dropExitHintToast();
+    // The navigation controller may outlive the window (a bar holds it).
+    CANavigationController* navigation = dynamic_cast<CANavigationController*>(getRootViewController());
+    if (navigation != nullptr && navigation->getDelegate() == &m_screenStay)
+    {
+        navigation->setDelegate(nullptr);
+    }
 }
 
 bool RootWindow::init()
@@ -65,6 +71,10 @@ bool RootWindow::init()
         return false;
     }
     setupMainWindow(this);
+    if (CANavigationController* navigation = dynamic_cast<CANavigationController*>(getRootViewController()))
+    {
+        navigation->setDelegate(&m_screenStay);
+    }
     return true;
 }
 

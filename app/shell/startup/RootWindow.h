@@ -2,6 +2,7 @@
 
 #include "CAKit/drawing/CAKeypadDelegate.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "app/shell/kit/ZJScreenStay.h"
 #include "app/shell/widgets/ZJToastViewDelegate.h"
 
 class ZJToastView;
@@ -24,7 +25,8 @@ class ZJToastView;
 //   4. a screen above the tabs that takes the key itself (registered with
 //      the keypad dispatcher, as the fill-order form is while it shows):
 //      nothing here;
-//   5. a screen above the tabs: it is popped without animation; on the
+//   5. a screen above the tabs: it is popped without animation (it stays
+//      while a change of it is on its way: ZJScreenStay); on the
 //      order-submitted screen the stack goes back to the tabs instead, the
 //      "我的" tab is selected and the order list (all orders) opens;
 //   6. the tabs alone: the first press shows "再按一次返回键退出" near the
@@ -41,7 +43,8 @@ public:
 
     // Registers with the application's keypad dispatcher.
     RootWindow();
-    // Leaves the keypad dispatcher (when the application is still there).
+    // Leaves the keypad dispatcher (when the application is still there);
+    // the navigation controller no longer asks its rule.
     virtual ~RootWindow();
 
     // The window's own initialisation, then the start screen.
@@ -66,4 +69,6 @@ private:
 
     bool m_bExitHintShown;
     ZJToastView* m_pExitHintToast;  // retained
+    // The root navigation controller's delegate.
+    ZJScreenStay m_screenStay;
 };

@@ -1,13 +1,15 @@
 // The navigation controller as the window's root, on the virtual clock:
 // the hooks of push, pop, replace and pop to root, the slides at their
 // ticks, touches suspended for each transition, swipe back from the left
-// edge, the bars shown and hidden, requests overlapping a transition or
-// made from a hook, and transitions cut short by removal.
+// edge, the delegate asked before each way a controller leaves, the bars
+// shown and hidden, requests overlapping a transition or made from a hook,
+// and transitions cut short by removal.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "CAKit/widgets/CANavigationBar.h"
 #include "CAKit/widgets/CANavigationBarItem.h"
 #include "CAKit/widgets/CANavigationController.h"
+#include "CAKit/widgets/CANavigationControllerDelegate.h"
 #include "tests/CAKit/widgets/test_container_support.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/TestKitApp.h"
@@ -481,6 +484,298 @@ TEST_F(NavigationTest, TheBackButtonPops)
     EXPECT_TRUE(rec.contains("A.viewDidAppear")) << rec.joined();
     untilTransitionEnds();
     EXPECT_EQ(nav->getViewControllerCount(), 1u);
+    EXPECT_EQ(touchSuspensions(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Asking the delegate
+
+namespace {
+
+const char* nameOf(CANavigationRemoval way)
+{
+    switch (way)
+    {
+    case CANavigationRemovalPop:
+        return "Pop";
+    case CANavigationRemovalPopToRoot:
+        return "PopToRoot";
+    case CANavigationRemovalReplace:
+        return "Replace";
+    case CANavigationRemovalSwipeBack:
+        return "SwipeBack";
+    case CANavigationRemovalCount:
+        break;
+    }
+    return "NoSuchWay";
+}
+
+// Keeps the controllers named in keep; logs every ask as "name.Way".
+class KeepingDelegate : public CANavigationControllerDelegate
+{
+public:
+    bool navigationControllerShouldRemove(CANavigationController* navigation, CAViewController* viewController,
+                                          CANavigationRemoval way) override
+    {
+        EXPECT_NE(navigation, nullptr);
+        const std::string name = static_cast<ScriptedController*>(viewController)->name();
+        asked.push_back(name + "." + nameOf(way));
+        if (onAsk)
+        {
+            std::function<void()> once;
+            once.swap(onAsk);
+            once();
+        }
+        return keep.count(name) == 0;
+    }
+
+    std::set<std::string> keep;
+    std::vector<std::string> asked;
+    // Run once, from inside the next ask.
+    std::function<void()> onAsk;
+};
+
+} // namespace
+
+class NavigationAskTest : public NavigationTest
+{
+protected:
+    void TearDown() override
+    {
+        if (nav != nullptr && nav->getDelegate() == &delegate)
+        {
+            nav->setDelegate(nullptr);
+        }
+        NavigationTest::TearDown();
+    }
+
+    // A finger from x = 40 dragged steps units right per move, and lifted.
+    void swipe(int moves = 14, float step = 30.0f)
+    {
+        DPoint at(40, 600);
+        app.touchDown(1, at);
+        app.tick(kTapHoldTicks);
+        for (int i = 0; i < moves; ++i)
+        {
+            at.x += step;
+            app.touchMove(1, at);
+            app.tick();
+            if (onMove)
+            {
+                onMove(i);
+            }
+        }
+        app.touchUp(1, at);
+    }
+
+    // Takes the top controller away by way, the new controller of a replace
+    // named C.
+    void takeTopAway(CANavigationRemoval way, bool animated)
+    {
+        switch (way)
+        {
+        case CANavigationRemovalPop:
+            popped = nav->popViewControllerAnimated(animated);
+            break;
+        case CANavigationRemovalPopToRoot:
+            nav->popToRootViewControllerAnimated(animated);
+            break;
+        case CANavigationRemovalReplace:
+            nav->replaceViewController(make("C"), animated);
+            break;
+        case CANavigationRemovalSwipeBack:
+            swipe();
+            break;
+        case CANavigationRemovalCount:
+            ADD_FAILURE() << "no such way";
+            break;
+        }
+        untilTransitionEnds();
+        app.tick(2);
+    }
+
+    std::vector<std::string> stack()
+    {
+        std::vector<std::string> names;
+        for (unsigned int i = 0; i < nav->getViewControllerCount(); ++i)
+        {
+            names.push_back(static_cast<ScriptedController*>(nav->getViewControllerAtIndex(static_cast<int>(i)))->name());
+        }
+        return names;
+    }
+
+    KeepingDelegate delegate;
+    CAViewController* popped = nullptr;
+    std::function<void(int)> onMove;
+};
+
+// Each of the controller's ways of taking a controller off the stack asks
+// the delegate, once, about that controller. Kept, the pop and the pop to
+// root move nothing and run no hook, the swipe settles back, and the
+// replace pushes instead; let go, each takes it away as without a
+// delegate.
+TEST_F(NavigationAskTest, EveryWayAsksAndAKeptTopStays)
+{
+    for (int w = 0; w < CANavigationRemovalCount; ++w)
+    {
+        const CANavigationRemoval way = static_cast<CANavigationRemoval>(w);
+        for (bool animated : {false, true})
+        {
+            SCOPED_TRACE(std::string(nameOf(way)) + (animated ? " animated" : ""));
+            load({"A", "B"});
+            nav->setDelegate(&delegate);
+            delegate.asked.clear();
+            delegate.keep = {"B"};
+            popped = nullptr;
+            takeTopAway(way, animated);
+            EXPECT_EQ(delegate.asked, std::vector<std::string>{"B." + std::string(nameOf(way))});
+            EXPECT_EQ(popped, nullptr);
+            if (way == CANavigationRemovalReplace)
+            {
+                ASSERT_EQ(stack(), (std::vector<std::string>{"A", "B", "C"}));
+                EXPECT_EQ(hooks(), "C.layoutViewInRect,C.viewDidLoad,C.viewDidAppear,B.viewDidDisappear");
+                EXPECT_TRUE(nav->getTopViewController()->getNavigationBarItem()->isBackButtonShown());
+            }
+            else
+            {
+                ASSERT_EQ(stack(), (std::vector<std::string>{"A", "B"}));
+                EXPECT_EQ(hooks(), "");
+                EXPECT_EQ(x(1), 0.0f);
+                EXPECT_TRUE(shown(1));
+                EXPECT_FALSE(shown(0));
+            }
+            EXPECT_EQ(touchSuspensions(), 0);
+
+            // Let go.
+            load({"A", "B"});
+            nav->setDelegate(&delegate);
+            delegate.asked.clear();
+            delegate.keep.clear();
+            takeTopAway(way, animated);
+            // A swipe is asked again as it is let go on its way to a pop.
+            std::vector<std::string> asked{"B." + std::string(nameOf(way))};
+            if (way == CANavigationRemovalSwipeBack)
+            {
+                asked.push_back(asked.front());
+            }
+            EXPECT_EQ(delegate.asked, asked);
+            EXPECT_EQ(stack(), way == CANavigationRemovalReplace ? (std::vector<std::string>{"A", "C"})
+                                                                  : (std::vector<std::string>{"A"}));
+            EXPECT_EQ(touchSuspensions(), 0);
+        }
+    }
+}
+
+// A pop to root asks from the top down and stops at the first controller
+// kept, which shows; those above it go as in any pop to root.
+TEST_F(NavigationAskTest, APopToRootStopsAtTheTopmostControllerKept)
+{
+    for (bool animated : {false, true})
+    {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        load({"A", "B", "C", "D"});
+        nav->setDelegate(&delegate);
+        delegate.asked.clear();
+        delegate.keep = {"B", "C"};
+        nav->popToRootViewControllerAnimated(animated);
+        EXPECT_EQ(delegate.asked, (std::vector<std::string>{"D.PopToRoot", "C.PopToRoot"}));
+        untilTransitionEnds();
+        ASSERT_EQ(stack(), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(hooks(), "C.viewDidAppear,C.layoutViewInRect,C.viewDidLayout,D.viewDidDisappear,D.viewDidUnload");
+        EXPECT_EQ(x(2), 0.0f);
+        EXPECT_TRUE(shown(2));
+        EXPECT_FALSE(shown(1));
+        EXPECT_EQ(touchSuspensions(), 0);
+    }
+}
+
+// A swipe asks as it begins and again as it is let go on its way to a pop:
+// kept from the start, the screens never move; kept by the release (what
+// keeps it came during the drag), they settle back.
+TEST_F(NavigationAskTest, ASwipeAsksAsItBeginsAndAgainAsItIsLetGo)
+{
+    load({"A", "B"});
+    nav->setDelegate(&delegate);
+    delegate.keep = {"B"};
+    float furthest = 0.0f;
+    onMove = [&](int) { furthest = std::max(furthest, x(1)); };
+    swipe();
+    EXPECT_EQ(furthest, 0.0f);
+    untilTransitionEnds();
+    app.tick(2);
+    EXPECT_EQ(delegate.asked, std::vector<std::string>{"B.SwipeBack"});
+    ASSERT_EQ(stack(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(hooks(), "");
+
+    delegate.asked.clear();
+    delegate.keep.clear();
+    onMove = [&](int move) {
+        furthest = std::max(furthest, x(1));
+        if (move == 5)
+        {
+            delegate.keep = {"B"};
+        }
+    };
+    swipe();
+    EXPECT_GT(furthest, kW / 4);
+    untilTransitionEnds();
+    app.tick(2);
+    EXPECT_EQ(delegate.asked, (std::vector<std::string>{"B.SwipeBack", "B.SwipeBack"}));
+    ASSERT_EQ(stack(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(hooks(), "");
+    EXPECT_EQ(x(1), 0.0f);
+    EXPECT_FALSE(shown(0));
+    EXPECT_EQ(touchSuspensions(), 0);
+
+    // A drag that settles back by itself is not asked again.
+    delegate.asked.clear();
+    delegate.keep.clear();
+    onMove = nullptr;
+    swipe(4, 5.0f);
+    untilTransitionEnds();
+    EXPECT_EQ(delegate.asked, std::vector<std::string>{"B.SwipeBack"});
+    EXPECT_EQ(stack(), (std::vector<std::string>{"A", "B"}));
+}
+
+// A request that waits for a hook is asked when it runs: B pops itself as
+// it appears, and is kept by then.
+TEST_F(NavigationAskTest, AWaitingRequestIsAskedWhenItRuns)
+{
+    load();
+    nav->setDelegate(&delegate);
+    ScriptedController* b = make("B");
+    b->onAppear = [this] {
+        EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);
+        EXPECT_TRUE(delegate.asked.empty());
+        delegate.keep = {"B"};
+    };
+    nav->pushViewController(b, false);
+    EXPECT_EQ(delegate.asked, std::vector<std::string>{"B.Pop"});
+    EXPECT_EQ(stack(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(touchSuspensions(), 0);
+}
+
+// The delegate may act on the controller from inside its answer: what it
+// asks waits until the answer is taken and the step is done.
+TEST_F(NavigationAskTest, WhatTheDelegateAsksWaitsForItsAnswer)
+{
+    load({"A", "B"});
+    nav->setDelegate(&delegate);
+    delegate.keep = {"B"};
+    delegate.onAsk = [this] {
+        nav->pushViewController(make("X"), false);
+        EXPECT_EQ(nav->getViewControllerCount(), 2u);
+    };
+    EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"A", "B", "X"}));
+
+    // Let go, with a pop asked from inside: both go, one after the other.
+    delegate.keep.clear();
+    delegate.asked.clear();
+    delegate.onAsk = [this] { nav->popViewControllerAnimated(false); };
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(delegate.asked, (std::vector<std::string>{"X.Pop", "B.Pop"}));
+    EXPECT_EQ(stack(), std::vector<std::string>{"A"});
     EXPECT_EQ(touchSuspensions(), 0);
 }
 

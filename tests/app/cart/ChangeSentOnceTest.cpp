@@ -3,8 +3,11 @@
 // from the tap to its answer, a tap again, here or on a screen of the same
 // change opened anew, sends nothing and waits for that answer, and the
 // answer is read when it comes (as its screen shows again, when another
-// screen covered it then); the form's order after its addresses changed,
-// and after another member signed in; two points codes side by side.
+// screen covered it then); its screen stays meanwhile whichever way it is
+// to be taken away; the answer is told only to the member who sent it, and
+// told on the screen shown when its screen went all the same; the form's
+// order after its addresses changed, and after another member signed in;
+// two points codes side by side.
 
 #include <cstddef>
 #include <memory>
@@ -59,11 +62,14 @@ enum class Way
     // Its answer held while the screen waits for it (the order after
     // waiting for the form's load of the addresses): a tap again, a row.
     HeldWhileItWaits,
-    // The back key (the points code: the other tab), then a screen of the
-    // same change opened anew and its button tapped, the answer still out.
-    LeftThenAskedAgain,
-    // The same, the answer lost to the client's time limit meanwhile.
-    LeftAndLostThenAskedAgain,
+    // The back key (the points code: the other tab), which leaves the
+    // screen in place, then a screen of the same change opened anew over
+    // it and its button tapped, the answer still out.
+    KeptThenAskedAnew,
+    // The back key, then the answer lost to the client's time limit (told
+    // on the screen kept, the tab once it shows), then a screen of the
+    // same change opened anew and its button tapped.
+    KeptAndLostThenAskedAnew,
     // Another screen opened over it, then back and its button tapped, the
     // answer still out.
     CoveredThenAskedAgain,
@@ -77,10 +83,10 @@ const char* nameOf(Way way)
     {
     case Way::HeldWhileItWaits:
         return "HeldWhileItWaits";
-    case Way::LeftThenAskedAgain:
-        return "LeftThenAskedAgain";
-    case Way::LeftAndLostThenAskedAgain:
-        return "LeftAndLostThenAskedAgain";
+    case Way::KeptThenAskedAnew:
+        return "KeptThenAskedAnew";
+    case Way::KeptAndLostThenAskedAnew:
+        return "KeptAndLostThenAskedAnew";
     case Way::CoveredThenAskedAgain:
         return "CoveredThenAskedAgain";
     case Way::AnsweredWhileCovered:
@@ -109,8 +115,8 @@ std::vector<Row> rowsOf(OnceChangeDriver::Change change)
 {
     return {
         Row{change, Way::HeldWhileItWaits, 1, true},
-        Row{change, Way::LeftThenAskedAgain, 1, true},
-        Row{change, Way::LeftAndLostThenAskedAgain, 1, false},
+        Row{change, Way::KeptThenAskedAnew, 1, true},
+        Row{change, Way::KeptAndLostThenAskedAnew, 1, false},
         Row{change, Way::CoveredThenAskedAgain, 1, true},
         Row{change, Way::AnsweredWhileCovered, 1, true},
     };
@@ -138,7 +144,7 @@ TEST_P(ChangeSentOnce, OneChangeReachesTheShopAndItsOutcomeIsTold)
     {
         ASSERT_TRUE(change.changeAddressesBehindTheForm());
     }
-    if (row.way == Way::LeftAndLostThenAskedAgain)
+    if (row.way == Way::KeptAndLostThenAskedAnew)
     {
         answer.reset(new LostAnswer(app, LostAnswer::TimeLimit));
     }
@@ -159,17 +165,30 @@ TEST_P(ChangeSentOnce, OneChangeReachesTheShopAndItsOutcomeIsTold)
         EXPECT_TRUE(change.rowOpensNothing());
         ASSERT_TRUE(change.ask());
         break;
-    case Way::LeftThenAskedAgain:
+    case Way::KeptThenAskedAnew:
         change.leave();
         EXPECT_EQ(findViewByClass<CAAlertView>(app.window()), nullptr) << "nothing asked of an order on its way";
+        EXPECT_TRUE(change.screenStays());
         ASSERT_TRUE(change.openAgain());
         ASSERT_TRUE(change.ask());
         break;
-    case Way::LeftAndLostThenAskedAgain:
+    case Way::KeptAndLostThenAskedAnew:
         change.leave();
+        EXPECT_TRUE(change.screenStays());
         ASSERT_TRUE(answer->play());
         ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
-        ASSERT_TRUE(change.openAgain());
+        if (row.change == OnceChangeDriver::PointsCode)
+        {
+            // Held for the home tab; the category tab asks it now.
+            ASSERT_TRUE(change.openAgain());
+        }
+        else
+        {
+            // Lost while its screen shows: told there, at once.
+            EXPECT_TRUE(app.runUntil([&] { return change.noticeShown(); }, 60));
+            ASSERT_TRUE(change.followNotice());
+            ASSERT_TRUE(change.open());
+        }
         ASSERT_TRUE(change.ask());
         break;
     case Way::CoveredThenAskedAgain:
@@ -193,7 +212,7 @@ TEST_P(ChangeSentOnce, OneChangeReachesTheShopAndItsOutcomeIsTold)
     app.settle(20);
     EXPECT_EQ(change.sent(), 1u) << "before the answer";
     EXPECT_EQ(failureToasts(), std::vector<std::string>());
-    if (row.way != Way::AnsweredWhileCovered && row.way != Way::LeftAndLostThenAskedAgain)
+    if (row.way != Way::AnsweredWhileCovered && row.way != Way::KeptAndLostThenAskedAnew)
     {
         // The tap again waits for the answer out.
         EXPECT_TRUE(!hasHub || change.hubShown()) << "the hub until the answer";
@@ -225,108 +244,375 @@ INSTANTIATE_TEST_SUITE_P(PointsCode, ChangeSentOnce, ::testing::ValuesIn(rowsOf(
 INSTANTIATE_TEST_SUITE_P(NewAddress, ChangeSentOnce, ::testing::ValuesIn(rowsOf(OnceChangeDriver::NewAddress)),
                          [](const ::testing::TestParamInfo<Row>& info) { return nameOf(info.param.way); });
 
-// ------------------------------------------------- no screen waiting
+// ------------------------------------------------- every way a screen leaves
 
-// The evaluation's screen goes before its answer comes (the back key; or,
-// answered while another screen covered it, both go back to the tabs): the
-// answer is read all the same, by its envelope. Made or refused, the order
-// may be evaluated again (a screen of it opened anew sends); "NOLOGIN" signs
-// the member out the shell's way; an answer that does not read leaves the
-// outcome not known, and a screen opened anew shows the notice.
-struct GoneRow
+namespace {
+
+// A change out keeps the screen that asked it on the stack, whichever way it
+// is to be taken away: the navigation controller's own (each of its calls
+// that removes a screen, asked from outside the screen; the swipe from the
+// left edge by touches) and the shopper's (the back key, the top bar's back
+// button, the form's give-up question asked while its order waited). The
+// shop gets the change once, and the shopper is told it was made on the
+// screen that asked it, nothing else. (The tabs, which ask the points code,
+// never leave: no rows.)
+struct LeaveRow
 {
-    const char* name;
-    TestServer::Reply reply;
-    bool heldThenGone;
-    // What the shopper sees then: a toast (empty: none), or the login screen.
-    const char* toast;
-    bool login;
-    // A screen of the order opened anew and "提交" tapped: saves the shop
-    // then saw, and whether the notice shows.
-    std::size_t received;
-    bool notice;
+    OnceChangeDriver::Change change;
+    TakeAway how;
 };
 
-void PrintTo(const GoneRow& row, std::ostream* out)
+void PrintTo(const LeaveRow& row, std::ostream* out)
 {
-    *out << row.name;
+    *out << OnceChangeDriver::nameOf(row.change) << " " << row.how.name();
 }
 
-class EvaluationLeftBeforeItsAnswer : public ::testing::TestWithParam<GoneRow>
+std::vector<LeaveRow> leaveRows()
+{
+    std::vector<LeaveRow> rows;
+    for (OnceChangeDriver::Change change :
+         {OnceChangeDriver::Order, OnceChangeDriver::Evaluation, OnceChangeDriver::PointsCode,
+          OnceChangeDriver::NewAddress})
+    {
+        for (const TakeAway& how : TakeAway::all())
+        {
+            if (OnceChangeDriver::takesAway(change, how))
+            {
+                rows.push_back(LeaveRow{change, how});
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class ChangeKeepsItsScreen : public ::testing::TestWithParam<LeaveRow>
 {
 protected:
     ScreenApp app;
 };
 
-TEST_P(EvaluationLeftBeforeItsAnswer, TheAnswerIsReadWithNoScreen)
+TEST_P(ChangeKeepsItsScreen, NoWayTakesItAwayBeforeItsAnswerIsTold)
 {
-    const GoneRow& row = GetParam();
-    OnceChangeDriver change(app, OnceChangeDriver::Evaluation);
+    const LeaveRow& row = GetParam();
+    OnceChangeDriver change(app, row.change);
     ASSERT_TRUE(change.boot());
-    TestServer::Reply held = row.reply;
-    change.answer(held.hold());
+    change.answer(change.taken().hold());
+    ASSERT_TRUE(change.open());
+    const bool question = row.how.kind == TakeAway::GiveUpQuestion;
+    if (question)
+    {
+        // The tap's order waits for the form's load of the addresses, which
+        // the shop holds: the back key asks nothing of an order on its way.
+        ASSERT_TRUE(change.changeAddressesBehindTheForm());
+        change.addresses().holdNextLoad();
+    }
+    ASSERT_TRUE(change.ask());
+    if (question)
+    {
+        ASSERT_TRUE(app.waitForHeld(1));
+        EXPECT_EQ(change.sent(), 0u);
+        app.pressBack();
+        app.settle(15);
+        EXPECT_EQ(findViewByClass<CAAlertView>(app.window()), nullptr) << "asked while the order waits";
+        change.addresses().answerHeldLoad();
+    }
+    ASSERT_TRUE(change.waitForSent(1));
+    ASSERT_TRUE(app.waitForHeld(1));
+    EXPECT_TRUE(change.hubShown());
+
+    ASSERT_TRUE(change.takeAway(row.how));
+    EXPECT_TRUE(change.screenStays()) << "taken away with its change out";
+    EXPECT_EQ(change.told(), std::vector<std::string>());
+    app.shop().releaseHeld();
+    if (!change.screenStays())
+    {
+        // Gone: its answer, read alone, must be told all the same.
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
+        app.settle(10);
+        EXPECT_NE(change.told(), std::vector<std::string>()) << "the answer of a change whose screen went";
+        return;
+    }
+    if (app.topScreen() != change.screen())
+    {
+        // Replaced: pushed over instead. The answer waits for the screen.
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
+        app.settle(10);
+        EXPECT_EQ(change.told(), std::vector<std::string>()) << "told while another screen covers it";
+        app.navigation()->popViewControllerAnimated(false);
+        EXPECT_TRUE(app.runUntil([&] { return app.topScreen() == change.screen(); }, 60));
+    }
+    EXPECT_TRUE(change.waitForTakenTold());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
+    app.settle(10);
+    EXPECT_EQ(change.sent(), 1u);
+    EXPECT_FALSE(change.noticeShown());
+    EXPECT_EQ(failureToasts(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChangeKeepsItsScreen, ::testing::ValuesIn(leaveRows()),
+                         [](const ::testing::TestParamInfo<LeaveRow>& info) {
+                             return std::string(OnceChangeDriver::nameOf(info.param.change)) + "_" +
+                                    info.param.how.name();
+                         });
+
+// ------------------------------------------------- the member who sent it
+
+namespace {
+
+// The member signed in changes between the tap and the answer: an expired
+// login (another answer's "NOLOGIN") signs the member out, and the shopper
+// leaves the login screen or another member signs in there; the shop's
+// "y" comes while the login screen covers the change's screen. Its answer
+// is read as the screen shows again for the member who sent it: the member
+// of now is told nothing (no success, no notice), and the form of the
+// member before leaves once another member is signed in.
+struct MemberRow
+{
+    OnceChangeDriver::Change change;
+    MemberChange member;
+};
+
+void PrintTo(const MemberRow& row, std::ostream* out)
+{
+    *out << OnceChangeDriver::nameOf(row.change) << " " << nameOf(row.member);
+}
+
+std::vector<MemberRow> memberRows()
+{
+    std::vector<MemberRow> rows;
+    for (OnceChangeDriver::Change change :
+         {OnceChangeDriver::Order, OnceChangeDriver::Evaluation, OnceChangeDriver::PointsCode,
+          OnceChangeDriver::NewAddress})
+    {
+        for (MemberChange member : {MemberChange::SignOut, MemberChange::OtherMemberSignsIn})
+        {
+            rows.push_back(MemberRow{change, member});
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class ChangeToldToItsMember : public ::testing::TestWithParam<MemberRow>
+{
+protected:
+    ScreenApp app;
+};
+
+TEST_P(ChangeToldToItsMember, NobodyElseIsToldOfIt)
+{
+    const MemberRow& row = GetParam();
+    OnceChangeDriver change(app, row.change);
+    ASSERT_TRUE(change.boot());
+    change.answer(change.taken().hold());
     ASSERT_TRUE(change.open());
     ASSERT_TRUE(change.ask());
     ASSERT_TRUE(change.waitForSent(1));
     ASSERT_TRUE(app.waitForHeld(1));
-    if (row.heldThenGone)
-    {
-        CAViewController* cover = new CAViewController();
-        ASSERT_TRUE(app.push(cover));
-        cover->release();
+
+    ASSERT_TRUE(change.changeMember(row.member, [&] {
         app.shop().releaseHeld();
-        ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
         app.settle(5);
-        EXPECT_EQ(app.topScreenAs<ZJLoginViewController>(), nullptr) << "read only once no screen waits";
-        app.navigation()->popToRootViewControllerAnimated(false);
+    }));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+    app.settle(30);
+    EXPECT_EQ(change.told(), std::vector<std::string>());
+    EXPECT_EQ(change.sent(), 1u);
+    if (row.change == OnceChangeDriver::Order && row.member == MemberChange::OtherMemberSignsIn)
+    {
+        // The lines and the address of the member before.
+        EXPECT_FALSE(change.screenStays());
     }
     else
     {
-        change.leave();
-        app.shop().releaseHeld();
+        ASSERT_TRUE(change.screenStays());
+        EXPECT_FALSE(change.hubShown());
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, ChangeToldToItsMember, ::testing::ValuesIn(memberRows()),
+                         [](const ::testing::TestParamInfo<MemberRow>& info) {
+                             return std::string(OnceChangeDriver::nameOf(info.param.change)) + "_" +
+                                    nameOf(info.param.member);
+                         });
+
+// ------------------------------------------------- no screen waiting
+
+// The change's screen goes before its answer comes, the app's own way that
+// asks nobody (no shopper's way can: the table above): the answer is read
+// all the same, by its envelope, and told on the screen shown. Made, the
+// shopper is told what was made and where it shows; refused, why; an
+// expired login signs the member out the shell's way; an answer that does
+// not read shows the notice, whose one button leads nowhere. Made or
+// refused, the change may be asked again (a screen of it opened anew
+// sends); not known, that screen shows the notice.
+namespace {
+
+enum class Answer
+{
+    Taken,
+    Refused,
+    ExpiredLogin,
+    Unreadable,
+};
+
+const char* nameOf(Answer answer)
+{
+    switch (answer)
+    {
+    case Answer::Taken:
+        return "Taken";
+    case Answer::Refused:
+        return "Refused";
+    case Answer::ExpiredLogin:
+        return "ExpiredLogin";
+    case Answer::Unreadable:
+        return "Unreadable";
+    }
+    return "?";
+}
+
+struct GoneRow
+{
+    OnceChangeDriver::Change change;
+    Answer answer;
+    // The picture of what the shopper is told, if any.
+    const char* screenshot = nullptr;
+};
+
+void PrintTo(const GoneRow& row, std::ostream* out)
+{
+    *out << OnceChangeDriver::nameOf(row.change) << " " << nameOf(row.answer);
+}
+
+std::vector<GoneRow> goneRows()
+{
+    std::vector<GoneRow> rows;
+    for (OnceChangeDriver::Change change :
+         {OnceChangeDriver::Order, OnceChangeDriver::Evaluation, OnceChangeDriver::NewAddress})
+    {
+        for (Answer answer : {Answer::Taken, Answer::Refused, Answer::ExpiredLogin, Answer::Unreadable})
+        {
+            GoneRow row{change, answer};
+            if (change == OnceChangeDriver::Order && answer == Answer::Taken)
+            {
+                row.screenshot = "order_taken_told_alone";
+            }
+            if (change == OnceChangeDriver::Order && answer == Answer::Unreadable)
+            {
+                row.screenshot = "order_unknown_told_alone";
+            }
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class ChangeReadWithNoScreen : public ::testing::TestWithParam<GoneRow>
+{
+protected:
+    ScreenApp app;
+};
+
+TEST_P(ChangeReadWithNoScreen, TheAnswerIsToldOnTheScreenShown)
+{
+    const GoneRow& row = GetParam();
+    OnceChangeDriver change(app, row.change);
+    ASSERT_TRUE(change.boot());
+    const char* const refusedText = "暂时无法处理";
+    TestServer::Reply reply = change.taken();
+    switch (row.answer)
+    {
+    case Answer::Taken:
+        break;
+    case Answer::Refused:
+        reply = change.refused(refusedText);
+        break;
+    case Answer::ExpiredLogin:
+        reply = TestServer::Reply::json(ReplyBuildersCart::refusal("NOLOGIN", "请重新登录"));
+        break;
+    case Answer::Unreadable:
+        reply = TestServer::Reply::invalidJson();
+        break;
+    }
+    change.answer(reply.hold());
+    if (row.screenshot != nullptr)
+    {
+        // The screen shown then: a blank one, the same in every picture.
+        CAViewController* blank = new CAViewController();
+        ASSERT_TRUE(app.push(blank));
+        blank->release();
+    }
+    ASSERT_TRUE(change.open());
+    ASSERT_TRUE(change.ask());
+    ASSERT_TRUE(change.waitForSent(1));
+    ASSERT_TRUE(app.waitForHeld(1));
+    change.dropScreen();
+    ASSERT_FALSE(change.screenStays());
+    CAViewController* shown = app.topScreen();
+    app.shop().releaseHeld();
     ASSERT_TRUE(app.runUntil([&] { return app.shop().heldCount() == 0 && app.requestsIdle(); }, 120));
     app.settle(10);
-    EXPECT_FALSE(change.noticeShown()) << "told when it is asked again";
-    if (row.login)
+
+    switch (row.answer)
     {
+    case Answer::Taken:
+        EXPECT_TRUE(waitForToast(app, change.takenAloneText(), 30));
+        break;
+    case Answer::Refused:
+        EXPECT_TRUE(waitForToast(app, refusedText, 30));
+        break;
+    case Answer::ExpiredLogin:
         ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 60));
         EXPECT_EQ(g_memberData.memberId, "");
         EXPECT_EQ(app.countScreens<ZJLoginViewController>(), 1);
+        EXPECT_FALSE(change.noticeShown());
         return;
-    }
-    if (std::string(row.toast).empty())
+    case Answer::Unreadable:
     {
         EXPECT_EQ(toastsIn().size(), 0u);
+        ASSERT_TRUE(change.noticeShown());
+        CAAlertView* notice = findViewByClass<CAAlertView>(app.window());
+        ASSERT_EQ(notice->getButtons().size(), 1u);
+        EXPECT_EQ(notice->getButtons().at(0)->getTitleForState(CAControlStateNormal), "知道了");
+        break;
     }
-    else
+    }
+    EXPECT_EQ(app.topScreen(), shown);
+    if (row.screenshot != nullptr)
     {
-        EXPECT_TRUE(waitForToast(app, row.toast, 30));
+        app.expectScreen(row.screenshot);
+    }
+    if (row.answer == Answer::Unreadable)
+    {
+        // It leads nowhere: it only closes.
+        ASSERT_TRUE(change.followNotice());
+        EXPECT_FALSE(change.noticeShown());
+        EXPECT_EQ(app.topScreen(), shown);
     }
     ASSERT_TRUE(waitForNoToast(app));
 
-    // A screen of the order opened anew, "提交" tapped.
+    // A screen of the same change opened anew, and asked.
     change.answer(change.taken());
-    ASSERT_TRUE(change.openAgain());
+    ASSERT_TRUE(change.open());
     ASSERT_TRUE(change.ask());
     app.settle(20);
     ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
-    EXPECT_EQ(change.sent(), row.received);
-    EXPECT_EQ(change.noticeShown(), row.notice);
+    EXPECT_EQ(change.sent(), row.answer == Answer::Unreadable ? 1u : 2u);
+    EXPECT_EQ(change.noticeShown(), row.answer == Answer::Unreadable);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, EvaluationLeftBeforeItsAnswer,
-    ::testing::Values(
-        GoneRow{"Taken", TestServer::Reply::json(OrderReplies::command("y")), false, "", false, 2, false},
-        GoneRow{"Refused", TestServer::Reply::json(OrderReplies::command("n", "该订单已评价")), false, "该订单已评价",
-                false, 2, false},
-        GoneRow{"ExpiredLogin", TestServer::Reply::json(OrderReplies::command("NOLOGIN", "请重新登录")), false, "",
-                true, 1, false},
-        GoneRow{"Unreadable", TestServer::Reply::invalidJson(), false, "", false, 1, true},
-        GoneRow{"ExpiredLoginHeldWhileCovered", TestServer::Reply::json(OrderReplies::command("NOLOGIN", "请重新登录")),
-                true, "", true, 1, false}),
-    [](const ::testing::TestParamInfo<GoneRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, ChangeReadWithNoScreen, ::testing::ValuesIn(goneRows()),
+                         [](const ::testing::TestParamInfo<GoneRow>& info) {
+                             return std::string(OnceChangeDriver::nameOf(info.param.change)) + "_" +
+                                    nameOf(info.param.answer);
+                         });
 
 // ------------------------------------------------- the form's order
 

@@ -506,10 +506,12 @@ TEST_F(FillOrderForm, AnOrderOnItsWayCannotBeGivenUp)
 // connection reset, the client's time limit, a body that does not read) is
 // never sent again: the shopper is told that it may have been made, a
 // second tap on "提交订单" sends nothing, and the notice's one button leads
-// to the list of all orders. A readable refusal is a known outcome: the
-// form stays as it was and the next tap sends the order again. (An answer
-// that comes while another screen covers the form is read as it shows
-// again: the table of ChangeSentOnceTest.)
+// to the list of all orders; a new form of the same order (the same goods
+// and counts) meets the notice too. A readable refusal is a known outcome:
+// the form stays as it was and the next tap sends the order again. Each
+// case orders counts of its own: another order. (An answer that comes
+// while another screen covers the form is read as it shows again: the
+// table of ChangeSentOnceTest.)
 TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
 {
     struct Case
@@ -531,12 +533,15 @@ TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
     };
     ASSERT_TRUE(app.bootSignedIn());
     bool shot = false;
+    int count = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(waitForNoToast(app));
         app.shop().on(ZJRequestAddOrder, c.reply);
-        ZJFillOrderViewController* form = open(twoLines(), true);
+        FillOrder order = twoLines();
+        order.lines[1].count = ++count;
+        ZJFillOrderViewController* form = open(order, true);
         chooseStore(form, 12);
         const std::size_t before = app.requestsOf(ZJRequestAddOrder).size();
         LostAnswer answer(app, c.loss);
@@ -586,6 +591,21 @@ TEST_F(FillOrderForm, AnOrderWhoseAnswerIsLostIsNeverSentAgain)
         EXPECT_EQ(app.countScreens<ZJFillOrderViewController>(), 0);
         EXPECT_EQ(app.requestsOf(ZJRequestAddOrder).size(), before + 1);
         app.shop().releaseHeld();
+        ASSERT_TRUE(settled());
+
+        // The same goods and counts ordered again on a new form: the notice
+        // again, nothing sent.
+        app.navigation()->popToRootViewControllerAnimated(false);
+        app.settle(3);
+        ZJFillOrderViewController* again = open(order, true);
+        chooseStore(again, 12);
+        tap(app, again->getSubmitButton());
+        app.settle(20);
+        EXPECT_EQ(app.requestsOf(ZJRequestAddOrder).size(), before + 1);
+        ASSERT_NE(shownAlert(), nullptr);
+        EXPECT_EQ(shownAlert()->getMessageLabel()->getText(), ZJFillOrderViewController::kOrderUnknownText);
+        ASSERT_TRUE(pressAlertButton("查看订单"));
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJMyOrderListViewController>() != nullptr; }, 60));
         ASSERT_TRUE(settled());
     }
 }

@@ -659,33 +659,44 @@ TEST_P(OrderLoadRace, TheScreenEndsAsTheShopHoldsIt)
         }
         break;
     case Where::DetailOverList:
-    case Where::EvaluationOverList:
-    case Where::EvaluationOverDetail:
         // The change is asked on the screen above and left while it is out:
         // the screen below shows again and its load goes meanwhile.
-        if (row.where == Where::DetailOverList)
-        {
-            tap(app, cellOf(list, static_cast<unsigned int>(sectionOf(row.orderId)))->getLabel(ZJOrderCell::kTagOrderNum));
-            ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJMyOrderDetailViewController>() != nullptr; }, 60));
-            detail = app.topScreenAs<ZJMyOrderDetailViewController>();
-            ASSERT_TRUE(app.runUntil([&] { return detail->getDetailData().orderBase.orderId == row.orderId; }, 120));
-            ASSERT_TRUE(waitForQuiet());
-        }
+        tap(app, cellOf(list, static_cast<unsigned int>(sectionOf(row.orderId)))->getLabel(ZJOrderCell::kTagOrderNum));
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJMyOrderDetailViewController>() != nullptr; }, 60));
+        detail = app.topScreenAs<ZJMyOrderDetailViewController>();
+        ASSERT_TRUE(app.runUntil([&] { return detail->getDetailData().orderBase.orderId == row.orderId; }, 120));
+        ASSERT_TRUE(waitForQuiet());
         shop.holdNextChange();
         ASSERT_TRUE(act(row.action, row.orderId));
         ASSERT_TRUE(waitForQuiet());
         ASSERT_TRUE(shop.changeHeld());
         shop.holdNextLoad();
         app.pressBack();
-        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == (onDetail ? static_cast<CAViewController*>(detail)
-                                                                            : static_cast<CAViewController*>(list)); },
-                                 60));
-        if (row.where == Where::DetailOverList)
-        {
-            detail = nullptr;
-        }
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == list; }, 60));
+        detail = nullptr;
         app.settle(kLoadTicks);
         break;
+    case Where::EvaluationOverList:
+    case Where::EvaluationOverDetail:
+    {
+        // The evaluation, sent once, stays while it is out, whichever way
+        // the shopper tries to leave; the screen below loads once it has
+        // gone after its answer.
+        shop.holdNextChange();
+        ASSERT_TRUE(act(row.action, row.orderId));
+        ASSERT_TRUE(waitForQuiet());
+        ASSERT_TRUE(shop.changeHeld());
+        CAViewController* evaluation = app.topScreen();
+        app.pressBack();
+        app.settle(15);
+        EXPECT_EQ(app.topScreen(), evaluation) << "the evaluation left while it was out";
+        shop.holdNextLoad();
+        shop.takeHeldChanges();
+        CAViewController* below = onDetail ? static_cast<CAViewController*>(detail) : static_cast<CAViewController*>(list);
+        ASSERT_TRUE(app.runUntil([&] { return app.topScreen() == below; }, 180));
+        app.settle(kLoadTicks);
+        break;
+    }
     }
     playOut(shop, row.loadAnsweredFirst);
 
@@ -727,9 +738,9 @@ INSTANTIATE_TEST_SUITE_P(
         RaceRow{"a confirmed receipt on the detail, back to the list, whose load is read before it and answered "
                 "first",
                 Where::DetailOverList, Action::Receipt, 22, false, true, "21:1,22:4,23:4,24:5"},
-        RaceRow{"an evaluation left while it is out, the list's load read before it and answered last",
+        RaceRow{"an evaluation kept while it is out, the list loading once it has gone",
                 Where::EvaluationOverList, Action::Evaluate, 23, false, false, "21:1,22:3,23:5,24:5"},
-        RaceRow{"an evaluation left while it is out, the detail's load read before it and answered first",
+        RaceRow{"an evaluation kept while it is out, the detail loading once it has gone",
                 Where::EvaluationOverDetail, Action::Evaluate, 23, false, true, "21:1,22:3,23:5,24:5"}),
     [](const ::testing::TestParamInfo<RaceRow>& info) {
         std::string name = std::string(nameOf(info.param.where)) + "_" + info.param.name;

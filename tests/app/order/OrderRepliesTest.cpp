@@ -131,6 +131,21 @@ TEST_P(MainRequest, FailsCleanly)
     pushScreen(screen);
     screenCase.send(app, screen);
 
+    if (replyCase.outcome == Outcome::HeldPastPop && screenCase.unknownNotice != nullptr)
+    {
+        // A change sent once: the screen stays until its answer, told there.
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(screenCase.kind).size() == 1; }, 60));
+        ASSERT_TRUE(app.waitForHeld(1));
+        app.pressBack();
+        app.settle(5);
+        ASSERT_EQ(app.topScreen(), screen);
+        app.shop().releaseHeld();
+        ASSERT_TRUE(runToIdle());
+        EXPECT_TRUE(waitForToast(app, "提交评论成功!", 60));
+        EXPECT_TRUE(app.runUntil([&] { return app.stackSize() == 1u; }, 120));
+        EXPECT_EQ(app.requestsOf(screenCase.kind).size(), 1u);
+        return;
+    }
     if (replyCase.outcome == Outcome::HeldPastPop)
     {
         ASSERT_TRUE(app.runUntil([&] { return app.requestsOf(screenCase.kind).size() == 1; }, 60));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/basics/CAScheduler.h"
+#include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CATableView.h"
@@ -874,6 +875,103 @@ TEST_F(KitSenderTest, AChangeSentOnceAnsweredWhileItsScreenIsAwayReadsAsItEnded)
         server.clearRequests();
     }
     ZJOnceChange::forgetAll();
+}
+
+// An answer is read for the member who sent the change. Read after the
+// member signed in has changed (held while its screen was away, or with
+// no screen), it settles the lock as it reads (a change taken or refused
+// may go again, one not known stays locked under its name) and shows
+// nothing, "NOLOGIN" included, which signs nobody out. Read alone for the
+// member who sent it, a taken change tells what was made.
+TEST_F(KitSenderTest, AnAnswerIsReadForTheMemberWhoSentIt)
+{
+    server.on("/app/taken.do", TestServer::Reply::json(R"({"errorCode":"y","errorText":""})"));
+    server.on("/app/refused.do", TestServer::Reply::json(R"({"errorCode":"n","errorText":"x"})", 409));
+    server.on("/app/nologin.do", TestServer::Reply::json(R"({"errorCode":"NOLOGIN","errorText":"z"})"));
+    server.on("/app/reset.do", TestServer::Reply::connectionReset());
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        bool mayGoAgain;
+    };
+    const std::vector<Row> rows = {
+        {"taken", "/app/taken.do", true},
+        {"refused", "/app/refused.do", true},
+        {"an expired login", "/app/nologin.do", true},
+        {"lost after it was sent", "/app/reset.do", false},
+    };
+    auto nothingShown = [this] {
+        EXPECT_TRUE(ZJToastView::getLiveToasts().empty());
+        for (CAView* view : app.window()->getSubviews())
+        {
+            EXPECT_EQ(dynamic_cast<CAAlertView*>(view), nullptr) << "an alert";
+        }
+    };
+    for (const bool withScreen : {true, false})
+    {
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(row.name) + (withScreen ? ", its screen away" : ", no screen"));
+            g_memberData.memberId = "M1";
+            g_memberData.token = "T1";
+            OnceScreen* screen = new OnceScreen();
+            screen->init();
+            screen->addViewToSuperview(app.window());
+            screen->once.setNotice("可能已经完成", "查看", screen, nullptr);
+            screen->once.setTakenText("已经完成");
+            // Covered: its replies do not reach it.
+            screen->getView()->setVisible(false);
+            const std::string name = row.name;
+            ASSERT_TRUE(screen->once.send({ZJRecordKind::Orders}, nullptr,
+                                          ZJScreenRequest::post(url(row.path), ZJScreenRequest::memberParams()), name));
+            if (!withScreen)
+            {
+                screen->removeViewFromSuperview();
+                screen->release();
+                screen = nullptr;
+            }
+            // Another member signs in meanwhile.
+            g_memberData.memberId = "M2";
+            g_memberData.token = "T2";
+            ASSERT_TRUE(pump([&] { return outstanding() == 0 && readyToDeliver() == 0; }));
+            pumpTicks(5);
+            if (screen != nullptr)
+            {
+                screen->getView()->setVisible(true);
+                screen->once.appear();
+                ASSERT_TRUE(pump([&] { return !screen->outcomes.empty(); }, 60));
+                EXPECT_EQ(screen->outcomes, std::vector<ZJOnceChange::Outcome>{ZJOnceChange::OtherMember});
+                EXPECT_FALSE(screen->once.isOut());
+            }
+            pumpTicks(5);
+            nothingShown();
+            EXPECT_EQ(g_memberData.memberId, "M2");
+            EXPECT_EQ(ZJOnceChange(nullptr, nullptr).isUnknown(name), !row.mayGoAgain);
+            if (screen != nullptr)
+            {
+                screen->removeViewFromSuperview();
+                screen->release();
+            }
+            server.clearRequests();
+            ZJOnceChange::forgetAll();
+        }
+    }
+
+    // The member who sent it, with no screen: what was made is told.
+    g_memberData.memberId = "M1";
+    g_memberData.token = "T1";
+    OnceScreen* screen = new OnceScreen();
+    screen->init();
+    screen->once.setTakenText("已经完成");
+    ASSERT_TRUE(screen->once.send({ZJRecordKind::Orders}, nullptr,
+                                  ZJScreenRequest::post(url("/app/taken.do"), ZJScreenRequest::memberParams()),
+                                  "taken"));
+    screen->release();
+    ASSERT_TRUE(pump([&] { return ZJToastView::getLiveToasts().size() == 1; }));
+    EXPECT_EQ(ZJToastView::getLiveToasts().front()->getText(), "已经完成");
+    ZJOnceChange::forgetAll();
+    g_memberData = ZJMemberData();
 }
 
 } // namespace
