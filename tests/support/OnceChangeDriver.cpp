@@ -163,20 +163,7 @@ std::string TakeAway::name() const
     switch (kind)
     {
     case Navigation:
-        switch (way)
-        {
-        case CANavigationRemovalPop:
-            return "Pop";
-        case CANavigationRemovalPopToRoot:
-            return "PopToRoot";
-        case CANavigationRemovalReplace:
-            return "Replace";
-        case CANavigationRemovalSwipeBack:
-            return "SwipeBack";
-        case CANavigationRemovalCount:
-            break;
-        }
-        return "NoSuchWay";
+        return navigationRemovalName(way);
     case BackKey:
         return "BackKey";
     case BackButton:

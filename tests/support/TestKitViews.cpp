@@ -186,5 +186,23 @@ bool isVisibleInWindow(CAView* view)
            r.getMaxX() > 0.0f && r.getMaxY() > 0.0f && r.getMinX() < w.getMaxX() && r.getMinY() < w.getMaxY();
 }
 
+const char* navigationRemovalName(CANavigationRemoval way)
+{
+    switch (way)
+    {
+    case CANavigationRemovalPop:
+        return "Pop";
+    case CANavigationRemovalPopToRoot:
+        return "PopToRoot";
+    case CANavigationRemovalReplace:
+        return "Replace";
+    case CANavigationRemovalSwipeBack:
+        return "SwipeBack";
+    case CANavigationRemovalCount:
+        break;
+    }
+    return "NoSuchWay";
+}
+
 } // namespace TestKit
 } // namespace CAKit

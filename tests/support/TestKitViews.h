@@ -39,6 +39,7 @@
 #include "CAKit/basics/CAGeometry.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAView.h"
+#include "CAKit/widgets/CANavigationControllerDelegate.h"
 #include "tests/support/TestKitApp.h"
 
 namespace CAKit {
@@ -110,6 +111,10 @@ std::vector<unsigned int> objectIds(const Objects& objects)
     }
     return ids;
 }
+
+// The name of a navigation controller's way of taking a screen away, as
+// the enumerator reads without its prefix ("Pop", "SwipeBack", ...).
+const char* navigationRemovalName(CANavigationRemoval way);
 
 } // namespace TestKit
 } // namespace CAKit

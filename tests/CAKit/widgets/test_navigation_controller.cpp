@@ -492,24 +492,6 @@ TEST_F(NavigationTest, TheBackButtonPops)
 
 namespace {
 
-const char* nameOf(CANavigationRemoval way)
-{
-    switch (way)
-    {
-    case CANavigationRemovalPop:
-        return "Pop";
-    case CANavigationRemovalPopToRoot:
-        return "PopToRoot";
-    case CANavigationRemovalReplace:
-        return "Replace";
-    case CANavigationRemovalSwipeBack:
-        return "SwipeBack";
-    case CANavigationRemovalCount:
-        break;
-    }
-    return "NoSuchWay";
-}
-
 // Keeps the controllers named in keep; logs every ask as "name.Way".
 class KeepingDelegate : public CANavigationControllerDelegate
 {
@@ -519,7 +501,7 @@ public:
     {
         EXPECT_NE(navigation, nullptr);
         const std::string name = static_cast<ScriptedController*>(viewController)->name();
-        asked.push_back(name + "." + nameOf(way));
+        asked.push_back(name + "." + TestKit::navigationRemovalName(way));
         if (onAsk)
         {
             std::function<void()> once;
@@ -621,14 +603,14 @@ TEST_F(NavigationAskTest, EveryWayAsksAndAKeptTopStays)
         const CANavigationRemoval way = static_cast<CANavigationRemoval>(w);
         for (bool animated : {false, true})
         {
-            SCOPED_TRACE(std::string(nameOf(way)) + (animated ? " animated" : ""));
+            SCOPED_TRACE(std::string(TestKit::navigationRemovalName(way)) + (animated ? " animated" : ""));
             load({"A", "B"});
             nav->setDelegate(&delegate);
             delegate.asked.clear();
             delegate.keep = {"B"};
             popped = nullptr;
             takeTopAway(way, animated);
-            EXPECT_EQ(delegate.asked, std::vector<std::string>{"B." + std::string(nameOf(way))});
+            EXPECT_EQ(delegate.asked, std::vector<std::string>{"B." + std::string(TestKit::navigationRemovalName(way))});
             EXPECT_EQ(popped, nullptr);
             if (way == CANavigationRemovalReplace)
             {
@@ -653,7 +635,7 @@ TEST_F(NavigationAskTest, EveryWayAsksAndAKeptTopStays)
             delegate.keep.clear();
             takeTopAway(way, animated);
             // A swipe is asked again as it is let go on its way to a pop.
-            std::vector<std::string> asked{"B." + std::string(nameOf(way))};
+            std::vector<std::string> asked{"B." + std::string(TestKit::navigationRemovalName(way))};
             if (way == CANavigationRemovalSwipeBack)
             {
                 asked.push_back(asked.front());
