@@ -744,20 +744,36 @@ TestServer::Reply OnceChangeDriver::refused(const std::string& text) const
     return TestServer::Reply::empty(200);
 }
 
+namespace {
+
+// What the shopper is told of a change: when it was taken with no screen of
+// it left, and when its outcome is not known.
+struct ChangeTexts {
+    const char* takenAlone;
+    const char* notice;
+};
+
+ChangeTexts textsOf(OnceChangeDriver::Change change)
+{
+    switch (change)
+    {
+    case OnceChangeDriver::Order:
+        return {ZJFillOrderViewController::kOrderTakenText, ZJFillOrderViewController::kOrderUnknownText};
+    case OnceChangeDriver::Evaluation:
+        return {ZJEvaluateGoodsViewController::kSaveTakenText, ZJEvaluateGoodsViewController::kSaveUnknownText};
+    case OnceChangeDriver::PointsCode:
+        return {ZJHomeLinks::kPointsTakenText, ZJHomeLinks::kPointsUnknownText};
+    case OnceChangeDriver::NewAddress:
+        return {ZJAddressNewAndEditViewController::kSaveTakenText, ZJAddressNewAndEditViewController::kSaveUnknownText};
+    }
+    return {"", ""};
+}
+
+} // namespace
+
 const char* OnceChangeDriver::takenAloneText() const
 {
-    switch (m_eChange)
-    {
-    case Order:
-        return ZJFillOrderViewController::kOrderTakenText;
-    case Evaluation:
-        return ZJEvaluateGoodsViewController::kSaveTakenText;
-    case PointsCode:
-        return ZJHomeLinks::kPointsTakenText;
-    case NewAddress:
-        return ZJAddressNewAndEditViewController::kSaveTakenText;
-    }
-    return "";
+    return textsOf(m_eChange).takenAlone;
 }
 
 bool OnceChangeDriver::screenStays() const
@@ -853,18 +869,7 @@ bool OnceChangeDriver::waitForTakenTold()
 
 const char* OnceChangeDriver::noticeText() const
 {
-    switch (m_eChange)
-    {
-    case Order:
-        return ZJFillOrderViewController::kOrderUnknownText;
-    case Evaluation:
-        return ZJEvaluateGoodsViewController::kSaveUnknownText;
-    case PointsCode:
-        return ZJHomeLinks::kPointsUnknownText;
-    case NewAddress:
-        return ZJAddressNewAndEditViewController::kSaveUnknownText;
-    }
-    return "";
+    return textsOf(m_eChange).notice;
 }
 
 bool OnceChangeDriver::followNotice()
