@@ -1144,6 +1144,7 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
     {
         logMessage("web page %s: the page would not be left for it", m_load.url.c_str());
         giveBack(StageRefused, reaction);
+        forgetPageNavigations();
         return;
     }
     // A load of the view's decided behind a newer ask: it leaves the chain
@@ -1156,13 +1157,26 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
             logMessage("web page %s: the page would not be left for it", going->url.c_str());
             going->stage = StageRefused;
             takeOutOfChain(*front, *going, reaction);
+            forgetPageNavigations();
             return;
         }
         front = going;
     }
-    if (!m_pageNavigations.empty())
+    forgetPageNavigations();
+}
+
+void CAWebLoadTracker::forgetPageNavigations()
+{
+    // A navigation let go replaces whatever the engine let go before it:
+    // nothing let go before the one kept back starts either (nor lends its
+    // address to a start of the page's own to come), also should the view's
+    // ask in front give its place back.
+    m_pageNavigations.clear();
+    m_load.navigationsBefore.clear();
+    std::size_t count = 0;
+    for (Load* load = behind(m_load); load != nullptr && count < kKeptLoads; load = behind(*load), ++count)
     {
-        m_pageNavigations.pop_back();
+        load->navigationsBefore.clear();
     }
 }
 

@@ -141,7 +141,10 @@ namespace CAKit {
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
 //               nothing told); a place of the page shown let go leaves
 //               nothing (the load let go before it is kept back). Else the
-//               page's own navigation let go last never starts.
+//               page's own navigation let go last never starts. Whatever
+//               the page let go before the navigation kept back never
+//               starts either (the engine replaced it): no start to come is
+//               taken for one of them.
 //   Failed      judged by one rule per stage (judgeFailure, below), for the
 //               view's load, or for the load it replaced while it waits.
 //   Rested      a step back or forward still undecided (the engine decides
@@ -582,6 +585,9 @@ private:
     void onLoadAgainFailed(Reaction& reaction);
     void onRested(Reaction& reaction);
     void onLeaveRefused(Reaction& reaction);
+    // The page's navigations let go (since the view's ask, and before each
+    // ask of the chain) are forgotten: none of them will start.
+    void forgetPageNavigations();
     void onTitleAnswered(const Event& event, Reaction& reaction);
 
     // Navigations. One the delegate is asked about waits for its answer

@@ -158,6 +158,7 @@ const char* const kNamedOrders[] = {
     "a process end told after a newer ask",
     "a load the page's script stopped",
     "a load the leave prompt kept back",
+    "a load the leave prompt kept back after the page let go a navigation in its place",
     "a cancelled load ended as the engine rests",
     "the engine deciding the view's load again, then starting it",
     "the engine deciding the view's load again past the bound",
@@ -262,8 +263,11 @@ private:
         // the view goes on.
         int heldFor = -1;
         bool kept = false;
-        // Where its navigation goes when it starts (else its address).
+        // Where its navigation goes when it starts (else its address); the
+        // page let go a navigation of its own in its place since it was
+        // decided.
         std::string goesTo;
+        bool takenOver = false;
         // Since when an ask of the view that replaced it waits: what the
         // engine tells of it meanwhile is held.
         long heldSince = kNever;
@@ -1597,6 +1601,7 @@ private:
             {
                 decided.goesTo = url;
             }
+            decided.takenOver = true;
             owesNothing(id);
         }
         else if (letGo)
@@ -1751,6 +1756,10 @@ private:
     {
         note("leave");
         played("a load the leave prompt kept back");
+        if (m_loads[static_cast<std::size_t>(m_decided)].takenOver)
+        {
+            played("a load the leave prompt kept back after the page let go a navigation in its place");
+        }
         owesNothing(m_decided);
         m_loads[static_cast<std::size_t>(m_decided)].kept = true;
         unlink(m_decided);
@@ -2182,9 +2191,7 @@ private:
     {
         if (atRest() && m_shown.alive && m_shown.at.address() != m_shown.restedAt && m_broken.empty())
         {
-            m_shown.restedAt = m_shown.at.address();
-            m_shown.known = m_shown.restedAt;
-            note("within " + m_shown.restedAt);
+            restsWithinShownPage();
             // The view's step is done there.
             const bool stepDone = m_current >= 0 &&
                                   std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) !=
@@ -2202,6 +2209,16 @@ private:
         }
     }
 
+    // The engine rests at the place of the page shown it moved to: the view
+    // is told (withinPage, fed by the caller) and knows the page there from
+    // then on.
+    void restsWithinShownPage()
+    {
+        m_shown.restedAt = m_shown.at.address();
+        m_shown.known = m_shown.restedAt;
+        note("within " + m_shown.restedAt);
+    }
+
     // Nothing loads and nothing waits: where the engine rests (moved inside
     // the page shown, if so), then that it rests. A step inside the page is
     // done by now, and a load cancelled for a navigation that never went on
@@ -2210,8 +2227,7 @@ private:
     {
         if (m_shown.alive && m_shown.at.address() != m_shown.restedAt)
         {
-            m_shown.restedAt = m_shown.at.address();
-            note("within " + m_shown.restedAt);
+            restsWithinShownPage();
             feed(Event::withinPage(m_shown.restedAt));
         }
         for (int id : m_steps_unrested)
@@ -2757,7 +2773,8 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         4179282221u, 4116413495u, 3133248817u, 3222659525u, 414773747u,  3852375021u, 1640421888u,
         1383466342u, 97640u,      2893135473u, 641411959u,  3835186194u, 1416498583u, 3896122380u,
         434142712u,  2186233470u, 2290081021u, 3531710509u, 3534397720u, 4072798284u, 2695772949u,
-        775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u, 1542712683u,
+        775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u, 1542712683u, 527576104u,
+        2206110176u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;

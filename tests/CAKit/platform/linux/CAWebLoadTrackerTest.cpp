@@ -464,7 +464,7 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
         // will: none of it is taken for a later start (which tells the page
         // being left).
         {"the view's load decided again at its address: no navigation of the page's",
-         "ask a; nav a; nav a; nav l; leave; start a; end", "should:a,go,should:a,go,should:l,go,fail:l"},
+         "ask a; nav a; nav a; leave; nav l; start a; end", "should:a,go,should:a,go,should:l,go,fail:l"},
         {"the page's fragment, then its link: finished at the fragment's place, the start is the link's",
          "ask p; nav p; start p; commit p; nav l; nav p#g; nav l; finish p#g; start p#g; end",
          "should:p,go,should:l,go,should:p#g,go,should:l,go,finish:p#g,fail:l"},
@@ -722,6 +722,19 @@ TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
          "should:r,go,should:q,go,finish:r,title:R,should:s,go,finish:s"},
         {"the page will not be left for a link", "nav l; leave; start a; ask s; nav s; start s; commit s; finish s",
          "should:l,go,should:s,go,finish:s"},
+        // The engine starts only the navigation it decided last: what the
+        // page let go before the one kept back never starts either, and a
+        // link of the page's taken after is known at its own address (not
+        // at the page being left, which its start tells).
+        {"the page will not be left for a link to itself let go after the view's load",
+         "ask r; nav r; newwin a; leave; nav l; start a; end", "should:r,go,should:a,go,should:l,go,fail:l"},
+        {"the page will not be left for the view's load, a link to itself let go before it",
+         "nav a; ask r; nav r; leave; nav l; start a; end", "should:a,go,should:r,go,should:l,go,fail:l"},
+        {"the page will not be left for the view's load behind a newer ask, a link to itself let go since",
+         "ask r; nav r; ask q-blocked; nav a; leave; nav q-blocked; nav l; start a; end",
+         "should:r,go,should:a,go,should:q-blocked,no,should:l,go,fail:l"},
+        {"the page will not be left for its link to itself, a frame's navigation let go after it",
+         "nav a; nav f1; leave; nav l; start a; end", "should:a,go,should:f1,go,should:l,go,fail:l"},
         // A place of the page let go leaves nothing: the load let go before
         // it is the one kept.
         {"the page will not be left for the view's load, a place of the page asked since",
