@@ -43,9 +43,13 @@ class CAWebViewImpl;
 //     view has done what the call's event asked of it before it calls, and
 //     reads nothing after. A navigation asked about goes nowhere when the
 //     delegate stopped the view or asked a load meanwhile (whatever it
-//     answers); what the view tells meanwhile comes once the call returns;
-//     once the view is let go nothing more is told (nor a script's answer),
-//     and its page goes once the engine has returned.
+//     answers); what the view tells meanwhile comes once the call returns
+//     (only a navigation's question comes inside another call: one decided
+//     while the delegate waits on a script), and only while it is still
+//     true: what it had to tell of a load when the delegate asked a newer
+//     one is told only should that load be given its place back (the newer
+//     one refused, say); once the view is let go nothing more is told (nor
+//     a script's answer), and its page goes once the engine has returned.
 class CAWebViewDelegate
 {
 public:

@@ -1,5 +1,7 @@
 #include "CAKit/platform/linux/CAWebLoadRelay.h"
 
+#include <algorithm>
+
 namespace CAKit {
 
 namespace {
@@ -37,8 +39,16 @@ void CAWebLoadRelay::ask(const std::string& url, Event::AskKind kind, const std:
     {
         Depth depth(m_depth);
         // What the ask tells (what the load it replaced held, given its
-        // place back) is told once the engine has the load.
-        judge(Event::ask(url, kind));
+        // place back) is told once the engine has the load; what was
+        // queued of a load before it is judged again as of it (held by the
+        // tracker, it leaves the queue; when the ask drops an older one
+        // still undecided, it came before the ask and stays).
+        const Reaction reaction = m_tracker.on(Event::ask(url, kind, untold()));
+        if (reaction.untoldHeld)
+        {
+            dropUntold();
+        }
+        carryOut(reaction);
         m_tracker.on(Event::engineTook(start()));
         m_engine.awaitRest(m_tracker.isRestDue());
     }
@@ -47,6 +57,10 @@ void CAWebLoadRelay::ask(const std::string& url, Event::AskKind kind, const std:
 
 void CAWebLoadRelay::askFailed(const std::string& url)
 {
+    if (isClosed())
+    {
+        return;
+    }
     {
         Depth depth(m_depth);
         judge(Event::askFailed(url));
@@ -56,6 +70,10 @@ void CAWebLoadRelay::askFailed(const std::string& url)
 
 void CAWebLoadRelay::stop()
 {
+    if (isClosed())
+    {
+        return;
+    }
     {
         Depth depth(m_depth);
         judge(Event::stop());
@@ -79,15 +97,20 @@ void CAWebLoadRelay::close()
 
 bool CAWebLoadRelay::navigation(const Event& event)
 {
+    if (isClosed())
+    {
+        return false;
+    }
     Reaction reaction;
     {
         Depth depth(m_depth);
         reaction = judge(event);
         if (reaction.ask != 0)
         {
-            // What came before is told first; then the delegate is asked,
-            // and whatever it does meanwhile is judged before its answer.
-            deliverNow();
+            // The engine waits for the answer: the delegate is asked now,
+            // inside another of its calls too, ahead of what is queued
+            // (told as the outermost call returns); whatever it does
+            // meanwhile is judged before its answer.
             bool allowed = true;
             if (!isClosed())
             {
@@ -105,6 +128,10 @@ bool CAWebLoadRelay::navigation(const Event& event)
 
 CAWebLoadRelay::Reaction CAWebLoadRelay::on(const Event& event)
 {
+    if (isClosed())
+    {
+        return Reaction();
+    }
     Reaction reaction;
     {
         Depth depth(m_depth);
@@ -120,12 +147,18 @@ void CAWebLoadRelay::call(const std::function<void()>& call)
     {
         return;
     }
-    m_calls.push_back(call);
+    m_calls.push_back({false, CAWebLoadTracker::Tell(), call});
     deliver();
 }
 
 CAWebLoadRelay::Reaction CAWebLoadRelay::judge(const Event& event)
 {
+    // Closed (by the delegate, meanwhile too): nothing is judged, nothing
+    // asked of the engine.
+    if (isClosed())
+    {
+        return Reaction();
+    }
     const Reaction reaction = m_tracker.on(event);
     carryOut(reaction);
     return reaction;
@@ -136,7 +169,7 @@ void CAWebLoadRelay::carryOut(const Reaction& reaction)
     // The delegate's calls wait their turn: the engine first.
     for (const CAWebLoadTracker::Tell& tell : reaction.tells)
     {
-        m_calls.push_back([this, tell] { m_delegate.tell(tell); });
+        m_calls.push_back({true, tell, nullptr});
     }
     if (reaction.stopEngine)
     {
@@ -163,25 +196,50 @@ void CAWebLoadRelay::carryOut(const Reaction& reaction)
 
 void CAWebLoadRelay::deliver()
 {
-    if (m_depth == 0 && !m_delivering)
+    if (m_depth != 0 || m_delivering)
     {
-        deliverNow();
+        return;
     }
-}
-
-void CAWebLoadRelay::deliverNow()
-{
-    const bool delivering = m_delivering;
     m_delivering = true;
     while (!m_calls.empty() && !isClosed())
     {
-        const std::function<void()> next = m_calls.front();
+        const Queued next = m_calls.front();
         m_calls.pop_front();
-        next();
+        if (next.isTell)
+        {
+            m_delegate.tell(next.tell);
+        }
+        else
+        {
+            next.call();
+        }
     }
     // Closed by a call: nothing more is told.
     m_calls.clear();
-    m_delivering = delivering;
+    m_delivering = false;
+}
+
+bool CAWebLoadRelay::isUntold(const Queued& queued)
+{
+    return queued.isTell && queued.tell.load != 0;
+}
+
+std::vector<CAWebLoadTracker::Tell> CAWebLoadRelay::untold() const
+{
+    std::vector<CAWebLoadTracker::Tell> tells;
+    for (const Queued& queued : m_calls)
+    {
+        if (isUntold(queued))
+        {
+            tells.push_back(queued.tell);
+        }
+    }
+    return tells;
+}
+
+void CAWebLoadRelay::dropUntold()
+{
+    m_calls.erase(std::remove_if(m_calls.begin(), m_calls.end(), isUntold), m_calls.end());
 }
 
 } // namespace CAKit

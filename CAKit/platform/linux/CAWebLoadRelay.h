@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CAKit/platform/linux/CAWebLoadTracker.h"
 
@@ -17,21 +18,32 @@ namespace CAKit {
 //
 // Every call to the delegate goes through one queue, in order, delivered as
 // the outermost call into the relay returns (what the view asks, or what
-// the engine tells), each only while the view is open. A call the delegate
-// makes into the view meanwhile (a stop, a load, evaluateJS and what the
-// engine tells during its wait) is simply the next event: judged and done
-// at once, its own calls to the delegate queued behind those still to be
-// made. Nothing the relay read before a call to the delegate is used after
-// it, so the delegate may stop the view, load again or let it go from any
-// call. (Whoever owns the relay keeps it alive through each of its calls.)
+// the engine tells), each only while the view is open: never inside
+// another call to the delegate. A call the delegate makes into the view
+// meanwhile (a stop, a load, evaluateJS and what the engine tells during
+// its wait) is simply the next event: judged and done at once, its own
+// calls to the delegate queued behind those still to be made. Nothing the
+// relay read before a call to the delegate is used after it, so the
+// delegate may stop the view, load again or let it go from any call.
+// (Whoever owns the relay keeps it alive through each of its calls.)
 //
-// A navigation is the one call whose answer the engine waits for: what is
-// queued before it is told first, then the delegate is asked, with the
-// tracker's handler returned, and its answer is an event of its own
-// (Answered), judged against what the tracker holds then. A stop, a load
-// asked, the view closed or the end of the page's process meanwhile has
-// overtaken the navigation: the engine dropped it, and it is refused
-// whatever the answer.
+// A navigation is the one call whose answer the engine waits for: the
+// delegate is asked at once, with the tracker's handler returned, also
+// inside another of its calls (a navigation decided while it waits on a
+// script), ahead of what is queued, which waits for the outermost call as
+// ever. Its answer is an event of its own (Answered), judged against what
+// the tracker holds then. A stop, a load asked, the view closed or the end
+// of the page's process meanwhile has overtaken the navigation: the engine
+// dropped it, and it is refused whatever the answer.
+//
+// What is queued is still true when told: a load the view asks while tells
+// of a load wait in the queue (the delegate asked it inside an earlier call,
+// or while asked about a navigation) hands them to the tracker, which
+// judges them as of the ask: held with the load it replaced (told should
+// the ask give that load its place back, else never), they leave the queue;
+// as the ask drops an older one still undecided, they came before it and
+// are told as queued. Once the view is closed the relay does nothing: no
+// event is judged, nothing is asked of the engine.
 //
 // No engine in it: the web view's wrapper gives it one; tests give it a
 // model, and a delegate that does anything.
@@ -97,15 +109,25 @@ private:
     Reaction judge(const Event& event);
     void carryOut(const Reaction& reaction);
     // Makes the calls queued, unless a call into the relay or a delegate's
-    // call is still on its way (the outermost delivers); now: delivers
-    // whatever is on the stack.
+    // call is still on its way: the outermost delivers.
     void deliver();
-    void deliverNow();
+    // A call queued: a tell, or the view's call to its owner.
+    struct Queued
+    {
+        bool isTell;
+        CAWebLoadTracker::Tell tell;
+        std::function<void()> call;
+    };
+    // The tells of a load still queued (a load is asked), and their leaving
+    // the queue (the tracker holds them).
+    static bool isUntold(const Queued& queued);
+    std::vector<CAWebLoadTracker::Tell> untold() const;
+    void dropUntold();
 
     Engine& m_engine;
     Delegate& m_delegate;
     CAWebLoadTracker m_tracker;
-    std::deque<std::function<void()>> m_calls;
+    std::deque<Queued> m_calls;
     // Calls into the relay on their way; a call to the delegate on its way.
     unsigned int m_depth;
     bool m_delivering;

@@ -114,10 +114,12 @@ CAWebLoadTracker::Event::Event(Kind kind, const std::string& url)
 {
 }
 
-CAWebLoadTracker::Event CAWebLoadTracker::Event::ask(const std::string& url, AskKind kind)
+CAWebLoadTracker::Event CAWebLoadTracker::Event::ask(const std::string& url, AskKind kind,
+                                                     const std::vector<Tell>& untold)
 {
     Event event(Ask, url);
     event.askKind = kind;
+    event.untold = untold;
     return event;
 }
 
@@ -428,14 +430,15 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
 
 void CAWebLoadTracker::hold(Load& load, const Tell& tell)
 {
-    load.held.push_back({tell, m_load.serial, load.serial});
+    load.held.push_back({tell, m_load.serial});
 }
 
 void CAWebLoadTracker::tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo)
 {
     // What the engine told of it meanwhile (while asks up to heldUpTo
-    // waited), in order; a finish last asks its title, a title due before
-    // stays due.
+    // waited), in order; a finish last asks its title (unless its title
+    // came with it), due when the load is the view's again, a title due
+    // before stays due.
     std::vector<HeldTell> held;
     std::vector<HeldTell> kept;
     for (const HeldTell& entry : load.held)
@@ -451,23 +454,32 @@ void CAWebLoadTracker::tellHeld(Load& load, Reaction& reaction, unsigned long he
         reaction.tells.push_back(tell);
         if (tell.kind == Tell::Finish)
         {
-            titleOf = m_shown.alive && m_shown.load == entry.of ? entry.of : 0;
+            titleOf = m_shown.alive && m_shown.load == tell.load ? tell.load : 0;
         }
-        else if (tell.kind == Tell::Fail && entry.of == titleOf)
+        else if ((tell.kind == Tell::Fail || tell.kind == Tell::Title) && tell.load == titleOf)
         {
             titleOf = 0;
         }
-        if (entry.of == load.serial && (tell.kind == Tell::Fail || tell.kind == Tell::Title))
+        if (tell.load == load.serial && (tell.kind == Tell::Fail || tell.kind == Tell::Title))
         {
             load.titleWasDue = false;
         }
     }
     if (titleOf != 0)
     {
-        load.titleWasDue = false;
         reaction.finished = true;
         reaction.load = titleOf;
-        m_titleDue = titleOf;
+        if (&load == &m_load)
+        {
+            load.titleWasDue = false;
+            m_titleDue = titleOf;
+        }
+        else
+        {
+            // Told of the load behind a newer ask: its title, when it comes,
+            // is held with it as what came while the ask waits.
+            load.titleWasDue = load.titleWasDue || titleOf == load.serial;
+        }
     }
 }
 
@@ -533,12 +545,17 @@ bool CAWebLoadTracker::isAsksAddress(const std::string& url)
 
 void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url) const
 {
+    tellFailure(reaction, url, m_load.serial);
+}
+
+void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url, unsigned long about) const
+{
     if (url.empty())
     {
         logMessage("web page: a failure with no address is not told");
         return;
     }
-    reaction.tells.push_back({Tell::Fail, url});
+    reaction.tells.push_back({Tell::Fail, url, about});
 }
 
 void CAWebLoadTracker::logDropped(const char* what, const std::string& url) const
@@ -655,8 +672,9 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
 {
     if (event.kind == Event::AskFailed)
     {
-        // Never asked of the engine: whatever is on its way goes on.
-        tellFailure(reaction, event.url);
+        // Never asked of the engine: whatever is on its way goes on (its
+        // failure is no load's).
+        tellFailure(reaction, event.url, 0);
         return;
     }
     // The engine drops the navigations it was deciding for it.
@@ -672,6 +690,9 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     load.url = event.url;
     load.stage = StageAsked;
     replace(load);
+    // What was judged before it and not told yet is held for it, unless it
+    // drops an ask still undecided (below).
+    bool holdsUntold = true;
     // Kept to be given its place back, should the engine never act on the
     // ask.
     if (Load* replaced = keptLoad(before))
@@ -685,14 +706,17 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
             // the engine for this one, it failed, unless this one replaces
             // it.
             replaced->stage = StageFailed;
-            hold(*replaced, {Tell::Fail, replaced->url});
+            hold(*replaced, {Tell::Fail, replaced->url, replaced->serial});
         }
         else if (replaced->waitsForDecision() || isFragmentOfShownPage(*replaced))
         {
             // An ask still undecided is dropped by the engine for this one
             // (a step inside the page shown, a fragment of it let go, is
             // done already): the load it replaced, and the navigations let
-            // go before it, go on.
+            // go before it, go on. What came while it waited came before
+            // this ask: what was judged and not told yet is told as it is,
+            // then what the load it replaced held meanwhile.
+            holdsUntold = false;
             takeOutOfChain(m_load, *replaced, reaction);
             for (auto it = replaced->navigationsBefore.rbegin(); it != replaced->navigationsBefore.rend(); ++it)
             {
@@ -705,6 +729,32 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     // should the engine never act on the ask.
     m_load.navigationsBefore.swap(m_pageNavigations);
     m_pageNavigations.clear();
+    if (holdsUntold)
+    {
+        holdUntold(event.untold);
+        reaction.untoldHeld = true;
+    }
+}
+
+void CAWebLoadTracker::holdUntold(const std::vector<Tell>& untold)
+{
+    // Judged before this ask, not told yet: as if the engine told it while
+    // the ask waits, held with the load the ask replaced (told should it be
+    // given its place back, dropped once the ask's load starts).
+    Load* replaced = behind(m_load);
+    for (const Tell& tell : untold)
+    {
+        if (tell.load == 0)
+        {
+            continue;
+        }
+        if (replaced == nullptr)
+        {
+            logDropped("judged before a newer ask, not told", tell.text);
+            continue;
+        }
+        hold(*replaced, tell);
+    }
 }
 
 void CAWebLoadTracker::onEngineTook(const Event& event)
@@ -842,7 +892,7 @@ void CAWebLoadTracker::decideNavigation(const Decision& decision, Verdict verdic
     reaction.allow = verdict == Allow;
     if (verdict == ScriptCall)
     {
-        reaction.tells.push_back({Tell::Script, url});
+        reaction.tells.push_back({Tell::Script, url, 0});
     }
     if (verdict == RefuseUnsafe)
     {
@@ -1144,6 +1194,7 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
     {
         logMessage("web page %s: the page would not be left for it", m_load.url.c_str());
         giveBack(StageRefused, reaction);
+        forgetPageNavigations();
         return;
     }
     // A load of the view's decided behind a newer ask: it leaves the chain
@@ -1156,13 +1207,26 @@ void CAWebLoadTracker::onLeaveRefused(Reaction& reaction)
             logMessage("web page %s: the page would not be left for it", going->url.c_str());
             going->stage = StageRefused;
             takeOutOfChain(*front, *going, reaction);
+            forgetPageNavigations();
             return;
         }
         front = going;
     }
-    if (!m_pageNavigations.empty())
+    forgetPageNavigations();
+}
+
+void CAWebLoadTracker::forgetPageNavigations()
+{
+    // A navigation let go replaces whatever the engine let go before it:
+    // nothing let go before the one kept back starts either (nor lends its
+    // address to a start of the page's own to come), also should the view's
+    // ask in front give its place back.
+    m_pageNavigations.clear();
+    m_load.navigationsBefore.clear();
+    std::size_t count = 0;
+    for (Load* load = behind(m_load); load != nullptr && count < kKeptLoads; load = behind(*load), ++count)
     {
-        m_pageNavigations.pop_back();
+        load->navigationsBefore.clear();
     }
 }
 
@@ -1453,7 +1517,7 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
         {
             showsAt(event.url);
         }
-        reaction.tells.push_back({Tell::Finish, m_shown.url});
+        reaction.tells.push_back({Tell::Finish, m_shown.url, m_load.serial});
         reaction.finished = true;
         reaction.load = m_load.serial;
         m_titleDue = m_load.serial;
@@ -1470,7 +1534,7 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
         {
             showsAt(event.url);
         }
-        hold(*going, {Tell::Finish, m_shown.url});
+        hold(*going, {Tell::Finish, m_shown.url, going->serial});
         logDropped("the load replaced finished (held)", m_shown.url);
         resumeReplaced(m_shown.url, reaction);
         return;
@@ -1489,7 +1553,7 @@ void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
     if (m_titleDue != 0 && event.load == m_titleDue)
     {
         m_titleDue = 0;
-        reaction.tells.push_back({Tell::Title, event.title});
+        reaction.tells.push_back({Tell::Title, event.title, event.load});
         return;
     }
     Load* going = loadGoingOnMeanwhile(
@@ -1497,7 +1561,7 @@ void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
     if (going != nullptr)
     {
         going->titleWasDue = false;
-        hold(*going, {Tell::Title, event.title});
+        hold(*going, {Tell::Title, event.title, going->serial});
         return;
     }
     logDropped("a title of an older load dropped", m_shown.url);
@@ -1601,7 +1665,7 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
             going->stage = StageFailed;
             if (!url.empty())
             {
-                hold(*going, {Tell::Fail, url});
+                hold(*going, {Tell::Fail, url, going->serial});
             }
             return;
         }
@@ -1648,7 +1712,7 @@ void CAWebLoadTracker::onRested(Reaction& reaction)
     if (m_load.stage == StageCommitted)
     {
         m_load.stage = StageFinished;
-        reaction.tells.push_back({Tell::Finish, m_shown.url});
+        reaction.tells.push_back({Tell::Finish, m_shown.url, m_load.serial});
         reaction.finished = true;
         reaction.load = m_load.serial;
         m_titleDue = m_load.serial;
@@ -1765,13 +1829,13 @@ void CAWebLoadTracker::loseReplacedPage(unsigned long process)
     const bool shownThere = m_shown.process == process && !m_shown.url.empty();
     if (replaced->isGoingToItsPage())
     {
-        hold(*replaced, {Tell::Fail, replaced->url});
+        hold(*replaced, {Tell::Fail, replaced->url, replaced->serial});
         replaced->stage = StageFailed;
     }
     else if (shownThere)
     {
         // Its page, or the page shown it left on screen.
-        hold(*replaced, {Tell::Fail, m_shown.url});
+        hold(*replaced, {Tell::Fail, m_shown.url, replaced->serial});
         if (replaced->stage == StageCommitted)
         {
             replaced->stage = StageFailed;
@@ -1824,8 +1888,11 @@ void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)
         return;
     }
     logMessage("web page %s: its process ended", m_shown.url.c_str());
-    // Its load, the view's or one an ask replaced since, ends with it.
+    // Its load, the view's or one an ask replaced since, ends with it. The
+    // failure is the view's load's own end when that load's page was still
+    // loading; else it is the page's, whatever was asked since.
     Load* shown = m_shown.load == m_load.serial ? &m_load : keptLoad(m_shown.load);
+    const bool viewsEnd = shown == &m_load && m_load.stage == StageCommitted;
     for (Load* load : {&m_load, shown})
     {
         if (load != nullptr && load->stage == StageCommitted)
@@ -1833,7 +1900,7 @@ void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)
             load->stage = StageFailed;
         }
     }
-    tellFailure(reaction, m_shown.url);
+    tellFailure(reaction, m_shown.url, viewsEnd ? m_load.serial : 0);
 }
 
 } // namespace CAKit

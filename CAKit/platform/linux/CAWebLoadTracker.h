@@ -67,6 +67,15 @@ namespace CAKit {
 // before it, one of which may start meanwhile (the load the engine goes on
 // with then). An ask that cannot be asked of the engine at all fails and
 // replaces nothing.
+// What was judged of a load before an ask and not told yet when the view
+// asked (the delegate asked inside an earlier call, the outermost one still
+// on its way) is no longer true of the view's load: it is held as if the
+// engine told it while the ask waits (Event::untold), told only should the
+// ask give its place back; when the ask drops an older one still undecided,
+// it is told with what the load behind held while that one waited, as all
+// of it came before the ask. What is of no load of the view's (Tell::load 0)
+// is told as it is. Likewise a finish told of the load behind a newer ask
+// (what it held as an older ask was dropped) has its title held with it.
 //
 // How each event is judged, by the stage of the view's load. Every event
 // that gives the engine's address (a start, a redirect, a commit, a finish)
@@ -141,7 +150,10 @@ namespace CAKit {
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
 //               nothing told); a place of the page shown let go leaves
 //               nothing (the load let go before it is kept back). Else the
-//               page's own navigation let go last never starts.
+//               page's own navigation let go last never starts. Whatever
+//               the page let go before the navigation kept back never
+//               starts either (the engine replaced it): no start to come is
+//               taken for one of them.
 //   Failed      judged by one rule per stage (judgeFailure, below), for the
 //               view's load, or for the load it replaced while it waits.
 //   Rested      a step back or forward still undecided (the engine decides
@@ -220,6 +232,19 @@ public:
         ScriptCall    // the script scheme: told, never loaded
     };
 
+    // What the view tells its delegate, in order.
+    struct Tell
+    {
+        enum Kind { Script, Fail, Finish, Title };
+        Kind kind;
+        std::string text; // an address; the title for Title
+        // The load it tells of (its end, its title). 0: of no load of the
+        // view's (a script call, an ask that could not be asked of the
+        // engine, the page on screen gone with its process once its load
+        // had ended): true whatever the view asks after.
+        unsigned long load = 0;
+    };
+
     struct Event
     {
         enum Kind
@@ -291,9 +316,13 @@ public:
         // The tracker's load an answer is for (Reaction::load).
         unsigned long load = 0;
         unsigned long process = 0;
+        // An ask: what was judged before it and not told yet (of a load),
+        // judged again as of the ask (Reaction::untoldHeld).
+        std::vector<Tell> untold;
 
         explicit Event(Kind kind, const std::string& url = std::string());
-        static Event ask(const std::string& url, AskKind kind = LoadAsk);
+        static Event ask(const std::string& url, AskKind kind = LoadAsk,
+                         const std::vector<Tell>& untold = std::vector<Tell>());
         static Event askFailed(const std::string& url);
         static Event engineTook(unsigned long askedSerial);
         static Event stop();
@@ -316,14 +345,6 @@ public:
         static Event scriptAnswered(unsigned long load);
     };
 
-    // What the view tells its delegate, in order.
-    struct Tell
-    {
-        enum Kind { Script, Fail, Finish, Title };
-        Kind kind;
-        std::string text; // an address; the title for Title
-    };
-
     struct Reaction
     {
         // A navigation: let it go.
@@ -343,6 +364,10 @@ public:
         // The engine goes round in circles deciding the view's load again
         // and again: stop its loading.
         bool stopEngine = false;
+        // An ask: what was judged of a load before it and not told yet
+        // (Event::untold) is held here now, no longer to be told as it was
+        // (else it is told as it is).
+        bool untoldHeld = false;
         std::vector<Tell> tells;
     };
 
@@ -383,14 +408,13 @@ private:
         std::string url;
         bool unsafe;
     };
-    // What the engine told of a load (of) while the view's load (during)
-    // waited: a navigation of the page's that takes that load's place takes
-    // it over.
+    // What the engine told of a load (tell.load) while the view's load
+    // (during) waited: a navigation of the page's that takes that load's
+    // place takes it over.
     struct HeldTell
     {
         Tell tell;
         unsigned long during;
-        unsigned long of;
     };
     struct Load
     {
@@ -564,6 +588,9 @@ private:
 
     // The handlers, one per kind of event.
     void onAsk(const Event& event, Reaction& reaction);
+    // What an ask found judged and not told (Event::untold), held with the
+    // load it replaced.
+    void holdUntold(const std::vector<Tell>& untold);
     void onEngineTook(const Event& event);
     void onStop();
     void onClose();
@@ -582,6 +609,9 @@ private:
     void onLoadAgainFailed(Reaction& reaction);
     void onRested(Reaction& reaction);
     void onLeaveRefused(Reaction& reaction);
+    // The page's navigations let go (since the view's ask, and before each
+    // ask of the chain) are forgotten: none of them will start.
+    void forgetPageNavigations();
     void onTitleAnswered(const Event& event, Reaction& reaction);
 
     // Navigations. One the delegate is asked about waits for its answer
@@ -659,7 +689,9 @@ private:
     // that ask's, not the page's.
     bool isAsksAddress(const std::string& url);
     static bool isOwnAskedAddress(const Load& load, const std::string& url);
+    // A failure told of the view's load, or of the load about (0: none).
     void tellFailure(Reaction& reaction, const std::string& url) const;
+    void tellFailure(Reaction& reaction, const std::string& url, unsigned long about) const;
     void logDropped(const char* what, const std::string& url) const;
     // The bound on the engine deciding one load over and over: a plain
     // decision no touch started, at the address of the view's load (the

@@ -28,7 +28,9 @@ class UIWebViewWrapper;
 // cannot start at all), never in the middle of it: what the wrapper tells
 // comes last of its work on each event (see UIWebViewWrapper). A call made
 // while the delegate is inside another comes once that one returned, but
-// for a navigation asked about, whose answer the engine waits for.
+// for a navigation asked about, whose answer the engine waits for; what
+// was to be told of a load when the delegate asked a newer one is told only
+// should that load be given its place back.
 class UIWebViewWrapperDelegate
 {
 public:

@@ -6,6 +6,10 @@
 // event: the navigation it was asked about goes nowhere once its stop, its
 // load or the end of the page's process came first, nothing else is told of
 // what it stopped, and the view goes on (its next load is told as any).
+// Told a page's finish, it waits on a script (evaluateJS): what the engine
+// tells meanwhile (the page's title) comes once that call returned, but for
+// a navigation asked about (a frame the script added), and only while it
+// is still true (not the title once the delegate asked another page).
 // Each case runs with the engine served between frames and only inside
 // them (the view's own pump, the waits of the frame loop's pass), under the
 // sanitizers.
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CAKit/platform/linux/UIWebViewWrapper.h"
 #include "CAKit/widgets/CAWebView.h"
 #include "tests/support/TestKitRecorder.h"
 #include "tests/support/TestKitWeb.h"
@@ -54,6 +59,69 @@ public:
     bool answer = true;
 };
 
+// Logs every call as "call:argument" into a log that outlives it. Told the
+// finish of a page holding the text it waits for, the first time, it runs a
+// script and waits for its answer (evaluateJS), logs "waited", then loads
+// the page it is to load next, if any. Told a title, it lets the view go if
+// it is to (takes it off its superview, its only holder, and deletes
+// itself, logging "let go"): a screen that closes itself.
+class WaitingDelegate : public CAWebViewDelegate
+{
+public:
+    WaitingDelegate(CAWebView* view, Recorder& log, const std::string& at, const std::string& script,
+                    const std::string& next, bool letGoOnTitle)
+        : m_pView(view)
+        , m_log(log)
+        , m_at(at)
+        , m_script(script)
+        , m_next(next)
+        , m_letGoOnTitle(letGoOnTitle)
+    {
+    }
+
+    bool shouldLoadUrl(CAWebView*, const std::string& url) override
+    {
+        m_log.log("should:" + url);
+        return true;
+    }
+    void didFinishLoading(CAWebView* view, const std::string& url) override
+    {
+        m_log.log("finish:" + url);
+        if (m_at.empty() || url.find(m_at) == std::string::npos)
+        {
+            return;
+        }
+        m_at.clear();
+        view->evaluateJS(m_script);
+        // (This delegate and the view are still there: nothing else was told
+        // inside this call.)
+        m_log.log("waited");
+        if (!m_next.empty())
+        {
+            view->loadURL(m_next);
+        }
+    }
+    void didFailLoading(CAWebView*, const std::string& url) override { m_log.log("fail:" + url); }
+    void titleLoaded(CAWebView*, const std::string& title) override
+    {
+        m_log.log("title:" + title);
+        if (m_letGoOnTitle)
+        {
+            m_log.log("let go");
+            m_pView->removeFromSuperview();
+            delete this;
+        }
+    }
+
+private:
+    CAWebView* m_pView;
+    Recorder& m_log;
+    std::string m_at;
+    const std::string m_script;
+    const std::string m_next;
+    const bool m_letGoOnTitle;
+};
+
 class WebViewDelegateActsTest : public WindowTest
 {
 protected:
@@ -68,6 +136,7 @@ protected:
         server.on("/home", TestServer::Reply::redirect(server.url("/landing.html")));
         server.on("/landing.html",
                   TestServer::Reply::text("<title>落地</title><a id=\"home\" href=\"/home\">首页</a>", 200, html));
+        server.on("/frame.html", TestServer::Reply::text("<p>框</p>", 200, html));
         web = keep(CAWebView::createWithFrame(DRect(20, 40, 600, 1000)));
         web->setWebViewDelegate(&delegate);
     }
@@ -186,6 +255,65 @@ protected:
         EXPECT_EQ(delegate.log.joined(), heardSoFar);
     }
 
+    // Told page A's finish, the delegate waits on a script (its title's
+    // answer, asked as A finished, comes meanwhile): one that adds a frame
+    // (its navigation asked about during the wait), then lets the view go
+    // on the title, or not; one that does nothing, then loads page B. What
+    // the title's answer told is told once the finish returned, and only
+    // while A is the view's load: not once B was asked. Each case's view is
+    // its own, held only by the window.
+    void playWaits(Serving serving)
+    {
+        const std::string a = server.url("/a.html");
+        const std::string b = server.url("/b.html");
+        const std::string frame = server.url("/frame.html");
+        const std::string addFrame =
+            "var f = document.createElement('iframe'); f.src = '/frame.html'; document.body.appendChild(f); 1";
+        struct Case
+        {
+            const char* name;
+            std::string script;
+            std::string next;
+            bool letGoOnTitle;
+            // The last call it hears, and all it hears.
+            std::string last;
+            std::string heard;
+        };
+        const std::vector<Case> cases = {
+            {"a frame added by the script, the screen letting go on the title", addFrame, "", true, "let go",
+             "should:" + a + ",finish:" + a + ",should:" + frame + ",waited,title:甲,let go"},
+            {"a frame added by the script", addFrame, "", false, "title:甲",
+             "should:" + a + ",finish:" + a + ",should:" + frame + ",waited,title:甲"},
+            {"a new load asked after the wait", "1", b, false, "title:乙",
+             "should:" + a + ",finish:" + a + ",waited,should:" + b + ",finish:" + b + ",title:乙"},
+        };
+        const std::size_t wrappers = UIWebViewWrapper::getLiveWrappers().size();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Recorder log;
+            CAWebView* view = CAWebView::createWithFrame(DRect(20, 40, 600, 1000));
+            WaitingDelegate* waiting = new WaitingDelegate(view, log, "/a.html", c.script, c.next, c.letGoOnTitle);
+            view->setWebViewDelegate(waiting);
+            app.window()->addSubview(view);
+            view->loadURL(a);
+            ASSERT_TRUE(pump(serving, [&] { return log.contains(c.last); })) << log.joined();
+            if (c.letGoOnTitle)
+            {
+                // Gone with its page once the engine has returned.
+                EXPECT_TRUE(pump(serving, [&] { return UIWebViewWrapper::getLiveWrappers().size() == wrappers; }));
+            }
+            else
+            {
+                ASSERT_TRUE(pump(serving, [&] { return !WebProbe::of(view).isLoading(); }));
+                view->removeFromSuperview();
+                delete waiting;
+            }
+            // Nothing more was told.
+            EXPECT_EQ(log.joined(), c.heard);
+        }
+    }
+
     TestServer server;
     ActingDelegate delegate;
     CAWebView* web = nullptr;
@@ -199,6 +327,11 @@ TEST_F(WebViewDelegateActsTest, WhatTheDelegateDoesWhenAskedIsTheNextEventWithTh
 TEST_F(WebViewDelegateActsTest, ThePagesOwnLinkToTheViewsAddressIsToldEveryTimeWithTheEngineServedBetweenFrames)
 {
     playLinkUsedOften(BetweenFrames);
+}
+
+TEST_F(WebViewDelegateActsTest, WhatIsToldDuringAWaitComesAfterTheCallWhileTrueWithTheEngineServedBetweenFrames)
+{
+    playWaits(BetweenFrames);
 }
 
 // The same with the engine served only inside the frames.
@@ -215,6 +348,12 @@ TEST_F(WebViewDelegateActsInsideFramesTest,
        ThePagesOwnLinkToTheViewsAddressIsToldEveryTimeWithTheEngineServedInsideFrames)
 {
     playLinkUsedOften(InsideFrames);
+}
+
+TEST_F(WebViewDelegateActsInsideFramesTest,
+       WhatIsToldDuringAWaitComesAfterTheCallWhileTrueWithTheEngineServedInsideFrames)
+{
+    playWaits(InsideFrames);
 }
 
 } // namespace

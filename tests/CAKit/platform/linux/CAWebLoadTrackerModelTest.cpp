@@ -27,10 +27,11 @@
 // delegate acts inside its calls at random, as screens do: in a navigation
 // asked about, a failure, a finish, a title or a script call, it stops the
 // view, asks a new load, reloads, steps back, waits on a script while the
-// engine goes on (its frames navigate, titles are answered, a load on its
-// way goes on, the page's process ends), or lets the view go; a navigation
-// the view's stop, a new load or the end of the page's process overtook
-// while the delegate was asked goes nowhere. The page's own navigations come
+// engine goes on (its frames navigate, titles are answered, the view's load
+// is decided, a load on its way goes on, the page's process ends), or lets
+// the view go, and may act again after the wait; a navigation the view's
+// stop, a new load or the end of the page's process overtook while the
+// delegate was asked goes nowhere. The page's own navigations come
 // however often, a link redirected from the view's own address used thirty
 // times in a row too, and a link the user taps to the address of the
 // view's load on its way.
@@ -54,7 +55,16 @@
 //     else failed at its address, or, with nothing on its way, the page on
 //     screen failed; a load asked since the end goes on instead;
 //   - a title follows its finish, once, with that page's title, unless a
-//     newer load or a process end came first;
+//     newer load or a process end came first; never once the view asked a
+//     newer load that went on before the title came (a title that came
+//     while the delegate was inside a call, still to be told as the view
+//     asked, counts as come then);
+//   - nothing is told inside another of the delegate's calls but a
+//     navigation's question (one decided while it waits on a script);
+//   - what was judged of a load and is still to be told (the delegate
+//     inside an earlier call) as the view asks a newer load is no longer
+//     true: it is owed only should that ask never go on (nor the view be
+//     stopped while it waits);
 //   - every navigation is asked about (the page's own however often it
 //     comes), but for the script scheme, a load asked again after a process
 //     end where it was let go, and the engine's decisions past the bound;
@@ -158,6 +168,7 @@ const char* const kNamedOrders[] = {
     "a process end told after a newer ask",
     "a load the page's script stopped",
     "a load the leave prompt kept back",
+    "a load the leave prompt kept back after the page let go a navigation in its place",
     "a cancelled load ended as the engine rests",
     "the engine deciding the view's load again, then starting it",
     "the engine deciding the view's load again past the bound",
@@ -182,6 +193,10 @@ const char* const kNamedOrders[] = {
     "the delegate asks a new load as it is told the load going round failed",
     "a link redirected from the view's own address used thirty times",
     "a link tapped to the address of the view's load on its way",
+    "a navigation asked about while the delegate waits on a script in another call",
+    "the page's own navigation while the delegate waits on a script",
+    "the delegate asks a new load after waiting on a script in its call",
+    "a load asked while what was judged of a load waits to be told",
 };
 
 class Model : private CAWebLoadRelay::Engine, private CAWebLoadRelay::Delegate
@@ -253,6 +268,14 @@ private:
         std::string endAt;
         long endedAt = kNever;
         bool owesNothing = false;
+        // Its end told to the delegate; an end of no load of the view's (an
+        // ask that could not be asked of the engine), owed whatever the view
+        // asks after.
+        bool told = false;
+        bool ofNoLoad = false;
+        // Its end, judged but not told yet as the view asked this load, is
+        // held with the load that ask replaced (as a Gone's for heldFor).
+        int heldWith = -1;
         // Cancelled by the engine for a navigation (-1: the page's script
         // stopped it), at an address; whether its page was shown then.
         bool cancelled = false;
@@ -262,8 +285,11 @@ private:
         // the view goes on.
         int heldFor = -1;
         bool kept = false;
-        // Where its navigation goes when it starts (else its address).
+        // Where its navigation goes when it starts (else its address); the
+        // page let go a navigation of its own in its place since it was
+        // decided.
         std::string goesTo;
+        bool takenOver = false;
         // Since when an ask of the view that replaced it waits: what the
         // engine tells of it meanwhile is held.
         long heldSince = kNever;
@@ -484,11 +510,39 @@ private:
         return true;
     }
 
-    void pageFinished(unsigned long load) override { m_titleAsks.push_back(load); }
+    void pageFinished(unsigned long load) override
+    {
+        m_titleAsks.push_back(load);
+        // Due (told as it comes) unless an ask of the view waits for its
+        // start (its finish told of the load behind it).
+        m_titleAsksEnds.push_back(viewsAskWaits() ? -1 : m_titleEnds);
+    }
+
+    // The view's load is an ask (or a step inside the page) that has not
+    // started nor ended yet.
+    bool viewsAskWaits() const
+    {
+        if (m_current < 0)
+        {
+            return false;
+        }
+        const Load& load = m_loads[static_cast<std::size_t>(m_current)];
+        if (load.kind == Step)
+        {
+            return std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) != m_steps_unrested.end();
+        }
+        return load.kind == Ask && load.startedAt < 0 && !load.ended && !load.owesNothing;
+    }
     void awaitRest(bool) override {}
 
     bool shouldLoad(const std::string& url) override
     {
+        // (A navigation's question may come inside another call.)
+        if (m_inDelegate > 0)
+        {
+            played("a navigation asked about while the delegate waits on a script in another call");
+        }
+        InDelegate inside(*this);
         ++m_delegateAsked;
         if (m_deciding.empty())
         {
@@ -521,9 +575,27 @@ private:
 
     void tell(const Tracker::Tell& tell) override
     {
+        if (m_inDelegate > 0)
+        {
+            broke("told inside another of the delegate's calls: " + tell.text);
+        }
+        InDelegate inside(*this);
         heard(tell);
         act(false);
     }
+
+    // A call of the delegate's on its way.
+    class InDelegate
+    {
+    public:
+        explicit InDelegate(Model& model) : m_model(model) { ++m_model.m_inDelegate; }
+        ~InDelegate() { --m_model.m_inDelegate; }
+        InDelegate(const InDelegate&) = delete;
+        InDelegate& operator=(const InDelegate&) = delete;
+
+    private:
+        Model& m_model;
+    };
 
     // ------------------------------------------------------------ the delegate's acts
 
@@ -588,6 +660,13 @@ private:
                            played(deciding ? "the delegate waits on a script while asked about a navigation"
                                            : "the delegate waits on a script in its call while the engine goes on");
                            waitOnScript();
+                           // Then, as a screen that loads what the script told
+                           // it, a new load.
+                           if (!m_closed && m_broken.empty() && chance(30))
+                           {
+                               played("the delegate asks a new load after waiting on a script in its call");
+                               ask(freshPage("p"));
+                           }
                        }});
         can.push_back({1, [this] {
                            played("the delegate lets the view go in its call");
@@ -644,6 +723,14 @@ private:
                 if (m_ends < 3)
                 {
                     can.push_back({2, [this] { die(true); }});
+                }
+                // The script navigates the page.
+                if (m_shown.alive)
+                {
+                    can.push_back({2, [this] {
+                                       played("the page's own navigation while the delegate waits on a script");
+                                       pageNavigation();
+                                   }});
                 }
                 addEngineSteps(can, false, true);
             }
@@ -702,6 +789,17 @@ private:
             {
                 broke("a title told for no finish, or not its page's: " + tell.text);
             }
+            // Checked at rest: not when the view asked a newer load, which
+            // went on, before the title came.
+            for (TitleAnswer& answer : m_titleAnswers)
+            {
+                if (!answer.told && answer.title == tell.text)
+                {
+                    answer.told = true;
+                    m_toldTitles.push_back({m_finishedLoad, answer.at});
+                    break;
+                }
+            }
             m_lastFinished.clear();
             m_titleOwed = false;
             return;
@@ -713,16 +811,115 @@ private:
         const std::string told = std::string(finish ? "finish " : "fail ") + tell.text;
         note("(" + told + ")");
         m_told.push_back(told);
+        const int of = toldLoad(finish, tell.text);
         if (finish)
         {
+            m_finishedLoad = of;
             // Its title, when it is the page shown (not one a newer page
             // replaced while an ask held its finish): that page's, also when
             // the view knew it where its load was known then.
             const Load* shown = m_shown.load >= 0 ? &m_loads[static_cast<std::size_t>(m_shown.load)] : nullptr;
             const bool ofShown = shown != nullptr && shown->ended && shown->finished && shown->endAt == tell.text;
+            // (None for a finish told of a load behind a newer ask: what
+            // came before that ask was asked.)
             m_lastFinished = documentOf(tell.text);
-            m_titleOwed = m_titleEnds == m_titleEndsAtCall && (ofShown || m_lastFinished == documentOf(m_shown.known));
+            m_titleOwed = m_titleEnds == m_titleEndsAtCall && of == m_current &&
+                          (ofShown || m_lastFinished == documentOf(m_shown.known));
             m_lastTitle = "T:" + (m_titleOwed ? m_shown.at.document : m_lastFinished);
+        }
+    }
+
+    // The load whose end the delegate was just told (the first ended there
+    // not told yet, of those owed by now first), marked told; -1: none.
+    int toldLoad(bool finished, const std::string& at)
+    {
+        int of = -1;
+        bool ofOwed = false;
+        for (std::size_t id = 0; id < m_loads.size(); ++id)
+        {
+            const Load& load = m_loads[id];
+            const bool candidate = load.ended && !load.owesNothing && !load.told && load.finished == finished &&
+                                   load.endAt == at;
+            if (!candidate)
+            {
+                continue;
+            }
+            const bool isOwed = !owed(id).empty();
+            const bool earlier = of < 0 || load.endedAt < m_loads[static_cast<std::size_t>(of)].endedAt;
+            if ((isOwed && !ofOwed) || (isOwed == ofOwed && earlier))
+            {
+                of = static_cast<int>(id);
+                ofOwed = isOwed;
+            }
+        }
+        if (of >= 0)
+        {
+            m_loads[static_cast<std::size_t>(of)].told = true;
+        }
+        return of;
+    }
+
+    // The view asks a newer load (id, before it is the view's) while the
+    // delegate is inside a call: what was judged of a load before and is not
+    // told yet waits in the view's queue, and is no longer true. It is held
+    // with the load the ask replaced, as what the engine tells while the ask
+    // waits: owed should the ask never go on, nothing once the engine is
+    // stopped while it waits (a title counts as come as the ask is asked).
+    // An end the view holds already for an ask still waiting stays as it
+    // is, and so does an end of no load of the view's. An ask that drops an
+    // older one still undecided holds nothing: what waits came before it.
+    void untoldHeldFor(int id)
+    {
+        if (m_inDelegate == 0 || m_loads[static_cast<std::size_t>(id)].replaced != m_current)
+        {
+            return;
+        }
+        bool anyHeld = false;
+        for (std::size_t other = 0; other < m_loads.size(); ++other)
+        {
+            Load& load = m_loads[other];
+            if (static_cast<int>(other) == id || !load.ended || load.owesNothing || load.told || load.ofNoLoad)
+            {
+                continue;
+            }
+            if (load.kind == Gone)
+            {
+                // Held for an ask that gave its place back: queued since.
+                const bool queued = load.heldFor >= 0 && !m_loads[static_cast<std::size_t>(load.heldFor)].wentOn() &&
+                                    !isViewsOrWaitedFor(load.heldFor);
+                if (queued)
+                {
+                    anyHeld = true;
+                    load.heldFor = id;
+                }
+                continue;
+            }
+            // (Held for an ask that waits still, or dropped as it went on:
+            // as it is.)
+            const bool held = load.heldWith >= 0 ? isViewsOrWaitedFor(load.heldWith) ||
+                                                        m_loads[static_cast<std::size_t>(load.heldWith)].wentOn()
+                                                 : load.heldSince != kNever && load.heldSince <= load.endedAt;
+            if (!held)
+            {
+                anyHeld = true;
+                load.heldWith = id;
+            }
+        }
+        for (TitleAnswer& answer : m_titleAnswers)
+        {
+            const bool held = answer.heldWith >= 0 &&
+                              (isViewsOrWaitedFor(answer.heldWith) ||
+                               m_loads[static_cast<std::size_t>(answer.heldWith)].wentOn());
+            if (!answer.told && answer.asItCame && !held)
+            {
+                anyHeld = true;
+                answer.at = ++m_clock;
+                answer.heldWith = id;
+            }
+        }
+        if (anyHeld)
+        {
+            played("a load asked while what was judged of a load waits to be told");
         }
     }
 
@@ -1025,6 +1222,7 @@ private:
         load.url = url;
         load.replaced = replacedByAsk();
         const int id = add(load);
+        untoldHeldFor(id);
         dropWaitingAsk();
         asked(id);
         askEngine(url, Event::LoadAsk);
@@ -1142,6 +1340,7 @@ private:
             load.kind = Step;
             load.owesNothing = true;
             const int id = add(load);
+            untoldHeldFor(id);
             if (load.replaced >= 0)
             {
                 m_loads[static_cast<std::size_t>(load.replaced)].heldSince = m_loads[static_cast<std::size_t>(id)].askedAt;
@@ -1157,6 +1356,7 @@ private:
         note("back " + url);
         load.replaced = replacedByAsk();
         const int id = add(load);
+        untoldHeldFor(id);
         dropWaitingAsk();
         asked(id);
         m_history_target = m_historyAt - 1;
@@ -1169,6 +1369,7 @@ private:
         note("askfail " + url);
         Load load;
         load.url = url;
+        load.ofNoLoad = true;
         const int id = add(load);
         end(id, false, url);
         const bool mayAct = m_mayAct;
@@ -1339,7 +1540,7 @@ private:
         }
         for (Load& load : m_loads)
         {
-            if (load.kind == Gone && load.heldFor == ask)
+            if ((load.kind == Gone && load.heldFor == ask) || (load.heldWith == ask && !load.told))
             {
                 load.ended = false;
                 load.owesNothing = true;
@@ -1597,6 +1798,7 @@ private:
             {
                 decided.goesTo = url;
             }
+            decided.takenOver = true;
             owesNothing(id);
         }
         else if (letGo)
@@ -1751,6 +1953,10 @@ private:
     {
         note("leave");
         played("a load the leave prompt kept back");
+        if (m_loads[static_cast<std::size_t>(m_decided)].takenOver)
+        {
+            played("a load the leave prompt kept back after the page let go a navigation in its place");
+        }
         owesNothing(m_decided);
         m_loads[static_cast<std::size_t>(m_decided)].kept = true;
         unlink(m_decided);
@@ -2182,9 +2388,7 @@ private:
     {
         if (atRest() && m_shown.alive && m_shown.at.address() != m_shown.restedAt && m_broken.empty())
         {
-            m_shown.restedAt = m_shown.at.address();
-            m_shown.known = m_shown.restedAt;
-            note("within " + m_shown.restedAt);
+            restsWithinShownPage();
             // The view's step is done there.
             const bool stepDone = m_current >= 0 &&
                                   std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) !=
@@ -2202,6 +2406,16 @@ private:
         }
     }
 
+    // The engine rests at the place of the page shown it moved to: the view
+    // is told (withinPage, fed by the caller) and knows the page there from
+    // then on.
+    void restsWithinShownPage()
+    {
+        m_shown.restedAt = m_shown.at.address();
+        m_shown.known = m_shown.restedAt;
+        note("within " + m_shown.restedAt);
+    }
+
     // Nothing loads and nothing waits: where the engine rests (moved inside
     // the page shown, if so), then that it rests. A step inside the page is
     // done by now, and a load cancelled for a navigation that never went on
@@ -2210,8 +2424,7 @@ private:
     {
         if (m_shown.alive && m_shown.at.address() != m_shown.restedAt)
         {
-            m_shown.restedAt = m_shown.at.address();
-            note("within " + m_shown.restedAt);
+            restsWithinShownPage();
             feed(Event::withinPage(m_shown.restedAt));
         }
         for (int id : m_steps_unrested)
@@ -2249,10 +2462,15 @@ private:
             return;
         }
         const unsigned long load = m_titleAsks.front();
+        const long endsAtAsk = m_titleAsksEnds.front();
         m_titleAsks.erase(m_titleAsks.begin());
+        m_titleAsksEnds.erase(m_titleAsksEnds.begin());
         // The page's title now; nothing from a process gone.
         const std::string title = m_shown.alive ? "T:" + m_shown.at.document : std::string();
         note("title " + title);
+        // Told as it comes when nothing that ends a title due came since it
+        // was asked (else held, or never told).
+        m_titleAnswers.push_back({title, ++m_clock, endsAtAsk == m_titleEnds, false, -1});
         feed(Event::titleAnswered(load, title), true);
     }
 
@@ -2495,6 +2713,12 @@ private:
         {
             return std::string();
         }
+        // Not told yet as the view asked a newer load: told only should that
+        // ask never go on.
+        if (load.heldWith >= 0 && m_loads[static_cast<std::size_t>(load.heldWith)].wentOn())
+        {
+            return std::string();
+        }
         return std::string(load.finished ? "finish " : "fail ") + load.endAt;
     }
 
@@ -2540,7 +2764,8 @@ private:
                             " asked " + std::to_string(load.askedAt) + " started " + std::to_string(load.startedAt) +
                             (load.ended ? " ended " + std::to_string(load.endedAt) + " " + load.endAt : "") +
                             (load.owesNothing ? " nothing" : "") + " heldFor " + std::to_string(load.heldFor) +
-                            " behind " + std::to_string(load.behind) + " -> " + owed(id);
+                            " behind " + std::to_string(load.behind) + " heldWith " + std::to_string(load.heldWith) +
+                            (load.told ? " told" : "") + " -> " + owed(id);
                 }
             }
             broke("the delegate's tells are not the rules':" + what);
@@ -2549,6 +2774,23 @@ private:
         if (m_titleOwed && m_shown.alive)
         {
             broke("no title told after the finish of " + m_lastFinished);
+        }
+        // A title came before any newer load the view asked went on.
+        for (const auto& told : m_toldTitles)
+        {
+            if (told.first < 0)
+            {
+                continue;
+            }
+            const Load& of = m_loads[static_cast<std::size_t>(told.first)];
+            for (const Load& newer : m_loads)
+            {
+                if (newer.kind == Ask && newer.askedAt > of.askedAt && newer.askedAt < told.second && newer.wentOn())
+                {
+                    broke("a title of " + of.url + " told after the view asked " + newer.url + ", which went on");
+                    return;
+                }
+            }
         }
     }
 
@@ -2596,11 +2838,34 @@ private:
     // Steps made since the engine last rested; loads cancelled meanwhile.
     std::vector<int> m_steps_unrested;
     std::vector<int> m_cancelledUnrested;
+    // The titles asked, and for each the count of what ends a title due as
+    // it was asked (-1: held as it comes, its finish told of a load behind
+    // an ask of the view's).
     std::vector<unsigned long> m_titleAsks;
+    std::vector<long> m_titleAsksEnds;
+    // The titles the engine answered: when (as far as the rules go), told
+    // as it came, told to the delegate since, and the ask held for since it
+    // was still to be told as the view asked it (-1: none); those told, with
+    // the load whose finish they follow.
+    struct TitleAnswer
+    {
+        std::string title;
+        long at;
+        bool asItCame;
+        bool told;
+        int heldWith;
+    };
+    std::vector<TitleAnswer> m_titleAnswers;
+    std::vector<std::pair<int, long>> m_toldTitles;
     std::vector<std::string> m_told;
     std::string m_lastFinished;
     std::string m_lastTitle;
     bool m_titleOwed = false;
+    // The load whose finish was told last.
+    int m_finishedLoad = -1;
+    // The delegate's calls on their way (a navigation's question may come
+    // inside another; nothing else may).
+    int m_inDelegate = 0;
     // How often a title due was ended (titleMayNotCome), and how often by
     // the outermost call into the relay now on its way; calls on their way.
     long m_titleEnds = 0;
@@ -2757,7 +3022,9 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         4179282221u, 4116413495u, 3133248817u, 3222659525u, 414773747u,  3852375021u, 1640421888u,
         1383466342u, 97640u,      2893135473u, 641411959u,  3835186194u, 1416498583u, 3896122380u,
         434142712u,  2186233470u, 2290081021u, 3531710509u, 3534397720u, 4072798284u, 2695772949u,
-        775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u, 1542712683u,
+        775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u, 1542712683u, 527576104u,
+        2206110176u, 1009558576u, 159262106u,  3026657305u, 1724234840u, 1218090578u, 3369889700u,
+        887308249u,  1513258402u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;

@@ -56,7 +56,9 @@ typedef CAWebLoadTracker Tracker;
 //                      (from the start), or allows every address
 //   on C S             the delegate, in its call logged C (should:A,
 //                      fail:A, ...), the first time, plays step S (its
-//                      word and argument) before it returns
+//                      word and argument) before it returns; "S1 + S2"
+//                      plays several (what the engine tells while the
+//                      delegate waits on a script, and what it does after)
 //   shown              logs the page on screen as the view knows it
 // A word with no scheme is a page of the shop ("a" is http://shop/a); the
 // log shows such addresses as written. The delegate refuses addresses
@@ -155,6 +157,7 @@ private:
         {
             // (The view's own stop: not logged.)
             m_viewStops = true;
+            m_closing = word == "close" && !relay.isClosed();
             if (word == "stop")
             {
                 relay.stop();
@@ -164,6 +167,7 @@ private:
                 relay.close();
             }
             m_viewStops = false;
+            m_closing = false;
         }
         else if (word == "shown")
         {
@@ -280,12 +284,17 @@ private:
         {
             if (it->first == entry)
             {
-                std::stringstream words(it->second);
+                std::stringstream steps(it->second);
                 m_actions.erase(it);
-                std::string word;
-                std::string argument;
-                words >> word >> argument;
-                run(word, argument == "-" ? std::string() : argument);
+                std::string step;
+                while (std::getline(steps, step, '+'))
+                {
+                    std::stringstream words(step);
+                    std::string word;
+                    std::string argument;
+                    words >> word >> argument;
+                    run(word, argument == "-" ? std::string() : argument);
+                }
                 return;
             }
         }
@@ -304,8 +313,18 @@ private:
     }
 
     // CAWebLoadRelay::Engine
+    // (Once the view closed, nothing is asked of the engine but the stop of
+    // its closing: anything else is logged "closed:".)
+    void closedAsks(const char* what)
+    {
+        if (relay.isClosed() && !m_closing)
+        {
+            m_log.push_back(std::string("closed:") + what);
+        }
+    }
     void stop() override
     {
+        closedAsks("stop");
         if (!m_viewStops)
         {
             m_log.push_back("stopped");
@@ -313,6 +332,7 @@ private:
     }
     bool loadAgain(unsigned long& asked) override
     {
+        closedAsks("again");
         m_log.push_back("again");
         if (m_noAgain)
         {
@@ -321,8 +341,12 @@ private:
         asked = took();
         return true;
     }
-    void pageFinished(unsigned long load) override { m_titleFor = load; }
-    void awaitRest(bool) override {}
+    void pageFinished(unsigned long load) override
+    {
+        closedAsks("title");
+        m_titleFor = load;
+    }
+    void awaitRest(bool) override { closedAsks("rest"); }
 
     std::vector<std::string> m_log;
     std::vector<std::pair<std::string, std::string>> m_actions;
@@ -332,6 +356,7 @@ private:
     bool m_noAgain = false;
     bool m_refuses = true;
     bool m_viewStops = false;
+    bool m_closing = false;
     bool m_logLoads = false;
     std::pair<unsigned long, unsigned long> m_end{0, 0};
     unsigned long m_titleFor = 0;
@@ -464,7 +489,7 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
         // will: none of it is taken for a later start (which tells the page
         // being left).
         {"the view's load decided again at its address: no navigation of the page's",
-         "ask a; nav a; nav a; nav l; leave; start a; end", "should:a,go,should:a,go,should:l,go,fail:l"},
+         "ask a; nav a; nav a; leave; nav l; start a; end", "should:a,go,should:a,go,should:l,go,fail:l"},
         {"the page's fragment, then its link: finished at the fragment's place, the start is the link's",
          "ask p; nav p; start p; commit p; nav l; nav p#g; nav l; finish p#g; start p#g; end",
          "should:p,go,should:l,go,should:p#g,go,should:l,go,finish:p#g,fail:l"},
@@ -722,6 +747,19 @@ TEST(WebLoadTrackerTest, AnAskTheEngineNeverActsOnEndsNothing)
          "should:r,go,should:q,go,finish:r,title:R,should:s,go,finish:s"},
         {"the page will not be left for a link", "nav l; leave; start a; ask s; nav s; start s; commit s; finish s",
          "should:l,go,should:s,go,finish:s"},
+        // The engine starts only the navigation it decided last: what the
+        // page let go before the one kept back never starts either, and a
+        // link of the page's taken after is known at its own address (not
+        // at the page being left, which its start tells).
+        {"the page will not be left for a link to itself let go after the view's load",
+         "ask r; nav r; newwin a; leave; nav l; start a; end", "should:r,go,should:a,go,should:l,go,fail:l"},
+        {"the page will not be left for the view's load, a link to itself let go before it",
+         "nav a; ask r; nav r; leave; nav l; start a; end", "should:a,go,should:r,go,should:l,go,fail:l"},
+        {"the page will not be left for the view's load behind a newer ask, a link to itself let go since",
+         "ask r; nav r; ask q-blocked; nav a; leave; nav q-blocked; nav l; start a; end",
+         "should:r,go,should:a,go,should:q-blocked,no,should:l,go,fail:l"},
+        {"the page will not be left for its link to itself, a frame's navigation let go after it",
+         "nav a; nav f1; leave; nav l; start a; end", "should:a,go,should:f1,go,should:l,go,fail:l"},
         // A place of the page let go leaves nothing: the load let go before
         // it is the one kept.
         {"the page will not be left for the view's load, a place of the page asked since",
@@ -1097,6 +1135,50 @@ TEST(WebLoadTrackerTest, TheDelegateMayActInsideAnyCall)
     });
 }
 
+// The delegate hears nothing inside another of its calls but a navigation's
+// question, which the engine waits for: what comes while it waits on a
+// script in a call (a title) is told once that call returned, after a frame's
+// navigation asked about meanwhile. What is told is still true then: what a
+// reaction worked out of a load before the delegate asked a newer one (in an
+// earlier call of the same delivery, or as it waited) is told only should
+// that ask give the load its place back; and a finish told of the load
+// behind a newer ask is followed by its title only then.
+TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
+{
+    playRows({
+        {"a frame's navigation decided while the delegate waits in a finish: asked at once, the title after",
+         "ask b; nav b; start b; commit b; on finish:b title B + nav f1; finish b",
+         "should:b,go,finish:b,should:f1,go,title:B"},
+        {"a load asked after the title came while the delegate waited in a finish: the title is not told",
+         "ask b; nav b; start b; commit b; on finish:b title B + ask c; finish b; nav c; start c; commit c; "
+         "finish c; title C",
+         "should:b,go,finish:b,should:c,go,finish:c,title:C"},
+        {"the same with that load refused: the title is told as the page's load is given its place back",
+         "ask b; nav b; start b; commit b; on finish:b title B + ask c-blocked; finish b; nav c-blocked",
+         "should:b,go,finish:b,should:c-blocked,title:B,no"},
+        // One reaction, two tells: the unsafe ask's failure, then the finish
+        // the page's load held while it waited.
+        {"a fallback loaded as an unsafe ask fails: the finish of the load it gave back is not told",
+         "ask r; nav r; start r; commit r; ask ftp://x; finish r; on fail:ftp://x ask q; nav ftp://x; title R; "
+         "nav q; start q; commit q; finish q; title Q",
+         "should:r,go,should:ftp://x,fail:ftp://x,no,should:q,go,finish:q,title:Q"},
+        {"the same with the fallback refused: the finish and its title are told as the load is given back",
+         "ask r; nav r; start r; commit r; ask ftp://x; finish r; on fail:ftp://x ask q-blocked; nav ftp://x; "
+         "title R; nav q-blocked",
+         "should:r,go,should:ftp://x,fail:ftp://x,no,should:q-blocked,finish:r,title:R,no"},
+        // What an ask that dropped an older one undecided told of the load
+        // behind came before the next ask, which drops that one too.
+        {"a page gone with its process while an ask waited, told as a newer ask drops it: told after a third",
+         "ask r; nav r; start r; commit r; ask q1; finish r; end; on finish:r ask s; ask q2; nav s; start s; "
+         "commit s; finish s",
+         "should:r,go,again,finish:r,fail:r,should:s,go,finish:s"},
+        {"a finish held while an ask waited, told as a newer ask drops that one: no title once that one goes",
+         "ask r; nav r; start r; commit r; ask q; finish r; ask s; title R; nav s; start s; commit s; finish s; "
+         "title S",
+         "should:r,go,finish:r,should:s,go,finish:s,title:S"},
+    });
+}
+
 TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
 {
     const char* const stages[] = {
@@ -1109,7 +1191,7 @@ TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
         Player player;
         const std::string before = player.play(std::string(kShown) + stage);
         const std::string heard = player.play(
-            "close; nav q; start r; commit r; finish r; fail r; end; title R; ask s; nav s");
+            "close; nav q; start r; commit r; finish r; fail r; end; title R; ask s; nav s; askfail s; stop; close");
         EXPECT_EQ(heard, before + ",no,no");
         EXPECT_FALSE(player.tracker().isTitleDue());
     }
