@@ -400,12 +400,7 @@ bool OnceChangeDriver::openEditor()
         return false;
     }
     ZJAddressNewAndEditViewController* editor = m_app.topScreenAs<ZJAddressNewAndEditViewController>();
-    setScreen(editor);
-    m_app.settle(24);
-    editor->getNameField()->setText("李雷");
-    editor->getMobileField()->setText("13912345678");
-    editor->getDetailField()->setText("科技园 8 栋");
-    editor->onChoiceAddressFinish(10, 20, 30, 40, 50, "广东省深圳市南山区粤海街道科技园社区");
+    fillEditor(editor);
     return true;
 }
 
@@ -583,13 +578,18 @@ bool OnceChangeDriver::pushEditor()
     {
         return false;
     }
+    fillEditor(editor);
+    return true;
+}
+
+void OnceChangeDriver::fillEditor(ZJAddressNewAndEditViewController* editor)
+{
     setScreen(editor);
     m_app.settle(24);
     editor->getNameField()->setText("李雷");
     editor->getMobileField()->setText("13912345678");
     editor->getDetailField()->setText("科技园 8 栋");
     editor->onChoiceAddressFinish(10, 20, 30, 40, 50, "广东省深圳市南山区粤海街道科技园社区");
-    return true;
 }
 
 // ---------------------------------------------------------------- taking away

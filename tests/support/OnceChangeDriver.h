@@ -12,6 +12,7 @@
 #include "tests/support/TestKitScreens.h"
 
 class AddressShop;
+class ZJAddressNewAndEditViewController;
 class ZJProgressHub;
 
 namespace CAKit {
@@ -180,6 +181,8 @@ private:
     bool openEditor();
     // A new editor of the same address, pushed.
     bool pushEditor();
+    // Shows the editor as the screen and fills in one address.
+    void fillEditor(ZJAddressNewAndEditViewController* editor);
     void setScreen(CAViewController* screen);
     bool scanCode();
     ZJProgressHub* hub() const;
