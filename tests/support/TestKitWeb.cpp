@@ -194,6 +194,16 @@ bool WebProbe::waitForFrame(HeadlessApp& app, std::chrono::milliseconds limit) c
 
 bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit) const
 {
+    return waitForDrawn(app, false, limit);
+}
+
+bool WebProbe::waitForLoadingPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit) const
+{
+    return waitForDrawn(app, true, limit);
+}
+
+bool WebProbe::waitForDrawn(HeadlessApp& app, bool whileLoading, std::chrono::milliseconds limit) const
+{
     if (m_pWrapper == nullptr)
     {
         return false;
@@ -212,17 +222,32 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
     // the page on screen. Each wait has its own mark, set again in a page
     // committed meanwhile. The mark is asked with no time limit of the
     // script's own: a busy engine is slow, not hung.
+    //
+    // A page that still loads (a picture on its way) is drawn as it is once
+    // read to its end, with the fonts it has (the engine tells its fonts
+    // ready only once the page has loaded). The engine paints nothing of a
+    // new page that shows next to nothing yet until a layout after it was
+    // read to its end finds it has something to show; it may have laid the
+    // page out only before (a busy engine), and then paints it only once its
+    // picture comes. So the page is laid out once read, then tells its
+    // paint.
     static unsigned long s_waits = 0;
     const std::string mark = "window.__zjProbePainted";
     const std::string wait = std::to_string(++s_waits);
-    const std::string start = "(function(wait) { " + mark + " = wait + '/0';"
+    const std::string draw = std::string("function() {") +
+        (whileLoading ? " document.documentElement.getBoundingClientRect();" : "") +
         " var ready = Array.prototype.filter.call(document.images, function(i) {"
         " return i.complete && i.naturalWidth > 0; }).map(function(i) {"
-        " return i.decode().catch(function() {}); });"
-        " if (document.fonts) { ready.push(document.fonts.ready); }"
+        " return i.decode().catch(function() {}); });" +
+        (whileLoading ? "" : " if (document.fonts) { ready.push(document.fonts.ready); }") +
         " Promise.all(ready).then(function() { requestAnimationFrame(function() {"
         " " + mark + " = wait + '/1'; requestAnimationFrame(function() {"
-        " " + mark + " = wait + '/2'; }); }); }); })(" + wait + ")";
+        " " + mark + " = wait + '/2'; }); }); }); }";
+    const std::string start = "(function(wait) { " + mark + " = wait + '/0'; var draw = " + draw + ";" +
+        (whileLoading ? " if (document.readyState == 'loading') {"
+                        " document.addEventListener('DOMContentLoaded', draw); } else { draw(); }"
+                      : " draw();") +
+        " })(" + wait + ")";
     // What the page answered last, for the page committed then: an answer
     // that comes after another commit is dropped.
     struct Answer
@@ -236,11 +261,11 @@ bool WebProbe::waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limi
     return pumpUntil(
         app,
         [&] {
-            if (wrapper->isLoading())
+            const unsigned long commit = wrapper->getCommitCount();
+            if (whileLoading ? commit == 0 : wrapper->isLoading())
             {
                 return false;
             }
-            const unsigned long commit = wrapper->getCommitCount();
             if (!started || answer->commit != commit)
             {
                 started = true;

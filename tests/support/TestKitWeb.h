@@ -21,6 +21,8 @@
 //   probe.waitForPageDrawn(app);                   // until the page shown is on
 //                                                  // screen as painted (before
 //                                                  // touching it or a screenshot)
+//   probe.waitForLoadingPageDrawn(app);            // the same, the page still
+//                                                  // loading (a picture held)
 //   probe.pumpUntil(app, [&] { return ...; });     // until it holds
 //   probe.pumpInsideFrames(app, [&] { ... });      // the same, the engine
 //                                                  // served only inside frames
@@ -95,6 +97,12 @@ public:
     // frame), and a screenshot shows it. The page must be visible (a hidden
     // page runs no animation frames).
     bool waitForPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
+    // The same for the page committed last while its load goes on (a
+    // picture still on its way): drawn as it is once read to its end. The
+    // engine may draw no frame of a page that shows next to nothing yet
+    // until its picture comes (unless the page is laid out again), so a
+    // frame after the commit is no sign to wait for.
+    bool waitForLoadingPageDrawn(HeadlessApp& app, std::chrono::milliseconds limit = kWebWaitLimit) const;
     // Ticks until done holds, waiting on the engine between ticks.
     static bool pumpUntil(HeadlessApp& app, const std::function<bool()>& done,
                           std::chrono::milliseconds limit = kWebWaitLimit);
@@ -114,6 +122,9 @@ public:
     static int killWebProcesses();
 
 private:
+    // waitForPageDrawn, or (whileLoading) waitForLoadingPageDrawn.
+    bool waitForDrawn(HeadlessApp& app, bool whileLoading, std::chrono::milliseconds limit) const;
+
     UIWebViewWrapper* m_pWrapper;
 };
 

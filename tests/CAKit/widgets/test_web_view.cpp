@@ -1023,10 +1023,8 @@ TEST_F(WebViewTest, ALoadThePageWillNotBeLeftForWhileItsPictureLoadsLeavesThePag
     UIWebViewWrapper* wrapper = probe.wrapper();
     web->loadURL(page);
     // Its page shown and drawn, its picture held.
-    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
-        return wrapper->getCommitCount() > 0 && server.heldCount() == 1 && wrapper->getFrameImage() != nullptr &&
-               !wrapper->isFrameWaiting() && wrapper->getReceivedFrameCount() > wrapper->getFramesBeforeCommit();
-    }));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return wrapper->getCommitCount() > 0 && server.heldCount() == 1; }));
+    ASSERT_TRUE(probe.waitForLoadingPageDrawn(app));
     // The shopper touched the page (it says so): it may ask before it is
     // left.
     tapAt(app, centreOf(probe.elementRect("#here")));
