@@ -96,6 +96,11 @@ std::string WebProbe::url() const
     return m_pWrapper != nullptr ? m_pWrapper->getCurrentUrl() : std::string();
 }
 
+std::string WebProbe::loadingUrl() const
+{
+    return m_pWrapper != nullptr ? m_pWrapper->getLoadingUrl() : std::string();
+}
+
 std::string WebProbe::eval(const std::string& script) const
 {
     return m_pWrapper != nullptr ? m_pWrapper->evaluateJS(script) : std::string();

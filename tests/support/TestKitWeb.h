@@ -80,6 +80,9 @@ public:
     bool isLoading() const;
     std::string title() const;
     std::string url() const;
+    // Where the engine says the load under way asks for its page; empty
+    // until it says.
+    std::string loadingUrl() const;
     // The script's value in the page (evaluateJS).
     std::string eval(const std::string& script) const;
     // The box of the first element matching the CSS selector, in window

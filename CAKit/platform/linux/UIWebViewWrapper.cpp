@@ -638,6 +638,11 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
     }
 }
 
+std::string UIWebViewWrapper::getLoadingUrl() const
+{
+    return m_pPage != nullptr ? m_pPage->loadingUri() : std::string();
+}
+
 void UIWebViewWrapper::stop()
 {
     if (m_pPage != nullptr)

@@ -253,6 +253,9 @@ public:
     // told.
     bool isLoading() const;
     const std::string& getCurrentUrl() const { return m_relay.tracker().shownUrl(); }
+    // Where the engine says the page's load under way asks for its page (its
+    // main resource, or a server's redirect of it); empty until it says.
+    std::string getLoadingUrl() const;
     std::string getTitle() const;
     const std::vector<LoadRecord>& getLoadRecords() const { return m_loadRecords; }
     // Frames pushed (x, y, width, height in points), the latest last, and

@@ -1433,13 +1433,18 @@ protected:
                  return killBeforeItsPage(r, k) ? "should:" + held + ",finish:" + held + ",title:" : std::string();
              }},
             // The frames' navigations come between the page's own navigation's
-            // decision and its start: its failure is told at its own address.
+            // decision and its start: once the engine asked for its page, its
+            // failure is told at its own address. (Until then the start is
+            // taken for the navigation let go last, a frame's maybe: the
+            // server holding the page says nothing of what the engine told.)
             {"a frame navigating, the page's own navigation whose process dies before its page comes",
              [&](Rig& r, Killing k) {
                  showFramesNavigating(r);
                  holdNext = 1;
                  r.view->evaluateJS("location.href = '/held.html'");
                  EXPECT_TRUE(WebProbe::pumpUntil(app, heldNow));
+                 EXPECT_TRUE(WebProbe::pumpUntil(
+                     app, [&] { return CAWebLoadTracker::sameAddress(r.probe.loadingUrl(), held); }));
                  EXPECT_GT(kill(r, k), 0);
                  server.releaseHeld();
                  if (freeHere(r))
