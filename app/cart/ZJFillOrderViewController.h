@@ -63,8 +63,9 @@ class ZJProgressHub;
 // options and counts, bought at once or from the cart): a second form of
 // the same order sends nothing while it is out. An order whose answer is
 // lost (a failed transfer that may have reached the shop, a reply that does
-// not read) is never sent again: the shopper is told that it may have been
-// made and taken to the list of all orders (ZJOnceChange). A refusal (under
+// not read) is not sent again until the orders have been loaded and read
+// since: the shopper is told that it may have been made and taken to the
+// list of all orders (ZJOnceChange). A refusal (under
 // any status) or an order that never reached the shop is told, and the form
 // may send it again. After another member signs in (an expired login
 // answered the order, say) the form leaves as it shows again, or once its

@@ -37,12 +37,13 @@ class ZJOnceChange;
 // one that does not read leaves the outcome not known: the code may have
 // been credited, and a second exchange would be refused as if it had not
 // been. So the member is told so (kPointsUnknownText, the button to the
-// points page), and that code is not sent again while the app runs: scanned
-// again, from either tab, the same notice shows (ZJOnceChange, by
-// pointsCodeName). Scanned again while its exchange is out, the code sends
+// points page), and that code is not sent again until the points have been
+// loaded and read since: scanned again, from either tab, the same notice
+// shows (ZJOnceChange, by pointsCodeName). Scanned again while its exchange is out, the code sends
 // nothing and its answer shows on the tab that scanned it last; another code
-// goes beside it, each answered on its own. An answer read after the member
-// signed out, or another signed in, shows nothing (ZJOnceChange). The exchange is a change of the
+// goes beside it, each answered on its own. An answer read after another
+// member signed in shows nothing; one read while nobody is signed in waits
+// for the member who scanned it (ZJOnceChange). The exchange is a change of the
 // member's points (ZJRecordKind::EarningsAndPoints), weighed against every
 // screen's load of them. Main thread only.
 class ZJHomeLinks

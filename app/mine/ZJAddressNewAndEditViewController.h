@@ -50,10 +50,10 @@ class ZJProgressHub;
 // when another screen covered it then), and only for the member who sent
 // it.
 // Once its outcome is not known (a failed transfer that may have reached
-// the shop, an unreadable answer) that address is never sent again; the
-// shopper is told that it may have been added (kSaveUnknownText), and the
-// notice's button leads back to the address list, which loads the addresses
-// again. A refusal or a save that never reached the shop is told, and
+// the shop, an unreadable answer) that address is not sent again until the
+// addresses have been loaded and read since; the shopper is told that it
+// may have been added (kSaveUnknownText), and the notice's button leads back
+// to the address list, which loads the addresses again. A refusal or a save that never reached the shop is told, and
 // "保存" sends it again. An edit sends the same address again harmlessly
 // and goes as any change.
 class ZJAddressNewAndEditViewController : public CAKit::CAViewController,

@@ -31,8 +31,9 @@ class ZJProgressHub;
 // screen covered it then), and only for the member who sent it. A save
 // whose answer is lost (a failed transfer that may have reached the shop, a
 // reply that does not read) is not sent again either, from any screen of
-// the order: the shopper is told that it may have been saved and taken back
-// to the order, which loads afresh. A refusal or a save that never reached
+// the order, until the orders have been loaded and read since: the shopper
+// is told that it may have been saved and taken back to the order, which
+// loads afresh. A refusal or a save that never reached
 // the shop is told, and "提交" sends it again.
 // The order actions open it:
 //

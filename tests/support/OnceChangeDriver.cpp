@@ -66,27 +66,6 @@ CAViewController* tabScreen(ScreenApp& app, unsigned int index)
     return tabs != nullptr ? tabs->getViewControllerAtIndex(index) : nullptr;
 }
 
-// The alert's button with that title pressed, as a shopper's tap.
-bool pressAlert(ScreenApp& app, const std::string& title)
-{
-    CAAlertView* alert = findViewByClass<CAAlertView>(app.window());
-    if (alert == nullptr)
-    {
-        return false;
-    }
-    for (CAButton* button : alert->getButtons())
-    {
-        if (button->getTitleForState(CAControlStateNormal) == title)
-        {
-            app.tick(15);
-            tap(app, button);
-            app.tick(15);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool visible(ZJProgressHub* hub)
 {
     return hub != nullptr && hub->isVisible();
@@ -182,6 +161,10 @@ const char* nameOf(MemberChange change)
         return "SignOut";
     case MemberChange::OtherMemberSignsIn:
         return "OtherMemberSignsIn";
+    case MemberChange::SignOutThenSameSignsIn:
+        return "SignOutThenSameSignsIn";
+    case MemberChange::SignOutThenOtherSignsIn:
+        return "SignOutThenOtherSignsIn";
     }
     return "?";
 }
@@ -200,6 +183,11 @@ const char* OnceChangeDriver::nameOf(Change change)
         return "NewAddress";
     }
     return "?";
+}
+
+std::vector<OnceChangeDriver::Change> OnceChangeDriver::all()
+{
+    return {Order, Evaluation, PointsCode, NewAddress};
 }
 
 OnceChangeDriver::OnceChangeDriver(ScreenApp& app, Change change)
@@ -230,9 +218,15 @@ void OnceChangeDriver::setScreen(CAViewController* screen)
     m_uScreenId = screen != nullptr ? screen->getObjectId() : 0;
 }
 
+const char* const OnceChangeDriver::kMemberId = "101";
+const char* const OnceChangeDriver::kOtherMemberId = "315";
+
 bool OnceChangeDriver::boot()
 {
-    if (!m_app.bootSignedIn())
+    BootOptions options;
+    options.signedIn = true;
+    options.memberId = kMemberId;
+    if (!m_app.boot(options))
     {
         return false;
     }
@@ -671,7 +665,7 @@ bool OnceChangeDriver::takesAway(Change change, const TakeAway& how)
 }
 
 ::testing::AssertionResult OnceChangeDriver::changeMember(MemberChange change,
-                                                          const std::function<void()>& whileLoginShows)
+                                                          const std::function<void()>& meanwhile)
 {
     // Another answer's "NOLOGIN", the shell's one way of it.
     ZJNoLoginHandler::handle("登录已失效，请重新登录");
@@ -684,38 +678,93 @@ bool OnceChangeDriver::takesAway(Change change, const TakeAway& how)
     {
         return ::testing::AssertionFailure() << "the expired login's toast stayed";
     }
-    if (whileLoginShows)
+    const bool later = change == MemberChange::SignOutThenSameSignsIn || change == MemberChange::SignOutThenOtherSignsIn;
+    if (meanwhile && !later)
     {
-        whileLoginShows();
+        meanwhile();
     }
-    switch (change)
+    if (change == MemberChange::OtherMemberSignsIn)
     {
-    case MemberChange::SignOut:
-        m_app.pressBack();
-        break;
-    case MemberChange::OtherMemberSignsIn:
-    {
-        ZJLoginViewController* login = m_app.topScreenAs<ZJLoginViewController>();
-        login->getAccountField()->setText("13900000000");
-        tap(m_app, login->getPasswordField());
-        m_app.tick(2);
-        m_app.typeText("abc123");
-        m_app.tick(1);
-        tap(m_app, login->getLoginButton());
-        break;
+        return signIn(kOtherMemberId);
     }
-    }
+    // Left: nobody signed in.
+    m_app.pressBack();
     if (!m_app.runUntil([this] { return m_app.topScreenAs<ZJLoginViewController>() == nullptr; }, 120))
     {
         return ::testing::AssertionFailure() << "the login screen stayed";
     }
-    const std::string expected = change == MemberChange::SignOut ? "" : "315";
-    if (g_memberData.memberId != expected)
+    if (!g_memberData.memberId.empty())
+    {
+        return ::testing::AssertionFailure() << "signed in: \"" << g_memberData.memberId << "\"";
+    }
+    m_app.settle(30);
+    if (!later)
+    {
+        return ::testing::AssertionSuccess();
+    }
+    if (meanwhile)
+    {
+        meanwhile();
+    }
+    return signInLater(change == MemberChange::SignOutThenSameSignsIn ? kMemberId : kOtherMemberId);
+}
+
+::testing::AssertionResult OnceChangeDriver::signInLater(const std::string& memberId)
+{
+    ZJLoginViewController* login = new ZJLoginViewController();
+    const bool shown = m_app.push(login);
+    login->release();
+    if (!shown)
+    {
+        return ::testing::AssertionFailure() << "the later login screen never showed";
+    }
+    m_app.settle(30);
+    return signIn(memberId);
+}
+
+::testing::AssertionResult OnceChangeDriver::signIn(const std::string& memberId)
+{
+    ZJLoginViewController* login = m_app.topScreenAs<ZJLoginViewController>();
+    if (login == nullptr)
+    {
+        return ::testing::AssertionFailure() << "no login screen to sign in on";
+    }
+    m_app.shop().on(ZJRequestLogin,
+                    TestServer::Reply::json(R"({"errorCode":"y","errorText":"登录成功","result":{"memberId":)" +
+                                            memberId + R"(,"vir":5,"cou":2,"token":"T)" + memberId + R"("}})"));
+    login->getAccountField()->setText("13900000000");
+    tap(m_app, login->getPasswordField());
+    m_app.tick(2);
+    m_app.typeText("abc123");
+    m_app.tick(1);
+    tap(m_app, login->getLoginButton());
+    if (!m_app.runUntil([this] { return m_app.topScreenAs<ZJLoginViewController>() == nullptr; }, 120))
+    {
+        return ::testing::AssertionFailure() << "the login screen stayed";
+    }
+    if (g_memberData.memberId != memberId)
     {
         return ::testing::AssertionFailure() << "signed in: \"" << g_memberData.memberId << "\"";
     }
     m_app.settle(30);
     return ::testing::AssertionSuccess();
+}
+
+std::vector<ZJRequestType> OnceChangeDriver::recordLoads() const
+{
+    switch (m_eChange)
+    {
+    case Order:
+        // The mine tab's summary counts them too.
+        return {ZJRequestGetOrderList, ZJRequestGetBaseInfo};
+    case Evaluation:
+        return {ZJRequestGetOrderList};
+    case PointsCode:
+        return {ZJRequestGetJfList};
+    case NewAddress:
+        return {ZJRequestGetPostAddress};
+    }
+    return {};
 }
 
 void OnceChangeDriver::dropScreen()

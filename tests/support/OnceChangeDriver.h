@@ -46,11 +46,15 @@ struct TakeAway
 // How the member signed in changes between a change's tap and its answer:
 // an expired login (another answer's "NOLOGIN") signs the member out and
 // pushes the login screen, which the shopper then leaves (nobody signed
-// in), or on which another member signs in.
+// in), or on which another member signs in; or, once the shopper has left
+// it, a login screen opened later on which the member who sent the change,
+// or another, signs in.
 enum class MemberChange
 {
     SignOut,
     OtherMemberSignsIn,
+    SignOutThenSameSignsIn,
+    SignOutThenOtherSignsIn,
 };
 const char* nameOf(MemberChange change);
 
@@ -87,6 +91,8 @@ public:
         NewAddress,
     };
     static const char* nameOf(Change change);
+    // The four, in that order.
+    static std::vector<Change> all();
 
     OnceChangeDriver(ScreenApp& app, Change change);
     ~OnceChangeDriver();
@@ -99,7 +105,12 @@ public:
     // The points code scanned from now on ("SAME" at first).
     void setPointsCode(const std::string& code) { m_sCode = code; }
 
-    // Boots signed in as "M1" and waits for the home tab's load.
+    // The member the app boots signed in as, and the one the login screen
+    // signs in otherwise.
+    static const char* const kMemberId;       // "101"
+    static const char* const kOtherMemberId;  // "315"
+
+    // Boots signed in as kMemberId and waits for the home tab's load.
     bool boot();
     // The shop's answer to the change from now on.
     void answer(const TestServer::Reply& reply);
@@ -138,9 +149,21 @@ public:
     // question answered once it has gone). A pop to root goes from a blank
     // screen over it; a replace puts a blank screen on top.
     ::testing::AssertionResult takeAway(const TakeAway& how);
-    // Plays change: the login screen over everything (whileLoginShows runs
-    // then), then left or signed in on as member "315".
-    ::testing::AssertionResult changeMember(MemberChange change, const std::function<void()>& whileLoginShows);
+    // Plays change: the login screen over everything, then left or signed
+    // in on as kOtherMemberId; meanwhile runs while that login screen shows
+    // (SignOut, OtherMemberSignsIn), or once the shopper has left it, nobody
+    // signed in (the other two, which then open a login screen and sign in
+    // on it as kMemberId or kOtherMemberId).
+    ::testing::AssertionResult changeMember(MemberChange change, const std::function<void()>& meanwhile);
+    // Signs in on the login screen shown as memberId.
+    ::testing::AssertionResult signIn(const std::string& memberId);
+    // A login screen opened over the screen shown, as the shell opens one
+    // for a code scanned while nobody is signed in, and memberId signed in
+    // on it.
+    ::testing::AssertionResult signInLater(const std::string& memberId);
+    // The loads of the records where the change shows (the orders, the
+    // addresses, the points), which the notice's button leads to.
+    std::vector<ZJRequestType> recordLoads() const;
     // Takes the change's screen off the stack the app's own way that asks
     // nobody (the navigation without its rule), as no shopper can.
     void dropScreen();

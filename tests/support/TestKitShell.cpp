@@ -4,6 +4,8 @@
 
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "CAKit/widgets/CAAlertView.h"
+#include "CAKit/widgets/CAButton.h"
 
 namespace CAKit {
 namespace TestKit {
@@ -90,6 +92,27 @@ bool waitForToast(HeadlessApp& app, const std::string& text, int maxTicks)
 bool waitForNoToast(HeadlessApp& app, int maxTicks)
 {
     return app.runUntil([] { return toastsIn().empty(); }, maxTicks);
+}
+
+bool pressAlert(HeadlessApp& app, const std::string& title)
+{
+    CAApplication* application = CAApplication::peekApplication();
+    CAAlertView* alert = application != nullptr ? findViewByClass<CAAlertView>(application->getRootWindow()) : nullptr;
+    if (alert == nullptr)
+    {
+        return false;
+    }
+    for (CAButton* button : alert->getButtons())
+    {
+        if (button->getTitleForState(CAControlStateNormal) == title)
+        {
+            app.tick(15);
+            tap(app, button);
+            app.tick(15);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace TestKit

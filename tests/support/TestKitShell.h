@@ -19,6 +19,9 @@
 //   waitForToast(app, "网络请求超时!") ticks until a toast with that text is
 //                                    in the window; false after maxTicks
 //   waitForNoToast(app)              ticks until no toast is in the window
+//   pressAlert(app, "确定")           the button with that title of the alert
+//                                    in the window tapped, as a shopper's
+//                                    tap; false when there is none
 //
 // Toasts are found through the toast's own list of live toasts, so a toast
 // hidden deep in a dialog is found as well as one on a screen's view.
@@ -42,6 +45,8 @@ std::string toastText(CAView* root = nullptr);
 bool waitForToast(HeadlessApp& app, const std::string& text, int maxTicks = 10);
 // 1 s toasts are gone after 60 ticks; 61 leaves a tick to spare.
 bool waitForNoToast(HeadlessApp& app, int maxTicks = 61);
+
+bool pressAlert(HeadlessApp& app, const std::string& title);
 
 } // namespace TestKit
 } // namespace CAKit

@@ -6,6 +6,7 @@
 #include "CAKit/widgets/CANavigationController.h"
 #include "CAKit/widgets/CAViewController.h"
 #include "app/shell/kit/ZJOnceChange.h"
+#include "app/shell/kit/ZJOnceChangeLock.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
 #include "app/shell/kit/ZJScreenRequest.h"
@@ -318,6 +319,9 @@ void ZJLoadFreshness::settle(Reading reading)
     switch (reading)
     {
     case Reading::Read:
+        // The shopper has seen what the shop holds: a change of the kind
+        // whose outcome was lost before this load went is no longer blind.
+        ZJOnceChangeLock::recordsRead(m_eKind, m_load);
         loadRead();
         break;
     case Reading::MoreNotRead:

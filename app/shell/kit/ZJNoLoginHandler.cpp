@@ -28,22 +28,27 @@ ZJLoginViewController* loginOnStack(CANavigationController* navigation)
 
 } // namespace
 
+bool ZJNoLoginHandler::refusesLoginGone()
+{
+    // Whoever is signed in now signed in after the request went (a request
+    // without a token, sent while nobody was signed in or with the member id
+    // alone, tells it by the login it went under), or with a token other
+    // than the one it carried. The server has refused neither.
+    const CommonHttpRequestInfo* refused = ZJScreenRequest::answeredRequest();
+    if (refused == nullptr || !ZJScreenRequest::isSignedIn())
+    {
+        return false;
+    }
+    const std::string refusedToken = ZJScreenRequest::answeredParam("token");
+    return refused->login != memberLoginSerial() ||
+           (!refusedToken.empty() && !g_memberData.token.empty() && refusedToken != g_memberData.token);
+}
+
 ZJLoginViewController* ZJNoLoginHandler::handle(const std::string& errorText)
 {
-    // The reply refuses a login the member has left since: whoever is signed
-    // in now signed in after the request went (a request without a token,
-    // sent while nobody was signed in or with the member id alone, tells it
-    // by the login it went under), or with a token other than the one it
-    // carried. The server has refused neither.
-    const CommonHttpRequestInfo* refused = ZJScreenRequest::answeredRequest();
-    if (refused != nullptr && ZJScreenRequest::isSignedIn())
+    if (refusesLoginGone())
     {
-        const std::string refusedToken = ZJScreenRequest::answeredParam("token");
-        if (refused->login != memberLoginSerial() ||
-            (!refusedToken.empty() && !g_memberData.token.empty() && refusedToken != g_memberData.token))
-        {
-            return nullptr;
-        }
+        return nullptr;
     }
     if (!g_memberData.memberId.empty() || !g_memberData.token.empty())
     {

@@ -31,4 +31,7 @@ public:
     // null when there is no root navigation controller to push it on, or
     // when the reply refuses a login that is gone.
     static ZJLoginViewController* handle(const std::string& errorText);
+    // The reply being answered refuses a login that is gone since its
+    // request left (handle leaves the member of now alone).
+    static bool refusesLoginGone();
 };

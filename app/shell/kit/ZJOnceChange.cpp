@@ -4,7 +4,11 @@
 #include "CAKit/drawing/CAApplication.h"
 #include "CAKit/drawing/CALabel.h"
 #include "CAKit/drawing/CAWindow.h"
+#include "CAKit/widgets/CAViewController.h"
+#include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/kit/ZJNoLoginHandler.h"
 #include "app/shell/kit/ZJOnceChangeLock.h"
+#include "app/shell/kit/ZJScreenRequest.h"
 #include "app/shell/widgets/ZJAlertPopup.h"
 #include "app/shell/widgets/ZJToastView.h"
 
@@ -74,6 +78,15 @@ bool ZJOnceChange::maySend(const std::string& name, ZJProgressHub* hub)
         showNotice();
         return false;
     }
+    if (lock->waitsForMember())
+    {
+        // Its answer waits for the member who sent it to sign in again: told
+        // here then, should this screen still show.
+        lock->setGate(this);
+        CAViewController* controller = dynamic_cast<CAViewController*>(m_pScreen);
+        ZJToastView::show(controller != nullptr ? controller->getView() : nullptr, ZJScreenRequest::kNotSignedInText);
+        return false;
+    }
     // On its way, or answered while its screen was away: its answer answers
     // this ask too, here.
     lock->setGate(this);
@@ -130,6 +143,13 @@ ZJOnceChange::Outcome ZJOnceChange::settle(Outcome outcome, const ZJDataStructur
     ZJOnceChangeLock* lock = ZJOnceChangeLock::answering();
     if (lock != nullptr && !lock->isOfMemberSignedIn())
     {
+        if (!ZJScreenRequest::isSignedIn())
+        {
+            // Nobody signed in is not another member: the answer waits for
+            // the member who sent it, its name locked meanwhile.
+            lock->holdForMember();
+            return ForMember;
+        }
         // Another member's change: the member of now is told nothing of it
         // (a "NOLOGIN" refuses a login that has gone).
         lock->settle(outcome);
@@ -137,7 +157,13 @@ ZJOnceChange::Outcome ZJOnceChange::settle(Outcome outcome, const ZJDataStructur
     }
     // Settled before anything is shown: a refusal's "NOLOGIN" calls out.
     answered(outcome);
-    if (outcome == Refused)
+    if (outcome == Refused && envelope.errorCode == "NOLOGIN" && ZJNoLoginHandler::refusesLoginGone())
+    {
+        // The login it went under has gone, and the member has signed in
+        // again since: nobody is signed out, but the change was not made.
+        ZJToastView::show(toastParent, ZJLoadFreshness::kNotMadeText);
+    }
+    else if (outcome == Refused)
     {
         ZJLoadFailure::acceptRecord(envelope, toastParent);
     }
@@ -174,9 +200,10 @@ bool ZJOnceChange::appear(ZJProgressHub* hub)
             tell = tell || lock->isOfMemberSignedIn();
             continue;
         }
-        // Answered meanwhile: read once the screen shows.
+        // Answered meanwhile: read once the screen shows (once a member
+        // signs in, when nobody is).
         lock->setGate(this);
-        if (hub != nullptr)
+        if (hub != nullptr && !lock->waitsForMember())
         {
             hub->show();
         }
@@ -192,7 +219,7 @@ bool ZJOnceChange::isOut() const
 {
     for (ZJOnceChangeLock* lock : ZJOnceChangeLock::waitedForBy(this))
     {
-        if (lock->getState() != ZJOnceChangeLock::Unknown)
+        if (lock->getState() != ZJOnceChangeLock::Unknown && !lock->waitsForMember())
         {
             return true;
         }

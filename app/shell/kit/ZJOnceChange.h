@@ -30,10 +30,12 @@ class CAView;
 //   under any HTTP status)          shell's one way); it may be asked again
 //   never reached the shop          not taken: "网络请求超时!" shows; it may
 //   (nothing sent: no connection)   be asked again
-//   not known                       never sent again: the shopper is told
-//                                   that it may have been made (the notice:
-//                                   an alert whose one button leads to where
-//                                   it shows); asked again, the notice again
+//   not known                       not sent again blindly: the shopper is
+//                                   told that it may have been made (the
+//                                   notice: an alert whose one button leads
+//                                   to where it shows); asked again, the
+//                                   notice again, until a load of the records
+//                                   where it shows has been read since
 //
 // Taken or refused is read from the reply's envelope alone; the record
 // that tells what was made is parsed only when taken (a refusal with fields
@@ -41,8 +43,9 @@ class CAView;
 // whose record does not read is of unknown outcome as well.
 //
 // A change is locked by its name, what it changes, from the send until its
-// outcome is read, and for as long as the app runs once that outcome was not
-// known: what it acts on, which a screen opened again, or another screen,
+// outcome is read, and once that outcome was not known until the shopper has
+// seen what the shop holds (a load of the first of its kinds, sent after the
+// outcome was lost, read and shown): what it acts on, which a screen opened again, or another screen,
 // may ask as well (an order by the member and what it orders, an evaluation
 // by the member and its order, a new address by the member and what it
 // holds, a points code by the member and the code: nameOf). Changes of
@@ -59,10 +62,16 @@ class CAView;
 // so the screens' loads of its kinds are weighed against it, its unknown
 // outcome included.
 //
-// An answer is told only to the member who sent the change: read after a
-// sign-out or another member's sign-in, it settles the lock as it reads (a
-// change not known stays locked under its name, which names that member)
-// and shows nothing (OtherMember).
+// An answer is told only to the member who sent the change. Read while
+// another member is signed in, it settles the lock as it reads (a change not
+// known stays locked under its name, which names that member) and shows
+// nothing (OtherMember). Read while nobody is signed in, it is held for the
+// member who sent it (ForMember), its name locked: the screen shows no hub
+// for it and may go, and once a member signs in it is read again, told to
+// the sender (on the change's screen if it is still there, else on the
+// screen shown) or settled for another member. A "NOLOGIN" of the login the
+// change went under, read once its member has signed in again, tells that
+// the change was not made (ZJLoadFreshness::kNotMadeText).
 //
 //   ZJMyScreen::ZJMyScreen() : m_once(this, commonhttpdata_selector(ZJMyScreen::onReply)) {}
 //   viewDidLoad:    m_once.setNotice("...可能已...", "查看订单", this,
@@ -89,9 +98,12 @@ public:
         NotOut,     // the reply answers no change the screen waits for
         NotSent,    // it never reached the shop: not taken ("网络请求超时!"
                     // shows)
-        OtherMember,  // the answer of a change another member sent (the
-                      // member signed out, or another signed in, since):
-                      // its lock settled as it read, nothing shown
+        OtherMember,  // the answer of a change another member sent
+                      // (another signed in since): its lock settled as it
+                      // read, nothing shown
+        ForMember,    // read while nobody is signed in: held for the member
+                      // who sent it, nothing shown; read again once a
+                      // member signs in
     };
 
     // The gate of screen's changes (not retained: the screen holds this).
@@ -119,12 +131,15 @@ public:
     // Before a change the shopper asked: true when it may go now. False
     // while one of that name is out, from this screen or another: this
     // screen then waits for its answer, which comes to reply (hub, when
-    // given, shows until it does; nothing else is shown); and false when the
+    // given, shows until it does; nothing else is shown); false while its
+    // answer waits for its member to sign in (kNotSignedInText shows, and
+    // the answer comes to reply once the member has); and false when the
     // outcome of one of that name was not known: the notice shows again.
     bool maySend(const std::string& name, ZJProgressHub* hub = nullptr);
     // Sends the change (when maySend) through the screen kit, counted as a
-    // change of each of kinds, its answer to reply; hub shows when the
-    // request manager takes it. True when it went.
+    // change of each of kinds (the first: the records where what it makes
+    // shows), its answer to reply; hub shows when the request manager takes
+    // it. True when it went.
     bool send(const std::vector<ZJRecordKind>& kinds, ZJProgressHub* hub, const CommonHttpRequestInfo& request,
               const std::string& name);
 
@@ -136,7 +151,8 @@ public:
     // may have reached it, an empty body, one whose errorCode does not read
     // or a taken one whose record does not read is Unknown, and the notice
     // shows instead of "网络请求超时!". The answer of a change another
-    // member sent is OtherMember: settled as it read, nothing shown.
+    // member sent is OtherMember: settled as it read, nothing shown; read
+    // while nobody is signed in it is ForMember: held, nothing shown.
     template <class Record>
     Outcome readReply(const int* status, const char* body, CAKit::CAView* toastParent,
                       void (*parse)(const char*, Record*), Record* record, ZJProgressHub* hub = nullptr)
@@ -154,15 +170,16 @@ public:
     }
 
     // The screen appears: an answer that came while it was away is read
-    // now (handed to reply on the next frame, once the screen shows), and
-    // hub (when given) shows while a change of the screen is out. True when
+    // now (handed to reply on the next frame, once the screen shows; once a
+    // member signs in, while nobody is), and hub (when given) shows while a
+    // change of the screen is out. True when
     // a change of the screen out never answers (the request manager that
     // had it has gone): its outcome is not known, and the notice shows
     // (when the member who sent it is the one signed in).
     bool appear(ZJProgressHub* hub = nullptr);
 
     // A change the screen sent or waits for is on its way, or its answer
-    // came and has not been read yet.
+    // came and has not been read yet (not one that waits for its member).
     bool isOut() const;
     // The answer being handed to reply is of a change the screen waits for
     // (readReply reads it).

@@ -94,6 +94,11 @@ ZJOnceChangeLock* ZJOnceChangeLock::send(const std::string& name, ZJOnceChange* 
     ZJOnceChangeLock* lock = new ZJOnceChangeLock(name, gate);
     lock->m_request = request;
     lock->m_sMemberId = g_memberData.memberId;
+    if (!kinds.empty())
+    {
+        lock->m_bShows = true;
+        lock->m_eShowsIn = kinds.front();
+    }
     if (gate != nullptr)
     {
         lock->m_sTakenText = gate->takenText();
@@ -132,7 +137,8 @@ bool ZJOnceChangeLock::isAwaitedBy(const CAObject* screen)
     for (const std::pair<const std::string, ZJOnceChangeLock*>& entry : lockRegistry())
     {
         ZJOnceChangeLock* lock = entry.second;
-        if (lock->m_eState == Unknown || lock->m_pGate == nullptr || lock->m_pGate->screen() != screen)
+        if (lock->m_eState == Unknown || lock->m_pGate == nullptr || lock->m_pGate->screen() != screen ||
+            lock->waitsForMember())
         {
             continue;
         }
@@ -153,6 +159,29 @@ ZJOnceChangeLock* ZJOnceChangeLock::answering()
     return s_answering;
 }
 
+void ZJOnceChangeLock::recordsRead(ZJRecordKind kind, const CommonHttpRequestInfo& request)
+{
+    const CommonHttpParams::const_iterator member = request.params.find("memberId");
+    if (member == request.params.end())
+    {
+        return;
+    }
+    std::vector<ZJOnceChangeLock*> seen;
+    for (const std::pair<const std::string, ZJOnceChangeLock*>& entry : lockRegistry())
+    {
+        const ZJOnceChangeLock* lock = entry.second;
+        if (lock->m_eState == Unknown && lock->m_bShows && lock->m_eShowsIn == kind &&
+            request.sequence > lock->m_uLostAfter && member->second == lock->m_sMemberId)
+        {
+            seen.push_back(entry.second);
+        }
+    }
+    for (ZJOnceChangeLock* lock : seen)
+    {
+        lock->unregister();
+    }
+}
+
 void ZJOnceChangeLock::forgetAll()
 {
     std::map<std::string, ZJOnceChangeLock*> locks;
@@ -160,7 +189,7 @@ void ZJOnceChangeLock::forgetAll()
     for (const std::pair<const std::string, ZJOnceChangeLock*>& entry : locks)
     {
         ZJOnceChangeLock* lock = entry.second;
-        CAScheduler::unschedule(schedule_selector(ZJOnceChangeLock::handOverHeld), lock);
+        lock->unscheduleAll();
         lock->m_pGate = nullptr;
         lock->release();
     }
@@ -169,8 +198,12 @@ void ZJOnceChangeLock::forgetAll()
 ZJOnceChangeLock::ZJOnceChangeLock(const std::string& name, ZJOnceChange* gate)
     : m_sName(name)
     , m_eState(Out)
+    , m_bShows(false)
+    , m_eShowsIn(ZJRecordKind::Orders)
+    , m_uLostAfter(0)
     , m_pGate(gate)
     , m_bRead(false)
+    , m_bForMember(false)
     , m_nHeldStatus(0)
     , m_bHeldBody(false)
     , m_eHeldEnding(CAHttpResponse::EndedLost)
@@ -179,7 +212,13 @@ ZJOnceChangeLock::ZJOnceChangeLock(const std::string& name, ZJOnceChange* gate)
 
 ZJOnceChangeLock::~ZJOnceChangeLock()
 {
+    unscheduleAll();
+}
+
+void ZJOnceChangeLock::unscheduleAll()
+{
     CAScheduler::unschedule(schedule_selector(ZJOnceChangeLock::handOverHeld), this);
+    CAScheduler::unschedule(schedule_selector(ZJOnceChangeLock::waitForMember), this);
 }
 
 bool ZJOnceChangeLock::isRegistered() const
@@ -190,7 +229,7 @@ bool ZJOnceChangeLock::isRegistered() const
 void ZJOnceChangeLock::unregister()
 {
     m_pGate = nullptr;
-    CAScheduler::unschedule(schedule_selector(ZJOnceChangeLock::handOverHeld), this);
+    unscheduleAll();
     std::map<std::string, ZJOnceChangeLock*>& locks = lockRegistry();
     const std::map<std::string, ZJOnceChangeLock*>::iterator it = locks.find(m_sName);
     if (it != locks.end() && it->second == this)
@@ -223,6 +262,13 @@ bool ZJOnceChangeLock::isOfMemberSignedIn() const
     return g_memberData.memberId == m_sMemberId;
 }
 
+bool ZJOnceChangeLock::waitsForMember() const
+{
+    // Nobody signed in is not another member: the answer is the sender's
+    // to hear, when the sender signs in again.
+    return m_eState == Held && m_bForMember && !ZJScreenRequest::isSignedIn();
+}
+
 void ZJOnceChangeLock::settle(ZJOnceChange::Outcome outcome)
 {
     m_bRead = true;
@@ -235,11 +281,21 @@ void ZJOnceChangeLock::settle(ZJOnceChange::Outcome outcome)
     unregister();
 }
 
+void ZJOnceChangeLock::holdForMember()
+{
+    m_bRead = true;
+    m_eState = Held;
+    m_bForMember = true;
+    awaitMember();
+}
+
 void ZJOnceChangeLock::lost()
 {
     m_eState = Unknown;
     m_pGate = nullptr;
-    CAScheduler::unschedule(schedule_selector(ZJOnceChangeLock::handOverHeld), this);
+    // A load of its records sent from now on shows what the shop holds.
+    m_uLostAfter = ZJScreenRequest::lastSequence();
+    unscheduleAll();
 }
 
 // ---------------------------------------------------------------- the answer
@@ -256,15 +312,16 @@ void ZJOnceChangeLock::onAnswer(int* status, const char* body)
     {
         m_answered = *answered;
     }
+    // Kept: held now, or read again for its member.
+    m_nHeldStatus = status != nullptr ? *status : 1;
+    m_bHeldBody = body != nullptr;
+    const CommonHttpManager* manager = CommonHttpManager::peekInstance();
+    m_eHeldEnding = manager != nullptr ? manager->getAnsweredEnding() : CAHttpResponse::EndedLost;
+    m_sHeldBody = body != nullptr ? body : "";
     if (m_pGate != nullptr && !CommonHttpManager::reachesTarget(m_pGate->screen()))
     {
         // Read when its screen shows again.
         m_eState = Held;
-        m_nHeldStatus = status != nullptr ? *status : 1;
-        m_bHeldBody = body != nullptr;
-        const CommonHttpManager* manager = CommonHttpManager::peekInstance();
-        m_eHeldEnding = manager != nullptr ? manager->getAnsweredEnding() : CAHttpResponse::EndedLost;
-        m_sHeldBody = body != nullptr ? body : "";
         return;
     }
     handOver(status, body);
@@ -284,6 +341,12 @@ void ZJOnceChangeLock::handOverHeld(float dt)
     {
         return;
     }
+    if (waitsForMember())
+    {
+        // Handed over once a member signs in.
+        awaitMember();
+        return;
+    }
     if (m_pGate != nullptr && !CommonHttpManager::reachesTarget(m_pGate->screen()))
     {
         // Still covered: its next appearance hands it over.
@@ -291,15 +354,33 @@ void ZJOnceChangeLock::handOverHeld(float dt)
     }
     CAKeepAlive keep(this);
     m_eState = Out;
+    m_bForMember = false;
     // The copies: reading it may forget the lock.
     const int status = m_nHeldStatus;
     const std::string body = m_sHeldBody;
     const bool hasBody = m_bHeldBody;
     const CommonHttpRequestInfo answered = m_answered;
-    m_sHeldBody.clear();
     int given = status;
     AnswerOf scope(&answered, m_eHeldEnding);
     handOver(&given, hasBody ? body.c_str() : nullptr);
+}
+
+void ZJOnceChangeLock::awaitMember()
+{
+    CAScheduler::unschedule(schedule_selector(ZJOnceChangeLock::waitForMember), this);
+    CAScheduler::scheduleForever(schedule_selector(ZJOnceChangeLock::waitForMember), this, 0.0f);
+}
+
+void ZJOnceChangeLock::waitForMember(float dt)
+{
+    (void)dt;
+    if (waitsForMember() && isRegistered())
+    {
+        return;
+    }
+    CAScheduler::unschedule(schedule_selector(ZJOnceChangeLock::waitForMember), this);
+    // A member signed in: told if it is the one who sent it, settled if not.
+    handOverHeld(0.0f);
 }
 
 void ZJOnceChangeLock::handOver(const int* status, const char* body)

@@ -123,6 +123,11 @@ bool ZJScreenRequest::sendFile(ZJProgressHub* hub, const std::string& url, const
     return send(hub, postFile(url, params, filePath), target, callback);
 }
 
+unsigned long ZJScreenRequest::lastSequence()
+{
+    return s_lastSequence;
+}
+
 bool ZJScreenRequest::showFor(ZJProgressHub* hub, bool taken)
 {
     if (taken && hub != nullptr)

@@ -77,6 +77,9 @@ public:
     // fields of their own.
     static bool sendFile(ZJProgressHub* hub, const std::string& url, const CommonHttpParams& params,
                          const std::string& filePath, CAKit::CAObject* target, CommonHttpDataCallback callback);
+    // The number the request sent last went with (0 before any): a request
+    // stamped with a greater one went after this call.
+    static unsigned long lastSequence();
 
     // Whether target has the same request as request on its way: taken,
     // and its reply not delivered yet. A reply the request manager withheld

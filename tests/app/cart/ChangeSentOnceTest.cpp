@@ -27,6 +27,7 @@
 #include "app/order/ZJSubmitOrderSuccessViewController.h"
 #include "app/shell/widgets/ZJToastView.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
+#include "app/shell/kit/ZJScreenRequest.h"
 #include "tests/support/AddressShop.h"
 #include "tests/support/LostAnswer.h"
 #include "tests/support/OnceChangeDriver.h"
@@ -68,7 +69,9 @@ enum class Way
     KeptThenAskedAnew,
     // The back key, then the answer lost to the client's time limit (told
     // on the screen kept, the tab once it shows), then a screen of the
-    // same change opened anew and its button tapped.
+    // same change opened anew and its button tapped: from the records the
+    // notice led to, which were read (no longer blind: it goes again); from
+    // the other tab (the points code: blind, the notice again).
     KeptAndLostThenAskedAnew,
     // Another screen opened over it, then back and its button tapped, the
     // answer still out.
@@ -113,10 +116,11 @@ void PrintTo(const Row& row, std::ostream* out)
 
 std::vector<Row> rowsOf(OnceChangeDriver::Change change)
 {
+    const bool lookedAtRecords = change != OnceChangeDriver::PointsCode;
     return {
         Row{change, Way::HeldWhileItWaits, 1, true},
         Row{change, Way::KeptThenAskedAnew, 1, true},
-        Row{change, Way::KeptAndLostThenAskedAnew, 1, false},
+        Row{change, Way::KeptAndLostThenAskedAnew, lookedAtRecords ? 2u : 1u, lookedAtRecords},
         Row{change, Way::CoveredThenAskedAgain, 1, true},
         Row{change, Way::AnsweredWhileCovered, 1, true},
     };
@@ -210,7 +214,7 @@ TEST_P(ChangeSentOnce, OneChangeReachesTheShopAndItsOutcomeIsTold)
         break;
     }
     app.settle(20);
-    EXPECT_EQ(change.sent(), 1u) << "before the answer";
+    EXPECT_EQ(change.sent(), row.received) << "before the answer";
     EXPECT_EQ(failureToasts(), std::vector<std::string>());
     if (row.way != Way::AnsweredWhileCovered && row.way != Way::KeptAndLostThenAskedAnew)
     {
@@ -270,9 +274,7 @@ void PrintTo(const LeaveRow& row, std::ostream* out)
 std::vector<LeaveRow> leaveRows()
 {
     std::vector<LeaveRow> rows;
-    for (OnceChangeDriver::Change change :
-         {OnceChangeDriver::Order, OnceChangeDriver::Evaluation, OnceChangeDriver::PointsCode,
-          OnceChangeDriver::NewAddress})
+    for (OnceChangeDriver::Change change : OnceChangeDriver::all())
     {
         for (const TakeAway& how : TakeAway::all())
         {
@@ -364,10 +366,13 @@ namespace {
 // The member signed in changes between the tap and the answer: an expired
 // login (another answer's "NOLOGIN") signs the member out, and the shopper
 // leaves the login screen or another member signs in there; the shop's
-// "y" comes while the login screen covers the change's screen. Its answer
-// is read as the screen shows again for the member who sent it: the member
-// of now is told nothing (no success, no notice), and the form of the
-// member before leaves once another member is signed in.
+// "y" comes while the login screen covers the change's screen, or once the
+// shopper has left it (nobody signed in) and before a member signs in on a
+// login screen opened later. An answer read while another member is signed
+// in is told to nobody (no success, no notice), and the form of the member
+// before leaves; one read while nobody is waits for the member who sent it:
+// told once that member signs in again, the change never sent twice, or
+// told to nobody when another member signs in first.
 struct MemberRow
 {
     OnceChangeDriver::Change change;
@@ -382,11 +387,10 @@ void PrintTo(const MemberRow& row, std::ostream* out)
 std::vector<MemberRow> memberRows()
 {
     std::vector<MemberRow> rows;
-    for (OnceChangeDriver::Change change :
-         {OnceChangeDriver::Order, OnceChangeDriver::Evaluation, OnceChangeDriver::PointsCode,
-          OnceChangeDriver::NewAddress})
+    for (OnceChangeDriver::Change change : OnceChangeDriver::all())
     {
-        for (MemberChange member : {MemberChange::SignOut, MemberChange::OtherMemberSignsIn})
+        for (MemberChange member : {MemberChange::SignOut, MemberChange::OtherMemberSignsIn,
+                                    MemberChange::SignOutThenSameSignsIn, MemberChange::SignOutThenOtherSignsIn})
         {
             rows.push_back(MemberRow{change, member});
         }
@@ -418,11 +422,29 @@ TEST_P(ChangeToldToItsMember, NobodyElseIsToldOfIt)
         ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
         app.settle(5);
     }));
+    if (row.member == MemberChange::SignOutThenSameSignsIn)
+    {
+        EXPECT_TRUE(change.waitForTakenTold()) << "the member who sent it is told once signed in again";
+        ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+        app.settle(30);
+        if (row.change != OnceChangeDriver::PointsCode && app.topScreen() == change.screen())
+        {
+            // Still the screen that asked it: asked again.
+            ASSERT_TRUE(change.ask());
+            app.settle(30);
+            ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+        }
+        EXPECT_EQ(change.sent(), 1u);
+        EXPECT_FALSE(change.noticeShown());
+        return;
+    }
     ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
     app.settle(30);
     EXPECT_EQ(change.told(), std::vector<std::string>());
     EXPECT_EQ(change.sent(), 1u);
-    if (row.change == OnceChangeDriver::Order && row.member == MemberChange::OtherMemberSignsIn)
+    const bool otherMember =
+        row.member == MemberChange::OtherMemberSignsIn || row.member == MemberChange::SignOutThenOtherSignsIn;
+    if (row.change == OnceChangeDriver::Order && otherMember)
     {
         // The lines and the address of the member before.
         EXPECT_FALSE(change.screenStays());
@@ -449,7 +471,10 @@ INSTANTIATE_TEST_SUITE_P(Members, ChangeToldToItsMember, ::testing::ValuesIn(mem
 // expired login signs the member out the shell's way; an answer that does
 // not read shows the notice, whose one button leads nowhere. Made or
 // refused, the change may be asked again (a screen of it opened anew
-// sends); not known, that screen shows the notice.
+// sends); not known, that screen shows the notice, unless the shopper has
+// seen the records where it shows since: the evaluation's and the
+// address's screens open over the list of them, which loads them again
+// once the answer is read.
 namespace {
 
 enum class Answer
@@ -604,14 +629,111 @@ TEST_P(ChangeReadWithNoScreen, TheAnswerIsToldOnTheScreenShown)
     ASSERT_TRUE(change.ask());
     app.settle(20);
     ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
-    EXPECT_EQ(change.sent(), row.answer == Answer::Unreadable ? 1u : 2u);
-    EXPECT_EQ(change.noticeShown(), row.answer == Answer::Unreadable);
+    const bool blind = row.answer == Answer::Unreadable && row.change == OnceChangeDriver::Order;
+    EXPECT_EQ(change.sent(), blind ? 1u : 2u);
+    EXPECT_EQ(change.noticeShown(), blind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ChangeReadWithNoScreen, ::testing::ValuesIn(goneRows()),
                          [](const ::testing::TestParamInfo<GoneRow>& info) {
                              return std::string(OnceChangeDriver::nameOf(info.param.change)) + "_" +
                                     nameOf(info.param.answer);
+                         });
+
+// ------------------------------------------------- not known, then its records
+
+// A change whose answer did not read is not sent again blindly: the notice
+// shows, and its one button leads to the records where the change shows
+// (the orders on the mine tab, the order list, the points, the address
+// list). Once a load of them, sent after the answer was read, has been read
+// and shown, the change asked anew from a screen of it is no longer blind
+// and goes; while those loads fail, it is: the notice again, nothing sent.
+namespace {
+
+struct RecordsRow
+{
+    OnceChangeDriver::Change change;
+    bool recordsRead;
+};
+
+void PrintTo(const RecordsRow& row, std::ostream* out)
+{
+    *out << OnceChangeDriver::nameOf(row.change) << (row.recordsRead ? " read" : " not read");
+}
+
+std::vector<RecordsRow> recordsRows()
+{
+    std::vector<RecordsRow> rows;
+    for (OnceChangeDriver::Change change : OnceChangeDriver::all())
+    {
+        for (bool read : {true, false})
+        {
+            rows.push_back(RecordsRow{change, read});
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class UnknownChangeAndItsRecords : public ::testing::TestWithParam<RecordsRow>
+{
+protected:
+    ScreenApp app;
+};
+
+TEST_P(UnknownChangeAndItsRecords, ItGoesAgainOnceTheShopperHasSeenThem)
+{
+    const RecordsRow& row = GetParam();
+    OnceChangeDriver change(app, row.change);
+    ASSERT_TRUE(change.boot());
+    change.answer(TestServer::Reply::invalidJson());
+    ASSERT_TRUE(change.open());
+    ASSERT_TRUE(change.ask());
+    ASSERT_TRUE(change.waitForSent(1));
+    ASSERT_TRUE(app.runUntil([&] { return change.noticeShown(); }, 120));
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+
+    const std::vector<ZJRequestType> loads = change.recordLoads();
+    if (!row.recordsRead)
+    {
+        for (ZJRequestType load : loads)
+        {
+            app.shop().on(load, TestServer::Reply::invalidJson());
+        }
+    }
+    const std::size_t asked = app.requestsOf(loads.front()).size();
+    ASSERT_TRUE(change.followNotice());
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+    app.settle(30);
+    EXPECT_GT(app.requestsOf(loads.front()).size(), asked) << "the notice led to the records";
+    ASSERT_TRUE(waitForNoToast(app));
+
+    // Back to the start; the change asked anew from a screen of it.
+    app.navigation()->popToRootViewControllerAnimated(false);
+    app.settle(10);
+    change.answer(change.taken());
+    ASSERT_TRUE(change.open());
+    ASSERT_TRUE(change.ask());
+    app.settle(20);
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+    if (row.recordsRead)
+    {
+        EXPECT_TRUE(change.waitForTakenTold());
+        EXPECT_EQ(change.sent(), 2u);
+        EXPECT_FALSE(change.noticeShown());
+    }
+    else
+    {
+        EXPECT_TRUE(app.runUntil([&] { return change.noticeShown(); }, 60));
+        EXPECT_EQ(change.sent(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, UnknownChangeAndItsRecords, ::testing::ValuesIn(recordsRows()),
+                         [](const ::testing::TestParamInfo<RecordsRow>& info) {
+                             return std::string(OnceChangeDriver::nameOf(info.param.change)) +
+                                    (info.param.recordsRead ? "_Read" : "_NotRead");
                          });
 
 // ------------------------------------------------- the form's order
@@ -711,16 +833,7 @@ TEST_F(FormOrderOnce, AfterAnotherMemberSignsInTheFormOrdersNothingOfTheMemberBe
     tap(app, form()->getSubmitButton());
     ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() != nullptr; }, 120));
     app.settle(30);
-    ZJLoginViewController* login = app.topScreenAs<ZJLoginViewController>();
-    login->getAccountField()->setText("13900000000");
-    tap(app, login->getPasswordField());
-    app.tick(2);
-    app.typeText("abc123");
-    app.tick(1);
-    tap(app, login->getLoginButton());
-    ASSERT_TRUE(app.runUntil([&] { return app.topScreenAs<ZJLoginViewController>() == nullptr; }, 120));
-    ASSERT_EQ(g_memberData.memberId, "315");
-    app.settle(30);
+    ASSERT_TRUE(change.signIn(OnceChangeDriver::kOtherMemberId));
 
     // The shopper's next "提交订单", should the form still show.
     change.answer(change.taken());
@@ -732,7 +845,52 @@ TEST_F(FormOrderOnce, AfterAnotherMemberSignsInTheFormOrdersNothingOfTheMemberBe
     }
     EXPECT_EQ(app.countScreens<ZJFillOrderViewController>(), 0);
     ASSERT_EQ(change.sent(), 1u);
-    EXPECT_EQ(app.requestsOf(ZJRequestAddOrder)[0].request.field("memberId"), "M1");
+    EXPECT_EQ(app.requestsOf(ZJRequestAddOrder)[0].request.field("memberId"), OnceChangeDriver::kMemberId);
+}
+
+// The order's "y" is read while nobody is signed in: another answer's
+// "NOLOGIN" signed the member out, and the shopper left the login screen
+// for the form. Nothing is told, the hub goes, and "提交订单" tapped again
+// sends nothing ("你未登录!!!"); the form may be left. Signed in again
+// later, on a login screen opened from elsewhere, the member is told the
+// order was made, on the screen shown, and the shop has the one order.
+TEST_F(FormOrderOnce, AnOrderReadWhileNobodyIsSignedInIsToldToItsMemberOnceBack)
+{
+    ASSERT_TRUE(change.boot());
+    change.answer(change.taken().hold());
+    // The screen shown once the form has gone: a blank one, the same in
+    // every picture.
+    CAViewController* blank = new CAViewController();
+    ASSERT_TRUE(app.push(blank));
+    blank->release();
+    ASSERT_TRUE(change.open());
+    ASSERT_TRUE(change.ask());
+    ASSERT_TRUE(change.waitForSent(1));
+    ASSERT_TRUE(app.waitForHeld(1));
+    ASSERT_TRUE(change.changeMember(MemberChange::SignOut, nullptr));
+    app.shop().releaseHeld();
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle() && app.shop().heldCount() == 0; }, 120));
+    app.settle(10);
+    EXPECT_EQ(change.told(), std::vector<std::string>());
+    EXPECT_FALSE(change.hubShown());
+
+    ASSERT_TRUE(change.ask());
+    EXPECT_TRUE(waitForToast(app, ZJScreenRequest::kNotSignedInText, 30));
+    ASSERT_TRUE(waitForNoToast(app));
+    // The back key: "是否放弃此订单?", answered "确定".
+    app.pressBack();
+    app.settle(15);
+    ASSERT_TRUE(pressAlert(app, "确定"));
+    ASSERT_TRUE(app.runUntil([&] { return !change.screenStays(); }, 60)) << "the form kept for nobody";
+    CAViewController* shown = app.topScreen();
+
+    ASSERT_TRUE(change.signInLater(OnceChangeDriver::kMemberId));
+    EXPECT_TRUE(waitForToast(app, ZJFillOrderViewController::kOrderTakenText, 60));
+    EXPECT_EQ(app.topScreen(), shown);
+    app.expectScreen("order_told_to_its_member");
+    ASSERT_TRUE(app.runUntil([&] { return app.requestsIdle(); }, 120));
+    EXPECT_EQ(change.sent(), 1u);
+    EXPECT_FALSE(change.noticeShown());
 }
 
 // ------------------------------------------------- two points codes

@@ -24,6 +24,7 @@
 #include "app/model/ZJDataStructure.h"
 #include "app/shell/kit/ZJLoadFreshness.h"
 #include "app/shell/kit/ZJOnceChange.h"
+#include "app/shell/kit/ZJOnceChangeLock.h"
 #include "app/shell/kit/ZJRecordFreshness.h"
 #include "app/shell/kit/ZJScreenLoad.h"
 #include "app/shell/kit/ZJScreenNavigation.h"
@@ -519,6 +520,16 @@ private:
 class KitSenderTest : public shelltest::ShellNetTest
 {
 protected:
+    // A change's answers, by path: taken, refused (under 409), "NOLOGIN",
+    // and lost after it was sent.
+    void serveAnswersOfChanges()
+    {
+        server.on("/app/taken.do", TestServer::Reply::json(R"({"errorCode":"y","errorText":""})"));
+        server.on("/app/refused.do", TestServer::Reply::json(R"({"errorCode":"n","errorText":"x"})", 409));
+        server.on("/app/nologin.do", TestServer::Reply::json(R"({"errorCode":"NOLOGIN","errorText":"z"})"));
+        server.on("/app/reset.do", TestServer::Reply::connectionReset());
+    }
+
     void TearDown() override
     {
         ZJRecordFreshness::forgetChangesOut();
@@ -885,10 +896,7 @@ TEST_F(KitSenderTest, AChangeSentOnceAnsweredWhileItsScreenIsAwayReadsAsItEnded)
 // member who sent it, a taken change tells what was made.
 TEST_F(KitSenderTest, AnAnswerIsReadForTheMemberWhoSentIt)
 {
-    server.on("/app/taken.do", TestServer::Reply::json(R"({"errorCode":"y","errorText":""})"));
-    server.on("/app/refused.do", TestServer::Reply::json(R"({"errorCode":"n","errorText":"x"})", 409));
-    server.on("/app/nologin.do", TestServer::Reply::json(R"({"errorCode":"NOLOGIN","errorText":"z"})"));
-    server.on("/app/reset.do", TestServer::Reply::connectionReset());
+    serveAnswersOfChanges();
     struct Row
     {
         const char* name;
@@ -971,6 +979,127 @@ TEST_F(KitSenderTest, AnAnswerIsReadForTheMemberWhoSentIt)
     ASSERT_TRUE(pump([&] { return ZJToastView::getLiveToasts().size() == 1; }));
     EXPECT_EQ(ZJToastView::getLiveToasts().front()->getText(), "已经完成");
     ZJOnceChange::forgetAll();
+    g_memberData = ZJMemberData();
+}
+
+// Nobody signed in is not another member. An answer read while nobody is
+// signed in (the member signed out since the change went) shows nothing and
+// is held for its member, its name locked: its screen no longer waits for
+// it, and the change is not sent again. Once the member who sent it signs
+// in again it is told as it reads (on its screen, or on the screen shown
+// when its screen has gone): made, refused, the expired login it went
+// under as a change not made, or the notice. Once another member signs in
+// first, it is settled for nobody: told to nobody.
+TEST_F(KitSenderTest, AnAnswerReadWhileNobodyIsSignedInWaitsForItsMember)
+{
+    serveAnswersOfChanges();
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        ZJOnceChange::Outcome outcome;
+        // What the member who sent it is told: a toast's text, or the
+        // notice's (a change made, by its screen when it is there).
+        std::string told;
+    };
+    const std::vector<Row> rows = {
+        {"taken", "/app/taken.do", ZJOnceChange::Taken, "已经完成"},
+        {"refused", "/app/refused.do", ZJOnceChange::Refused, "x"},
+        {"an expired login", "/app/nologin.do", ZJOnceChange::Refused, ZJLoadFreshness::kNotMadeText},
+        {"lost after it was sent", "/app/reset.do", ZJOnceChange::Unknown, "可能已经完成"},
+    };
+    auto shown = [this] {
+        std::vector<std::string> texts;
+        for (ZJToastView* toast : ZJToastView::getLiveToasts())
+        {
+            texts.push_back(toast->getText());
+        }
+        for (CAView* view : app.window()->getSubviews())
+        {
+            if (CAAlertView* alert = dynamic_cast<CAAlertView*>(view))
+            {
+                texts.push_back(alert->getMessageLabel()->getText());
+                alert->hide();
+            }
+        }
+        return texts;
+    };
+    auto signIn = [](const char* member) {
+        g_memberData.memberId = member;
+        g_memberData.token = std::string("T") + member;
+        saveMemberData();
+    };
+    for (const bool sameMember : {true, false})
+    {
+        for (const bool withScreen : {true, false})
+        {
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(std::string(row.name) + (withScreen ? ", its screen shown" : ", no screen") +
+                             (sameMember ? ", the same member back" : ", another member first"));
+                signIn("M1");
+                OnceScreen* screen = new OnceScreen();
+                screen->init();
+                screen->addViewToSuperview(app.window());
+                screen->once.setNotice("可能已经完成", "查看", screen, nullptr);
+                screen->once.setTakenText("已经完成");
+                const std::string name = row.name;
+                ASSERT_TRUE(screen->once.send({ZJRecordKind::Orders}, nullptr,
+                                              ZJScreenRequest::post(url(row.path), ZJScreenRequest::memberParams()),
+                                              name));
+                if (!withScreen)
+                {
+                    screen->removeViewFromSuperview();
+                    screen->release();
+                    screen = nullptr;
+                }
+                clearMemberData();
+                ASSERT_TRUE(pump([&] { return outstanding() == 0 && readyToDeliver() == 0; }));
+                pumpTicks(5);
+                EXPECT_EQ(shown(), std::vector<std::string>());
+                ZJOnceChange probe(nullptr, nullptr);
+                // Asked again: its screen's ask, or a gate's with no screen.
+                EXPECT_FALSE(screen != nullptr ? screen->once.maySend(name) : probe.maySend(name))
+                    << "sent again while its answer waits";
+                if (screen != nullptr)
+                {
+                    EXPECT_EQ(screen->outcomes, std::vector<ZJOnceChange::Outcome>{ZJOnceChange::ForMember});
+                    EXPECT_FALSE(screen->once.isOut());
+                    EXPECT_FALSE(ZJOnceChange::isOutFor(screen)) << "its screen kept for nobody";
+                }
+
+                for (ZJToastView* toast : ZJToastView::getLiveToasts())
+                {
+                    // "你未登录!!!" of the ask.
+                    toast->removeFromSuperview();
+                }
+                signIn(sameMember ? "M1" : "M2");
+                pumpTicks(5);
+                if (sameMember && (screen == nullptr || row.outcome != ZJOnceChange::Taken))
+                {
+                    EXPECT_EQ(shown(), std::vector<std::string>{row.told});
+                }
+                else
+                {
+                    EXPECT_EQ(shown(), std::vector<std::string>());
+                }
+                if (screen != nullptr)
+                {
+                    const ZJOnceChange::Outcome second = sameMember ? row.outcome : ZJOnceChange::OtherMember;
+                    EXPECT_EQ(screen->outcomes, (std::vector<ZJOnceChange::Outcome>{ZJOnceChange::ForMember, second}));
+                    screen->removeViewFromSuperview();
+                    screen->release();
+                }
+                EXPECT_EQ(g_memberData.memberId, sameMember ? "M1" : "M2") << "nobody signed out";
+                EXPECT_EQ(probe.isUnknown(name), row.outcome == ZJOnceChange::Unknown);
+                EXPECT_EQ(ZJOnceChangeLock::find(name) == nullptr, row.outcome != ZJOnceChange::Unknown);
+                server.clearRequests();
+                ZJOnceChange::forgetAll();
+                pumpTicks(200);
+            }
+        }
+    }
+    clearMemberData();
     g_memberData = ZJMemberData();
 }
 
