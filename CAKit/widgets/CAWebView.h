@@ -49,7 +49,11 @@ class CAWebViewImpl;
 //     true: what it had to tell of a load when the delegate asked a newer
 //     one is told only should that load be given its place back (the newer
 //     one refused, say); once the view is let go nothing more is told (nor
-//     a script's answer), and its page goes once the engine has returned.
+//     a script's answer), and its page goes once the engine has returned;
+//   - a delegate of several views hears one call at a time: what any of
+//     them tells while a call of any of them is on its way (a script's wait
+//     serves every page) comes once the outermost call returns, in the
+//     order it came.
 class CAWebViewDelegate
 {
 public:

@@ -7,7 +7,9 @@
 // cancellation of the load a newer one replaces, a step inside the page
 // that starts nothing, a frame refused for safety).
 
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,13 @@ typedef CAWebLoadTracker Tracker;
 //                      (from the start), or allows every address
 //   on C S             the delegate, in its call logged C (should:A,
 //                      fail:A, ...), the first time, plays step S (its
-//                      word and argument) before it returns; "S1 + S2"
+//                      word and argument; on the first view of two)
+//                      before it returns; "S1 + S2"
 //                      plays several (what the engine tells while the
 //                      delegate waits on a script, and what it does after)
 //   shown              logs the page on screen as the view knows it
+//   other S            step S played on a second view whose delegate is the
+//                      same (rows of two views: its calls are logged "B:")
 // A word with no scheme is a page of the shop ("a" is http://shop/a); the
 // log shows such addresses as written. The delegate refuses addresses
 // holding "blocked"; the safety rules refuse any scheme but http, https and
@@ -69,11 +74,20 @@ typedef CAWebLoadTracker Tracker;
 // navigation let go or not ("go", "no"), a load asked again ("again"), the
 // engine's loading stopped for going round ("stopped"), a load asked of the
 // engine ("load:A"; logged only by rows that ask for it: "loads"), a
-// fitting answer applied ("fitted") or not ("stale").
+// fitting answer applied ("fitted") or not ("stale"). A call told while
+// another of the delegate's calls is on its way (of either view) is logged
+// with "(inside)".
 class Player : private CAWebLoadRelay::Engine, private CAWebLoadRelay::Delegate
 {
 public:
-    Player() : relay(*this, *this) {}
+    Player() : relay(*this, *this), m_first(*this) {}
+    // A second view of the same delegate: its calls go to the first's log,
+    // its steps "on" to the first's list.
+    explicit Player(Player& first) : relay(*this, *this), m_first(first), m_prefix("B:")
+    {
+        first.m_other = this;
+        m_other = &first;
+    }
 
     std::string play(const std::string& row)
     {
@@ -89,15 +103,15 @@ public:
             {
                 std::string action;
                 std::getline(words, action);
-                m_actions.push_back({argument, action});
+                m_first.m_actions.push_back({argument, action});
             }
-            else if (!word.empty())
+            else
             {
-                run(word, argument == "-" ? std::string() : argument);
+                runStep(step);
             }
         }
         std::string joined;
-        for (const std::string& entry : m_log)
+        for (const std::string& entry : m_first.m_log)
         {
             joined += (joined.empty() ? "" : ",") + entry;
         }
@@ -119,6 +133,27 @@ private:
         const std::string shop = "http://shop/";
         return url.compare(0, shop.size(), shop) == 0 ? url.substr(shop.size()) : url;
     }
+
+    // One step, "word argument" (or "other word argument").
+    void runStep(const std::string& step)
+    {
+        std::stringstream words(step);
+        std::string word;
+        std::string argument;
+        words >> word >> argument;
+        if (word == "other")
+        {
+            std::string second;
+            words >> second;
+            m_other->runStep(argument + " " + second);
+        }
+        else if (!word.empty())
+        {
+            run(word, argument == "-" ? std::string() : argument);
+        }
+    }
+
+    void log(const std::string& entry) { m_first.m_log.push_back(m_prefix + entry); }
 
     void run(const std::string& word, const std::string& argument)
     {
@@ -171,7 +206,7 @@ private:
         }
         else if (word == "shown")
         {
-            m_log.push_back("shown:" + shown(tracker().shownUrl()));
+            log("shown:" + shown(tracker().shownUrl()));
         }
         else if (word == "nav" || word == "newwin" || word == "tap" || word == "redirect")
         {
@@ -185,7 +220,7 @@ private:
                                                                              : Tracker::Event::PlainNavigation;
             Tracker::Event event = Tracker::Event::navigation(url, kind, rules);
             event.userGesture = word == "newwin" || word == "tap";
-            m_log.push_back(relay.navigation(event) ? "go" : "no");
+            log(relay.navigation(event) ? "go" : "no");
         }
         else if (word == "start")
         {
@@ -238,13 +273,17 @@ private:
         {
             relay.on(Tracker::Event::titleAnswered(m_titleFor, argument));
         }
+        else if (word == "throw")
+        {
+            throw std::runtime_error("the delegate throws");
+        }
         else if (word == "later")
         {
-            relay.call([this, argument] { m_log.push_back("later:" + argument); });
+            relay.call([this, argument] { log("later:" + argument); });
         }
         else if (word == "fit")
         {
-            m_log.push_back(relay.on(Tracker::Event::scriptAnswered(m_titleFor)).current ? "fitted" : "stale");
+            log(relay.on(Tracker::Event::scriptAnswered(m_titleFor)).current ? "fitted" : "stale");
         }
         else
         {
@@ -257,7 +296,7 @@ private:
         relay.ask(url, kind, [this, url] {
             if (m_logLoads)
             {
-                m_log.push_back("load:" + shown(url));
+                log("load:" + shown(url));
             }
             return took();
         });
@@ -276,24 +315,25 @@ private:
         return m_asked;
     }
 
-    // The delegate's call, logged; the step it plays there, if any.
-    void called(const std::string& entry)
+    // The delegate's call, logged (a tell inside another call marked); the
+    // step it plays there, if any.
+    void called(const std::string& entry, bool tell)
     {
-        m_log.push_back(entry);
-        for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
+        log(entry + (tell && m_first.m_inDelegate > 0 ? "(inside)" : ""));
+        std::vector<std::pair<std::string, std::string>>& actions = m_first.m_actions;
+        for (auto it = actions.begin(); it != actions.end(); ++it)
         {
-            if (it->first == entry)
+            if (it->first == m_prefix + entry)
             {
                 std::stringstream steps(it->second);
-                m_actions.erase(it);
+                actions.erase(it);
+                // (Also as a step throws.)
+                std::shared_ptr<int> inside(&m_first.m_inDelegate, [](int* depth) { --*depth; });
+                ++m_first.m_inDelegate;
                 std::string step;
                 while (std::getline(steps, step, '+'))
                 {
-                    std::stringstream words(step);
-                    std::string word;
-                    std::string argument;
-                    words >> word >> argument;
-                    run(word, argument == "-" ? std::string() : argument);
+                    m_first.runStep(step);
                 }
                 return;
             }
@@ -303,13 +343,13 @@ private:
     // CAWebLoadRelay::Delegate
     bool shouldLoad(const std::string& url) override
     {
-        called("should:" + shown(url));
+        called("should:" + shown(url), false);
         return !m_refuses || url.find("blocked") == std::string::npos;
     }
     void tell(const Tracker::Tell& tell) override
     {
         static const char* const kinds[] = {"script:", "fail:", "finish:", "title:"};
-        called(kinds[tell.kind] + (tell.kind == Tracker::Tell::Title ? tell.text : shown(tell.text)));
+        called(kinds[tell.kind] + (tell.kind == Tracker::Tell::Title ? tell.text : shown(tell.text)), true);
     }
 
     // CAWebLoadRelay::Engine
@@ -319,7 +359,7 @@ private:
     {
         if (relay.isClosed() && !m_closing)
         {
-            m_log.push_back(std::string("closed:") + what);
+            log(std::string("closed:") + what);
         }
     }
     void stop() override
@@ -327,13 +367,13 @@ private:
         closedAsks("stop");
         if (!m_viewStops)
         {
-            m_log.push_back("stopped");
+            log("stopped");
         }
     }
     bool loadAgain(unsigned long& asked) override
     {
         closedAsks("again");
-        m_log.push_back("again");
+        log("again");
         if (m_noAgain)
         {
             return false;
@@ -348,8 +388,14 @@ private:
     }
     void awaitRest(bool) override { closedAsks("rest"); }
 
+    // (The first view's: the log and steps "on" of both views, and the
+    // delegate's calls on their way.)
     std::vector<std::string> m_log;
     std::vector<std::pair<std::string, std::string>> m_actions;
+    int m_inDelegate = 0;
+    Player& m_first;
+    Player* m_other = nullptr;
+    std::string m_prefix;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;
     bool m_processGone = false;
@@ -1177,6 +1223,58 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
          "title S",
          "should:r,go,finish:r,should:s,go,finish:s,title:S"},
     });
+}
+
+// One delegate of two views hears one call at a time: what either view
+// tells while a call of the other's is on its way (the delegate waits on a
+// script, whose wait serves every page) is told once that call returned, in
+// the order it came; a navigation's question is asked at once.
+TEST(WebLoadTrackerTest, OneDelegateOfTwoViewsHearsOneCallAtATime)
+{
+    const char* const bothShown = "other ask c; other nav c; other start c; other commit c;";
+    const std::vector<Row> rows = {
+        {"the other view's finish while the delegate waits in a finish: told after it",
+         "on finish:b other finish c; finish b; title B; other title C",
+         "finish:b,B:finish:c,title:B,B:title:C"},
+        {"the other view's navigation then: asked at once, its finish after the call",
+         "on finish:b other nav f1 + other finish c + title B; finish b",
+         "finish:b,B:should:f1,B:go,B:finish:c,title:B"},
+        {"either view's, in the order they came",
+         "on finish:b other finish c + title B + other title C; finish b",
+         "finish:b,B:finish:c,title:B,B:title:C"},
+        {"the first view's while the delegate waits in the other's",
+         "on B:finish:c finish b + other title C; other finish c; title B",
+         "B:finish:c,finish:b,B:title:C,title:B"},
+        {"both views let go in the other's finish told after the call: nothing more",
+         "on finish:b other finish c; on B:finish:c close + other close; finish b; title B; other title C",
+         "finish:b,B:finish:c"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Player first;
+        Player second(first);
+        const std::string before = first.play(std::string(kShown) + bothShown + "ask b; nav b; start b; commit b");
+        ASSERT_EQ(before, "should:a,go,finish:a,title:A,B:should:c,B:go,should:b,go");
+        std::string heard = first.play(row.steps);
+        heard.erase(0, before.size() + (heard.size() > before.size() ? 1 : 0));
+        EXPECT_EQ(heard, row.heard);
+    }
+}
+
+// A delegate that throws leaves the view as it was: what comes after is told.
+TEST(WebLoadTrackerTest, ADelegateThatThrowsLeavesTheViewTelling)
+{
+    for (const char* call : {"finish:b", "should:f1"})
+    {
+        SCOPED_TRACE(call);
+        Player player;
+        player.play(std::string(kShown) + "ask b; nav b; start b; commit b; on " + call + " throw");
+        EXPECT_THROW(player.play(std::string(call) == "finish:b" ? "finish b" : "nav f1"), std::runtime_error);
+        const std::string heard = player.play(std::string(call) == "finish:b" ? "title B" : "finish b; title B");
+        EXPECT_EQ(heard.substr(heard.rfind("go,") + 3), std::string(call) == "finish:b" ? "finish:b,title:B"
+                                                                                      : "should:f1,finish:b,title:B");
+    }
 }
 
 TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
