@@ -173,7 +173,12 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::committed(const std::string& ur
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::withinPage(const std::string& url) { return Event(WithinPage, url); }
 
-CAWebLoadTracker::Event CAWebLoadTracker::Event::finished(const std::string& url) { return Event(Finished, url); }
+CAWebLoadTracker::Event CAWebLoadTracker::Event::finished(const std::string& url, bool ofFailure)
+{
+    Event event(Finished, url);
+    event.ofFailure = ofFailure;
+    return event;
+}
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::failed(const std::string& url, Failure failure)
 {
@@ -1510,7 +1515,7 @@ void CAWebLoadTracker::showsAt(const std::string& url)
 void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
 {
     // (No address: none, or the waiting ask's: the page stays where it is.)
-    if (m_load.stage == StageCommitted && !m_load.cancelled)
+    if (m_load.stage == StageCommitted && !m_load.cancelled && !event.ofFailure)
     {
         m_load.stage = StageFinished;
         if (!event.url.empty() && !isOwnAskedAddress(m_load, event.url))
@@ -1525,8 +1530,9 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
     }
     // While the view's load waits: the page of the load the engine goes on
     // with finished; held with it.
-    Load* going =
-        loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageCommitted && !load.cancelled; });
+    Load* going = event.ofFailure ? nullptr : loadGoingOnMeanwhile([](const Load& load) {
+        return load.stage == StageCommitted && !load.cancelled;
+    });
     if (going != nullptr)
     {
         going->stage = StageFinished;
@@ -1540,9 +1546,14 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
         return;
     }
     // Failed, stopped or replaced (the engine says it finished all the
-    // same), or an older load. It tells where the page shown is.
+    // same), or an older load; the end of a failure (whatever the delegate
+    // asked as it was told of it). It tells where the page shown is, unless
+    // it gives the address of the view's ask started since: the engine gives
+    // that until the ask's page comes.
     logDropped("a finish of an older or ended load dropped", event.url);
-    if (!event.url.empty() && m_shown.alive)
+    const bool asksAddress = m_load.asked && m_load.stage == StageStarted && !m_load.address.empty() &&
+                             sameAddress(event.url, m_load.address);
+    if (!event.url.empty() && m_shown.alive && !asksAddress)
     {
         showsAt(event.url);
     }

@@ -145,8 +145,12 @@ namespace CAKit {
 //               start: the replaced load's (held), which a step back or
 //               forward that stays in the document shown gives its place
 //               back to at once. Else dropped (failed, stopped or replaced:
-//               the engine says it finished all the same). Any finish with
-//               an address says where the page shown is.
+//               the engine says it finished all the same), and so is the
+//               engine's finish after a failure, whatever came between (the
+//               delegate told of the failure may have asked a load that
+//               committed since). Any finish with an address says where the
+//               page shown is, but for the address of the view's ask started
+//               and not shown yet (the engine gives it until its page comes).
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
 //               nothing told); a place of the page shown let go leaves
 //               nothing (the load let go before it is kept back). Else the
@@ -271,7 +275,9 @@ public:
                              // ask waits)
             Committed,       // url shown by process
             WithinPage,      // the page shown is at url now, inside its document
-            Finished,        // url
+            Finished,        // url; ofFailure: the engine's finish after
+                             // each failure it tells (the failed load's end,
+                             // no page's: it says where the page shown is)
             Failed,          // url, failure
             LeaveRefused,    // the page answered its leave prompt no: the
                              // navigation let go last never starts
@@ -316,6 +322,8 @@ public:
         // The tracker's load an answer is for (Reaction::load).
         unsigned long load = 0;
         unsigned long process = 0;
+        // A finish: the engine's after a failure.
+        bool ofFailure = false;
         // An ask: what was judged before it and not told yet (of a load),
         // judged again as of the ask (Reaction::untoldHeld).
         std::vector<Tell> untold;
@@ -335,7 +343,7 @@ public:
         static Event going(const std::string& url);
         static Event committed(const std::string& url, unsigned long process);
         static Event withinPage(const std::string& url);
-        static Event finished(const std::string& url);
+        static Event finished(const std::string& url, bool ofFailure = false);
         static Event failed(const std::string& url, Failure failure);
         static Event leaveRefused();
         static Event processEnded(unsigned long process, unsigned long askedSerial);

@@ -625,8 +625,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         m_relay.on(CAWebLoadTracker::Event::withinPage(m_pPage->uri()));
         break;
     case LoadFinished:
-        ++m_uFinishes;
-        m_relay.on(CAWebLoadTracker::Event::finished(m_pPage->uri()));
+    case LoadFailureFinished:
+        m_uFinishes += event == LoadFinished ? 1 : 0;
+        m_relay.on(CAWebLoadTracker::Event::finished(m_pPage->uri(), event == LoadFailureFinished));
         break;
     case LoadKept:
         m_relay.on(CAWebLoadTracker::Event::leaveRefused());

@@ -203,6 +203,50 @@ private:
     int m_scripts = 0;
 };
 
+// Logs every call as "call:argument" into a log that outlives it. Told a
+// load failed, the first time, it loads the page it is to load next and
+// waits on scripts (evaluateJS) until the engine has committed that page,
+// then logs "waited": a screen that shows a page of its own when the
+// shop's cannot be reached. (The engine tells the failed load finished as
+// this call returns: the failure's end, not that page's finish.)
+class FailureLoader : public CAWebViewDelegate
+{
+public:
+    FailureLoader(Recorder& log, const std::string& next) : m_log(log), m_next(next) {}
+
+    bool shouldLoadUrl(CAWebView*, const std::string& url) override
+    {
+        m_log.log("should:" + url);
+        return true;
+    }
+    void didFinishLoading(CAWebView*, const std::string& url) override { m_log.log("finish:" + url); }
+    void didFailLoading(CAWebView* view, const std::string& url) override
+    {
+        m_log.log("fail:" + url);
+        if (m_next.empty())
+        {
+            return;
+        }
+        UIWebViewWrapper* wrapper = WebProbe::of(view).wrapper();
+        const unsigned long commits = wrapper->getCommitCount();
+        view->loadURL(m_next);
+        m_next.clear();
+        // (A real-time limit only stops a hung wait.)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (wrapper->getCommitCount() == commits && std::chrono::steady_clock::now() < limit)
+        {
+            view->evaluateJS("1");
+        }
+        m_log.log("waited");
+        EXPECT_GT(wrapper->getCommitCount(), commits);
+    }
+    void titleLoaded(CAWebView*, const std::string& title) override { m_log.log("title:" + title); }
+
+private:
+    Recorder& m_log;
+    std::string m_next;
+};
+
 class WebViewDelegateActsTest : public WindowTest
 {
 protected:
@@ -455,6 +499,33 @@ protected:
         }
     }
 
+    // Told a load failed (nothing listens at its port), the delegate loads
+    // page C, whose picture the server holds, and waits until the engine has
+    // committed it: the engine's finish of the failed load, which comes as
+    // that call returns, is not C's. C is told finished once its picture
+    // comes.
+    void playFailureFinish(Serving serving)
+    {
+        TestServer::ClosedPort closed;
+        const std::string gone = closed.url("/gone.html");
+        const std::string c = server.url("/c.html");
+        Recorder log;
+        FailureLoader loader(log, c);
+        CAWebView* view = CAWebView::createWithFrame(DRect(20, 40, 600, 1000));
+        view->setWebViewDelegate(&loader);
+        app.window()->addSubview(view);
+        view->loadURL(gone);
+        ASSERT_TRUE(pump(serving, [&] { return log.contains("waited"); })) << log.joined();
+        EXPECT_EQ(log.joined(), "should:" + gone + ",fail:" + gone + ",should:" + c + ",waited");
+        ASSERT_TRUE(server.waitForHeld(1));
+        server.releaseHeld();
+        ASSERT_TRUE(pump(serving, [&] { return log.contains("title:丙"); })) << log.joined();
+        ASSERT_TRUE(pump(serving, [&] { return !WebProbe::of(view).isLoading(); }));
+        view->removeFromSuperview();
+        EXPECT_EQ(log.joined(), "should:" + gone + ",fail:" + gone + ",should:" + c + ",waited,finish:" + c +
+                                    ",title:丙");
+    }
+
     TestServer server;
     ActingDelegate delegate;
     CAWebView* web = nullptr;
@@ -478,6 +549,11 @@ TEST_F(WebViewDelegateActsTest, WhatIsToldDuringAWaitComesAfterTheCallWhileTrueW
 TEST_F(WebViewDelegateActsTest, OneDelegateOfTwoViewsHearsOneCallAtATimeWithTheEngineServedBetweenFrames)
 {
     playTwoViews(BetweenFrames);
+}
+
+TEST_F(WebViewDelegateActsTest, AFailedLoadsEndIsNotThePageTheDelegateAskedWithTheEngineServedBetweenFrames)
+{
+    playFailureFinish(BetweenFrames);
 }
 
 // The same with the engine served only inside the frames.
@@ -505,6 +581,12 @@ TEST_F(WebViewDelegateActsInsideFramesTest,
 TEST_F(WebViewDelegateActsInsideFramesTest, OneDelegateOfTwoViewsHearsOneCallAtATimeWithTheEngineServedInsideFrames)
 {
     playTwoViews(InsideFrames);
+}
+
+TEST_F(WebViewDelegateActsInsideFramesTest,
+       AFailedLoadsEndIsNotThePageTheDelegateAskedWithTheEngineServedInsideFrames)
+{
+    playFailureFinish(InsideFrames);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 //
 // The engine of the model does what the real one does (WPE WebKit, seen
 // from its signals): it reports the address of an ask still waiting for its
-// decision with whatever it tells meanwhile (a start, a commit, a finish);
+// decision with whatever it tells meanwhile (a start, a commit, a finish),
+// and of an ask started until its page comes; it tells a load finished
+// after each failure it tells, once the delegate told of the failure
+// returned;
 // it cancels a navigation on its way before it decides the next one, and
 // the loading of the page shown after it; a start tells the newest ask or
 // the page being left, and the engine names where the navigation goes only
@@ -1596,15 +1599,16 @@ private:
         }
     }
 
-    // The engine says its loading ended, with the address it gives now: the
-    // page shown's (the view is told where the page is), or an ask's.
+    // The engine says a load that failed ended (after the failure, and what
+    // the delegate did as it was told of it), with the address it gives now:
+    // the page shown's (the view is told where the page is), or an ask's.
     void tellFinished(bool tail = false)
     {
         if (!askWaits() && m_shown.alive)
         {
             m_shown.known = m_shown.at.address();
         }
-        feed(Event::finished(engineUri()), tail);
+        feed(Event::finished(engineUri(), true), tail);
     }
 
     // The engine ends the navigation on its way for a newer one (before it
@@ -3024,7 +3028,7 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         434142712u,  2186233470u, 2290081021u, 3531710509u, 3534397720u, 4072798284u, 2695772949u,
         775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u, 1542712683u, 527576104u,
         2206110176u, 1009558576u, 159262106u,  3026657305u, 1724234840u, 1218090578u, 3369889700u,
-        887308249u,  1513258402u,
+        887308249u,  1513258402u, 2201434916u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;

@@ -39,6 +39,7 @@ typedef CAWebLoadTracker Tracker;
 //                      told with the engine's address)
 //   going A            the navigation started last asks for its page at A
 //   commit A, finish A the page at A shown, finished
+//   failfinish A       the engine's finish that follows a failure, at A
 //   within A           the page shown is at A now, inside its document (a
 //                      fragment, a step back or forward inside it)
 //   fail A, cancel A,  a failure at A ("-": none): for a reason of its own,
@@ -242,9 +243,9 @@ private:
         {
             relay.on(Tracker::Event::withinPage(url));
         }
-        else if (word == "finish")
+        else if (word == "finish" || word == "failfinish")
         {
-            relay.on(Tracker::Event::finished(url));
+            relay.on(Tracker::Event::finished(url, word == "failfinish"));
         }
         else if (word == "fail" || word == "cancel" || word == "nofilter")
         {
@@ -850,6 +851,28 @@ TEST(WebLoadTrackerTest, WhileAnAskWaitsTheEngineGivesItsAddress)
         {"the same with the process ending after the redirect: the navigation fails where it was known",
          "nav l; start a; going l; ask q-blocked; redirected q-blocked; end; nav q-blocked",
          "should:l,go,again,should:q-blocked,fail:l,no"},
+        // It goes on giving a started ask's address until its page comes:
+        // the engine's finish after a failure, told once the delegate asked
+        // a step back in its failure's call, says nothing of the page shown.
+        {"a finish after a failure with the address of a step back started meanwhile: the page shown stays",
+         "ask p; nav p; start p; commit p; finish p; title P; nav l; start p; going l; "
+         "on fail:l back a + nav a + start a; fail l; finish a; shown",
+         "should:p,go,finish:p,title:P,should:l,go,fail:l,should:a,go,shown:p"},
+        // The engine's finish after a failure is that load's end: never the
+        // page's the delegate asked as it was told of the failure.
+        {"a finish after a failure once the load the delegate asked in its call committed: not that load's",
+         "ask r; nav r; start r; going r; on fail:r ask q + nav q + start q + commit q; fail r; failfinish q; "
+         "later x; finish q; title Q",
+         "should:r,go,fail:r,should:q,go,later:x,finish:q,title:Q"},
+        {"the same with that load's page finished meanwhile: told once",
+         "ask r; nav r; start r; going r; on fail:r ask q + nav q + start q + commit q + finish q; fail r; "
+         "failfinish q; title Q",
+         "should:r,go,fail:r,should:q,go,finish:q,title:Q"},
+        {"the same with the step asked again before its page comes: its finish told once",
+         "ask p; nav p; start p; commit p; finish p; title P; nav l; start p; going l; "
+         "on fail:l back a + nav a + start a; fail l; finish a; back a; commit a; finish a; nav a; start a; "
+         "commit a; finish a; title A",
+         "should:p,go,finish:p,title:P,should:l,go,fail:l,should:a,go,should:a,go,finish:a,title:A"},
         // Redirected where the engine did not say, the page shown is not
         // known for sure: a place of the page it left is a page of its own.
         {"a page shown after a redirect given with an ask's address, then a place of the page it left asked",
