@@ -275,7 +275,7 @@ std::vector<bool> CAWebLoadRelay::untold() const
     std::vector<bool> marks;
     for (const Queued& queued : m_calls)
     {
-        marks.push_back(queued.isTell && queued.tell.load != 0);
+        marks.push_back(queued.isTell && (queued.tell.load != 0 || queued.tell.pageGone));
     }
     return marks;
 }

@@ -45,12 +45,13 @@ namespace CAKit {
 //
 // What is queued is still true when told: a load the view asks while tells
 // of a load wait in the queue (the delegate asked it inside an earlier call,
-// or while asked about a navigation) hands them to the tracker, which
-// judges them as of the ask: held with the load it replaced (told should
-// the ask give that load its place back, else never), they leave the queue;
-// as the ask drops an older one still undecided, they came before it and
-// are told as queued. Once the view is closed the relay does nothing: no
-// event is judged, nothing is asked of the engine.
+// or while asked about a navigation), the failure of the page gone with its
+// process among them, hands them to the tracker, which judges them as of
+// the ask: held with the load it replaced (told should the ask give that
+// load its place back, else never), they leave the queue; as the ask drops
+// an older one still undecided, they came before it and are told as queued.
+// Once the view is closed the relay does nothing: no event is judged,
+// nothing is asked of the engine.
 //
 // No engine in it: the web view's wrapper gives it one; tests give it a
 // model, and a delegate that does anything.
@@ -133,7 +134,8 @@ private:
     };
     void queue(bool isTell, const CAWebLoadTracker::Tell& tell, const std::function<void()>& call);
     // Which of the calls queued are tells no longer true as a load is asked
-    // (held by the tracker should it say so): those of a load.
+    // (held by the tracker should it say so): those of a load, and the page
+    // gone with its process.
     std::vector<bool> untold() const;
 
     Engine& m_engine;

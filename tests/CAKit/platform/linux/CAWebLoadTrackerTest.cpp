@@ -1245,6 +1245,66 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
          "ask r; nav r; start r; commit r; ask q; finish r; ask s; title R; nav s; start s; commit s; finish s; "
          "title S",
          "should:r,go,finish:r,should:s,go,finish:s,title:S"},
+        // What is held moves with the load it is held with as the chain of
+        // asks changes: r's finish, told again as q dropped p, is held with
+        // q as s is asked; q kept back by the leave prompt hands it to r.
+        {"a finish held through asks dropped, let go, kept back and refused: told with its title as r is back",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s-blocked + leave + nav s-blocked; nav f1; title R",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,title:R"},
+        {"the same with s refused before the leave prompt keeps q back",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s-blocked + nav s-blocked + leave; nav f1; title R",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,title:R"},
+        {"the same with q going on: r's finish, held as s was asked, is told as s gives its place back",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s-blocked + nav s-blocked; nav f1; start q; "
+         "commit q; finish q",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,finish:q"},
+        {"the leave prompt keeping back two loads in turn, the title come between: finish and title once",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + nav p + ask q + title R + leave + title R2 + nav q + leave; nav f1",
+         "should:r,go,should:f1,should:p,go,should:q,go,finish:r,title:R,no"},
+        {"the same with q started, then s refused: r's finish told (it came before q), never its title",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + start q + ask s-blocked + nav s-blocked + title R; "
+         "nav f1; commit q; finish q; title Q",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,finish:q,title:Q"},
+        {"the same with s going on: nothing of r",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s + leave + nav s; nav f1; start s; commit s; "
+         "finish s",
+         "should:r,go,should:f1,should:q,go,should:s,go,no,finish:s"},
+        // The page's failure after its load finished is of no load, but the
+        // page's news: held with what came before it of the same page.
+        {"a finish and the page's end while the delegate is inside a call, then a refused ask: in that order",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + ask c-blocked + nav c-blocked; nav f1; "
+         "title B",
+         "should:b,go,should:f1,should:c-blocked,no,finish:b,fail:b,no"},
+        {"the same with the ask going on: nothing of b",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + ask c + nav c; nav f1; start c; "
+         "commit c; finish c",
+         "should:b,go,should:f1,should:c,go,no,finish:c"},
+        {"the page's end alone while the delegate is inside a call: held likewise",
+         "ask b; nav b; start b; commit b; finish b; title B; on should:f1 end + ask c-blocked + nav c-blocked; "
+         "nav f1",
+         "should:b,go,finish:b,title:B,should:f1,should:c-blocked,no,fail:b,no"},
+        {"the same with the ask going on: not told",
+         "ask b; nav b; start b; commit b; finish b; title B; on should:f1 end + ask c + nav c; nav f1; start c",
+         "should:b,go,finish:b,title:B,should:f1,should:c,go,no"},
+        {"the same after the title came in the call: held with it",
+         "ask b; nav b; start b; commit b; on finish:b title B + end + ask c-blocked + nav c-blocked; finish b",
+         "should:b,go,finish:b,should:c-blocked,no,title:B,fail:b"},
+        {"a title that came before the page's end, held with a newer ask refused: told, then the failure",
+         "ask b; nav b; start b; commit b; on finish:b title B + ask c-blocked + end + nav c-blocked; finish b",
+         "should:b,go,finish:b,again,should:c-blocked,no,title:B,fail:b"},
+        {"the same with the end before the title: no title",
+         "ask b; nav b; start b; commit b; on finish:b ask c-blocked + end + title - + nav c-blocked; finish b",
+         "should:b,go,finish:b,again,should:c-blocked,no,fail:b"},
+        {"the same with the ask going on: neither",
+         "ask b; nav b; start b; commit b; on finish:b title B + ask c + end + nav c; finish b; start c; commit c; "
+         "finish c",
+         "should:b,go,finish:b,again,should:c,go,finish:c"},
     });
 }
 
