@@ -1285,6 +1285,14 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
          "ask b; nav b; start b; commit b; on should:f1 finish b + end + ask c + nav c; nav f1; start c; "
          "commit c; finish c",
          "should:b,go,should:f1,should:c,go,no,finish:c"},
+        {"the same with the page asked again at its address: only the new load's finish",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + reload + nav b; nav f1; start b; "
+         "commit b; finish b",
+         "should:b,go,should:f1,should:b,go,no,finish:b"},
+        {"the same with the view let go after the refused ask: nothing more",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + ask c-blocked + nav c-blocked + close; "
+         "nav f1",
+         "should:b,go,should:f1,should:c-blocked,no,no"},
         {"the page's end alone while the delegate is inside a call: held likewise",
          "ask b; nav b; start b; commit b; finish b; title B; on should:f1 end + ask c-blocked + nav c-blocked; "
          "nav f1",
