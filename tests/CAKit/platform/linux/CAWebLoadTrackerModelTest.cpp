@@ -1510,9 +1510,11 @@ private:
             load.owesNothing = true;
             const int id = add(load);
             untoldHeldFor(id);
-            if (load.replaced >= 0)
+            // What the load it replaced told before is told (and what the
+            // loads it took over held), as for an ask.
+            for (int held = load.replaced; held >= 0; held = m_loads[static_cast<std::size_t>(held)].carries)
             {
-                m_loads[static_cast<std::size_t>(load.replaced)].heldSince = m_loads[static_cast<std::size_t>(id)].askedAt;
+                m_loads[static_cast<std::size_t>(held)].heldSince = m_loads[static_cast<std::size_t>(id)].askedAt;
             }
             m_current = id;
             m_lastTaken = id;
@@ -3266,7 +3268,7 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         2206110176u, 1009558576u, 159262106u,  3026657305u, 1724234840u, 1218090578u, 3369889700u,
         887308249u,  1513258402u, 2201434916u, 496188499u,  4150238451u, 485090885u,  3130166080u,
         2288646437u, 2210918271u, 679905640u,  3769167881u, 117613675u,  233751679u,  2590996837u,
-        2084000859u, 2772276355u, 117613524u,
+        2084000859u, 2772276355u, 117613524u,  2705354578u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;
