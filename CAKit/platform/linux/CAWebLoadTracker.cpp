@@ -1635,11 +1635,12 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
     // Failed, stopped or replaced (the engine says it finished all the
     // same), or an older load; the end of a failure (whatever the delegate
     // asked as it was told of it). It tells where the page shown is, unless
-    // it gives the address of the view's ask started since: the engine gives
-    // that until the ask's page comes.
+    // it gives the address of the view's ask started since, of another
+    // document (the engine gives that until the ask's page comes; at a
+    // place of the document shown, the page may have moved there).
     logDropped("a finish of an older or ended load dropped", event.url);
     const bool asksAddress = m_load.asked && m_load.stage == StageStarted && !m_load.address.empty() &&
-                             sameAddress(event.url, m_load.address);
+                             sameAddress(event.url, m_load.address) && !sameDocument(event.url, m_shown.url);
     if (!event.url.empty() && m_shown.alive && !asksAddress)
     {
         showsAt(event.url);

@@ -156,7 +156,8 @@ namespace CAKit {
 //               delegate told of the failure may have asked a load that
 //               committed since). Any finish with an address says where the
 //               page shown is, but for the address of the view's ask started
-//               and not shown yet (the engine gives it until its page comes).
+//               and not shown yet, of another document (the engine gives it
+//               until its page comes).
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
 //               nothing told); a place of the page shown let go leaves
 //               nothing (the load let go before it is kept back). Else the

@@ -1871,6 +1871,23 @@ private:
             // Refused, it is not decided again: counted afresh.
             m_rounds = url == m_roundAt ? 0 : m_rounds;
             giveBack(id);
+            givesAsksAddressAgain();
+        }
+    }
+
+    // An ask gave its place back to the view's load before it: when that is
+    // an ask still on its way to its page, the engine gives its address
+    // again.
+    void givesAsksAddressAgain()
+    {
+        if (m_ask >= 0 || m_current < 0)
+        {
+            return;
+        }
+        const Load& load = m_loads[static_cast<std::size_t>(m_current)];
+        if (load.kind == Ask && (m_decided == m_current || m_prov == m_current))
+        {
+            m_apiUri = load.url;
         }
     }
 
@@ -2318,6 +2335,7 @@ private:
         m_apiUri.clear();
         end(id, false, url);
         giveBack(id);
+        givesAsksAddressAgain();
         feed(Event::failed(url, Event::FailureNoFilter), true);
     }
 
@@ -3268,7 +3286,7 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         2206110176u, 1009558576u, 159262106u,  3026657305u, 1724234840u, 1218090578u, 3369889700u,
         887308249u,  1513258402u, 2201434916u, 496188499u,  4150238451u, 485090885u,  3130166080u,
         2288646437u, 2210918271u, 679905640u,  3769167881u, 117613675u,  233751679u,  2590996837u,
-        2084000859u, 2772276355u, 117613524u,  2705354578u,
+        2084000859u, 2772276355u, 117613524u,  2705354578u, 218519119u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;
