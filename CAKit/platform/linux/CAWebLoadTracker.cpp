@@ -824,26 +824,12 @@ void CAWebLoadTracker::holdUntold(const std::vector<Tell>& untold)
         }
         before.push_back({tell, replaced->serial, m_load.serial});
     }
-    std::vector<HeldTell> held;
-    for (const HeldTell& entry : m_held)
-    {
-        const unsigned long page = pageOf(entry.tell);
-        for (auto it = before.begin(); it != before.end();)
-        {
-            if (pageOf(it->tell) == page)
-            {
-                held.push_back(*it);
-                it = before.erase(it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
-        held.push_back(entry);
-    }
-    held.insert(held.end(), before.begin(), before.end());
-    m_held.swap(held);
+    // (In the order it came, before the first held of any of its pages.)
+    auto at = std::find_if(m_held.begin(), m_held.end(), [&before](const HeldTell& entry) {
+        return std::any_of(before.begin(), before.end(),
+                           [&entry](const HeldTell& told) { return pageOf(told.tell) == pageOf(entry.tell); });
+    });
+    m_held.insert(at, before.begin(), before.end());
 }
 
 void CAWebLoadTracker::onEngineTook(const Event& event)

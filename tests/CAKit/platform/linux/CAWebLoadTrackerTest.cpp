@@ -1270,6 +1270,11 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
          "on should:f1 finish r + ask p + ask q + nav q + start q + ask s-blocked + nav s-blocked + title R; "
          "nav f1; commit q; finish q; title Q",
          "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,finish:q,title:Q"},
+        {"a page's title come in a call, held with the next page's finish and handed back: in the order they came",
+         "nav l2; start a; going l2; commit l2; "
+         "on finish:l2 title L2 + nav l4 + ask p5 + start p5 + going l4 + commit p5 + finish p5 + ask p6 + nav p6 + "
+         "end + end + ask p7-blocked + nav p7-blocked; finish l2",
+         "should:l2,go,finish:l2,should:l4,go,should:p6,go,again,should:p7-blocked,no,title:L2,finish:l4,fail:p6"},
         {"the same with s going on: nothing of r",
          "ask r; nav r; start r; commit r; "
          "on should:f1 finish r + ask p + ask q + nav q + ask s + leave + nav s; nav f1; start s; commit s; "
