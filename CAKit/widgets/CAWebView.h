@@ -45,11 +45,17 @@ class CAWebViewImpl;
 //     delegate stopped the view or asked a load meanwhile (whatever it
 //     answers); what the view tells meanwhile comes once the call returns
 //     (only a navigation's question comes inside another call: one decided
-//     while the delegate waits on a script), and only while it is still
-//     true: what it had to tell of a load when the delegate asked a newer
-//     one is told only should that load be given its place back (the newer
-//     one refused, say); once the view is let go nothing more is told (nor
-//     a script's answer), and its page goes once the engine has returned.
+//     while the delegate waits on a script), in the order it came, and only
+//     while it is still true: what it had to tell of a load when the
+//     delegate asked a newer one (the failure of its page gone with its
+//     process among it) is told only should that load be given its place
+//     back (the newer one refused, say); once the view is let go nothing
+//     more is told (nor a script's answer), and its page goes once the
+//     engine has returned;
+//   - a delegate of several views hears one call at a time: what any of
+//     them tells while a call of any of them is on its way (a script's wait
+//     serves every page) comes once the outermost call returns, in the
+//     order it came.
 class CAWebViewDelegate
 {
 public:

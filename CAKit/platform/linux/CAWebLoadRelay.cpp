@@ -6,18 +6,32 @@ namespace CAKit {
 
 namespace {
 
-// A call into the relay: the outermost delivers the delegate's calls as it
-// returns.
-class Depth
+// The turn of every relay's delegate calls: one at a time in the process.
+struct RelayTurns
+{
+    std::vector<CAWebLoadRelay*> relays;
+    // Calls into a relay, and calls to a delegate, on their way.
+    unsigned int open = 0;
+    // The order calls were queued in.
+    unsigned long queued = 0;
+};
+
+RelayTurns& relayTurns()
+{
+    // (Never destroyed: a relay may go as the process ends.)
+    static RelayTurns* turns = new RelayTurns();
+    return *turns;
+}
+
+// A call into a relay, or to a delegate, on its way (however it ends, a
+// delegate's throw too): the outermost delivers as it returns.
+class OpenCall
 {
 public:
-    explicit Depth(unsigned int& depth) : m_depth(depth) { ++m_depth; }
-    ~Depth() { --m_depth; }
-    Depth(const Depth&) = delete;
-    Depth& operator=(const Depth&) = delete;
-
-private:
-    unsigned int& m_depth;
+    OpenCall() { ++relayTurns().open; }
+    ~OpenCall() { --relayTurns().open; }
+    OpenCall(const OpenCall&) = delete;
+    OpenCall& operator=(const OpenCall&) = delete;
 };
 
 } // namespace
@@ -25,9 +39,14 @@ private:
 CAWebLoadRelay::CAWebLoadRelay(Engine& engine, Delegate& delegate)
     : m_engine(engine)
     , m_delegate(delegate)
-    , m_depth(0)
-    , m_delivering(false)
 {
+    relayTurns().relays.push_back(this);
+}
+
+CAWebLoadRelay::~CAWebLoadRelay()
+{
+    std::vector<CAWebLoadRelay*>& relays = relayTurns().relays;
+    relays.erase(std::remove(relays.begin(), relays.end(), this), relays.end());
 }
 
 void CAWebLoadRelay::ask(const std::string& url, Event::AskKind kind, const std::function<unsigned long()>& start)
@@ -37,16 +56,33 @@ void CAWebLoadRelay::ask(const std::string& url, Event::AskKind kind, const std:
         return;
     }
     {
-        Depth depth(m_depth);
+        OpenCall open;
         // What the ask tells (what the load it replaced held, given its
         // place back) is told once the engine has the load; what was
         // queued of a load before it is judged again as of it (held by the
         // tracker, it leaves the queue; when the ask drops an older one
         // still undecided, it came before the ask and stays).
-        const Reaction reaction = m_tracker.on(Event::ask(url, kind, untold()));
+        const std::vector<bool> marks = untold();
+        std::vector<CAWebLoadTracker::Tell> tells;
+        for (std::size_t i = 0; i < m_calls.size(); ++i)
+        {
+            if (marks[i])
+            {
+                tells.push_back(m_calls[i].tell);
+            }
+        }
+        const Reaction reaction = m_tracker.on(Event::ask(url, kind, tells));
         if (reaction.untoldHeld)
         {
-            dropUntold();
+            std::deque<Queued> kept;
+            for (std::size_t i = 0; i < m_calls.size(); ++i)
+            {
+                if (!marks[i])
+                {
+                    kept.push_back(m_calls[i]);
+                }
+            }
+            m_calls.swap(kept);
         }
         carryOut(reaction);
         m_tracker.on(Event::engineTook(start()));
@@ -62,7 +98,7 @@ void CAWebLoadRelay::askFailed(const std::string& url)
         return;
     }
     {
-        Depth depth(m_depth);
+        OpenCall open;
         judge(Event::askFailed(url));
     }
     deliver();
@@ -75,7 +111,7 @@ void CAWebLoadRelay::stop()
         return;
     }
     {
-        Depth depth(m_depth);
+        OpenCall open;
         judge(Event::stop());
         m_engine.stop();
         m_engine.awaitRest(m_tracker.isRestDue());
@@ -103,7 +139,7 @@ bool CAWebLoadRelay::navigation(const Event& event)
     }
     Reaction reaction;
     {
-        Depth depth(m_depth);
+        OpenCall open;
         reaction = judge(event);
         if (reaction.ask != 0)
         {
@@ -111,14 +147,7 @@ bool CAWebLoadRelay::navigation(const Event& event)
             // inside another of its calls too, ahead of what is queued
             // (told as the outermost call returns); whatever it does
             // meanwhile is judged before its answer.
-            bool allowed = true;
-            if (!isClosed())
-            {
-                const bool delivering = m_delivering;
-                m_delivering = true;
-                allowed = m_delegate.shouldLoad(event.url);
-                m_delivering = delivering;
-            }
+            const bool allowed = isClosed() || m_delegate.shouldLoad(event.url);
             reaction = judge(Event::answered(reaction.ask, allowed));
         }
     }
@@ -134,7 +163,7 @@ CAWebLoadRelay::Reaction CAWebLoadRelay::on(const Event& event)
     }
     Reaction reaction;
     {
-        Depth depth(m_depth);
+        OpenCall open;
         reaction = judge(event);
     }
     deliver();
@@ -147,7 +176,7 @@ void CAWebLoadRelay::call(const std::function<void()>& call)
     {
         return;
     }
-    m_calls.push_back({false, CAWebLoadTracker::Tell(), call});
+    queue(false, CAWebLoadTracker::Tell(), call);
     deliver();
 }
 
@@ -169,7 +198,7 @@ void CAWebLoadRelay::carryOut(const Reaction& reaction)
     // The delegate's calls wait their turn: the engine first.
     for (const CAWebLoadTracker::Tell& tell : reaction.tells)
     {
-        m_calls.push_back({true, tell, nullptr});
+        queue(true, tell, nullptr);
     }
     if (reaction.stopEngine)
     {
@@ -194,52 +223,61 @@ void CAWebLoadRelay::carryOut(const Reaction& reaction)
     m_engine.awaitRest(!isClosed() && m_tracker.isRestDue());
 }
 
+void CAWebLoadRelay::queue(bool isTell, const CAWebLoadTracker::Tell& tell, const std::function<void()>& call)
+{
+    m_calls.push_back({isTell, tell, call, ++relayTurns().queued});
+}
+
 void CAWebLoadRelay::deliver()
 {
-    if (m_depth != 0 || m_delivering)
+    RelayTurns& turns = relayTurns();
+    if (turns.open != 0)
     {
         return;
     }
-    m_delivering = true;
-    while (!m_calls.empty() && !isClosed())
+    OpenCall delivering;
+    for (;;)
     {
-        const Queued next = m_calls.front();
-        m_calls.pop_front();
-        if (next.isTell)
+        // The call queued first, of any relay still there (a call may let
+        // any view go); a closed relay's queue is empty.
+        CAWebLoadRelay* next = nullptr;
+        for (CAWebLoadRelay* relay : turns.relays)
         {
-            m_delegate.tell(next.tell);
+            if (relay->m_calls.empty())
+            {
+                continue;
+            }
+            if (next == nullptr || relay->m_calls.front().turn < next->m_calls.front().turn)
+            {
+                next = relay;
+            }
+        }
+        if (next == nullptr)
+        {
+            return;
+        }
+        const Queued call = next->m_calls.front();
+        next->m_calls.pop_front();
+        // Nothing of next is read after its call.
+        if (call.isTell)
+        {
+            next->m_delegate.tell(call.tell);
         }
         else
         {
-            next.call();
+            call.call();
         }
     }
-    // Closed by a call: nothing more is told.
-    m_calls.clear();
-    m_delivering = false;
 }
 
-bool CAWebLoadRelay::isUntold(const Queued& queued)
+std::vector<bool> CAWebLoadRelay::untold() const
 {
-    return queued.isTell && queued.tell.load != 0;
-}
-
-std::vector<CAWebLoadTracker::Tell> CAWebLoadRelay::untold() const
-{
-    std::vector<CAWebLoadTracker::Tell> tells;
+    std::vector<bool> marks;
     for (const Queued& queued : m_calls)
     {
-        if (isUntold(queued))
-        {
-            tells.push_back(queued.tell);
-        }
+        marks.push_back(queued.isTell && (queued.tell.load != 0 || queued.tell.pageGone));
     }
-    return tells;
-}
-
-void CAWebLoadRelay::dropUntold()
-{
-    m_calls.erase(std::remove_if(m_calls.begin(), m_calls.end(), isUntold), m_calls.end());
+    return marks;
 }
 
 } // namespace CAKit

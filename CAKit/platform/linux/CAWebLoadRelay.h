@@ -25,7 +25,14 @@ namespace CAKit {
 // calls to the delegate queued behind those still to be made. Nothing the
 // relay read before a call to the delegate is used after it, so the
 // delegate may stop the view, load again or let it go from any call.
-// (Whoever owns the relay keeps it alive through each of its calls.)
+// (Whoever owns the relay keeps it alive through each of its calls, and
+// through each call to its delegate.)
+//
+// The turn is the process's, not the view's: one delegate may serve several
+// views, and a wait inside its call (evaluateJS) serves every page. While a
+// call into any relay or to any relay's delegate is on its way, every relay
+// queues; as the outermost of them all returns, the calls queued are made in
+// the order they came, whichever view they are of. Main thread only.
 //
 // A navigation is the one call whose answer the engine waits for: the
 // delegate is asked at once, with the tracker's handler returned, also
@@ -38,12 +45,13 @@ namespace CAKit {
 //
 // What is queued is still true when told: a load the view asks while tells
 // of a load wait in the queue (the delegate asked it inside an earlier call,
-// or while asked about a navigation) hands them to the tracker, which
-// judges them as of the ask: held with the load it replaced (told should
-// the ask give that load its place back, else never), they leave the queue;
-// as the ask drops an older one still undecided, they came before it and
-// are told as queued. Once the view is closed the relay does nothing: no
-// event is judged, nothing is asked of the engine.
+// or while asked about a navigation), the failure of the page gone with its
+// process among them, hands them to the tracker, which judges them as of
+// the ask: held with the load it replaced (told should the ask give that
+// load its place back, else never), they leave the queue; as the ask drops
+// an older one still undecided, they came before it and are told as queued.
+// Once the view is closed the relay does nothing: no event is judged,
+// nothing is asked of the engine.
 //
 // No engine in it: the web view's wrapper gives it one; tests give it a
 // model, and a delegate that does anything.
@@ -82,6 +90,9 @@ public:
     };
 
     CAWebLoadRelay(Engine& engine, Delegate& delegate);
+    ~CAWebLoadRelay();
+    CAWebLoadRelay(const CAWebLoadRelay&) = delete;
+    CAWebLoadRelay& operator=(const CAWebLoadRelay&) = delete;
 
     // What the view asks: a load (start asks the engine for it and gives
     // the engine's count of loads asked then), one that could not be asked
@@ -108,29 +119,29 @@ private:
     // delegate's calls are queued.
     Reaction judge(const Event& event);
     void carryOut(const Reaction& reaction);
-    // Makes the calls queued, unless a call into the relay or a delegate's
-    // call is still on its way: the outermost delivers.
-    void deliver();
-    // A call queued: a tell, or the view's call to its owner.
+    // Makes the calls queued of every relay, in the order they came, unless
+    // a call into a relay or to a delegate is still on its way: the
+    // outermost delivers.
+    static void deliver();
+    // A call queued: a tell, or the view's call to its owner; its turn among
+    // the calls of every relay.
     struct Queued
     {
         bool isTell;
         CAWebLoadTracker::Tell tell;
         std::function<void()> call;
+        unsigned long turn;
     };
-    // The tells of a load still queued (a load is asked), and their leaving
-    // the queue (the tracker holds them).
-    static bool isUntold(const Queued& queued);
-    std::vector<CAWebLoadTracker::Tell> untold() const;
-    void dropUntold();
+    void queue(bool isTell, const CAWebLoadTracker::Tell& tell, const std::function<void()>& call);
+    // Which of the calls queued are tells no longer true as a load is asked
+    // (held by the tracker should it say so): those of a load, and the page
+    // gone with its process.
+    std::vector<bool> untold() const;
 
     Engine& m_engine;
     Delegate& m_delegate;
     CAWebLoadTracker m_tracker;
     std::deque<Queued> m_calls;
-    // Calls into the relay on their way; a call to the delegate on its way.
-    unsigned int m_depth;
-    bool m_delivering;
 };
 
 } // namespace CAKit

@@ -173,7 +173,12 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::committed(const std::string& ur
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::withinPage(const std::string& url) { return Event(WithinPage, url); }
 
-CAWebLoadTracker::Event CAWebLoadTracker::Event::finished(const std::string& url) { return Event(Finished, url); }
+CAWebLoadTracker::Event CAWebLoadTracker::Event::finished(const std::string& url, bool ofFailure)
+{
+    Event event(Finished, url);
+    event.ofFailure = ofFailure;
+    return event;
+}
 
 CAWebLoadTracker::Event CAWebLoadTracker::Event::failed(const std::string& url, Failure failure)
 {
@@ -318,9 +323,19 @@ void CAWebLoadTracker::takeOutOfChain(Load& front, Load& gone, Reaction& reactio
 {
     front.replacedSerial = gone.replacedSerial;
     gone.replacedSerial = 0;
+    Load* next = behind(front);
+    // What gone holds came while front waited (found not told yet as front
+    // was asked, or of a load behind): it is held with the load behind now.
+    for (HeldTell& held : m_held)
+    {
+        if (held.with == gone.serial)
+        {
+            held.with = next != nullptr ? next->serial : 0;
+        }
+    }
     // What the load behind told while gone (and any ask before front)
     // waited came before front was asked.
-    if (Load* next = behind(front))
+    if (next != nullptr)
     {
         tellHeld(*next, reaction, front.serial - 1);
     }
@@ -428,59 +443,111 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
     return true;
 }
 
+unsigned long CAWebLoadTracker::pageOf(const Tell& tell)
+{
+    return tell.load != 0 ? tell.load : tell.page;
+}
+
 void CAWebLoadTracker::hold(Load& load, const Tell& tell)
 {
-    load.held.push_back({tell, m_load.serial});
+    m_held.push_back({tell, load.serial, m_load.serial});
 }
 
 void CAWebLoadTracker::tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo)
 {
-    // What the engine told of it meanwhile (while asks up to heldUpTo
-    // waited), in order; a finish last asks its title (unless its title
-    // came with it), due when the load is the view's again, a title due
-    // before stays due.
+    // What is held with it (while asks up to heldUpTo waited), in the order
+    // it came (nothing of a page before what is still held of it); a finish
+    // last asks its title (unless its title came with it, or is held): due
+    // when the load it is of is the view's, held with that load as it comes
+    // when it is behind a newer ask, else never; a title due before stays
+    // due.
     std::vector<HeldTell> held;
     std::vector<HeldTell> kept;
-    for (const HeldTell& entry : load.held)
+    std::vector<unsigned long> pagesKept;
+    for (const HeldTell& entry : m_held)
     {
-        (entry.during <= heldUpTo ? held : kept).push_back(entry);
+        const unsigned long page = pageOf(entry.tell);
+        const bool pageKept = std::find(pagesKept.begin(), pagesKept.end(), page) != pagesKept.end();
+        if (entry.with == load.serial && entry.during <= heldUpTo && !pageKept)
+        {
+            held.push_back(entry);
+        }
+        else
+        {
+            kept.push_back(entry);
+            pagesKept.push_back(page);
+        }
     }
-    load.held.swap(kept);
+    m_held.swap(kept);
     // The title of a finish is asked while its page is the one shown.
     unsigned long titleOf = 0;
     for (const HeldTell& entry : held)
     {
         const Tell& tell = entry.tell;
         reaction.tells.push_back(tell);
+        const unsigned long of = pageOf(tell);
         if (tell.kind == Tell::Finish)
         {
             titleOf = m_shown.alive && m_shown.load == tell.load ? tell.load : 0;
         }
-        else if ((tell.kind == Tell::Fail || tell.kind == Tell::Title) && tell.load == titleOf)
+        else if ((tell.kind == Tell::Fail || tell.kind == Tell::Title) && of == titleOf)
         {
             titleOf = 0;
         }
-        if (tell.load == load.serial && (tell.kind == Tell::Fail || tell.kind == Tell::Title))
+        Load* told = of == m_load.serial ? &m_load : keptLoad(of);
+        if (told != nullptr && (tell.kind == Tell::Fail || tell.kind == Tell::Title))
         {
-            load.titleWasDue = false;
+            told->titleWasDue = false;
         }
     }
-    if (titleOf != 0)
+    // (Its title came already when one is still held.)
+    const bool titleHeld = std::any_of(m_held.begin(), m_held.end(), [titleOf](const HeldTell& entry) {
+        return entry.tell.kind == Tell::Title && entry.tell.load == titleOf;
+    });
+    if (titleOf == 0 || titleHeld)
     {
-        reaction.finished = true;
-        reaction.load = titleOf;
-        if (&load == &m_load)
-        {
-            load.titleWasDue = false;
-            m_titleDue = titleOf;
-        }
-        else
-        {
-            // Told of the load behind a newer ask: its title, when it comes,
-            // is held with it as what came while the ask waits.
-            load.titleWasDue = load.titleWasDue || titleOf == load.serial;
-        }
+        return;
     }
+    Load* behindAsk = nullptr;
+    for (Load* going : loadsGoingOnMeanwhile())
+    {
+        behindAsk = going->serial == titleOf ? going : behindAsk;
+    }
+    if (behindAsk != nullptr)
+    {
+        // Told of a load behind a newer ask: its title, when it comes, is
+        // held with it as what came while the ask waits.
+        behindAsk->titleWasDue = true;
+    }
+    else if (titleOf == m_load.serial)
+    {
+        m_load.titleWasDue = false;
+        m_titleDue = titleOf;
+    }
+    else
+    {
+        // Of a load a newer one replaced for good since (its finish came
+        // before): no title of it comes.
+        return;
+    }
+    reaction.finished = true;
+    reaction.load = titleOf;
+}
+
+void CAWebLoadTracker::dropHeldOutOfChain()
+{
+    const auto outOfChain = [this](const HeldTell& held) {
+        std::size_t count = 0;
+        for (const Load* load = &m_load; load != nullptr && count <= kKeptLoads; load = behind(*load), ++count)
+        {
+            if (load->serial == held.with)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), outOfChain), m_held.end());
 }
 
 bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction)
@@ -575,6 +642,7 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
     {
         judge(event, reaction);
     }
+    dropHeldOutOfChain();
     return reaction;
 }
 
@@ -698,7 +766,6 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     if (Load* replaced = keptLoad(before))
     {
         replaced->titleWasDue = titleDue;
-        replaced->held.clear();
         m_load.replacedSerial = before;
         if (replaced->waitsForDecision() && !replaced->isNeverLetGo())
         {
@@ -741,10 +808,12 @@ void CAWebLoadTracker::holdUntold(const std::vector<Tell>& untold)
     // Judged before this ask, not told yet: as if the engine told it while
     // the ask waits, held with the load the ask replaced (told should it be
     // given its place back, dropped once the ask's load starts).
+    // It came before whatever is held of its page (held since it was told).
     Load* replaced = behind(m_load);
+    std::vector<HeldTell> before;
     for (const Tell& tell : untold)
     {
-        if (tell.load == 0)
+        if (tell.load == 0 && !tell.pageGone)
         {
             continue;
         }
@@ -753,8 +822,14 @@ void CAWebLoadTracker::holdUntold(const std::vector<Tell>& untold)
             logDropped("judged before a newer ask, not told", tell.text);
             continue;
         }
-        hold(*replaced, tell);
+        before.push_back({tell, replaced->serial, m_load.serial});
     }
+    // (In the order it came, before the first held of any of its pages.)
+    auto at = std::find_if(m_held.begin(), m_held.end(), [&before](const HeldTell& entry) {
+        return std::any_of(before.begin(), before.end(),
+                           [&entry](const HeldTell& told) { return pageOf(told.tell) == pageOf(entry.tell); });
+    });
+    m_held.insert(at, before.begin(), before.end());
 }
 
 void CAWebLoadTracker::onEngineTook(const Event& event)
@@ -1379,9 +1454,12 @@ void CAWebLoadTracker::startPagesOwnMeanwhile(unsigned long askedSerial)
     load.serial = ++m_nextSerial;
     // What the load going on before it had to tell is told before it (its
     // page left: with no title).
-    if (Load* before = keptLoad(m_load.replacedSerial))
+    for (HeldTell& held : m_held)
     {
-        load.held.swap(before->held);
+        if (held.with == m_load.replacedSerial)
+        {
+            held.with = load.serial;
+        }
     }
     m_load.navigationsBefore.clear();
     m_pageNavigations.clear();
@@ -1510,7 +1588,7 @@ void CAWebLoadTracker::showsAt(const std::string& url)
 void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
 {
     // (No address: none, or the waiting ask's: the page stays where it is.)
-    if (m_load.stage == StageCommitted && !m_load.cancelled)
+    if (m_load.stage == StageCommitted && !m_load.cancelled && !event.ofFailure)
     {
         m_load.stage = StageFinished;
         if (!event.url.empty() && !isOwnAskedAddress(m_load, event.url))
@@ -1525,8 +1603,9 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
     }
     // While the view's load waits: the page of the load the engine goes on
     // with finished; held with it.
-    Load* going =
-        loadGoingOnMeanwhile([](const Load& load) { return load.stage == StageCommitted && !load.cancelled; });
+    Load* going = event.ofFailure ? nullptr : loadGoingOnMeanwhile([](const Load& load) {
+        return load.stage == StageCommitted && !load.cancelled;
+    });
     if (going != nullptr)
     {
         going->stage = StageFinished;
@@ -1540,9 +1619,15 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
         return;
     }
     // Failed, stopped or replaced (the engine says it finished all the
-    // same), or an older load. It tells where the page shown is.
+    // same), or an older load; the end of a failure (whatever the delegate
+    // asked as it was told of it). It tells where the page shown is, unless
+    // it gives the address of the view's ask started since, of another
+    // document (the engine gives that until the ask's page comes; at a
+    // place of the document shown, the page may have moved there).
     logDropped("a finish of an older or ended load dropped", event.url);
-    if (!event.url.empty() && m_shown.alive)
+    const bool asksAddress = m_load.asked && m_load.stage == StageStarted && !m_load.address.empty() &&
+                             sameAddress(event.url, m_load.address) && !sameDocument(event.url, m_shown.url);
+    if (!event.url.empty() && m_shown.alive && !asksAddress)
     {
         showsAt(event.url);
     }
@@ -1821,10 +1906,7 @@ void CAWebLoadTracker::loseReplacedPage(unsigned long process)
         return;
     }
     Load* replaced = going.front();
-    // No title comes of a page gone.
-    replaced->held.erase(std::remove_if(replaced->held.begin(), replaced->held.end(),
-                                        [](const HeldTell& held) { return held.tell.kind == Tell::Title; }),
-                         replaced->held.end());
+    // No title comes of a page gone (one that came before is held still).
     replaced->titleWasDue = false;
     const bool shownThere = m_shown.process == process && !m_shown.url.empty();
     if (replaced->isGoingToItsPage())
@@ -1900,7 +1982,10 @@ void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)
             load->stage = StageFailed;
         }
     }
-    tellFailure(reaction, m_shown.url, viewsEnd ? m_load.serial : 0);
+    Tell tell = {Tell::Fail, m_shown.url, viewsEnd ? m_load.serial : 0};
+    tell.pageGone = !viewsEnd;
+    tell.page = viewsEnd ? 0 : m_shown.load;
+    reaction.tells.push_back(tell);
 }
 
 } // namespace CAKit

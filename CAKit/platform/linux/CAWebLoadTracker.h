@@ -73,9 +73,15 @@ namespace CAKit {
 // engine told it while the ask waits (Event::untold), told only should the
 // ask give its place back; when the ask drops an older one still undecided,
 // it is told with what the load behind held while that one waited, as all
-// of it came before the ask. What is of no load of the view's (Tell::load 0)
-// is told as it is. Likewise a finish told of the load behind a newer ask
-// (what it held as an older ask was dropped) has its title held with it.
+// of it came before the ask. So is the failure of the page gone with its
+// process (Tell::pageGone); what else is of no load of the view's
+// (Tell::load 0) is told as it is. Likewise a finish told of the load
+// behind a newer ask (what it held as an older ask was dropped) has its
+// title held with it; told of a load replaced for good since, it has none.
+// What is held keeps the order it came in (nothing of a page is told while
+// something of it that came earlier is still held), and moves with the
+// chain: a load leaving it (an ask dropped, a load the leave prompt keeps
+// back) hands what it holds to the load behind it.
 //
 // How each event is judged, by the stage of the view's load. Every event
 // that gives the engine's address (a start, a redirect, a commit, a finish)
@@ -145,8 +151,13 @@ namespace CAKit {
 //               start: the replaced load's (held), which a step back or
 //               forward that stays in the document shown gives its place
 //               back to at once. Else dropped (failed, stopped or replaced:
-//               the engine says it finished all the same). Any finish with
-//               an address says where the page shown is.
+//               the engine says it finished all the same), and so is the
+//               engine's finish after a failure, whatever came between (the
+//               delegate told of the failure may have asked a load that
+//               committed since). Any finish with an address says where the
+//               page shown is, but for the address of the view's ask started
+//               and not shown yet, of another document (the engine gives it
+//               until its page comes).
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
 //               nothing told); a place of the page shown let go leaves
 //               nothing (the load let go before it is kept back). Else the
@@ -241,8 +252,15 @@ public:
         // The load it tells of (its end, its title). 0: of no load of the
         // view's (a script call, an ask that could not be asked of the
         // engine, the page on screen gone with its process once its load
-        // had ended): true whatever the view asks after.
+        // had ended): true whatever the view asks after (but the page gone,
+        // below).
         unsigned long load = 0;
+        // The page on screen gone with its process once its load ended: of
+        // no load, but the page's news (page: its load; 0 none known), no
+        // longer true as the view asks a newer load (held like a tell of a
+        // load, in the order it came).
+        bool pageGone = false;
+        unsigned long page = 0;
     };
 
     struct Event
@@ -271,7 +289,9 @@ public:
                              // ask waits)
             Committed,       // url shown by process
             WithinPage,      // the page shown is at url now, inside its document
-            Finished,        // url
+            Finished,        // url; ofFailure: the engine's finish after
+                             // each failure it tells (the failed load's end,
+                             // no page's: it says where the page shown is)
             Failed,          // url, failure
             LeaveRefused,    // the page answered its leave prompt no: the
                              // navigation let go last never starts
@@ -316,6 +336,8 @@ public:
         // The tracker's load an answer is for (Reaction::load).
         unsigned long load = 0;
         unsigned long process = 0;
+        // A finish: the engine's after a failure.
+        bool ofFailure = false;
         // An ask: what was judged before it and not told yet (of a load),
         // judged again as of the ask (Reaction::untoldHeld).
         std::vector<Tell> untold;
@@ -335,7 +357,7 @@ public:
         static Event going(const std::string& url);
         static Event committed(const std::string& url, unsigned long process);
         static Event withinPage(const std::string& url);
-        static Event finished(const std::string& url);
+        static Event finished(const std::string& url, bool ofFailure = false);
         static Event failed(const std::string& url, Failure failure);
         static Event leaveRefused();
         static Event processEnded(unsigned long process, unsigned long askedSerial);
@@ -408,12 +430,17 @@ private:
         std::string url;
         bool unsafe;
     };
-    // What the engine told of a load (tell.load) while the view's load
-    // (during) waited: a navigation of the page's that takes that load's
-    // place takes it over.
+    // What the engine told of a load while the view's load (an ask, during)
+    // waited, held with a load of the chain (with: the one it is of, or the
+    // one an ask replaced as it found it not told yet), in the order it
+    // came: told if that load is given its place back, dropped once it
+    // leaves the chain for good. A load leaving the chain hands what it
+    // holds to the load behind it, and a navigation of the page's that
+    // takes a load's place takes it over.
     struct HeldTell
     {
         Tell tell;
+        unsigned long with;
         unsigned long during;
     };
     struct Load
@@ -453,11 +480,9 @@ private:
         // An ask: the load it replaced (0: none that may still tell), until
         // its own load starts.
         unsigned long replacedSerial = 0;
-        // Replaced while its title was due; what the engine told of it
-        // while the newer ask waited (a finish, a failure, its title), to be
-        // told if it is given its place back.
+        // Replaced while its title was due (its title is held as it comes,
+        // see HeldTell).
         bool titleWasDue = false;
-        std::vector<HeldTell> held;
         // An ask: the navigations the page let go before it, which go on
         // should the engine never act on it.
         std::deque<std::string> navigationsBefore;
@@ -549,8 +574,9 @@ private:
     // so on, which an ask the engine never acts on gives its place back to
     // (giveBack). gone leaves the chain (an ask the engine dropped for a
     // newer one, a load the page would not be left for): front, the load in
-    // front of it, replaces what gone replaced, and what the load behind
-    // told while the asks before front waited is told now.
+    // front of it, replaces what gone replaced, what gone holds goes to the
+    // load behind, and what that load told while the asks before front
+    // waited is told now.
     Load* behind(const Load& load) { return keptLoad(load.replacedSerial); }
     void takeOutOfChain(Load& front, Load& gone, Reaction& reaction);
     // While the view's load waits for its start: the loads the engine goes
@@ -563,10 +589,15 @@ private:
     // is done inside the page shown): the load it replaced, when it may
     // still tell, is the view's again, and what it held is told (true).
     bool giveBack(Stage stage, Reaction& reaction);
-    // What the engine told of a load while an ask waited (one up to
-    // heldUpTo: held then), told now.
+    // What is held with a load (while an ask up to heldUpTo waited), told
+    // now in the order it came.
     void tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo = kNotTaken);
     void hold(Load& load, const Tell& tell);
+    // The load whose page a tell is of (0: none).
+    static unsigned long pageOf(const Tell& tell);
+    // What is held with a load no longer in the chain goes: it is never
+    // given its place back.
+    void dropHeldOutOfChain();
     // A step back or forward that stays in the document shown (at url),
     // undecided, while the load it replaced goes on: that load is the
     // view's again (true).
@@ -713,6 +744,8 @@ private:
 
     Load m_load;
     std::vector<Load> m_replaced;
+    // What is held with the loads of the chain, in the order it came.
+    std::vector<HeldTell> m_held;
     // Navigations let go since the last ask that were not the view's load:
     // of frames, of the page itself (newest last, a bounded few).
     std::deque<std::string> m_pageNavigations;

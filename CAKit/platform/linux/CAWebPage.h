@@ -25,6 +25,10 @@ public:
     // left, whichever navigation of the page's, or of a frame's, started).
     // LoadRested: the engine rests, as awaitRest asked: nothing loads,
     // nothing waits, and whatever the engine decided before is told.
+    // LoadFailureFinished: the engine's finish that follows each failure of
+    // a load (pageLoadFailed), once that has returned: the failed load's
+    // end, no page's (uri() is the engine's address then, whatever the
+    // client asked meanwhile).
     enum LoadEvent
     {
         LoadStarted,
@@ -34,7 +38,8 @@ public:
         LoadFinished,
         LoadKept,
         LoadGoing,
-        LoadRested
+        LoadRested,
+        LoadFailureFinished
     };
     // Why a load failed: the engine's own reasons (cancelled: stopped, ended
     // by the engine as it starts a newer navigation, or a redirect it would

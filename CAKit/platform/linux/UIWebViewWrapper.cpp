@@ -132,6 +132,7 @@ UIWebViewWrapper::UIWebViewWrapper()
     , m_uReceivedFrames(0)
     , m_uFramesBeforeCommit(0)
     , m_uCommits(0)
+    , m_uFinishes(0)
     , m_pFrameImage(nullptr)
 {
     liveWrappers().push_back(this);
@@ -624,7 +625,9 @@ void UIWebViewWrapper::pageLoadEvent(LoadEvent event)
         m_relay.on(CAWebLoadTracker::Event::withinPage(m_pPage->uri()));
         break;
     case LoadFinished:
-        m_relay.on(CAWebLoadTracker::Event::finished(m_pPage->uri()));
+    case LoadFailureFinished:
+        m_uFinishes += event == LoadFinished ? 1 : 0;
+        m_relay.on(CAWebLoadTracker::Event::finished(m_pPage->uri(), event == LoadFailureFinished));
         break;
     case LoadKept:
         m_relay.on(CAWebLoadTracker::Event::leaveRefused());
@@ -685,6 +688,9 @@ bool UIWebViewWrapper::shouldLoad(const std::string& url)
 
 void UIWebViewWrapper::tell(const CAWebLoadTracker::Tell& tell)
 {
+    // (Told in turn with every view's calls: maybe as another view's call
+    // into its relay returns, nothing of this one on the stack.)
+    CAKeepAlive hold(this);
     if (m_bClosed || m_pDelegate == nullptr)
     {
         return;

@@ -267,8 +267,10 @@ public:
     // shown now was committed (the later ones show it; the first of a page
     // may come just before its commit is told).
     unsigned long getReceivedFrameCount() const { return m_uReceivedFrames; }
-    // Pages committed so far.
+    // Pages committed so far, and the engine's finishes of the page's loads
+    // (the engine's own event, whatever the delegate is told).
     unsigned long getCommitCount() const { return m_uCommits; }
+    unsigned long getFinishCount() const { return m_uFinishes; }
     // A frame came that is not uploaded yet.
     bool isFrameWaiting() const { return m_bFrameDirty; }
     // The last frame is opaque (its every pixel covers what lies below).
@@ -332,6 +334,7 @@ private:
     unsigned long m_uReceivedFrames;
     unsigned long m_uFramesBeforeCommit;
     unsigned long m_uCommits;
+    unsigned long m_uFinishes;
     CAWebFrameImage* m_pFrameImage;
 
     // Touch points down now (x and y in pixels).

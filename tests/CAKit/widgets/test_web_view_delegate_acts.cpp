@@ -9,11 +9,15 @@
 // Told a page's finish, it waits on a script (evaluateJS): what the engine
 // tells meanwhile (the page's title) comes once that call returned, but for
 // a navigation asked about (a frame the script added), and only while it
-// is still true (not the title once the delegate asked another page).
+// is still true (not the title once the delegate asked another page). One
+// delegate of two views hears one call at a time: the wait serves every
+// page, and what the other view tells meanwhile comes once the call
+// returned (a screen letting both views go then finds them there).
 // Each case runs with the engine served between frames and only inside
 // them (the view's own pump, the waits of the frame loop's pass), under the
 // sanitizers.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,6 +126,127 @@ private:
     const bool m_letGoOnTitle;
 };
 
+// A screen that is the delegate of two views, logging each call as
+// "A:call:argument" or "B:..." into a log that outlives it. Told view A's
+// page finished, the first time, it lets view B's page finish (its picture
+// held at the server goes) and waits on scripts in A (evaluateJS, its wait
+// serving every page) until the engine has finished B's page, then logs
+// "waited" and counts its scripts. Told B's page finished, it lets both
+// views go and deletes itself if it is to (logging "let go"): a screen that
+// closes itself.
+class TwoViewsScreen : public CAWebViewDelegate
+{
+public:
+    TwoViewsScreen(Recorder& log, CAWebView* a, CAWebView* b, const std::function<void()>& letBFinish,
+                   bool letGoOnB)
+        : m_log(log)
+        , m_pA(a)
+        , m_pB(b)
+        , m_uA(a->getObjectId())
+        , m_uB(b->getObjectId())
+        , m_letBFinish(letBFinish)
+        , m_letGoOnB(letGoOnB)
+    {
+    }
+
+    bool shouldLoadUrl(CAWebView* view, const std::string& url) override
+    {
+        m_log.log(name(view) + "should:" + url);
+        return true;
+    }
+    void didFinishLoading(CAWebView* view, const std::string& url) override
+    {
+        m_log.log(name(view) + "finish:" + url);
+        if (view->getObjectId() == m_uB && m_letGoOnB)
+        {
+            m_log.log("let go");
+            m_pA->removeFromSuperview();
+            m_pB->removeFromSuperview();
+            delete this;
+            return;
+        }
+        if (view->getObjectId() != m_uA || m_waited)
+        {
+            return;
+        }
+        m_waited = true;
+        UIWebViewWrapper* b = WebProbe::of(m_pB).wrapper();
+        const unsigned long finishes = b->getFinishCount();
+        m_letBFinish();
+        // (A real-time limit only stops a hung wait.)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (b->getFinishCount() == finishes && std::chrono::steady_clock::now() < limit)
+        {
+            view->evaluateJS("1");
+            ++m_scripts;
+        }
+        // (This screen and both views are still there: nothing else was told
+        // inside this call.)
+        m_log.log("waited");
+        EXPECT_GT(b->getFinishCount(), finishes);
+        EXPECT_GT(m_scripts, 0);
+    }
+    void didFailLoading(CAWebView* view, const std::string& url) override { m_log.log(name(view) + "fail:" + url); }
+    void titleLoaded(CAWebView* view, const std::string& title) override { m_log.log(name(view) + "title:" + title); }
+
+private:
+    std::string name(CAWebView* view) const { return view->getObjectId() == m_uA ? "A:" : "B:"; }
+
+    Recorder& m_log;
+    CAWebView* m_pA;
+    CAWebView* m_pB;
+    const unsigned int m_uA;
+    const unsigned int m_uB;
+    const std::function<void()> m_letBFinish;
+    const bool m_letGoOnB;
+    bool m_waited = false;
+    int m_scripts = 0;
+};
+
+// Logs every call as "call:argument" into a log that outlives it. Told a
+// load failed, the first time, it loads the page it is to load next and
+// waits on scripts (evaluateJS) until the engine has committed that page,
+// then logs "waited": a screen that shows a page of its own when the
+// shop's cannot be reached. (The engine tells the failed load finished as
+// this call returns: the failure's end, not that page's finish.)
+class FailureLoader : public CAWebViewDelegate
+{
+public:
+    FailureLoader(Recorder& log, const std::string& next) : m_log(log), m_next(next) {}
+
+    bool shouldLoadUrl(CAWebView*, const std::string& url) override
+    {
+        m_log.log("should:" + url);
+        return true;
+    }
+    void didFinishLoading(CAWebView*, const std::string& url) override { m_log.log("finish:" + url); }
+    void didFailLoading(CAWebView* view, const std::string& url) override
+    {
+        m_log.log("fail:" + url);
+        if (m_next.empty())
+        {
+            return;
+        }
+        UIWebViewWrapper* wrapper = WebProbe::of(view).wrapper();
+        const unsigned long commits = wrapper->getCommitCount();
+        view->loadURL(m_next);
+        m_next.clear();
+        // (A real-time limit only stops a hung wait.)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (wrapper->getCommitCount() == commits && std::chrono::steady_clock::now() < limit)
+        {
+            view->evaluateJS("1");
+        }
+        m_log.log("waited");
+        EXPECT_GT(wrapper->getCommitCount(), commits);
+    }
+    void titleLoaded(CAWebView*, const std::string& title) override { m_log.log("title:" + title); }
+
+private:
+    Recorder& m_log;
+    std::string m_next;
+};
+
 class WebViewDelegateActsTest : public WindowTest
 {
 protected:
@@ -137,6 +262,10 @@ protected:
         server.on("/landing.html",
                   TestServer::Reply::text("<title>落地</title><a id=\"home\" href=\"/home\">首页</a>", 200, html));
         server.on("/frame.html", TestServer::Reply::text("<p>框</p>", 200, html));
+        // A page that finishes only once its picture, held at the server, goes.
+        server.on("/c.html",
+                  TestServer::Reply::text("<title>丙</title><p>丙页</p><img src=\"/held.png\">", 200, html));
+        server.on("/held.png", TestServer::Reply::text("", 200, "image/png").hold());
         web = keep(CAWebView::createWithFrame(DRect(20, 40, 600, 1000)));
         web->setWebViewDelegate(&delegate);
     }
@@ -314,6 +443,89 @@ protected:
         }
     }
 
+    // One screen the delegate of two views, A and B: B's page (C) committed,
+    // its picture held; then A's page loads. Told A finished, the screen lets
+    // C finish and waits on scripts until the engine finished it: C's finish
+    // is told after A's finish returned, then the titles. Letting both views
+    // go in C's finish, the screen finds A's call returned. Each view is held
+    // only by the window.
+    void playTwoViews(Serving serving)
+    {
+        const std::string a = server.url("/a.html");
+        const std::string c = server.url("/c.html");
+        const std::size_t wrappers = UIWebViewWrapper::getLiveWrappers().size();
+        for (const bool letGoOnB : {false, true})
+        {
+            SCOPED_TRACE(letGoOnB ? "both views let go in B's finish" : "B's finish told after A's");
+            Recorder log;
+            CAWebView* viewA = CAWebView::createWithFrame(DRect(20, 40, 300, 500));
+            CAWebView* viewB = CAWebView::createWithFrame(DRect(320, 40, 300, 500));
+            TwoViewsScreen* screen =
+                new TwoViewsScreen(log, viewA, viewB, [this] { server.releaseHeld(); }, letGoOnB);
+            viewA->setWebViewDelegate(screen);
+            viewB->setWebViewDelegate(screen);
+            app.window()->addSubview(viewA);
+            app.window()->addSubview(viewB);
+            viewB->loadURL(c);
+            UIWebViewWrapper* b = WebProbe::of(viewB).wrapper();
+            ASSERT_TRUE(pump(serving, [&] { return b->getCommitCount() > 0 && server.heldCount() == 1; }));
+            viewA->loadURL(a);
+            if (letGoOnB)
+            {
+                ASSERT_TRUE(pump(serving, [&] { return log.contains("let go"); })) << log.joined();
+                // Gone with their pages once the engine has returned.
+                EXPECT_TRUE(pump(serving, [&] { return UIWebViewWrapper::getLiveWrappers().size() == wrappers; }));
+                EXPECT_EQ(log.joined(), "B:should:" + c + ",A:should:" + a + ",A:finish:" + a + ",waited,B:finish:" +
+                                            c + ",let go");
+                continue;
+            }
+            ASSERT_TRUE(pump(serving, [&] { return log.contains("A:title:甲") && log.contains("B:title:丙"); }))
+                << log.joined();
+            ASSERT_TRUE(pump(serving, [&] {
+                return !WebProbe::of(viewA).isLoading() && !WebProbe::of(viewB).isLoading();
+            }));
+            viewA->removeFromSuperview();
+            viewB->removeFromSuperview();
+            delete screen;
+            // C's finish after the call of A's it came in; each title after
+            // its finish.
+            const std::vector<std::string>& calls = log.calls();
+            ASSERT_GE(calls.size(), 5u) << log.joined();
+            EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+                      (std::vector<std::string>{"B:should:" + c, "A:should:" + a, "A:finish:" + a, "waited"}))
+                << log.joined();
+            EXPECT_LT(log.indexOf("B:finish:" + c), log.indexOf("B:title:丙")) << log.joined();
+            EXPECT_EQ(calls.size(), 7u) << log.joined();
+        }
+    }
+
+    // Told a load failed (nothing listens at its port), the delegate loads
+    // page C, whose picture the server holds, and waits until the engine has
+    // committed it: the engine's finish of the failed load, which comes as
+    // that call returns, is not C's. C is told finished once its picture
+    // comes.
+    void playFailureFinish(Serving serving)
+    {
+        TestServer::ClosedPort closed;
+        const std::string gone = closed.url("/gone.html");
+        const std::string c = server.url("/c.html");
+        Recorder log;
+        FailureLoader loader(log, c);
+        CAWebView* view = CAWebView::createWithFrame(DRect(20, 40, 600, 1000));
+        view->setWebViewDelegate(&loader);
+        app.window()->addSubview(view);
+        view->loadURL(gone);
+        ASSERT_TRUE(pump(serving, [&] { return log.contains("waited"); })) << log.joined();
+        EXPECT_EQ(log.joined(), "should:" + gone + ",fail:" + gone + ",should:" + c + ",waited");
+        ASSERT_TRUE(server.waitForHeld(1));
+        server.releaseHeld();
+        ASSERT_TRUE(pump(serving, [&] { return log.contains("title:丙"); })) << log.joined();
+        ASSERT_TRUE(pump(serving, [&] { return !WebProbe::of(view).isLoading(); }));
+        view->removeFromSuperview();
+        EXPECT_EQ(log.joined(), "should:" + gone + ",fail:" + gone + ",should:" + c + ",waited,finish:" + c +
+                                    ",title:丙");
+    }
+
     TestServer server;
     ActingDelegate delegate;
     CAWebView* web = nullptr;
@@ -332,6 +544,16 @@ TEST_F(WebViewDelegateActsTest, ThePagesOwnLinkToTheViewsAddressIsToldEveryTimeW
 TEST_F(WebViewDelegateActsTest, WhatIsToldDuringAWaitComesAfterTheCallWhileTrueWithTheEngineServedBetweenFrames)
 {
     playWaits(BetweenFrames);
+}
+
+TEST_F(WebViewDelegateActsTest, OneDelegateOfTwoViewsHearsOneCallAtATimeWithTheEngineServedBetweenFrames)
+{
+    playTwoViews(BetweenFrames);
+}
+
+TEST_F(WebViewDelegateActsTest, AFailedLoadsEndIsNotThePageTheDelegateAskedWithTheEngineServedBetweenFrames)
+{
+    playFailureFinish(BetweenFrames);
 }
 
 // The same with the engine served only inside the frames.
@@ -354,6 +576,17 @@ TEST_F(WebViewDelegateActsInsideFramesTest,
        WhatIsToldDuringAWaitComesAfterTheCallWhileTrueWithTheEngineServedInsideFrames)
 {
     playWaits(InsideFrames);
+}
+
+TEST_F(WebViewDelegateActsInsideFramesTest, OneDelegateOfTwoViewsHearsOneCallAtATimeWithTheEngineServedInsideFrames)
+{
+    playTwoViews(InsideFrames);
+}
+
+TEST_F(WebViewDelegateActsInsideFramesTest,
+       AFailedLoadsEndIsNotThePageTheDelegateAskedWithTheEngineServedInsideFrames)
+{
+    playFailureFinish(InsideFrames);
 }
 
 } // namespace

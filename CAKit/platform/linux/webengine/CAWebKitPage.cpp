@@ -246,9 +246,15 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         page->client()->pageLoadEvent(CAWebPageClient::LoadCommitted);
         break;
     case WEBKIT_LOAD_FINISHED:
+    {
+        // (After a failure: its end, also once the client asked another
+        // load while told of the failure.)
+        const bool ofFailure = page->isFailureFinish();
         page->finished();
-        page->client()->pageLoadEvent(CAWebPageClient::LoadFinished);
+        page->client()->pageLoadEvent(ofFailure ? CAWebPageClient::LoadFailureFinished
+                                                : CAWebPageClient::LoadFinished);
         break;
+    }
     }
 }
 
@@ -302,19 +308,31 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
         g_message("web page %s failed: %s (%s %d)", uri != nullptr ? uri : "", error != nullptr ? error->message : "",
                   error != nullptr ? g_quark_to_string(error->domain) : "", error != nullptr ? error->code : 0);
     }
+    const unsigned long serial = static_cast<CAWebKitPage*>(data)->serial();
     if (CAWebKitPage* page = readyPage(data))
     {
         page->client()->pageLoadFailed(uri != nullptr ? uri : "",
                                        cancelled ? CAWebPageClient::FailureCancelled : CAWebPageClient::FailureOther);
+    }
+    // The engine tells the load finished next. (The client may have let the
+    // page go.)
+    if (CAWebKitPage* page = CAWebKitPage::find(serial))
+    {
+        page->failureTold();
     }
     return TRUE;
 }
 
 gboolean onTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
 {
+    const unsigned long serial = static_cast<CAWebKitPage*>(data)->serial();
     if (CAWebKitPage* page = readyPage(data))
     {
         page->client()->pageLoadFailed(uri != nullptr ? uri : "", CAWebPageClient::FailureCertificate);
+    }
+    if (CAWebKitPage* page = CAWebKitPage::find(serial))
+    {
+        page->failureTold();
     }
     return TRUE;
 }
@@ -499,6 +517,7 @@ CAWebKitPage::CAWebKitPage(CAWebPageClient* client)
     , m_pFilter(nullptr)
     , m_uFilterRequest(0)
     , m_bPageLoading(false)
+    , m_bFailureFinishDue(false)
     , m_bLoadingUriDue(false)
     , m_uAsked(0)
     , m_uProcess(1)
@@ -585,6 +604,13 @@ void CAWebKitPage::started()
     m_bPageLoading = true;
     m_sLoadingUri.clear();
     m_bLoadingUriDue = true;
+}
+
+bool CAWebKitPage::isFailureFinish()
+{
+    const bool due = m_bFailureFinishDue;
+    m_bFailureFinishDue = false;
+    return due;
 }
 
 void CAWebKitPage::finished()

@@ -89,6 +89,10 @@ public:
     // load.
     void started();
     void finished();
+    // A load failed (told to the client): the engine's finish that follows
+    // is its end (true once).
+    void failureTold() { m_bFailureFinishDue = true; }
+    bool isFailureFinish();
     // The page's leave prompt answered no: the load asked that it kept back
     // never starts.
     void keptBack();
@@ -169,6 +173,8 @@ private:
     // page started, its finish not told yet).
     std::string m_sKeptUri;
     bool m_bPageLoading;
+    // The engine tells a load finished after each failure it tells.
+    bool m_bFailureFinishDue;
     // Where the navigation started last goes, once its main resource is
     // asked for; whether that is still to come.
     std::string m_sLoadingUri;

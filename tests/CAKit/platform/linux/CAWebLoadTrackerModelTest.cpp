@@ -5,7 +5,10 @@
 //
 // The engine of the model does what the real one does (WPE WebKit, seen
 // from its signals): it reports the address of an ask still waiting for its
-// decision with whatever it tells meanwhile (a start, a commit, a finish);
+// decision with whatever it tells meanwhile (a start, a commit, a finish),
+// and of an ask started until its page comes; it tells a load finished
+// after each failure it tells, once the delegate told of the failure
+// returned;
 // it cancels a navigation on its way before it decides the next one, and
 // the loading of the page shown after it; a start tells the newest ask or
 // the page being left, and the engine names where the navigation goes only
@@ -29,9 +32,12 @@
 // view, asks a new load, reloads, steps back, waits on a script while the
 // engine goes on (its frames navigate, titles are answered, the view's load
 // is decided, a load on its way goes on, the page's process ends), or lets
-// the view go, and may act again after the wait; a navigation the view's
-// stop, a new load or the end of the page's process overtook while the
-// delegate was asked goes nowhere. The page's own navigations come
+// the view go, and may act again after the wait; or, after such a wait, it
+// asks newer loads one after the other while what the engine told waits to
+// be told, the engine going on with them (a page shown and finished), the
+// leave prompt keeping one back, the page's process ending, refusals. A
+// navigation the view's stop, a new load or the end of the page's process
+// overtook while the delegate was asked goes nowhere. The page's own navigations come
 // however often, a link redirected from the view's own address used thirty
 // times in a row too, and a link the user taps to the address of the
 // view's load on its way.
@@ -64,7 +70,10 @@
 //   - what was judged of a load and is still to be told (the delegate
 //     inside an earlier call) as the view asks a newer load is no longer
 //     true: it is owed only should that ask never go on (nor the view be
-//     stopped while it waits);
+//     stopped while it waits), the failure of a page gone with its process
+//     likewise;
+//   - what is told of a page comes in the order it came: its finish before
+//     its failure, its title after its finish and before its failure;
 //   - every navigation is asked about (the page's own however often it
 //     comes), but for the script scheme, a load asked again after a process
 //     end where it was let go, and the engine's decisions past the bound;
@@ -197,6 +206,12 @@ const char* const kNamedOrders[] = {
     "the page's own navigation while the delegate waits on a script",
     "the delegate asks a new load after waiting on a script in its call",
     "a load asked while what was judged of a load waits to be told",
+    "the delegate asks loads one after the other while what the engine told waits to be told",
+    "a load asked while the failure of a page gone with its process waits to be told",
+    "the engine decides a load asked while what was judged of a load is held",
+    "the leave prompt keeps a load back while what was judged of a load is held",
+    "the page's process ends while what was judged of a load is held",
+    "an ask refused while what was judged of a load is held",
 };
 
 class Model : private CAWebLoadRelay::Engine, private CAWebLoadRelay::Delegate
@@ -268,10 +283,11 @@ private:
         std::string endAt;
         long endedAt = kNever;
         bool owesNothing = false;
-        // Its end told to the delegate; an end of no load of the view's (an
-        // ask that could not be asked of the engine), owed whatever the view
-        // asks after.
+        // Its end told to the delegate (its place among the ends told); an
+        // end of no load of the view's (an ask that could not be asked of
+        // the engine), owed whatever the view asks after.
         bool told = false;
+        long toldAt = -1;
         bool ofNoLoad = false;
         // Its end, judged but not told yet as the view asked this load, is
         // held with the load that ask replaced (as a Gone's for heldFor).
@@ -282,8 +298,12 @@ private:
         int cancelledFor = -1;
         std::string cancelledAt;
         // A page gone with its process, told failed unless this ask of
-        // the view goes on.
+        // the view goes on; the load whose page it was, and whether it is
+        // of no load (the page on screen once its load ended: held as the
+        // view asks as the end of a load is).
         int heldFor = -1;
+        int pageOf = -1;
+        bool ofNoLoadsPage = false;
         bool kept = false;
         // Where its navigation goes when it starts (else its address); the
         // page let go a navigation of its own in its place since it was
@@ -516,6 +536,7 @@ private:
         // Due (told as it comes) unless an ask of the view waits for its
         // start (its finish told of the load behind it).
         m_titleAsksEnds.push_back(viewsAskWaits() ? -1 : m_titleEnds);
+        m_titleAsksOf.push_back(m_shown.load);
     }
 
     // The view's load is an ask (or a step inside the page) that has not
@@ -668,6 +689,11 @@ private:
                                ask(freshPage("p"));
                            }
                        }});
+        can.push_back({4, [this] {
+                           played("the delegate asks loads one after the other while what the engine told waits "
+                                  "to be told");
+                           askWhileTellsWait();
+                       }});
         can.push_back({1, [this] {
                            played("the delegate lets the view go in its call");
                            close();
@@ -676,15 +702,131 @@ private:
         --m_actDepth;
     }
 
+    // As a screen that loads something else on what it hears: it waits on a
+    // script while the engine goes on (what the engine tells meanwhile waits
+    // to be told: a finish, a title, the end of the page's process), then
+    // asks newer loads one after the other while the engine goes on with
+    // them (once asked, nothing it was deciding waits for the delegate's
+    // answer), the page's leave prompt keeps one back, a refusal gives a
+    // load its place back, the page's process ends.
+    void askWhileTellsWait()
+    {
+        waitOnScript(true);
+        const int asks = 1 + pick(3);
+        for (int i = 0; i < asks && !m_closed && m_broken.empty(); ++i)
+        {
+            ask(freshPage("p") + (chance(35) ? "-blocked" : ""));
+            if (chance(40))
+            {
+                showAskedPage();
+            }
+            const int more = pick(7);
+            for (int j = 0; j < more && !m_closed && m_broken.empty(); ++j)
+            {
+                Options can;
+                if (m_ask >= 0 && m_decided < 0 && !m_lateStartDue)
+                {
+                    can.push_back({8, [this] { decideAsk(); }});
+                }
+                if (m_decided >= 0 && !m_lateStartDue)
+                {
+                    can.push_back({6, [this] { start(); }});
+                }
+                if (m_prov >= 0)
+                {
+                    can.push_back({6, [this] { m_going ? commit() : going(); }});
+                }
+                if (m_shown.alive && m_shown.loading && m_prov < 0)
+                {
+                    can.push_back({6, [this] { finishShown(); }});
+                }
+                if (m_decided >= 0 && m_loads[static_cast<std::size_t>(m_decided)].kind == Ask && m_shown.alive &&
+                    m_shown.prompts)
+                {
+                    can.push_back({8, [this] { leave(); }});
+                }
+                if (m_ends < 3)
+                {
+                    can.push_back({3, [this] { die(true); }});
+                }
+                if (!m_titleAsks.empty())
+                {
+                    can.push_back({4, [this] { answerTitle(); }});
+                }
+                if (!run(can))
+                {
+                    break;
+                }
+            }
+        }
+    }
+
+    // The engine goes on with the view's ask to its page's finish (unless it
+    // is refused), its title answered now and then, and now and then the
+    // page's process ends then.
+    void showAskedPage()
+    {
+        for (int i = 0; i < 6 && !m_closed && m_broken.empty(); ++i)
+        {
+            if (m_ask >= 0 && m_decided < 0 && !m_lateStartDue)
+            {
+                decideAsk();
+            }
+            else if (m_decided >= 0 && !m_lateStartDue)
+            {
+                start();
+            }
+            else if (m_prov >= 0)
+            {
+                m_going ? commit() : going();
+            }
+            else
+            {
+                break;
+            }
+        }
+        if (!m_closed && m_broken.empty() && m_shown.alive && m_shown.loading && m_prov < 0)
+        {
+            finishShown();
+        }
+        if (!m_closed && m_broken.empty() && !m_titleAsks.empty() && chance(50))
+        {
+            answerTitle();
+        }
+        if (!m_closed && m_broken.empty() && m_ends < 3 && chance(40))
+        {
+            die(true);
+        }
+    }
+
+    // What was judged of a load is held for a newer ask of the view that may
+    // still give its place back.
+    bool untoldIsHeld() const
+    {
+        for (const Load& load : m_loads)
+        {
+            // (An ask let go may still be kept back: until it starts.)
+            const int with = load.kind == Gone ? load.heldFor : load.heldWith;
+            if (with >= 0 && load.ended && !load.told && !load.owesNothing &&
+                m_loads[static_cast<std::size_t>(with)].startedAt < 0 && !m_loads[static_cast<std::size_t>(with)].kept)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // evaluateJS: the engine goes on while the delegate waits for the
     // answer. While a navigation waits for the delegate's answer, nothing
     // of it goes on, nor anything that would end it: frames navigate,
     // titles are answered, the page shown finishes, a load going on
     // meanwhile goes on, the page's process ends.
-    void waitOnScript()
+    void waitOnScript(bool telling = false)
     {
         note("(the delegate waits on a script)");
         const int steps = 1 + pick(3);
+        // (telling: the engine tells the delegate more likely than not.)
+        const int tells = telling ? 4 : 1;
         for (int i = 0; i < steps && m_broken.empty(); ++i)
         {
             Options can;
@@ -697,11 +839,11 @@ private:
                 can.push_back({4, [this] { frame(); }});
                 if (m_ends < 3)
                 {
-                    can.push_back({2, [this] { die(true); }});
+                    can.push_back({2 * tells, [this] { die(true); }});
                 }
                 if (m_shown.alive && m_shown.loading && m_prov < 0)
                 {
-                    can.push_back({4, [this] { finishShown(); }});
+                    can.push_back({4 * tells, [this] { finishShown(); }});
                 }
                 bool locked = false;
                 for (const Deciding& deciding : m_deciding)
@@ -722,7 +864,11 @@ private:
                 can.push_back({4, [this] { frame(); }});
                 if (m_ends < 3)
                 {
-                    can.push_back({2, [this] { die(true); }});
+                    can.push_back({2 * tells, [this] { die(true); }});
+                }
+                if (telling && m_shown.alive && m_shown.loading && m_prov < 0)
+                {
+                    can.push_back({12, [this] { finishShown(); }});
                 }
                 // The script navigates the page.
                 if (m_shown.alive)
@@ -736,7 +882,7 @@ private:
             }
             if (!m_titleAsks.empty())
             {
-                can.push_back({10, [this] { answerTitle(); }});
+                can.push_back({10 * tells, [this] { answerTitle(); }});
             }
             if (!run(can))
             {
@@ -791,12 +937,14 @@ private:
             }
             // Checked at rest: not when the view asked a newer load, which
             // went on, before the title came.
-            for (TitleAnswer& answer : m_titleAnswers)
+            // (The answer told: of that load, with that title.)
+            for (std::size_t i = 0; i < m_titleAnswers.size(); ++i)
             {
-                if (!answer.told && answer.title == tell.text)
+                TitleAnswer& answer = m_titleAnswers[i];
+                if (!answer.told && answer.serial == tell.load && answer.title == tell.text)
                 {
                     answer.told = true;
-                    m_toldTitles.push_back({m_finishedLoad, answer.at});
+                    m_toldTitles.push_back({m_finishedLoad, i});
                     break;
                 }
             }
@@ -812,6 +960,16 @@ private:
         note("(" + told + ")");
         m_told.push_back(told);
         const int of = toldLoad(finish, tell.text);
+        if (of >= 0)
+        {
+            Load& toldOf = m_loads[static_cast<std::size_t>(of)];
+            toldOf.toldAt = static_cast<long>(m_told.size());
+            // No title of a page comes after its failure.
+            if (toldOf.kind == Gone && toldOf.pageOf >= 0 && toldOf.pageOf == m_finishedLoad)
+            {
+                m_lastFinished.clear();
+            }
+        }
         if (finish)
         {
             m_finishedLoad = of;
@@ -844,9 +1002,13 @@ private:
             {
                 continue;
             }
+            // (The failure of a page gone last, if another may be it: a page
+            // loaded again fails at the same address.)
             const bool isOwed = !owed(id).empty();
-            const bool earlier = of < 0 || load.endedAt < m_loads[static_cast<std::size_t>(of)].endedAt;
-            if ((isOwed && !ofOwed) || (isOwed == ofOwed && earlier))
+            const Load* chosen = of >= 0 ? &m_loads[static_cast<std::size_t>(of)] : nullptr;
+            const bool before = chosen == nullptr || (load.kind != Gone && chosen->kind == Gone) ||
+                                ((load.kind == Gone) == (chosen->kind == Gone) && load.endedAt < chosen->endedAt);
+            if ((isOwed && !ofOwed) || (isOwed == ofOwed && before))
             {
                 of = static_cast<int>(id);
                 ofOwed = isOwed;
@@ -884,11 +1046,16 @@ private:
             }
             if (load.kind == Gone)
             {
-                // Held for an ask that gave its place back: queued since.
+                // Held for an ask that gave its place back: queued since; the
+                // page gone with its process once its load ended, as it came.
                 const bool queued = load.heldFor >= 0 && !m_loads[static_cast<std::size_t>(load.heldFor)].wentOn() &&
                                     !isViewsOrWaitedFor(load.heldFor);
-                if (queued)
+                if (queued || (load.ofNoLoadsPage && load.heldFor < 0))
                 {
+                    if (load.ofNoLoadsPage)
+                    {
+                        played("a load asked while the failure of a page gone with its process waits to be told");
+                    }
                     anyHeld = true;
                     load.heldFor = id;
                 }
@@ -910,10 +1077,12 @@ private:
             const bool held = answer.heldWith >= 0 &&
                               (isViewsOrWaitedFor(answer.heldWith) ||
                                m_loads[static_cast<std::size_t>(answer.heldWith)].wentOn());
+            // (One held as it came, its finish told of a load behind an ask,
+            // is told as that load is the view's again.)
+            answer.asItCame = answer.asItCame || (answer.heldAsItCame && answer.of == m_current);
             if (!answer.told && answer.asItCame && !held)
             {
                 anyHeld = true;
-                answer.at = ++m_clock;
                 answer.heldWith = id;
             }
         }
@@ -1341,9 +1510,11 @@ private:
             load.owesNothing = true;
             const int id = add(load);
             untoldHeldFor(id);
-            if (load.replaced >= 0)
+            // What the load it replaced told before is told (and what the
+            // loads it took over held), as for an ask.
+            for (int held = load.replaced; held >= 0; held = m_loads[static_cast<std::size_t>(held)].carries)
             {
-                m_loads[static_cast<std::size_t>(load.replaced)].heldSince = m_loads[static_cast<std::size_t>(id)].askedAt;
+                m_loads[static_cast<std::size_t>(held)].heldSince = m_loads[static_cast<std::size_t>(id)].askedAt;
             }
             m_current = id;
             m_lastTaken = id;
@@ -1596,15 +1767,16 @@ private:
         }
     }
 
-    // The engine says its loading ended, with the address it gives now: the
-    // page shown's (the view is told where the page is), or an ask's.
+    // The engine says a load that failed ended (after the failure, and what
+    // the delegate did as it was told of it), with the address it gives now:
+    // the page shown's (the view is told where the page is), or an ask's.
     void tellFinished(bool tail = false)
     {
         if (!askWaits() && m_shown.alive)
         {
             m_shown.known = m_shown.at.address();
         }
-        feed(Event::finished(engineUri()), tail);
+        feed(Event::finished(engineUri(), true), tail);
     }
 
     // The engine ends the navigation on its way for a newer one (before it
@@ -1635,6 +1807,10 @@ private:
         const std::string url = m_loads[static_cast<std::size_t>(id)].url;
         cancelOnItsWay(id);
         note("nav " + url);
+        if (untoldIsHeld())
+        {
+            played("the engine decides a load asked while what was judged of a load is held");
+        }
         // Asked again after a process end where it was let go: it goes
         // without asking.
         const bool again = m_loads[static_cast<std::size_t>(id)].letGo;
@@ -1686,11 +1862,32 @@ private:
         {
             m_apiUri.clear();
         }
+        if (verdict != Tracker::Allow && untoldIsHeld())
+        {
+            played("an ask refused while what was judged of a load is held");
+        }
         if (verdict != Tracker::Allow)
         {
             // Refused, it is not decided again: counted afresh.
             m_rounds = url == m_roundAt ? 0 : m_rounds;
             giveBack(id);
+            givesAsksAddressAgain();
+        }
+    }
+
+    // An ask gave its place back to the view's load before it: when that is
+    // an ask still on its way to its page, the engine gives its address
+    // again.
+    void givesAsksAddressAgain()
+    {
+        if (m_ask >= 0 || m_current < 0)
+        {
+            return;
+        }
+        const Load& load = m_loads[static_cast<std::size_t>(m_current)];
+        if (load.kind == Ask && (m_decided == m_current || m_prov == m_current))
+        {
+            m_apiUri = load.url;
         }
     }
 
@@ -1762,7 +1959,16 @@ private:
         event.userGesture = gesture || newWindow;
         Deciding deciding;
         deciding.expected = rulesOf(url) == Tracker::ScriptCall ? RefusedUnasked : Asked;
-        deciding.apply = [this, id, url](bool letGo, bool) { ownNavigationGoes(id, url, letGo); };
+        deciding.apply = [this, id, url](bool letGo, bool overtaken) {
+            if (overtaken)
+            {
+                // The engine dropped it as it was overtaken: what it decided
+                // since (while the delegate was asked) was decided after.
+                owesNothing(id);
+                return;
+            }
+            ownNavigationGoes(id, url, letGo);
+        };
         decide(event, deciding);
         return id;
     }
@@ -1953,6 +2159,10 @@ private:
     {
         note("leave");
         played("a load the leave prompt kept back");
+        if (untoldIsHeld())
+        {
+            played("the leave prompt keeps a load back while what was judged of a load is held");
+        }
         if (m_loads[static_cast<std::size_t>(m_decided)].takenOver)
         {
             played("a load the leave prompt kept back after the page let go a navigation in its place");
@@ -2125,6 +2335,7 @@ private:
         m_apiUri.clear();
         end(id, false, url);
         giveBack(id);
+        givesAsksAddressAgain();
         feed(Event::failed(url, Event::FailureNoFilter), true);
     }
 
@@ -2463,14 +2674,28 @@ private:
         }
         const unsigned long load = m_titleAsks.front();
         const long endsAtAsk = m_titleAsksEnds.front();
+        const int of = m_titleAsksOf.front();
         m_titleAsks.erase(m_titleAsks.begin());
         m_titleAsksEnds.erase(m_titleAsksEnds.begin());
+        m_titleAsksOf.erase(m_titleAsksOf.begin());
         // The page's title now; nothing from a process gone.
         const std::string title = m_shown.alive ? "T:" + m_shown.at.document : std::string();
         note("title " + title);
         // Told as it comes when nothing that ends a title due came since it
-        // was asked (else held, or never told).
-        m_titleAnswers.push_back({title, ++m_clock, endsAtAsk == m_titleEnds, false, -1});
+        // was asked (else held, or never told). The title of a load asked
+        // again (its finish told again as an ask gave it its place back) is
+        // told once, as the first answer comes, when the newest ask is due.
+        bool asItCame = endsAtAsk == m_titleEnds;
+        for (std::size_t i = 0; i < m_titleAsks.size(); ++i)
+        {
+            if (m_titleAsks[i] == load)
+            {
+                asItCame = asItCame || m_titleAsksEnds[i] == m_titleEnds;
+                m_titleAsksEnds[i] = -2;
+            }
+        }
+        m_titleAnswers.push_back(
+            {title, ++m_clock, asItCame, false, -1, of, !asItCame && endsAtAsk == -1 && !title.empty(), load});
         feed(Event::titleAnswered(load, title), true);
     }
 
@@ -2490,6 +2715,10 @@ private:
     {
         ++m_ends;
         note("die");
+        if (untoldIsHeld())
+        {
+            played("the page's process ends while what was judged of a load is held");
+        }
         if (decidedAgain())
         {
             played("a process end after the engine decided the view's load again");
@@ -2635,6 +2864,8 @@ private:
         gone.url = shown.known;
         gone.kind = Gone;
         gone.heldFor = heldFor;
+        gone.pageOf = shown.load;
+        gone.ofNoLoadsPage = heldFor < 0;
         const int id = add(gone);
         end(id, false, gone.url);
     }
@@ -2775,7 +3006,24 @@ private:
         {
             broke("no title told after the finish of " + m_lastFinished);
         }
-        // A title came before any newer load the view asked went on.
+        // What is told of a page comes in the order it came: its finish
+        // before its failure.
+        for (const Load& gone : m_loads)
+        {
+            if (gone.kind != Gone || !gone.told || gone.pageOf < 0)
+            {
+                continue;
+            }
+            const Load& page = m_loads[static_cast<std::size_t>(gone.pageOf)];
+            if (page.told && page.finished && page.toldAt > gone.toldAt)
+            {
+                broke("the failure of the page " + gone.url + " told before its finish");
+                return;
+            }
+        }
+        // A title came before any newer load the view asked went on, and
+        // none still to be told as the view asked a load that went on (it
+        // counts as come then) is told.
         for (const auto& told : m_toldTitles)
         {
             if (told.first < 0)
@@ -2783,9 +3031,13 @@ private:
                 continue;
             }
             const Load& of = m_loads[static_cast<std::size_t>(told.first)];
+            const TitleAnswer& answer = m_titleAnswers[told.second];
             for (const Load& newer : m_loads)
             {
-                if (newer.kind == Ask && newer.askedAt > of.askedAt && newer.askedAt < told.second && newer.wentOn())
+                const bool heldWith =
+                    answer.heldWith >= 0 && &newer == &m_loads[static_cast<std::size_t>(answer.heldWith)];
+                const bool before = newer.askedAt > of.askedAt && newer.askedAt < answer.at;
+                if (newer.kind == Ask && (before || heldWith) && newer.wentOn())
                 {
                     broke("a title of " + of.url + " told after the view asked " + newer.url + ", which went on");
                     return;
@@ -2840,13 +3092,14 @@ private:
     std::vector<int> m_cancelledUnrested;
     // The titles asked, and for each the count of what ends a title due as
     // it was asked (-1: held as it comes, its finish told of a load behind
-    // an ask of the view's).
+    // an ask of the view's), and the load whose page it is.
     std::vector<unsigned long> m_titleAsks;
     std::vector<long> m_titleAsksEnds;
-    // The titles the engine answered: when (as far as the rules go), told
-    // as it came, told to the delegate since, and the ask held for since it
-    // was still to be told as the view asked it (-1: none); those told, with
-    // the load whose finish they follow.
+    std::vector<int> m_titleAsksOf;
+    // The titles the engine answered: when, told as it came, told to the
+    // delegate since, and the ask held for since it was still to be told as
+    // the view asked it (-1: none); those told, with the load whose finish
+    // they follow.
     struct TitleAnswer
     {
         std::string title;
@@ -2854,9 +3107,16 @@ private:
         bool asItCame;
         bool told;
         int heldWith;
+        // The load whose page it is; held as it came (its finish told of
+        // the load behind an ask of the view's); the view's count of that
+        // load (its title is told with it).
+        int of;
+        bool heldAsItCame;
+        unsigned long serial;
     };
     std::vector<TitleAnswer> m_titleAnswers;
-    std::vector<std::pair<int, long>> m_toldTitles;
+    // (The load whose finish each follows, and its answer.)
+    std::vector<std::pair<int, std::size_t>> m_toldTitles;
     std::vector<std::string> m_told;
     std::string m_lastFinished;
     std::string m_lastTitle;
@@ -3024,7 +3284,9 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         434142712u,  2186233470u, 2290081021u, 3531710509u, 3534397720u, 4072798284u, 2695772949u,
         775961847u,  2868247518u, 1091173931u, 1194022268u, 2673736956u, 1542712683u, 527576104u,
         2206110176u, 1009558576u, 159262106u,  3026657305u, 1724234840u, 1218090578u, 3369889700u,
-        887308249u,  1513258402u,
+        887308249u,  1513258402u, 2201434916u, 496188499u,  4150238451u, 485090885u,  3130166080u,
+        2288646437u, 2210918271u, 679905640u,  3769167881u, 117613675u,  233751679u,  2590996837u,
+        2084000859u, 2772276355u, 117613524u,  2705354578u, 218519119u,  2507234975u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;

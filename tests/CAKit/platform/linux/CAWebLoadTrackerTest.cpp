@@ -7,7 +7,9 @@
 // cancellation of the load a newer one replaces, a step inside the page
 // that starts nothing, a frame refused for safety).
 
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ typedef CAWebLoadTracker Tracker;
 //                      told with the engine's address)
 //   going A            the navigation started last asks for its page at A
 //   commit A, finish A the page at A shown, finished
+//   failfinish A       the engine's finish that follows a failure, at A
 //   within A           the page shown is at A now, inside its document (a
 //                      fragment, a step back or forward inside it)
 //   fail A, cancel A,  a failure at A ("-": none): for a reason of its own,
@@ -56,10 +59,13 @@ typedef CAWebLoadTracker Tracker;
 //                      (from the start), or allows every address
 //   on C S             the delegate, in its call logged C (should:A,
 //                      fail:A, ...), the first time, plays step S (its
-//                      word and argument) before it returns; "S1 + S2"
+//                      word and argument; on the first view of two)
+//                      before it returns; "S1 + S2"
 //                      plays several (what the engine tells while the
 //                      delegate waits on a script, and what it does after)
 //   shown              logs the page on screen as the view knows it
+//   other S            step S played on a second view whose delegate is the
+//                      same (rows of two views: its calls are logged "B:")
 // A word with no scheme is a page of the shop ("a" is http://shop/a); the
 // log shows such addresses as written. The delegate refuses addresses
 // holding "blocked"; the safety rules refuse any scheme but http, https and
@@ -69,11 +75,20 @@ typedef CAWebLoadTracker Tracker;
 // navigation let go or not ("go", "no"), a load asked again ("again"), the
 // engine's loading stopped for going round ("stopped"), a load asked of the
 // engine ("load:A"; logged only by rows that ask for it: "loads"), a
-// fitting answer applied ("fitted") or not ("stale").
+// fitting answer applied ("fitted") or not ("stale"). A call told while
+// another of the delegate's calls is on its way (of either view) is logged
+// with "(inside)".
 class Player : private CAWebLoadRelay::Engine, private CAWebLoadRelay::Delegate
 {
 public:
-    Player() : relay(*this, *this) {}
+    Player() : relay(*this, *this), m_first(*this) {}
+    // A second view of the same delegate: its calls go to the first's log,
+    // its steps "on" to the first's list.
+    explicit Player(Player& first) : relay(*this, *this), m_first(first), m_prefix("B:")
+    {
+        first.m_other = this;
+        m_other = &first;
+    }
 
     std::string play(const std::string& row)
     {
@@ -89,15 +104,15 @@ public:
             {
                 std::string action;
                 std::getline(words, action);
-                m_actions.push_back({argument, action});
+                m_first.m_actions.push_back({argument, action});
             }
-            else if (!word.empty())
+            else
             {
-                run(word, argument == "-" ? std::string() : argument);
+                runStep(step);
             }
         }
         std::string joined;
-        for (const std::string& entry : m_log)
+        for (const std::string& entry : m_first.m_log)
         {
             joined += (joined.empty() ? "" : ",") + entry;
         }
@@ -119,6 +134,27 @@ private:
         const std::string shop = "http://shop/";
         return url.compare(0, shop.size(), shop) == 0 ? url.substr(shop.size()) : url;
     }
+
+    // One step, "word argument" (or "other word argument").
+    void runStep(const std::string& step)
+    {
+        std::stringstream words(step);
+        std::string word;
+        std::string argument;
+        words >> word >> argument;
+        if (word == "other")
+        {
+            std::string second;
+            words >> second;
+            m_other->runStep(argument + " " + second);
+        }
+        else if (!word.empty())
+        {
+            run(word, argument == "-" ? std::string() : argument);
+        }
+    }
+
+    void log(const std::string& entry) { m_first.m_log.push_back(m_prefix + entry); }
 
     void run(const std::string& word, const std::string& argument)
     {
@@ -171,7 +207,7 @@ private:
         }
         else if (word == "shown")
         {
-            m_log.push_back("shown:" + shown(tracker().shownUrl()));
+            log("shown:" + shown(tracker().shownUrl()));
         }
         else if (word == "nav" || word == "newwin" || word == "tap" || word == "redirect")
         {
@@ -185,7 +221,7 @@ private:
                                                                              : Tracker::Event::PlainNavigation;
             Tracker::Event event = Tracker::Event::navigation(url, kind, rules);
             event.userGesture = word == "newwin" || word == "tap";
-            m_log.push_back(relay.navigation(event) ? "go" : "no");
+            log(relay.navigation(event) ? "go" : "no");
         }
         else if (word == "start")
         {
@@ -207,9 +243,9 @@ private:
         {
             relay.on(Tracker::Event::withinPage(url));
         }
-        else if (word == "finish")
+        else if (word == "finish" || word == "failfinish")
         {
-            relay.on(Tracker::Event::finished(url));
+            relay.on(Tracker::Event::finished(url, word == "failfinish"));
         }
         else if (word == "fail" || word == "cancel" || word == "nofilter")
         {
@@ -238,13 +274,17 @@ private:
         {
             relay.on(Tracker::Event::titleAnswered(m_titleFor, argument));
         }
+        else if (word == "throw")
+        {
+            throw std::runtime_error("the delegate throws");
+        }
         else if (word == "later")
         {
-            relay.call([this, argument] { m_log.push_back("later:" + argument); });
+            relay.call([this, argument] { log("later:" + argument); });
         }
         else if (word == "fit")
         {
-            m_log.push_back(relay.on(Tracker::Event::scriptAnswered(m_titleFor)).current ? "fitted" : "stale");
+            log(relay.on(Tracker::Event::scriptAnswered(m_titleFor)).current ? "fitted" : "stale");
         }
         else
         {
@@ -257,7 +297,7 @@ private:
         relay.ask(url, kind, [this, url] {
             if (m_logLoads)
             {
-                m_log.push_back("load:" + shown(url));
+                log("load:" + shown(url));
             }
             return took();
         });
@@ -276,24 +316,25 @@ private:
         return m_asked;
     }
 
-    // The delegate's call, logged; the step it plays there, if any.
-    void called(const std::string& entry)
+    // The delegate's call, logged (a tell inside another call marked); the
+    // step it plays there, if any.
+    void called(const std::string& entry, bool tell)
     {
-        m_log.push_back(entry);
-        for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
+        log(entry + (tell && m_first.m_inDelegate > 0 ? "(inside)" : ""));
+        std::vector<std::pair<std::string, std::string>>& actions = m_first.m_actions;
+        for (auto it = actions.begin(); it != actions.end(); ++it)
         {
-            if (it->first == entry)
+            if (it->first == m_prefix + entry)
             {
                 std::stringstream steps(it->second);
-                m_actions.erase(it);
+                actions.erase(it);
+                // (Also as a step throws.)
+                std::shared_ptr<int> inside(&m_first.m_inDelegate, [](int* depth) { --*depth; });
+                ++m_first.m_inDelegate;
                 std::string step;
                 while (std::getline(steps, step, '+'))
                 {
-                    std::stringstream words(step);
-                    std::string word;
-                    std::string argument;
-                    words >> word >> argument;
-                    run(word, argument == "-" ? std::string() : argument);
+                    m_first.runStep(step);
                 }
                 return;
             }
@@ -303,13 +344,13 @@ private:
     // CAWebLoadRelay::Delegate
     bool shouldLoad(const std::string& url) override
     {
-        called("should:" + shown(url));
+        called("should:" + shown(url), false);
         return !m_refuses || url.find("blocked") == std::string::npos;
     }
     void tell(const Tracker::Tell& tell) override
     {
         static const char* const kinds[] = {"script:", "fail:", "finish:", "title:"};
-        called(kinds[tell.kind] + (tell.kind == Tracker::Tell::Title ? tell.text : shown(tell.text)));
+        called(kinds[tell.kind] + (tell.kind == Tracker::Tell::Title ? tell.text : shown(tell.text)), true);
     }
 
     // CAWebLoadRelay::Engine
@@ -319,7 +360,7 @@ private:
     {
         if (relay.isClosed() && !m_closing)
         {
-            m_log.push_back(std::string("closed:") + what);
+            log(std::string("closed:") + what);
         }
     }
     void stop() override
@@ -327,13 +368,13 @@ private:
         closedAsks("stop");
         if (!m_viewStops)
         {
-            m_log.push_back("stopped");
+            log("stopped");
         }
     }
     bool loadAgain(unsigned long& asked) override
     {
         closedAsks("again");
-        m_log.push_back("again");
+        log("again");
         if (m_noAgain)
         {
             return false;
@@ -348,8 +389,14 @@ private:
     }
     void awaitRest(bool) override { closedAsks("rest"); }
 
+    // (The first view's: the log and steps "on" of both views, and the
+    // delegate's calls on their way.)
     std::vector<std::string> m_log;
     std::vector<std::pair<std::string, std::string>> m_actions;
+    int m_inDelegate = 0;
+    Player& m_first;
+    Player* m_other = nullptr;
+    std::string m_prefix;
     unsigned long m_asked = 0;
     unsigned long m_process = 1;
     bool m_processGone = false;
@@ -804,6 +851,28 @@ TEST(WebLoadTrackerTest, WhileAnAskWaitsTheEngineGivesItsAddress)
         {"the same with the process ending after the redirect: the navigation fails where it was known",
          "nav l; start a; going l; ask q-blocked; redirected q-blocked; end; nav q-blocked",
          "should:l,go,again,should:q-blocked,fail:l,no"},
+        // It goes on giving a started ask's address until its page comes:
+        // the engine's finish after a failure, told once the delegate asked
+        // a step back in its failure's call, says nothing of the page shown.
+        {"a finish after a failure with the address of a step back started meanwhile: the page shown stays",
+         "ask p; nav p; start p; commit p; finish p; title P; nav l; start p; going l; "
+         "on fail:l back a + nav a + start a; fail l; finish a; shown",
+         "should:p,go,finish:p,title:P,should:l,go,fail:l,should:a,go,shown:p"},
+        // The engine's finish after a failure is that load's end: never the
+        // page's the delegate asked as it was told of the failure.
+        {"a finish after a failure once the load the delegate asked in its call committed: not that load's",
+         "ask r; nav r; start r; going r; on fail:r ask q + nav q + start q + commit q; fail r; failfinish q; "
+         "later x; finish q; title Q",
+         "should:r,go,fail:r,should:q,go,later:x,finish:q,title:Q"},
+        {"the same with that load's page finished meanwhile: told once",
+         "ask r; nav r; start r; going r; on fail:r ask q + nav q + start q + commit q + finish q; fail r; "
+         "failfinish q; title Q",
+         "should:r,go,fail:r,should:q,go,finish:q,title:Q"},
+        {"the same with the step asked again before its page comes: its finish told once",
+         "ask p; nav p; start p; commit p; finish p; title P; nav l; start p; going l; "
+         "on fail:l back a + nav a + start a; fail l; finish a; back a; commit a; finish a; nav a; start a; "
+         "commit a; finish a; title A",
+         "should:p,go,finish:p,title:P,should:l,go,fail:l,should:a,go,should:a,go,finish:a,title:A"},
         // Redirected where the engine did not say, the page shown is not
         // known for sure: a place of the page it left is a page of its own.
         {"a page shown after a redirect given with an ask's address, then a place of the page it left asked",
@@ -1176,7 +1245,132 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
          "ask r; nav r; start r; commit r; ask q; finish r; ask s; title R; nav s; start s; commit s; finish s; "
          "title S",
          "should:r,go,finish:r,should:s,go,finish:s,title:S"},
+        // What is held moves with the load it is held with as the chain of
+        // asks changes: r's finish, told again as q dropped p, is held with
+        // q as s is asked; q kept back by the leave prompt hands it to r.
+        {"a finish held through asks dropped, let go, kept back and refused: told with its title as r is back",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s-blocked + leave + nav s-blocked; nav f1; title R",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,title:R"},
+        {"the same with s refused before the leave prompt keeps q back",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s-blocked + nav s-blocked + leave; nav f1; title R",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,title:R"},
+        {"the same with q going on: r's finish, held as s was asked, is told as s gives its place back",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s-blocked + nav s-blocked; nav f1; start q; "
+         "commit q; finish q",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,finish:q"},
+        {"the leave prompt keeping back two loads in turn, the title come between: finish and title once",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + nav p + ask q + title R + leave + title R2 + nav q + leave; nav f1",
+         "should:r,go,should:f1,should:p,go,should:q,go,finish:r,title:R,no"},
+        {"the same with q started, then s refused: r's finish told (it came before q), never its title",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + start q + ask s-blocked + nav s-blocked + title R; "
+         "nav f1; commit q; finish q; title Q",
+         "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,finish:q,title:Q"},
+        {"a page's title come in a call, held with the next page's finish and handed back: in the order they came",
+         "nav l2; start a; going l2; commit l2; "
+         "on finish:l2 title L2 + nav l4 + ask p5 + start p5 + going l4 + commit p5 + finish p5 + ask p6 + nav p6 + "
+         "end + end + ask p7-blocked + nav p7-blocked; finish l2",
+         "should:l2,go,finish:l2,should:l4,go,should:p6,go,again,should:p7-blocked,no,title:L2,finish:l4,fail:p6"},
+        {"the same with s going on: nothing of r",
+         "ask r; nav r; start r; commit r; "
+         "on should:f1 finish r + ask p + ask q + nav q + ask s + leave + nav s; nav f1; start s; commit s; "
+         "finish s",
+         "should:r,go,should:f1,should:q,go,should:s,go,no,finish:s"},
+        // The page's failure after its load finished is of no load, but the
+        // page's news: held with what came before it of the same page.
+        {"a finish and the page's end while the delegate is inside a call, then a refused ask: in that order",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + ask c-blocked + nav c-blocked; nav f1; "
+         "title B",
+         "should:b,go,should:f1,should:c-blocked,no,finish:b,fail:b,no"},
+        {"the same with the ask going on: nothing of b",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + ask c + nav c; nav f1; start c; "
+         "commit c; finish c",
+         "should:b,go,should:f1,should:c,go,no,finish:c"},
+        {"the same with the page asked again at its address: only the new load's finish",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + reload + nav b; nav f1; start b; "
+         "commit b; finish b",
+         "should:b,go,should:f1,should:b,go,no,finish:b"},
+        {"the same with the view let go after the refused ask: nothing more",
+         "ask b; nav b; start b; commit b; on should:f1 finish b + end + ask c-blocked + nav c-blocked + close; "
+         "nav f1",
+         "should:b,go,should:f1,should:c-blocked,no,no"},
+        {"the page's end alone while the delegate is inside a call: held likewise",
+         "ask b; nav b; start b; commit b; finish b; title B; on should:f1 end + ask c-blocked + nav c-blocked; "
+         "nav f1",
+         "should:b,go,finish:b,title:B,should:f1,should:c-blocked,no,fail:b,no"},
+        {"the same with the ask going on: not told",
+         "ask b; nav b; start b; commit b; finish b; title B; on should:f1 end + ask c + nav c; nav f1; start c",
+         "should:b,go,finish:b,title:B,should:f1,should:c,go,no"},
+        {"the same after the title came in the call: held with it",
+         "ask b; nav b; start b; commit b; on finish:b title B + end + ask c-blocked + nav c-blocked; finish b",
+         "should:b,go,finish:b,should:c-blocked,no,title:B,fail:b"},
+        {"a title that came before the page's end, held with a newer ask refused: told, then the failure",
+         "ask b; nav b; start b; commit b; on finish:b title B + ask c-blocked + end + nav c-blocked; finish b",
+         "should:b,go,finish:b,again,should:c-blocked,no,title:B,fail:b"},
+        {"the same with the end before the title: no title",
+         "ask b; nav b; start b; commit b; on finish:b ask c-blocked + end + title - + nav c-blocked; finish b",
+         "should:b,go,finish:b,again,should:c-blocked,no,fail:b"},
+        {"the same with the ask going on: neither",
+         "ask b; nav b; start b; commit b; on finish:b title B + ask c + end + nav c; finish b; start c; commit c; "
+         "finish c",
+         "should:b,go,finish:b,again,should:c,go,finish:c"},
     });
+}
+
+// One delegate of two views hears one call at a time: what either view
+// tells while a call of the other's is on its way (the delegate waits on a
+// script, whose wait serves every page) is told once that call returned, in
+// the order it came; a navigation's question is asked at once.
+TEST(WebLoadTrackerTest, OneDelegateOfTwoViewsHearsOneCallAtATime)
+{
+    const char* const bothShown = "other ask c; other nav c; other start c; other commit c;";
+    const std::vector<Row> rows = {
+        {"the other view's finish while the delegate waits in a finish: told after it",
+         "on finish:b other finish c; finish b; title B; other title C",
+         "finish:b,B:finish:c,title:B,B:title:C"},
+        {"the other view's navigation then: asked at once, its finish after the call",
+         "on finish:b other nav f1 + other finish c + title B; finish b",
+         "finish:b,B:should:f1,B:go,B:finish:c,title:B"},
+        {"either view's, in the order they came",
+         "on finish:b other finish c + title B + other title C; finish b",
+         "finish:b,B:finish:c,title:B,B:title:C"},
+        {"the first view's while the delegate waits in the other's",
+         "on B:finish:c finish b + other title C; other finish c; title B",
+         "B:finish:c,finish:b,B:title:C,title:B"},
+        {"both views let go in the other's finish told after the call: nothing more",
+         "on finish:b other finish c; on B:finish:c close + other close; finish b; title B; other title C",
+         "finish:b,B:finish:c"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Player first;
+        Player second(first);
+        const std::string before = first.play(std::string(kShown) + bothShown + "ask b; nav b; start b; commit b");
+        ASSERT_EQ(before, "should:a,go,finish:a,title:A,B:should:c,B:go,should:b,go");
+        std::string heard = first.play(row.steps);
+        heard.erase(0, before.size() + (heard.size() > before.size() ? 1 : 0));
+        EXPECT_EQ(heard, row.heard);
+    }
+}
+
+// A delegate that throws leaves the view as it was: what comes after is told.
+TEST(WebLoadTrackerTest, ADelegateThatThrowsLeavesTheViewTelling)
+{
+    for (const char* call : {"finish:b", "should:f1"})
+    {
+        SCOPED_TRACE(call);
+        Player player;
+        player.play(std::string(kShown) + "ask b; nav b; start b; commit b; on " + call + " throw");
+        EXPECT_THROW(player.play(std::string(call) == "finish:b" ? "finish b" : "nav f1"), std::runtime_error);
+        const std::string heard = player.play(std::string(call) == "finish:b" ? "title B" : "finish b; title B");
+        EXPECT_EQ(heard.substr(heard.rfind("go,") + 3), std::string(call) == "finish:b" ? "finish:b,title:B"
+                                                                                      : "should:f1,finish:b,title:B");
+    }
 }
 
 TEST(WebLoadTrackerTest, AClosedViewHearsNothing)
