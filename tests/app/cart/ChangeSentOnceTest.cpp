@@ -57,6 +57,31 @@ std::vector<std::string> failureToasts()
     return told;
 }
 
+// A table's rows: each change with each value of its column (those keep
+// allows, where a change has no row for a value).
+template <typename Row, typename Value, typename Keep>
+std::vector<Row> everyChangeWith(const std::vector<Value>& values, const Keep& keep)
+{
+    std::vector<Row> rows;
+    for (OnceChangeDriver::Change change : OnceChangeDriver::all())
+    {
+        for (const Value& value : values)
+        {
+            if (keep(change, value))
+            {
+                rows.push_back(Row{change, value});
+            }
+        }
+    }
+    return rows;
+}
+
+template <typename Row, typename Value>
+std::vector<Row> everyChangeWith(const std::vector<Value>& values)
+{
+    return everyChangeWith<Row>(values, [](OnceChangeDriver::Change, const Value&) { return true; });
+}
+
 // How the shopper meets the change while it is out.
 enum class Way
 {
@@ -273,18 +298,9 @@ void PrintTo(const LeaveRow& row, std::ostream* out)
 
 std::vector<LeaveRow> leaveRows()
 {
-    std::vector<LeaveRow> rows;
-    for (OnceChangeDriver::Change change : OnceChangeDriver::all())
-    {
-        for (const TakeAway& how : TakeAway::all())
-        {
-            if (OnceChangeDriver::takesAway(change, how))
-            {
-                rows.push_back(LeaveRow{change, how});
-            }
-        }
-    }
-    return rows;
+    return everyChangeWith<LeaveRow>(TakeAway::all(), [](OnceChangeDriver::Change change, const TakeAway& how) {
+        return OnceChangeDriver::takesAway(change, how);
+    });
 }
 
 } // namespace
@@ -386,16 +402,9 @@ void PrintTo(const MemberRow& row, std::ostream* out)
 
 std::vector<MemberRow> memberRows()
 {
-    std::vector<MemberRow> rows;
-    for (OnceChangeDriver::Change change : OnceChangeDriver::all())
-    {
-        for (MemberChange member : {MemberChange::SignOut, MemberChange::OtherMemberSignsIn,
-                                    MemberChange::SignOutThenSameSignsIn, MemberChange::SignOutThenOtherSignsIn})
-        {
-            rows.push_back(MemberRow{change, member});
-        }
-    }
-    return rows;
+    return everyChangeWith<MemberRow>(std::vector<MemberChange>{MemberChange::SignOut, MemberChange::OtherMemberSignsIn,
+                                                                MemberChange::SignOutThenSameSignsIn,
+                                                                MemberChange::SignOutThenOtherSignsIn});
 }
 
 } // namespace
@@ -663,15 +672,7 @@ void PrintTo(const RecordsRow& row, std::ostream* out)
 
 std::vector<RecordsRow> recordsRows()
 {
-    std::vector<RecordsRow> rows;
-    for (OnceChangeDriver::Change change : OnceChangeDriver::all())
-    {
-        for (bool read : {true, false})
-        {
-            rows.push_back(RecordsRow{change, read});
-        }
-    }
-    return rows;
+    return everyChangeWith<RecordsRow>(std::vector<bool>{true, false});
 }
 
 } // namespace
