@@ -446,7 +446,8 @@ protected:
     // One screen the delegate of two views, A and B: B's page (C) committed,
     // its picture held; then A's page loads. Told A finished, the screen lets
     // C finish and waits on scripts until the engine finished it: C's finish
-    // is told after A's finish returned, then the titles. Letting both views
+    // is told after A's finish returned, each title after its finish (A's
+    // may come during the wait, before C's finish). Letting both views
     // go in C's finish, the screen finds A's call returned. Each view is held
     // only by the window.
     void playTwoViews(Serving serving)
@@ -475,8 +476,13 @@ protected:
                 ASSERT_TRUE(pump(serving, [&] { return log.contains("let go"); })) << log.joined();
                 // Gone with their pages once the engine has returned.
                 EXPECT_TRUE(pump(serving, [&] { return UIWebViewWrapper::getLiveWrappers().size() == wrappers; }));
-                EXPECT_EQ(log.joined(), "B:should:" + c + ",A:should:" + a + ",A:finish:" + a + ",waited,B:finish:" +
-                                            c + ",let go");
+                // A's title, asked of the engine as A finished, may come
+                // during the wait, before C's finish: told first then, else
+                // never (the view let go).
+                const std::string before = "B:should:" + c + ",A:should:" + a + ",A:finish:" + a + ",waited,";
+                const std::string after = "B:finish:" + c + ",let go";
+                EXPECT_TRUE(log.joined() == before + after || log.joined() == before + "A:title:甲," + after)
+                    << log.joined();
                 continue;
             }
             ASSERT_TRUE(pump(serving, [&] { return log.contains("A:title:甲") && log.contains("B:title:丙"); }))
