@@ -4,11 +4,10 @@
 #include <string>
 
 #include "CAKit/basics/CAVector.h"
+#include "CAKit/drawing/CAImage.h"
 #include "CAKit/drawing/CAView.h"
 
 namespace CAKit {
-
-class CAImage;
 
 enum CAImageViewScaleType {
     CAImageViewScaleTypeFitImageXY = 0, // stretch

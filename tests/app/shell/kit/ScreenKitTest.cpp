@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "CAKit/basics/CAScheduler.h"
+#include "CAKit/drawing/CALabel.h"
 #include "CAKit/widgets/CAAlertView.h"
 #include "CAKit/widgets/CAButton.h"
 #include "CAKit/widgets/CANavigationController.h"
