@@ -659,7 +659,6 @@ std::string CAWebLoadTracker::pageAddress(const Event& event)
         // its start).
         if (isAsksAddress(event.url))
         {
-            logDropped("the address of the ask that waits, not the page's", event.url);
             return std::string();
         }
         return event.url;
