@@ -603,17 +603,17 @@ void CAWebLoadTracker::failShownPage(const std::string& url, unsigned long with,
         logMessage("web page: a failure with no address is not told");
         return;
     }
-    Tell tell = {Tell::Fail, url, itsLoad ? shown->serial : 0};
-    tell.pageGone = !itsLoad;
-    tell.page = m_shown.load;
+    Tell failure = {Tell::Fail, url, itsLoad ? shown->serial : 0};
+    failure.pageGone = !itsLoad;
+    failure.page = m_shown.load;
     if (now)
     {
         // (After what came of the page before.)
         tellShownPage(reaction);
-        this->tell(reaction, tell);
+        tell(reaction, failure);
         return;
     }
-    tellOfShownPage(reaction, tell, with);
+    tellOfShownPage(reaction, failure, with);
 }
 
 void CAWebLoadTracker::dropHeldOutOfChain()

@@ -65,20 +65,20 @@ namespace CAKit {
 // committed over it, and only till then: its news is told as it comes
 // unless a load of the view's newer than the page is on its way (asked,
 // let go or started, not cancelled), which may yet show a page of its own;
-// then it is held (HeldTell), and told in the order it came as
-// that load ends without its page (it fails, is refused, cancelled,
-// stopped, never starts), a finish held before the failure that came after
-// it, a title after its finish; once another page is committed, it goes.
+// then it is held (HeldTell), and told in the order it came as that load
+// ends without its page (it fails, is refused, cancelled, stopped, never
+// starts), a finish held before the failure that came after it, a title
+// after its finish; once another page is committed, it goes.
 // The load an ask replaced is kept until the ask's load starts: what the
 // engine tells of it meanwhile (its start, commit, finish, failure, title)
 // is held with it, told if it is given its place back; once the ask's load
 // starts, its failure is dropped (what its page was owed stays the page's).
-// The engine drops an ask still undecided for a newer
-// one, and has done a fragment of the page shown as it let it go: the newer
-// ask keeps the load that one replaced, and the navigations the page let go
-// before it, one of which may start meanwhile (the load the engine goes on
-// with then). An ask that cannot be asked of the engine at all fails and
-// replaces nothing.
+// The engine drops an ask still undecided for a newer one, and has done a
+// fragment of the page shown as it let it go: the newer ask keeps the load
+// that one replaced, and the navigations the page let go before it, one of
+// which may start meanwhile (the load the engine goes on with then). An
+// ask that cannot be asked of the engine at all fails and replaces
+// nothing.
 // What was judged of a load before an ask and not told yet when the view
 // asked (the delegate asked inside an earlier call, the outermost one still
 // on its way) is no longer true of the view's load: it is held as if the
@@ -170,10 +170,10 @@ namespace CAKit {
 //               or replaced: the engine says it finished all the same), and
 //               so is the engine's finish after a failure, whatever came
 //               between (the delegate told of the failure may have asked a
-//               load that committed since). Any finish with an address says where the
-//               page shown is, but for the address of the view's ask started
-//               and not shown yet, of another document (the engine gives it
-//               until its page comes).
+//               load that committed since). Any finish with an address says
+//               where the page shown is, but for the address of the view's
+//               ask started and not shown yet, of another document (the
+//               engine gives it until its page comes).
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
 //               nothing told); a place of the page shown let go leaves
 //               nothing (the load let go before it is kept back). Else the
