@@ -21,7 +21,11 @@ class CAWebViewImpl;
 //   - every load the delegate allowed (asked of the view, or a navigation
 //     of the page itself) is told finished or failed exactly once, unless a
 //     later allowed load replaced it: then it tells nothing, and the later
-//     one is told;
+//     one is told. A page shown is replaced only by another page shown: a
+//     newer load that fails, is refused, cancelled or stopped, or never
+//     starts leaves it owed its finish (or its failure) and its title, told
+//     as that load ends, in the order they came (its finish before that
+//     load's failure, its title after its finish);
 //   - a refusal stops nothing: a navigation refused by shouldLoadUrl (or
 //     one the view may not load, a script scheme call, a load the page will
 //     not be left for) leaves the load under way going, told as it ends;
@@ -30,8 +34,8 @@ class CAWebViewImpl;
 //     tells nothing, and ends nothing: the load under way is told as it
 //     ends;
 //   - a frame's navigation tells nothing of its own (it is asked about);
-//   - a finish is followed by the page's title, unless a newer load or the
-//     end of the page's process came first;
+//   - a finish is followed by the page's title, unless another page was
+//     shown or the page's process ended first;
 //   - a navigation is asked about however often it comes (a link of the
 //     page used again and again); only the engine deciding the view's load
 //     over and over without getting on with it is bounded: past the bound
@@ -49,9 +53,11 @@ class CAWebViewImpl;
 //     while it is still true: what it had to tell of a load when the
 //     delegate asked a newer one (the failure of its page gone with its
 //     process among it) is told only should that load be given its place
-//     back (the newer one refused, say); once the view is let go nothing
-//     more is told (nor a script's answer), and its page goes once the
-//     engine has returned;
+//     back (the newer one refused, say), or, of the page shown, should the
+//     newer one end without showing its own page; nothing of a page is told
+//     once another page is shown; once the view is let go nothing more is
+//     told (nor a script's answer), and its page goes once the engine has
+//     returned;
 //   - a delegate of several views hears one call at a time: what any of
 //     them tells while a call of any of them is on its way (a script's wait
 //     serves every page) comes once the outermost call returns, in the

@@ -258,6 +258,12 @@ void CAWebLoadRelay::deliver()
         }
         const Queued call = next->m_calls.front();
         next->m_calls.pop_front();
+        // A page's news is told only while that page is shown (another
+        // committed meanwhile: it went with its page).
+        if (call.isTell && !next->m_tracker.isStillTrue(call.tell))
+        {
+            continue;
+        }
         // Nothing of next is read after its call.
         if (call.isTell)
         {

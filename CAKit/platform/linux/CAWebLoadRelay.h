@@ -48,8 +48,12 @@ namespace CAKit {
 // or while asked about a navigation), the failure of the page gone with its
 // process among them, hands them to the tracker, which judges them as of
 // the ask: held with the load it replaced (told should the ask give that
-// load its place back, else never), they leave the queue; as the ask drops
-// an older one still undecided, they came before it and are told as queued.
+// load its place back; what the page shown is owed, also should the ask end
+// without a page of its own), they leave the queue; as the ask drops an
+// older one still undecided, they came before it and are told as queued.
+// A page's news (its finish, its title, its failure) still queued as
+// another page is shown is no longer true: it is not told
+// (CAWebLoadTracker::isStillTrue).
 // Once the view is closed the relay does nothing: no event is judged,
 // nothing is asked of the engine.
 //

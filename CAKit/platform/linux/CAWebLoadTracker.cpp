@@ -221,6 +221,7 @@ CAWebLoadTracker::Event CAWebLoadTracker::Event::scriptAnswered(unsigned long lo
 CAWebLoadTracker::CAWebLoadTracker()
     : m_nextSerial(0)
     , m_titleDue(0)
+    , m_heard(0)
     , m_endedProcess(0)
     , m_newestTaken(0)
     , m_keptCount(0)
@@ -236,7 +237,11 @@ bool CAWebLoadTracker::isRestDue() const
     {
         return false;
     }
-    return m_load.waitsForRest() || m_load.isLetGo() || m_load.isUndecidedStep();
+    // (Also the page shown's load the engine cancelled behind a load of the
+    // view's that ended without its page.)
+    const Load* shown = shownLoad();
+    return m_load.waitsForRest() || m_load.isLetGo() || m_load.isUndecidedStep() ||
+           (shown != nullptr && shown->waitsForRest());
 }
 
 bool CAWebLoadTracker::sameAddress(const std::string& a, const std::string& b)
@@ -289,16 +294,16 @@ void CAWebLoadTracker::replace(Load load)
     keep(m_load);
     load.serial = ++m_nextSerial;
     m_load = std::move(load);
-    m_titleDue = 0;
 }
 
 void CAWebLoadTracker::keep(const Load& load)
 {
     // The oldest goes, but never one the view's load may give its place
-    // back to (nor the one that load may give its own back to, and so on).
+    // back to (nor the one that load may give its own back to, and so on),
+    // nor the page shown's.
     if (m_replaced.size() >= kKeptLoads)
     {
-        std::vector<unsigned long> linked;
+        std::vector<unsigned long> linked = {m_shown.load};
         for (const Load* next = behind(m_load); next != nullptr && linked.size() < kKeptLoads; next = behind(*next))
         {
             linked.push_back(next->serial);
@@ -334,20 +339,36 @@ void CAWebLoadTracker::takeOutOfChain(Load& front, Load& gone, Reaction& reactio
         }
     }
     // What the load behind told while gone (and any ask before front)
-    // waited came before front was asked.
+    // waited came before front was asked; so did what the page shown is
+    // owed, told unless a load behind front may still show its own page.
     if (next != nullptr)
     {
         tellHeld(*next, reaction, front.serial - 1);
     }
+    std::size_t count = 0;
+    for (const Load* load = next; load != nullptr && load->serial != m_shown.load && count < kKeptLoads;
+         load = behind(*load), ++count)
+    {
+        if (load->isOnItsWay() && !load->cancelled)
+        {
+            return;
+        }
+    }
+    tellShownPage(reaction, front.serial - 1);
 }
 
 CAWebLoadTracker::Load* CAWebLoadTracker::keptLoad(unsigned long serial)
+{
+    return const_cast<Load*>(static_cast<const CAWebLoadTracker*>(this)->keptLoad(serial));
+}
+
+const CAWebLoadTracker::Load* CAWebLoadTracker::keptLoad(unsigned long serial) const
 {
     if (serial == 0)
     {
         return nullptr;
     }
-    for (Load& load : m_replaced)
+    for (const Load& load : m_replaced)
     {
         if (load.serial == serial)
         {
@@ -435,108 +456,175 @@ bool CAWebLoadTracker::giveBack(Stage stage, Reaction& reaction)
     m_load = *replaced;
     *replaced = ended;
     tellHeld(m_load, reaction);
-    if (m_load.titleWasDue)
-    {
-        m_titleDue = m_load.serial;
-    }
-    m_load.titleWasDue = false;
     return true;
 }
 
 unsigned long CAWebLoadTracker::pageOf(const Tell& tell)
 {
-    return tell.load != 0 ? tell.load : tell.page;
+    return tell.page != 0 ? tell.page : tell.load;
+}
+
+bool CAWebLoadTracker::isPageNews(const Tell& tell)
+{
+    // (The page gone as the load on its way went with it is that load's.)
+    const bool pagesFailure = tell.pageGone ? tell.load == 0 : tell.page != 0;
+    return tell.kind == Tell::Finish || tell.kind == Tell::Title || (tell.kind == Tell::Fail && pagesFailure);
+}
+
+bool CAWebLoadTracker::isStillTrue(const Tell& tell) const
+{
+    // A page's news, once another page is shown, is of a page gone.
+    return !isPageNews(tell) || pageOf(tell) == m_shown.load;
+}
+
+CAWebLoadTracker::Tell CAWebLoadTracker::placed(Tell tell)
+{
+    if (tell.order == 0)
+    {
+        tell.order = ++m_heard;
+    }
+    return tell;
+}
+
+void CAWebLoadTracker::tell(Reaction& reaction, Tell tell)
+{
+    reaction.tells.push_back(placed(tell));
 }
 
 void CAWebLoadTracker::hold(Load& load, const Tell& tell)
 {
-    m_held.push_back({tell, load.serial, m_load.serial});
+    m_held.push_back({placed(tell), load.serial, m_load.serial});
 }
 
 void CAWebLoadTracker::tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo)
 {
-    // What is held with it (while asks up to heldUpTo waited), in the order
-    // it came (nothing of a page before what is still held of it); a finish
-    // last asks its title (unless its title came with it, or is held): due
-    // when the load it is of is the view's, held with that load as it comes
-    // when it is behind a newer ask, else never; a title due before stays
-    // due.
-    std::vector<HeldTell> held;
-    std::vector<HeldTell> kept;
-    std::vector<unsigned long> pagesKept;
+    // What is held with it (while asks up to heldUpTo waited), and what is
+    // still held of the same page that came before it: what is told of a
+    // page is told in the order it came.
+    const auto released = [&load, heldUpTo](const HeldTell& entry) {
+        return entry.with == load.serial && entry.during <= heldUpTo;
+    };
+    std::vector<std::pair<unsigned long, unsigned long>> lastOfPage;
     for (const HeldTell& entry : m_held)
     {
-        const unsigned long page = pageOf(entry.tell);
-        const bool pageKept = std::find(pagesKept.begin(), pagesKept.end(), page) != pagesKept.end();
-        if (entry.with == load.serial && entry.during <= heldUpTo && !pageKept)
+        if (released(entry))
         {
-            held.push_back(entry);
+            lastOfPage.push_back({pageOf(entry.tell), entry.tell.order});
+        }
+    }
+    std::vector<HeldTell> kept;
+    for (const HeldTell& entry : m_held)
+    {
+        const bool earlier = std::any_of(lastOfPage.begin(), lastOfPage.end(), [&entry](const auto& last) {
+            return last.first == pageOf(entry.tell) && entry.tell.order < last.second;
+        });
+        if (released(entry) || earlier)
+        {
+            tell(reaction, entry.tell);
         }
         else
         {
             kept.push_back(entry);
-            pagesKept.push_back(page);
         }
     }
     m_held.swap(kept);
-    // The title of a finish is asked while its page is the one shown.
-    unsigned long titleOf = 0;
-    for (const HeldTell& entry : held)
+}
+
+CAWebLoadTracker::Load* CAWebLoadTracker::shownLoad()
+{
+    return const_cast<Load*>(static_cast<const CAWebLoadTracker*>(this)->shownLoad());
+}
+
+const CAWebLoadTracker::Load* CAWebLoadTracker::shownLoad() const
+{
+    return m_shown.load == 0 ? nullptr : m_shown.load == m_load.serial ? &m_load : keptLoad(m_shown.load);
+}
+
+bool CAWebLoadTracker::isNewerLoadOnItsWay() const
+{
+    // The view's load, or the one the engine goes on with behind its ask:
+    // one that may still show its own page over the page shown (not one
+    // the engine cancelled).
+    return m_load.isOnItsWay() && !m_load.cancelled && m_load.serial != m_shown.load;
+}
+
+void CAWebLoadTracker::tellOfShownPage(Reaction& reaction, const Tell& news, unsigned long with)
+{
+    if (isNewerLoadOnItsWay())
     {
-        const Tell& tell = entry.tell;
-        reaction.tells.push_back(tell);
-        const unsigned long of = pageOf(tell);
-        if (tell.kind == Tell::Finish)
-        {
-            titleOf = m_shown.alive && m_shown.load == tell.load ? tell.load : 0;
-        }
-        else if ((tell.kind == Tell::Fail || tell.kind == Tell::Title) && of == titleOf)
-        {
-            titleOf = 0;
-        }
-        Load* told = of == m_load.serial ? &m_load : keptLoad(of);
-        if (told != nullptr && (tell.kind == Tell::Fail || tell.kind == Tell::Title))
-        {
-            told->titleWasDue = false;
-        }
-    }
-    // (Its title came already when one is still held.)
-    const bool titleHeld = std::any_of(m_held.begin(), m_held.end(), [titleOf](const HeldTell& entry) {
-        return entry.tell.kind == Tell::Title && entry.tell.load == titleOf;
-    });
-    if (titleOf == 0 || titleHeld)
-    {
+        m_held.push_back({placed(news), with, m_load.serial});
         return;
     }
-    Load* behindAsk = nullptr;
-    for (Load* going : loadsGoingOnMeanwhile())
+    tell(reaction, news);
+}
+
+void CAWebLoadTracker::tellShownPage(Reaction& reaction, unsigned long heldUpTo)
+{
+    std::vector<HeldTell> kept;
+    for (const HeldTell& held : m_held)
     {
-        behindAsk = going->serial == titleOf ? going : behindAsk;
+        if (isPageNews(held.tell) && held.during <= heldUpTo)
+        {
+            tell(reaction, held.tell);
+        }
+        else
+        {
+            kept.push_back(held);
+        }
     }
-    if (behindAsk != nullptr)
-    {
-        // Told of a load behind a newer ask: its title, when it comes, is
-        // held with it as what came while the ask waits.
-        behindAsk->titleWasDue = true;
-    }
-    else if (titleOf == m_load.serial)
-    {
-        m_load.titleWasDue = false;
-        m_titleDue = titleOf;
-    }
-    else
-    {
-        // Of a load a newer one replaced for good since (its finish came
-        // before): no title of it comes.
-        return;
-    }
+    m_held.swap(kept);
+}
+
+void CAWebLoadTracker::finishShownPage(Load& load, Reaction& reaction)
+{
+    load.stage = StageFinished;
+    tellOfShownPage(reaction, {Tell::Finish, m_shown.url, load.serial}, load.serial);
     reaction.finished = true;
-    reaction.load = titleOf;
+    reaction.load = load.serial;
+    m_titleDue = load.serial;
+}
+
+void CAWebLoadTracker::failShownPage(const std::string& url, unsigned long with, bool now, Reaction& reaction)
+{
+    // Once: the end of its process after its load failed adds nothing.
+    if (m_shown.failed)
+    {
+        return;
+    }
+    m_shown.failed = true;
+    Load* shown = shownLoad();
+    const bool itsLoad = shown != nullptr && shown->stage == StageCommitted;
+    if (itsLoad)
+    {
+        shown->stage = StageFailed;
+    }
+    if (url.empty())
+    {
+        logMessage("web page: a failure with no address is not told");
+        return;
+    }
+    Tell failure = {Tell::Fail, url, itsLoad ? shown->serial : 0};
+    failure.pageGone = !itsLoad;
+    failure.page = m_shown.load;
+    if (now)
+    {
+        // (After what came of the page before.)
+        tellShownPage(reaction);
+        tell(reaction, failure);
+        return;
+    }
+    tellOfShownPage(reaction, failure, with);
 }
 
 void CAWebLoadTracker::dropHeldOutOfChain()
 {
-    const auto outOfChain = [this](const HeldTell& held) {
+    // A load's failure goes with its load; the page shown's news stays
+    // with the page.
+    const auto goes = [this](const HeldTell& held) {
+        if (isPageNews(held.tell))
+        {
+            return !isStillTrue(held.tell);
+        }
         std::size_t count = 0;
         for (const Load* load = &m_load; load != nullptr && count <= kKeptLoads; load = behind(*load), ++count)
         {
@@ -547,7 +635,7 @@ void CAWebLoadTracker::dropHeldOutOfChain()
         }
         return true;
     };
-    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), outOfChain), m_held.end());
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), goes), m_held.end());
 }
 
 bool CAWebLoadTracker::resumeReplaced(const std::string& url, Reaction& reaction)
@@ -610,19 +698,19 @@ bool CAWebLoadTracker::isAsksAddress(const std::string& url)
     return false;
 }
 
-void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url) const
+void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url)
 {
     tellFailure(reaction, url, m_load.serial);
 }
 
-void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url, unsigned long about) const
+void CAWebLoadTracker::tellFailure(Reaction& reaction, const std::string& url, unsigned long about)
 {
     if (url.empty())
     {
         logMessage("web page: a failure with no address is not told");
         return;
     }
-    reaction.tells.push_back({Tell::Fail, url, about});
+    tell(reaction, {Tell::Fail, url, about});
 }
 
 void CAWebLoadTracker::logDropped(const char* what, const std::string& url) const
@@ -643,6 +731,16 @@ CAWebLoadTracker::Reaction CAWebLoadTracker::on(const Event& event)
         judge(event, reaction);
     }
     dropHeldOutOfChain();
+    // No newer load on its way (it ended without a page of its own): what
+    // the page shown is owed is told.
+    if (!m_bClosed && !isNewerLoadOnItsWay())
+    {
+        tellShownPage(reaction);
+    }
+    // What is told now in the order it came: what was held before what
+    // comes of this event.
+    std::stable_sort(reaction.tells.begin(), reaction.tells.end(),
+                     [](const Tell& a, const Tell& b) { return a.order < b.order; });
     return reaction;
 }
 
@@ -659,7 +757,6 @@ std::string CAWebLoadTracker::pageAddress(const Event& event)
         // its start).
         if (isAsksAddress(event.url))
         {
-            logDropped("the address of the ask that waits, not the page's", event.url);
             return std::string();
         }
         return event.url;
@@ -729,7 +826,8 @@ void CAWebLoadTracker::judge(const Event& given, Reaction& reaction)
         onTitleAnswered(event, reaction);
         break;
     case Event::ScriptAnswered:
-        reaction.current = event.load == m_load.serial;
+        // The page shown's until another is.
+        reaction.current = event.load != 0 && event.load == m_shown.load;
         break;
     }
 }
@@ -748,7 +846,6 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     // The engine drops the navigations it was deciding for it.
     ++m_overtakes;
     const unsigned long before = m_load.serial;
-    const bool titleDue = m_titleDue != 0 && m_titleDue == before;
     Load load;
     load.asked = true;
     load.history = event.askKind == Event::HistoryAsk;
@@ -765,7 +862,6 @@ void CAWebLoadTracker::onAsk(const Event& event, Reaction& reaction)
     // ask.
     if (Load* replaced = keptLoad(before))
     {
-        replaced->titleWasDue = titleDue;
         m_load.replacedSerial = before;
         if (replaced->waitsForDecision() && !replaced->isNeverLetGo())
         {
@@ -807,13 +903,13 @@ void CAWebLoadTracker::holdUntold(const std::vector<Tell>& untold)
 {
     // Judged before this ask, not told yet: as if the engine told it while
     // the ask waits, held with the load the ask replaced (told should it be
-    // given its place back, dropped once the ask's load starts).
-    // It came before whatever is held of its page (held since it was told).
+    // given its place back; a load's failure dropped once the ask's load
+    // starts, the page shown's news once another page is shown), in its
+    // place in the order (news of a page no longer shown is not true).
     Load* replaced = behind(m_load);
-    std::vector<HeldTell> before;
     for (const Tell& tell : untold)
     {
-        if (tell.load == 0 && !tell.pageGone)
+        if ((tell.load == 0 && !tell.pageGone) || !isStillTrue(tell))
         {
             continue;
         }
@@ -822,14 +918,10 @@ void CAWebLoadTracker::holdUntold(const std::vector<Tell>& untold)
             logDropped("judged before a newer ask, not told", tell.text);
             continue;
         }
-        before.push_back({tell, replaced->serial, m_load.serial});
+        m_held.push_back({tell, replaced->serial, m_load.serial});
     }
-    // (In the order it came, before the first held of any of its pages.)
-    auto at = std::find_if(m_held.begin(), m_held.end(), [&before](const HeldTell& entry) {
-        return std::any_of(before.begin(), before.end(),
-                           [&entry](const HeldTell& told) { return pageOf(told.tell) == pageOf(entry.tell); });
-    });
-    m_held.insert(at, before.begin(), before.end());
+    std::stable_sort(m_held.begin(), m_held.end(),
+                     [](const HeldTell& a, const HeldTell& b) { return a.tell.order < b.tell.order; });
 }
 
 void CAWebLoadTracker::onEngineTook(const Event& event)
@@ -846,12 +938,13 @@ void CAWebLoadTracker::onStop()
     {
         m_load.stage = StageStopped;
     }
-    // The engine stops whatever it went on with too.
+    // The engine stops whatever it went on with too, and the page shown's
+    // loading.
     m_load.replacedSerial = 0;
     m_pageNavigations.clear();
     for (Load& load : m_replaced)
     {
-        if (load.isOnItsWay())
+        if (load.isUnderWay())
         {
             load.stage = StageStopped;
         }
@@ -967,7 +1060,7 @@ void CAWebLoadTracker::decideNavigation(const Decision& decision, Verdict verdic
     reaction.allow = verdict == Allow;
     if (verdict == ScriptCall)
     {
-        reaction.tells.push_back({Tell::Script, url, 0});
+        tell(reaction, {Tell::Script, url, 0});
     }
     if (verdict == RefuseUnsafe)
     {
@@ -1500,14 +1593,15 @@ void CAWebLoadTracker::onRedirected(const Event& event, bool untold)
 
 void CAWebLoadTracker::onCommitted(const Event& event, Reaction& reaction)
 {
-    // Whichever load it was, the page on screen is this one now, and a title
-    // still due is not its.
+    // Whichever load it was, the page on screen is this one now: what the
+    // page before was owed (its finish, its title due or come, its
+    // failure) goes with it.
     m_titleDue = 0;
+    m_shown = ShownPage();
     m_shown.url = event.url;
     m_shown.sure = !event.url.empty();
     m_shown.process = event.process;
     m_shown.alive = true;
-    m_shown.load = 0;
     if (m_load.stage == StageStarted && !m_load.cancelled)
     {
         m_load.stage = StageCommitted;
@@ -1587,35 +1681,22 @@ void CAWebLoadTracker::showsAt(const std::string& url)
 
 void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
 {
-    // (No address: none, or the waiting ask's: the page stays where it is.)
-    if (m_load.stage == StageCommitted && !m_load.cancelled && !event.ofFailure)
+    // The page shown finished: the view's load's, or while the view's load
+    // waits, the page of the load the engine goes on with meanwhile; or a
+    // page left shown by a newer load that ended without its own. (No
+    // address: none, or the waiting ask's: the page stays where it is.)
+    Load* shown = shownLoad();
+    if (shown != nullptr && shown->stage == StageCommitted && !shown->cancelled && !event.ofFailure)
     {
-        m_load.stage = StageFinished;
-        if (!event.url.empty() && !isOwnAskedAddress(m_load, event.url))
+        if (!event.url.empty() && !isOwnAskedAddress(*shown, event.url))
         {
             showsAt(event.url);
         }
-        reaction.tells.push_back({Tell::Finish, m_shown.url, m_load.serial});
-        reaction.finished = true;
-        reaction.load = m_load.serial;
-        m_titleDue = m_load.serial;
-        return;
-    }
-    // While the view's load waits: the page of the load the engine goes on
-    // with finished; held with it.
-    Load* going = event.ofFailure ? nullptr : loadGoingOnMeanwhile([](const Load& load) {
-        return load.stage == StageCommitted && !load.cancelled;
-    });
-    if (going != nullptr)
-    {
-        going->stage = StageFinished;
-        if (!event.url.empty())
+        finishShownPage(*shown, reaction);
+        if (shown != &m_load)
         {
-            showsAt(event.url);
+            resumeReplaced(m_shown.url, reaction);
         }
-        hold(*going, {Tell::Finish, m_shown.url, going->serial});
-        logDropped("the load replaced finished (held)", m_shown.url);
-        resumeReplaced(m_shown.url, reaction);
         return;
     }
     // Failed, stopped or replaced (the engine says it finished all the
@@ -1635,18 +1716,12 @@ void CAWebLoadTracker::onFinished(const Event& event, Reaction& reaction)
 
 void CAWebLoadTracker::onTitleAnswered(const Event& event, Reaction& reaction)
 {
+    // The page shown's title, owed it (told once no newer load is on its
+    // way).
     if (m_titleDue != 0 && event.load == m_titleDue)
     {
         m_titleDue = 0;
-        reaction.tells.push_back({Tell::Title, event.title, event.load});
-        return;
-    }
-    Load* going = loadGoingOnMeanwhile(
-        [&event](const Load& load) { return load.titleWasDue && event.load == load.serial; });
-    if (going != nullptr)
-    {
-        going->titleWasDue = false;
-        hold(*going, {Tell::Title, event.title, going->serial});
+        tellOfShownPage(reaction, {Tell::Title, event.title, event.load}, event.load);
         return;
     }
     logDropped("a title of an older load dropped", m_shown.url);
@@ -1720,6 +1795,12 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         m_load.stage = StageRefused;
         return;
     case Fails:
+        if (m_load.stage == StageCommitted && shownLoad() == &m_load)
+        {
+            // The page shown failed.
+            failShownPage(url, m_load.serial, false, reaction);
+            return;
+        }
         tellFailure(reaction, url);
         if (m_load.isNeverLetGo())
         {
@@ -1733,7 +1814,7 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
         return;
     }
     // While the view's load waits, a failure of the load the engine goes on
-    // with is held with it.
+    // with is held with it (of its page shown: the page's).
     for (Load* going : loadsGoingOnMeanwhile())
     {
         switch (judgeFailure(*going, event))
@@ -1747,6 +1828,11 @@ void CAWebLoadTracker::onFailed(const Event& event, Reaction& reaction)
             going->stage = StageRefused;
             return;
         case Fails:
+            if (going->stage == StageCommitted && shownLoad() == going)
+            {
+                failShownPage(url, going->serial, false, reaction);
+                return;
+            }
             going->stage = StageFailed;
             if (!url.empty())
             {
@@ -1779,32 +1865,29 @@ void CAWebLoadTracker::onRested(Reaction& reaction)
         logMessage("web page %s: done inside the page shown", m_load.url.c_str());
         giveBack(StageWithinPage, reaction);
     }
+    // The page shown's load the engine cancelled (its script stopped it, or
+    // a navigation that never showed its own page) ends here, finished
+    // where it shows: no other page was shown since.
+    Load* shown = shownLoad();
+    if (shown != nullptr && shown->waitsForRest() && shown->stage == StageCommitted)
+    {
+        finishShownPage(*shown, reaction);
+    }
     // A load let go that never started: the engine dropped its decision for
-    // a navigation of the page's that it never went on with.
+    // a navigation of the page's that it never went on with. A load on its
+    // way the engine cancelled that nothing replaced failed where it
+    // stopped.
     if (m_load.isLetGo())
     {
         logMessage("web page %s: let go, never started", m_load.url.c_str());
         m_load.stage = StageFailed;
         tellFailure(reaction, m_load.url);
-        return;
     }
-    // A load the engine cancelled that nothing replaced ends here: shown,
-    // it finished where it is; else it failed where it stopped.
-    if (!m_load.waitsForRest())
+    else if (m_load.waitsForRest() && m_load.isOnItsWay())
     {
-        return;
+        m_load.stage = StageFailed;
+        tellFailure(reaction, m_load.cancelledAt);
     }
-    if (m_load.stage == StageCommitted)
-    {
-        m_load.stage = StageFinished;
-        reaction.tells.push_back({Tell::Finish, m_shown.url, m_load.serial});
-        reaction.finished = true;
-        reaction.load = m_load.serial;
-        m_titleDue = m_load.serial;
-        return;
-    }
-    m_load.stage = StageFailed;
-    tellFailure(reaction, m_load.cancelledAt);
 }
 
 void CAWebLoadTracker::onLoadAgainFailed(Reaction& reaction)
@@ -1864,17 +1947,25 @@ void CAWebLoadTracker::onProcessEnded(const Event& event, Reaction& reaction)
     m_endedProcess = event.process;
     // The navigations it was deciding went with it.
     ++m_overtakes;
+    const EndsLoad then = loadAtEnd(event.askedSerial);
     if (event.process == m_shown.process)
     {
         // A title still due will not come: its script went with the page.
+        // Its load, still loading, failed there (one the engine cancelled
+        // ends with it: the page is gone): told as of the end's time, held
+        // while a load of the view's was on its way then.
         m_shown.alive = false;
         m_titleDue = 0;
-        for (Load& load : m_replaced)
+        Load* shown = shownLoad();
+        if (shown != nullptr && shown->stage == StageCommitted && !shown->cancelled)
         {
-            load.titleWasDue = false;
+            failShownPage(m_shown.url, shown->serial, then == EndsNothingOnItsWay, reaction);
+        }
+        else if (shown != nullptr && shown->stage == StageCommitted)
+        {
+            shown->stage = StageFailed;
         }
     }
-    const EndsLoad then = loadAtEnd(event.askedSerial);
     // Loads the engine had taken by then are none of a later end's.
     const auto taken = [&event](const Forgotten& load) { return load.engineSerial <= event.askedSerial; };
     m_forgotten.erase(std::remove_if(m_forgotten.begin(), m_forgotten.end(), taken), m_forgotten.end());
@@ -1899,29 +1990,26 @@ void CAWebLoadTracker::loseReplacedPage(unsigned long process)
 {
     // What the load the view's ask replaced went on with went with the
     // process: its failure is held with it (told should it be given its
-    // place back): where it went, or its page shown there, however it ended.
+    // place back) where it went, or the page shown's there (its page, or
+    // the one it left on screen, gone after its load ended): the load on
+    // its way of the end's time fails for it, or is asked again.
     std::vector<Load*> going = loadsGoingOnMeanwhile();
     if (going.empty())
     {
         return;
     }
     Load* replaced = going.front();
-    // No title comes of a page gone (one that came before is held still).
-    replaced->titleWasDue = false;
-    const bool shownThere = m_shown.process == process && !m_shown.url.empty();
     if (replaced->isGoingToItsPage())
     {
         hold(*replaced, {Tell::Fail, replaced->url, replaced->serial});
         replaced->stage = StageFailed;
     }
-    else if (shownThere)
+    else if (m_shown.process == process && !m_shown.url.empty() && !m_shown.failed)
     {
-        // Its page, or the page shown it left on screen.
-        hold(*replaced, {Tell::Fail, m_shown.url, replaced->serial});
-        if (replaced->stage == StageCommitted)
-        {
-            replaced->stage = StageFailed;
-        }
+        Tell gone = {Tell::Fail, m_shown.url, replaced->serial};
+        gone.pageGone = true;
+        gone.page = m_shown.load;
+        hold(*replaced, gone);
     }
 }
 
@@ -1970,22 +2058,13 @@ void CAWebLoadTracker::endShownPage(unsigned long process, Reaction& reaction)
         return;
     }
     logMessage("web page %s: its process ended", m_shown.url.c_str());
-    // Its load, the view's or one an ask replaced since, ends with it. The
-    // failure is the view's load's own end when that load's page was still
-    // loading; else it is the page's, whatever was asked since.
-    Load* shown = m_shown.load == m_load.serial ? &m_load : keptLoad(m_shown.load);
-    const bool viewsEnd = shown == &m_load && m_load.stage == StageCommitted;
-    for (Load* load : {&m_load, shown})
+    // Its load, still loading, failed with it (told as the end was judged);
+    // else the page failed, whatever was asked since.
+    if (m_load.stage == StageCommitted)
     {
-        if (load != nullptr && load->stage == StageCommitted)
-        {
-            load->stage = StageFailed;
-        }
+        m_load.stage = StageFailed;
     }
-    Tell tell = {Tell::Fail, m_shown.url, viewsEnd ? m_load.serial : 0};
-    tell.pageGone = !viewsEnd;
-    tell.page = viewsEnd ? 0 : m_shown.load;
-    reaction.tells.push_back(tell);
+    failShownPage(m_shown.url, m_shown.load, true, reaction);
 }
 
 } // namespace CAKit

@@ -36,9 +36,9 @@ namespace CAKit {
 //              and a failure at a refused address ends it, silently when the
 //              delegate refused it.
 //   Committed  its page shown, still loading.
-//   Finished   told, then its title asked; the title is told when it comes,
-//              unless a newer load or the end of the page's process came
-//              first.
+//   Finished   told, its title asked as it is judged; the title is told when
+//              it comes, unless another page was shown or the page's
+//              process ended first.
 //   WithinPage done inside the page shown, asked or decided (a fragment of
 //              it, a step back or forward inside it): nothing loads, nothing
 //              is told, as the phone tells nothing of a step inside a page.
@@ -56,32 +56,44 @@ namespace CAKit {
 // the load it replaced. A load the engine cancelled that nothing replaced
 // ends as the engine rests (Rested: nothing loads, nothing waits): finished
 // where its page shows, else failed where it stopped; a load let go that
-// never started fails then. That is the one backstop: no order of events leaves a
-// load without an end.
-// The load an ask replaced is kept for that until the ask's load starts:
-// what the engine tells of it meanwhile (its start, commit, finish, failure,
-// title) is held with it, told if it is given its place back, dropped once
-// the ask's load starts. The engine drops an ask still undecided for a newer
-// one, and has done a fragment of the page shown as it let it go: the newer
-// ask keeps the load that one replaced, and the navigations the page let go
-// before it, one of which may start meanwhile (the load the engine goes on
-// with then). An ask that cannot be asked of the engine at all fails and
-// replaces nothing.
+// never started fails then; the page shown's load the engine cancelled
+// finishes then where it shows, unless another page was shown since (a
+// newer load that ends without its own page replaces nothing). That is the
+// one backstop: no order of events leaves a load without an end.
+// The page shown is owed what belongs to it (its finish, its title's
+// answer, a fitting script's answer, its failure) until another page is
+// committed over it, and only till then: its news is told as it comes
+// unless a load of the view's newer than the page is on its way (asked,
+// let go or started, not cancelled), which may yet show a page of its own;
+// then it is held (HeldTell), and told in the order it came as that load
+// ends without its page (it fails, is refused, cancelled, stopped, never
+// starts), a finish held before the failure that came after it, a title
+// after its finish; once another page is committed, it goes.
+// The load an ask replaced is kept until the ask's load starts: what the
+// engine tells of it meanwhile (its start, commit, finish, failure, title)
+// is held with it, told if it is given its place back; once the ask's load
+// starts, its failure is dropped (what its page was owed stays the page's).
+// The engine drops an ask still undecided for a newer one, and has done a
+// fragment of the page shown as it let it go: the newer ask keeps the load
+// that one replaced, and the navigations the page let go before it, one of
+// which may start meanwhile (the load the engine goes on with then). An
+// ask that cannot be asked of the engine at all fails and replaces
+// nothing.
 // What was judged of a load before an ask and not told yet when the view
 // asked (the delegate asked inside an earlier call, the outermost one still
 // on its way) is no longer true of the view's load: it is held as if the
 // engine told it while the ask waits (Event::untold), told only should the
 // ask give its place back; when the ask drops an older one still undecided,
 // it is told with what the load behind held while that one waited, as all
-// of it came before the ask. So is the failure of the page gone with its
-// process (Tell::pageGone); what else is of no load of the view's
-// (Tell::load 0) is told as it is. Likewise a finish told of the load
-// behind a newer ask (what it held as an older ask was dropped) has its
-// title held with it; told of a load replaced for good since, it has none.
-// What is held keeps the order it came in (nothing of a page is told while
-// something of it that came earlier is still held), and moves with the
-// chain: a load leaving it (an ask dropped, a load the leave prompt keeps
-// back) hands what it holds to the load behind it.
+// of it came before the ask (and what the page shown is owed then too,
+// unless a load behind the ask may still show its own page). So is the
+// failure of the page gone with its process (Tell::pageGone); what else is
+// of no load of the view's (Tell::load 0) is told as it is, and news of a
+// page no longer shown is no longer true. What is held keeps the order it
+// came in (Tell::order: telling something of a page tells first what came
+// earlier of it and is still held), and moves with the chain: a load
+// leaving it (an ask dropped, a load the leave prompt keeps back) hands
+// what it holds to the load behind it.
 //
 // How each event is judged, by the stage of the view's load. Every event
 // that gives the engine's address (a start, a redirect, a commit, a finish)
@@ -139,7 +151,8 @@ namespace CAKit {
 //               step told late is the page's own navigation. Only a step of
 //               history that stays in the document shown is taken so: while
 //               any other ask waits for its decision, a commit of the load
-//               it replaced is held with that load.
+//               it replaced is held with that load. What the page before it
+//               was owed goes with it (a title due of it is none).
 //   WithinPage  the page shown moved inside its document (the engine tells
 //               the address it rests at); the load waiting for its start
 //               (Asked or Decided) at that address, asked as a place inside
@@ -147,17 +160,20 @@ namespace CAKit {
 //               view's again (a load of the page itself is not: the page
 //               may have moved there by an entry it pushed, or the engine
 //               gave a waiting ask's address as it committed).
-//   Finished    while Committed: told. While the view's load waits for its
-//               start: the replaced load's (held), which a step back or
-//               forward that stays in the document shown gives its place
-//               back to at once. Else dropped (failed, stopped or replaced:
-//               the engine says it finished all the same), and so is the
-//               engine's finish after a failure, whatever came between (the
-//               delegate told of the failure may have asked a load that
-//               committed since). Any finish with an address says where the
-//               page shown is, but for the address of the view's ask started
-//               and not shown yet, of another document (the engine gives it
-//               until its page comes).
+//   Finished    while the page shown's load is Committed (the view's load,
+//               the replaced load the engine goes on with while the view's
+//               load waits for its start, or a page a newer load that ended
+//               without its own left shown): the page shown's, told or held
+//               (above); its title and its fitting are asked. A step back or
+//               forward that stays in the document shown gives the replaced
+//               load its place back at once. Else dropped (failed, stopped
+//               or replaced: the engine says it finished all the same), and
+//               so is the engine's finish after a failure, whatever came
+//               between (the delegate told of the failure may have asked a
+//               load that committed since). Any finish with an address says
+//               where the page shown is, but for the address of the view's
+//               ask started and not shown yet, of another document (the
+//               engine gives it until its page comes).
 //   LeaveRefused while the view's load is Decided: it never starts (Refused,
 //               nothing told); a place of the page shown let go leaves
 //               nothing (the load let go before it is kept back). Else the
@@ -171,7 +187,12 @@ namespace CAKit {
 //               only one to another document, loading until then), or a
 //               fragment of the page shown let go, is done inside it; a load
 //               let go that never started fails; a load the engine cancelled
-//               ends (see above).
+//               ends (see above): the page shown's, finished, before the
+//               failure of a newer load that never showed its page.
+//   TitleAnswered the page shown's title (the answer to the title asked at
+//               its finish): told or held (above); any other dropped.
+//   ScriptAnswered the page shown's while no other page was shown since its
+//               finish: a fitting answer is applied (Reaction::current).
 // The engine deciding one load over and over is bounded where its decision
 // comes (isGoingRound): a plain decision at the address of the view's load
 // (the newest asked in its place) while that load is on its way counts,
@@ -198,7 +219,11 @@ namespace CAKit {
 // A process end (the page layer's count of the processes that served the
 // page, and of the loads asked of it when the process ended) is judged once
 // (an end told again, or an older one, is dropped), against the load of its
-// time: the newest whose ask the engine had taken by then.
+// time: the newest whose ask the engine had taken by then. The page shown in
+// that process whose load still loaded fails with it: its load's end (held
+// while a load of the view's was on its way then, else told now; a load the
+// engine cancelled ends with it, telling nothing); a title still due is not
+// told then.
 //   - The view's load, on its way (asked, decided or started): asked of the
 //     engine again (loadAgain) in a new process; once when it had been
 //     decided (its own decision is not asked of the delegate again, a
@@ -206,12 +231,14 @@ namespace CAKit {
 //     deciding it (a process dying as the load was asked); past that, or a
 //     navigation of the page's own, or a load given back its place (the
 //     engine would ask again for the newest ask, not that), it fails. What
-//     the load it replaced showed is held with that load as failed.
+//     the load it replaced went on with, or the page it showed gone, is
+//     held with that load as failed (the load on its way's: told should it
+//     be given its place back).
 //   - A load on its way that was replaced since: nothing; the newer load
 //     goes on in a new process.
 //   - Nothing on its way (the load committed, finished, failed, refused or
-//     stopped): the page on screen failed, told once, when the process that
-//     ended is the one that showed it; a title still due is not told then.
+//     stopped): the page on screen failed, told once (after what it is
+//     still owed), when the process that ended is the one that showed it.
 // A refused load is never on its way: a process end never loads it, and a
 // load asked again goes without asking the delegate only to the address it
 // let go. A closed view hears nothing and lets nothing go.
@@ -247,7 +274,7 @@ public:
     struct Tell
     {
         enum Kind { Script, Fail, Finish, Title };
-        Kind kind;
+        Kind kind = Script;
         std::string text; // an address; the title for Title
         // The load it tells of (its end, its title). 0: of no load of the
         // view's (a script call, an ask that could not be asked of the
@@ -255,12 +282,17 @@ public:
         // had ended): true whatever the view asks after (but the page gone,
         // below).
         unsigned long load = 0;
-        // The page on screen gone with its process once its load ended: of
-        // no load, but the page's news (page: its load; 0 none known), no
-        // longer true as the view asks a newer load (held like a tell of a
-        // load, in the order it came).
+        // The page on screen gone with its process once its load ended (page:
+        // its load; 0 none known): of no load, the page's news; held for the
+        // load on its way that went with it (load), that load's.
         bool pageGone = false;
+        // The page it is of (a failure of a load whose page was shown, or of
+        // the page gone; a finish and a title are their load's page's). Its
+        // news is true only while that page is the one shown.
         unsigned long page = 0;
+        // Its place in the order the tracker heard things (0: not placed
+        // yet): what is held is told in that order.
+        unsigned long order = 0;
     };
 
     struct Event
@@ -377,11 +409,11 @@ public:
         // Ask the engine for the view's load again (then EngineTook, or
         // LoadAgainFailed when it cannot).
         bool loadAgain = false;
-        // The view's load finished: ask its title (TitleAnswered) and fit
-        // the page (ScriptAnswered), for the load.
+        // The page shown's load finished: ask its title (TitleAnswered) and
+        // fit the page (ScriptAnswered), for the load.
         bool finished = false;
         unsigned long load = 0;
-        // A script's answer is for the view's load as it is now.
+        // A script's answer is for the page shown now.
         bool current = false;
         // The engine goes round in circles deciding the view's load again
         // and again: stop its loading.
@@ -404,7 +436,7 @@ public:
     // The page on screen: the last committed, finished, or moved to inside
     // its document.
     const std::string& shownUrl() const { return m_shown.url; }
-    // A finished load's title is still to be told.
+    // The page shown's title is still to come.
     bool isTitleDue() const { return m_titleDue != 0; }
     // The view's load waits for what only the engine's rest ends: a load
     // the engine cancelled, one let go that has not started, a step inside
@@ -414,6 +446,10 @@ public:
     bool isLeavingShownPage() const { return m_load.asked && m_load.isOnItsWay(); }
     // The view is closed: it hears nothing more.
     bool isClosed() const { return m_bClosed; }
+    // A tell judged before is still true now: one of a page's news (its
+    // finish, its title, its failure) only while that page is the one
+    // shown, any other always.
+    bool isStillTrue(const Tell& tell) const;
 
     // Whether two addresses name the same page as the engine writes them:
     // scheme and host in any case, a default port or none, an empty path or
@@ -430,13 +466,16 @@ private:
         std::string url;
         bool unsafe;
     };
-    // What the engine told of a load while the view's load (an ask, during)
+    // What the engine told while a newer load of the view's (during)
     // waited, held with a load of the chain (with: the one it is of, or the
     // one an ask replaced as it found it not told yet), in the order it
-    // came: told if that load is given its place back, dropped once it
-    // leaves the chain for good. A load leaving the chain hands what it
-    // holds to the load behind it, and a navigation of the page's that
-    // takes a load's place takes it over.
+    // came: told if that load is given its place back. A load leaving the
+    // chain hands what it holds to the load behind it, and a navigation of
+    // the page's that takes a load's place takes it over. A load's failure
+    // goes once its load leaves the chain for good (the ask's load
+    // started); the page shown's news (its finish, its title, its failure)
+    // stays until another page is shown, and is told as no newer load is
+    // on its way (it ended without a page of its own).
     struct HeldTell
     {
         Tell tell;
@@ -480,9 +519,6 @@ private:
         // An ask: the load it replaced (0: none that may still tell), until
         // its own load starts.
         unsigned long replacedSerial = 0;
-        // Replaced while its title was due (its title is held as it comes,
-        // see HeldTell).
-        bool titleWasDue = false;
         // An ask: the navigations the page let go before it, which go on
         // should the engine never act on it.
         std::deque<std::string> navigationsBefore;
@@ -538,6 +574,8 @@ private:
         bool alive = false;
         // The load whose page it is (0: none known).
         unsigned long load = 0;
+        // It failed (its load, or gone with its process): told once.
+        bool failed = false;
     };
     // Whose a navigation is, as far as the view can tell.
     enum Role
@@ -569,6 +607,7 @@ private:
     void keep(const Load& load);
     // The kept load of a serial (null: none kept).
     Load* keptLoad(unsigned long serial);
+    const Load* keptLoad(unsigned long serial) const;
     // The chain of loads an ask of the view replaced: the load behind a
     // load (the one it replaced, kept; null: none that may still tell), and
     // so on, which an ask the engine never acts on gives its place back to
@@ -590,11 +629,30 @@ private:
     // still tell, is the view's again, and what it held is told (true).
     bool giveBack(Stage stage, Reaction& reaction);
     // What is held with a load (while an ask up to heldUpTo waited), told
-    // now in the order it came.
+    // now (in the order it came: see on).
     void tellHeld(Load& load, Reaction& reaction, unsigned long heldUpTo = kNotTaken);
     void hold(Load& load, const Tell& tell);
+    // A tell, given its place in the order the tracker heard things (once).
+    void tell(Reaction& reaction, Tell tell);
+    Tell placed(Tell tell);
     // The load whose page a tell is of (0: none).
     static unsigned long pageOf(const Tell& tell);
+    // A finish, a title, or the failure of a page (pageOf): the page's news.
+    static bool isPageNews(const Tell& tell);
+    // The page shown: its load (null: none known), and its news, told now
+    // unless a load of the view newer than it is on its way (one that may
+    // yet show its own page): held with (a load of the chain) until none is
+    // (tellShownPage: what was held while asks up to heldUpTo waited).
+    Load* shownLoad();
+    const Load* shownLoad() const;
+    bool isNewerLoadOnItsWay() const;
+    void tellOfShownPage(Reaction& reaction, const Tell& tell, unsigned long with);
+    void tellShownPage(Reaction& reaction, unsigned long heldUpTo = kNotTaken);
+    // Its load finished there (its title and its fitting asked); it failed
+    // (its load, when committed still, else the page gone with its
+    // process), once: now, or held as its news.
+    void finishShownPage(Load& load, Reaction& reaction);
+    void failShownPage(const std::string& url, unsigned long with, bool now, Reaction& reaction);
     // What is held with a load no longer in the chain goes: it is never
     // given its place back.
     void dropHeldOutOfChain();
@@ -721,8 +779,8 @@ private:
     bool isAsksAddress(const std::string& url);
     static bool isOwnAskedAddress(const Load& load, const std::string& url);
     // A failure told of the view's load, or of the load about (0: none).
-    void tellFailure(Reaction& reaction, const std::string& url) const;
-    void tellFailure(Reaction& reaction, const std::string& url, unsigned long about) const;
+    void tellFailure(Reaction& reaction, const std::string& url);
+    void tellFailure(Reaction& reaction, const std::string& url, unsigned long about);
     void logDropped(const char* what, const std::string& url) const;
     // The bound on the engine deciding one load over and over: a plain
     // decision no touch started, at the address of the view's load (the
@@ -751,8 +809,11 @@ private:
     std::deque<std::string> m_pageNavigations;
     ShownPage m_shown;
     unsigned long m_nextSerial;
-    // The load whose title is due (0: none).
+    // The load whose title is due (0: none): the page shown's, until
+    // another page is shown, its process ends or the view closes.
     unsigned long m_titleDue;
+    // How many things the tracker placed in the order it heard them.
+    unsigned long m_heard;
     // The newest process whose end was judged.
     unsigned long m_endedProcess;
     // The engine's count of loads asked when it took the newest ask: only

@@ -8,7 +8,10 @@
 // loading; one at an address that may not be loaded dropped silently), a page
 // asked again while its picture loads (the load it replaced tells nothing),
 // a link taken while the page's picture loads, also after a fragment of the
-// page was asked (the page replaced: nothing told of it, never failed), the
+// page was asked (the page replaced: nothing told of it, never failed), a
+// link to an address nobody answers tapped while the page's picture loads,
+// or loaded by the screen as the page's finish is told (the page left shown
+// told finished and titled all the same, after the failure), the
 // page's own navigation to one address twice (told once), a load the engine
 // decides over and over (failed, the engine's loading stopped: what it had
 // let go never shown nor told, its request given up),
@@ -664,6 +667,63 @@ TEST_F(WebViewTest, ALinkTakenWhileThePagesPictureLoadsReplacesThePage)
         EXPECT_EQ(delegate.rec.joined(), "should:" + page + asked + ",should:" + plain + ",finish:" + plain + ",title:");
         EXPECT_EQ(probe.url(), plain);
     }
+}
+
+// A link to an address where nobody answers (the shop offline) leaves the
+// page shown: it keeps what it is owed. Tapped while the page's picture
+// still loads (the only time a tapped link comes before the page's title:
+// the engine answers the title it was asked at the finish before it takes
+// a touch), the engine ends the page's loading as the link starts and the
+// link fails; no other page was shown, so the page is told finished where
+// it shows as the engine rests, its title after the failure. And a page
+// finished whose screen loads such an address as it is told: the page's
+// title, answered after that ask, is told all the same, once, after its
+// finish (before or after the failure, as the engine answers).
+TEST_F(WebViewTest, ALinkToAnAddressNobodyAnswersLeavesThePageShownToldWithItsTitle)
+{
+    const std::string html = "text/html; charset=UTF-8";
+    const std::string picture = bluePicture();
+    ASSERT_FALSE(picture.empty());
+    TestServer::ClosedPort closed;
+    const std::string gone = closed.url("/gone.html");
+    server.on("/held.png", TestServer::Reply::text(picture, 200, "image/png").hold());
+    server.on("/offline.html",
+              TestServer::Reply::text("<title>断网</title><body style=\"margin:0\"><a id=\"gone\" href=\"" + gone +
+                                          "\" style=\"display:block;height:200px\">下一页</a><img src=\"/held.png\">",
+                                      200, html));
+    server.on("/a.html", TestServer::Reply::text("<title>甲</title><p>甲页</p>", 200, html));
+    const std::string page = server.url("/offline.html");
+    const std::string a = server.url("/a.html");
+    UIWebViewWrapper* wrapper = probe.wrapper();
+
+    delegate.rec.clear();
+    web->loadURL(page);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return wrapper->getCommitCount() > 0 && server.heldCount() == 1; }));
+    ASSERT_TRUE(probe.waitForLoadingPageDrawn(app));
+    tapAt(app, centreOf(probe.elementRect("#gone")));
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] { return delegate.rec.contains("title:断网"); })) << delegate.rec.joined();
+    ASSERT_TRUE(settle());
+    server.releaseHeld();
+    EXPECT_EQ(delegate.rec.joined(), "should:" + page + ",should:" + gone + ",fail:" + gone + ",finish:" + page +
+                                         ",title:断网");
+    EXPECT_EQ(probe.url(), page);
+
+    delegate.rec.clear();
+    delegate.onFinish = [&] {
+        delegate.onFinish = nullptr;
+        web->loadURL(gone);
+    };
+    web->loadURL(a);
+    ASSERT_TRUE(WebProbe::pumpUntil(app, [&] {
+        return delegate.rec.contains("fail:" + gone) && delegate.rec.contains("title:甲") && !probe.isLoading();
+    })) << delegate.rec.joined();
+    const std::vector<std::string>& calls = delegate.rec.calls();
+    ASSERT_EQ(calls.size(), 5u) << delegate.rec.joined();
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{"should:" + a, "finish:" + a, "should:" + gone}))
+        << delegate.rec.joined();
+    EXPECT_EQ(delegate.rec.indexOf("title:甲") + delegate.rec.indexOf("fail:" + gone), 7) << delegate.rec.joined();
+    EXPECT_EQ(probe.url(), a);
 }
 
 // The page's own navigation to one address, twice (a link tapped twice, a

@@ -35,7 +35,12 @@
 // the view go, and may act again after the wait; or, after such a wait, it
 // asks newer loads one after the other while what the engine told waits to
 // be told, the engine going on with them (a page shown and finished), the
-// leave prompt keeping one back, the page's process ending, refusals. A
+// leave prompt keeping one back, the page's process ending, refusals; or it
+// loads a page that never comes (let go, then failed on its way, stopped
+// by the page's script, or dropped by the engine for a link refused and
+// never started) while the page shown's finish, title or fitting answer
+// waits, as often as the view asks anything. The engine answers the titles
+// and the fitting scripts the view asks at a page's finish. A
 // navigation the view's stop, a new load or the end of the page's process
 // overtook while the delegate was asked goes nowhere. The page's own navigations come
 // however often, a link redirected from the view's own address used thirty
@@ -47,33 +52,39 @@
 //     of the page that started) is told finished or failed exactly once, at
 //     its exact address, unless a later allowed load replaced it first (an
 //     ask from the moment it is asked, a navigation of the page's own from
-//     its start): then nothing;
+//     its start; a page shown, another page committed before its end was
+//     told): then nothing;
 //   - nothing is told of an ask the delegate refused or the script scheme;
 //     an ask the safety rules refuse is told failed at its address; a frame's
 //     navigation or one of the page's that never started tells nothing;
 //   - a step inside the page shown tells nothing and ends nothing;
 //   - a load the engine cancelled for a navigation that never went on (or
 //     that the page's script stopped) ends as the engine rests: finished at
-//     the page's address when its page was shown, else failed where it
-//     stopped;
+//     the page's address when its page was shown (whatever started since,
+//     unless another page was shown), else failed where it stopped;
 //   - a process end is judged against the view's load of its time: asked
 //     again when the rule says so (once when decided, three times when not),
 //     else failed at its address, or, with nothing on its way, the page on
 //     screen failed; a load asked since the end goes on instead;
-//   - a title follows its finish, once, with that page's title, unless a
-//     newer load or a process end came first; never once the view asked a
-//     newer load that went on before the title came (a title that came
-//     while the delegate was inside a call, still to be told as the view
-//     asked, counts as come then);
+//   - a title told is an answer the engine gave for the page shown, once,
+//     after that page's finish was told and before its failure: never once
+//     another page was committed;
+//   - a fitting answer applies exactly while the page it was asked for is
+//     the one shown;
+//   - at every rest of the engine: the page shown, if its load finished,
+//     was told finished once since its commit (or failed, where its load
+//     failed), and the last title answered for it was told;
 //   - nothing is told inside another of the delegate's calls but a
 //     navigation's question (one decided while it waits on a script);
 //   - what was judged of a load and is still to be told (the delegate
 //     inside an earlier call) as the view asks a newer load is no longer
 //     true: it is owed only should that ask never go on (nor the view be
 //     stopped while it waits), the failure of a page gone with its process
-//     likewise;
+//     likewise; of the page shown, only once another page is committed;
 //   - what is told of a page comes in the order it came: its finish before
-//     its failure, its title after its finish and before its failure;
+//     its failure, and before the failure of the newer load it was held
+//     for, which came after it; its title after its finish and before its
+//     failure;
 //   - every navigation is asked about (the page's own however often it
 //     comes), but for the script scheme, a load asked again after a process
 //     end where it was let go, and the engine's decisions past the bound;
@@ -212,6 +223,18 @@ const char* const kNamedOrders[] = {
     "the leave prompt keeps a load back while what was judged of a load is held",
     "the page's process ends while what was judged of a load is held",
     "an ask refused while what was judged of a load is held",
+    "a newer load let go fails while the page shown's finish waits",
+    "a newer load let go fails while the page shown's title waits",
+    "a newer load let go fails while the page shown's fitting answer waits",
+    "a newer load let go is cancelled while the page shown's finish waits",
+    "a newer load let go is cancelled while the page shown's title waits",
+    "a newer load let go is cancelled while the page shown's fitting answer waits",
+    "a newer load let go never starts while the page shown's finish waits",
+    "a newer load let go never starts while the page shown's title waits",
+    "a newer load let go never starts while the page shown's fitting answer waits",
+    "a newer load let go ends without its page while the page shown's load waits for the engine's rest",
+    "a title of the page shown answered while a newer load is on its way",
+    "a fitting answer of the page shown while a newer load is on its way",
 };
 
 class Model : private CAWebLoadRelay::Engine, private CAWebLoadRelay::Delegate
@@ -322,6 +345,12 @@ private:
         // Started behind the view's ask: the load before it, whose held
         // outcome it takes over.
         int carries = -1;
+        // Its page shown (when): its end is the page's news, lost (owed
+        // nothing) once another page is shown before it is told.
+        long committedAt = -1;
+        bool lost = false;
+        // It ended with no load of the view's on its way any more.
+        bool endedLast = false;
         // The engine acted on it: an ask let go (and not kept back by the
         // leave prompt), or a navigation started.
         bool wentOn() const { return startedAt >= 0 || (kind == Ask && letGo && !kept); }
@@ -343,10 +372,28 @@ private:
 
     void broke(const std::string& what)
     {
-        if (m_broken.empty())
+        if (!m_broken.empty())
         {
-            m_broken = what;
+            return;
         }
+        m_broken = what;
+        // One order played alone: what the model knows of each load.
+        if (std::getenv("ZJ_TRACKER_SEED") == nullptr)
+        {
+            return;
+        }
+        for (std::size_t id = 0; id < m_loads.size(); ++id)
+        {
+            const Load& load = m_loads[id];
+            m_broken += "\n  load " + std::to_string(id) + " " + load.url + " kind " + std::to_string(load.kind) +
+                        " asked " + std::to_string(load.askedAt) + " started " + std::to_string(load.startedAt) +
+                        " committed " + std::to_string(load.committedAt) +
+                        (load.ended ? " ended " + std::to_string(load.endedAt) + " " + load.endAt : "") +
+                        (load.owesNothing ? " nothing" : "") + (load.lost ? " lost" : "") + " heldFor " +
+                        std::to_string(load.heldFor) + " behind " + std::to_string(load.behind) + " heldWith " +
+                        std::to_string(load.heldWith) + (load.told ? " told" : "") + " -> " + owed(id);
+        }
+        m_broken += "\n  shown " + std::to_string(m_shown.load);
     }
 
     int add(const Load& load)
@@ -367,6 +414,7 @@ private:
         load.finished = finished;
         load.endAt = at;
         load.endedAt = ++m_clock;
+        load.endedLast = !newerLoadOnItsWay();
     }
 
     void owesNothing(int id)
@@ -388,7 +436,6 @@ private:
         ++m_fed;
         const bool mayAct = m_mayAct;
         m_mayAct = tail;
-        Calling calling(*this);
         const Tracker::Reaction reaction = m_relay.on(event);
         m_mayAct = mayAct;
         return reaction;
@@ -441,10 +488,7 @@ private:
         m_mayAct = true;
         ++m_fed;
         bool letGo = false;
-        {
-            Calling calling(*this);
-            letGo = m_relay.navigation(event);
-        }
+        letGo = m_relay.navigation(event);
         m_mayAct = mayAct;
         Deciding done = m_deciding[at];
         m_deciding.pop_back();
@@ -532,27 +576,9 @@ private:
 
     void pageFinished(unsigned long load) override
     {
-        m_titleAsks.push_back(load);
-        // Due (told as it comes) unless an ask of the view waits for its
-        // start (its finish told of the load behind it).
-        m_titleAsksEnds.push_back(viewsAskWaits() ? -1 : m_titleEnds);
-        m_titleAsksOf.push_back(m_shown.load);
-    }
-
-    // The view's load is an ask (or a step inside the page) that has not
-    // started nor ended yet.
-    bool viewsAskWaits() const
-    {
-        if (m_current < 0)
-        {
-            return false;
-        }
-        const Load& load = m_loads[static_cast<std::size_t>(m_current)];
-        if (load.kind == Step)
-        {
-            return std::find(m_steps_unrested.begin(), m_steps_unrested.end(), m_current) != m_steps_unrested.end();
-        }
-        return load.kind == Ask && load.startedAt < 0 && !load.ended && !load.owesNothing;
+        // The title and the fitting script run in the page shown now.
+        m_titleAsks.push_back({load, m_shown.load});
+        m_fitAsks.push_back({load, m_shown.load});
     }
     void awaitRest(bool) override {}
 
@@ -698,6 +724,15 @@ private:
                            played("the delegate lets the view go in its call");
                            close();
                        }});
+        // (What the engine told waits as the delegate loads a page that
+        // never comes.)
+        can.push_back({3, [this] {
+                           waitOnScript(true);
+                           if (!m_closed && m_broken.empty() && !m_endUntold && !m_lateStartDue)
+                           {
+                               newerLoadEndsWithoutItsPage();
+                           }
+                       }});
         run(can);
         --m_actDepth;
     }
@@ -736,7 +771,7 @@ private:
                 {
                     can.push_back({6, [this] { m_going ? commit() : going(); }});
                 }
-                if (m_shown.alive && m_shown.loading && m_prov < 0)
+                if (shownLoads() && m_prov < 0)
                 {
                     can.push_back({6, [this] { finishShown(); }});
                 }
@@ -752,6 +787,10 @@ private:
                 if (!m_titleAsks.empty())
                 {
                     can.push_back({4, [this] { answerTitle(); }});
+                }
+                if (!m_fitAsks.empty())
+                {
+                    can.push_back({2, [this] { answerFit(); }});
                 }
                 if (!run(can))
                 {
@@ -785,7 +824,7 @@ private:
                 break;
             }
         }
-        if (!m_closed && m_broken.empty() && m_shown.alive && m_shown.loading && m_prov < 0)
+        if (!m_closed && m_broken.empty() && shownLoads() && m_prov < 0)
         {
             finishShown();
         }
@@ -841,7 +880,7 @@ private:
                 {
                     can.push_back({2 * tells, [this] { die(true); }});
                 }
-                if (m_shown.alive && m_shown.loading && m_prov < 0)
+                if (shownLoads() && m_prov < 0)
                 {
                     can.push_back({4 * tells, [this] { finishShown(); }});
                 }
@@ -866,7 +905,7 @@ private:
                 {
                     can.push_back({2 * tells, [this] { die(true); }});
                 }
-                if (telling && m_shown.alive && m_shown.loading && m_prov < 0)
+                if (telling && shownLoads() && m_prov < 0)
                 {
                     can.push_back({12, [this] { finishShown(); }});
                 }
@@ -883,6 +922,10 @@ private:
             if (!m_titleAsks.empty())
             {
                 can.push_back({10 * tells, [this] { answerTitle(); }});
+            }
+            if (!m_fitAsks.empty())
+            {
+                can.push_back({4, [this] { answerFit(); }});
             }
             if (!run(can))
             {
@@ -931,25 +974,7 @@ private:
             return;
         case Tracker::Tell::Title:
             note("(title " + tell.text + ")");
-            if (m_lastFinished.empty() || tell.text != m_lastTitle)
-            {
-                broke("a title told for no finish, or not its page's: " + tell.text);
-            }
-            // Checked at rest: not when the view asked a newer load, which
-            // went on, before the title came.
-            // (The answer told: of that load, with that title.)
-            for (std::size_t i = 0; i < m_titleAnswers.size(); ++i)
-            {
-                TitleAnswer& answer = m_titleAnswers[i];
-                if (!answer.told && answer.serial == tell.load && answer.title == tell.text)
-                {
-                    answer.told = true;
-                    m_toldTitles.push_back({m_finishedLoad, i});
-                    break;
-                }
-            }
-            m_lastFinished.clear();
-            m_titleOwed = false;
+            heardTitle(tell);
             return;
         case Tracker::Tell::Fail:
         case Tracker::Tell::Finish:
@@ -959,45 +984,68 @@ private:
         const std::string told = std::string(finish ? "finish " : "fail ") + tell.text;
         note("(" + told + ")");
         m_told.push_back(told);
-        const int of = toldLoad(finish, tell.text);
+        const int of = toldLoad(tell);
         if (of >= 0)
         {
-            Load& toldOf = m_loads[static_cast<std::size_t>(of)];
-            toldOf.toldAt = static_cast<long>(m_told.size());
-            // No title of a page comes after its failure.
-            if (toldOf.kind == Gone && toldOf.pageOf >= 0 && toldOf.pageOf == m_finishedLoad)
+            m_loads[static_cast<std::size_t>(of)].toldAt = static_cast<long>(m_told.size());
+        }
+    }
+
+    // A title told: an answer not told yet, of the page shown now (none
+    // once another page is shown), after that page's finish was told and
+    // before its failure.
+    void heardTitle(const Tracker::Tell& tell)
+    {
+        TitleAnswer* answer = nullptr;
+        for (TitleAnswer& candidate : m_titleAnswers)
+        {
+            if (!candidate.told && candidate.serial == tell.load && candidate.title == tell.text)
             {
-                m_lastFinished.clear();
+                answer = &candidate;
+                break;
             }
         }
-        if (finish)
+        if (answer == nullptr || answer->of < 0)
         {
-            m_finishedLoad = of;
-            // Its title, when it is the page shown (not one a newer page
-            // replaced while an ask held its finish): that page's, also when
-            // the view knew it where its load was known then.
-            const Load* shown = m_shown.load >= 0 ? &m_loads[static_cast<std::size_t>(m_shown.load)] : nullptr;
-            const bool ofShown = shown != nullptr && shown->ended && shown->finished && shown->endAt == tell.text;
-            // (None for a finish told of a load behind a newer ask: what
-            // came before that ask was asked.)
-            m_lastFinished = documentOf(tell.text);
-            m_titleOwed = m_titleEnds == m_titleEndsAtCall && of == m_current &&
-                          (ofShown || m_lastFinished == documentOf(m_shown.known));
-            m_lastTitle = "T:" + (m_titleOwed ? m_shown.at.document : m_lastFinished);
+            broke("a title told for no answer, or told twice: " + tell.text);
+            return;
+        }
+        answer->told = true;
+        if (answer->of != m_shown.load)
+        {
+            broke("a title told after another page was shown: " + tell.text);
+            return;
+        }
+        const Load& page = m_loads[static_cast<std::size_t>(answer->of)];
+        if (!page.told || !page.finished)
+        {
+            broke("a title told before its page's finish: " + tell.text);
+        }
+        for (const Load& gone : m_loads)
+        {
+            if (gone.kind == Gone && gone.pageOf == answer->of && gone.told)
+            {
+                broke("a title told after its page's failure: " + tell.text);
+            }
         }
     }
 
     // The load whose end the delegate was just told (the first ended there
     // not told yet, of those owed by now first), marked told; -1: none.
-    int toldLoad(bool finished, const std::string& at)
+    // (The view says which failure is of the page gone with its process,
+    // and which of a page shown.)
+    int toldLoad(const Tracker::Tell& tell)
     {
+        const bool finished = tell.kind == Tracker::Tell::Finish;
+        const bool ofPage = finished || tell.pageGone || tell.page != 0;
         int of = -1;
         bool ofOwed = false;
         for (std::size_t id = 0; id < m_loads.size(); ++id)
         {
             const Load& load = m_loads[id];
             const bool candidate = load.ended && !load.owesNothing && !load.told && load.finished == finished &&
-                                   load.endAt == at;
+                                   load.endAt == tell.text && (load.kind == Gone) == tell.pageGone &&
+                                   (load.committedAt >= 0 || load.kind == Gone) == ofPage;
             if (!candidate)
             {
                 continue;
@@ -1072,54 +1120,11 @@ private:
                 load.heldWith = id;
             }
         }
-        for (TitleAnswer& answer : m_titleAnswers)
-        {
-            const bool held = answer.heldWith >= 0 &&
-                              (isViewsOrWaitedFor(answer.heldWith) ||
-                               m_loads[static_cast<std::size_t>(answer.heldWith)].wentOn());
-            // (One held as it came, its finish told of a load behind an ask,
-            // is told as that load is the view's again.)
-            answer.asItCame = answer.asItCame || (answer.heldAsItCame && answer.of == m_current);
-            if (!answer.told && answer.asItCame && !held)
-            {
-                anyHeld = true;
-                answer.heldWith = id;
-            }
-        }
         if (anyHeld)
         {
             played("a load asked while what was judged of a load waits to be told");
         }
     }
-
-    // A newer load, a process end, a stop: a title due may no longer come.
-    void titleMayNotCome()
-    {
-        m_titleOwed = false;
-        ++m_titleEnds;
-    }
-
-    // A call into the relay: the outermost notes how often a title due was
-    // ended so far. What it tells came before whatever the delegate does
-    // inside its calls meanwhile (and what the engine does as it waits): a
-    // finish told after one of those ended a title due owes none.
-    class Calling
-    {
-    public:
-        explicit Calling(Model& model) : m_model(model)
-        {
-            if (m_model.m_calling++ == 0)
-            {
-                m_model.m_titleEndsAtCall = m_model.m_titleEnds;
-            }
-        }
-        ~Calling() { --m_model.m_calling; }
-        Calling(const Calling&) = delete;
-        Calling& operator=(const Calling&) = delete;
-
-    private:
-        Model& m_model;
-    };
 
     // ------------------------------------------------------------ the engine
 
@@ -1138,6 +1143,9 @@ private:
         bool loading = false;
         // Its leave prompt asks before it is left.
         bool prompts = false;
+        // The engine's loading stopped: it loads no more, its cancellation
+        // still to come.
+        bool stopped = false;
         // Where the engine rests (committed there, or told moved), and the
         // address the view was told last (those, or a finish's).
         std::string restedAt;
@@ -1160,6 +1168,9 @@ private:
 
     // The engine gives an ask's address instead of the page's.
     bool askWaits() const { return !m_apiUri.empty(); }
+
+    // The page shown loads still (the engine's loading not stopped).
+    bool shownLoads() const { return m_shown.alive && m_shown.loading && !m_shown.stopped; }
 
     bool atRest() const
     {
@@ -1190,6 +1201,10 @@ private:
             addAsks(can);
             can.push_back({3, [this] { stopView(); }});
             can.push_back({1, [this] { close(); }});
+            if (!m_endUntold && !m_lateStartDue)
+            {
+                can.push_back({4, [this] { newerLoadEndsWithoutItsPage(); }});
+            }
         }
         if (m_endUntold)
         {
@@ -1207,6 +1222,10 @@ private:
         if (!m_titleAsks.empty())
         {
             can.push_back({20, [this] { answerTitle(); }});
+        }
+        if (!m_fitAsks.empty())
+        {
+            can.push_back({10, [this] { answerFit(); }});
         }
         if (!run(can))
         {
@@ -1271,17 +1290,19 @@ private:
             // (Not while the view's ask of a place of the page waits: where
             // the page is decides what the ask does, and the view cannot
             // know it until the engine rests.)
+            // (More likely while a start the engine had on its way before
+            // its loading stopped is still to come.)
             if (!asksInsideShownDocument())
             {
-                can.push_back({3, [this] { pageFragment(); }});
-                can.push_back({4, [this] { pushEntry(); }});
+                can.push_back({m_lateStartDue ? 8 : 3, [this] { pageFragment(); }});
+                can.push_back({m_lateStartDue ? 8 : 4, [this] { pushEntry(); }});
             }
-            if (m_prov >= 0 || m_shown.loading)
+            if (m_prov >= 0 || shownLoads())
             {
                 can.push_back({2, [this] { pageStop(); }});
             }
         }
-        can.push_back({4, [this] { frame(); }});
+        can.push_back({m_lateStartDue ? 8 : 4, [this] { frame(); }});
         if (m_ends < 3)
         {
             can.push_back({3, [this] { die(); }});
@@ -1353,7 +1374,7 @@ private:
         {
             can.push_back({12, [this] { commit(); }});
         }
-        if (m_shown.alive && m_shown.loading && m_prov < 0)
+        if (shownLoads() && m_prov < 0)
         {
             can.push_back({10, [this] { finishShown(); }});
         }
@@ -1386,7 +1407,6 @@ private:
         {
             played("a new ask after the engine decided the view's load again");
         }
-        titleMayNotCome();
         Load load;
         load.url = url;
         load.replaced = replacedByAsk();
@@ -1410,10 +1430,7 @@ private:
         ++m_fed;
         const bool mayAct = m_mayAct;
         m_mayAct = true;
-        {
-            Calling calling(*this);
-            m_relay.ask(url, kind, [this] { return engineTakes(); });
-        }
+        m_relay.ask(url, kind, [this] { return engineTakes(); });
         m_mayAct = mayAct;
     }
 
@@ -1486,7 +1503,6 @@ private:
     {
         const Entry& entry = m_history[static_cast<std::size_t>(m_historyAt - 1)];
         const std::string url = entry.address();
-        titleMayNotCome();
         Load load;
         load.url = url;
         load.history = true;
@@ -1545,10 +1561,7 @@ private:
         end(id, false, url);
         const bool mayAct = m_mayAct;
         m_mayAct = true;
-        {
-            Calling calling(*this);
-            m_relay.askFailed(url);
-        }
+        m_relay.askFailed(url);
         m_mayAct = mayAct;
     }
 
@@ -1605,13 +1618,9 @@ private:
     void stopView()
     {
         note("stop");
-        titleMayNotCome();
         // The engine stops (stop()).
         ++m_viewStops;
-        {
-            Calling calling(*this);
-            m_relay.stop();
-        }
+        m_relay.stop();
         --m_viewStops;
         if (m_prov >= 0)
         {
@@ -1671,6 +1680,18 @@ private:
         // Nothing is on its way any more, steps are done.
         m_steps_unrested.clear();
         m_death.onItsWay = false;
+        // The page shown loads no more (its cancellation comes, after the
+        // start the engine still had on its way, if so); gone with a process
+        // whose end is not told yet, the view stopped its load all the same.
+        if (m_shown.alive && m_shown.loading)
+        {
+            owesNothing(m_shown.load);
+            m_shown.stopped = true;
+        }
+        if (m_endUntold && m_death.shown.alive && m_death.shown.loading && m_death.shown.load >= 0)
+        {
+            owesNothing(m_death.shown.load);
+        }
     }
 
     // The loading of the page shown ends (owed nothing: the view stopped it).
@@ -1686,6 +1707,7 @@ private:
         }
     }
 
+    // (What the page shown is owed stays: the page is shown still.)
     void excuseHeld(int ask)
     {
         for (int id = m_loads[static_cast<std::size_t>(ask)].replaced; id >= 0;)
@@ -1694,14 +1716,14 @@ private:
             for (int carried = load.carries; carried >= 0;)
             {
                 Load& before = m_loads[static_cast<std::size_t>(carried)];
-                if (before.ended && before.endedAt >= before.heldSince)
+                if (before.ended && before.endedAt >= before.heldSince && !isPageEnd(before))
                 {
                     before.ended = false;
                     before.owesNothing = true;
                 }
                 carried = before.carries;
             }
-            if (load.ended && load.endedAt >= load.heldSince)
+            if (load.ended && load.endedAt >= load.heldSince && !isPageEnd(load))
             {
                 load.ended = false;
                 load.owesNothing = true;
@@ -1711,12 +1733,22 @@ private:
         }
         for (Load& load : m_loads)
         {
-            if ((load.kind == Gone && load.heldFor == ask) || (load.heldWith == ask && !load.told))
+            if (((load.kind == Gone && load.heldFor == ask) || (load.heldWith == ask && !load.told)) &&
+                !isPageEnd(load))
             {
                 load.ended = false;
                 load.owesNothing = true;
             }
         }
+    }
+
+    // The end of a page shown: its load's end after its commit, or the
+    // page gone with its process.
+    // (The page gone after its load ended, as the load on its way then
+    // went with it, is that load's: owed only should it never go on.)
+    static bool isPageEnd(const Load& load)
+    {
+        return load.committedAt >= 0 || (load.kind == Gone && load.ofNoLoadsPage);
     }
 
     void close()
@@ -1731,7 +1763,6 @@ private:
         m_relay.close();
         m_closing = false;
         m_closed = true;
-        m_titleOwed = false;
     }
 
     // ------------------------------------------------------------ decisions
@@ -2070,7 +2101,7 @@ private:
             {
                 commit();
             }
-            if (m_shown.alive && m_shown.loading && m_prov < 0 && m_shown.load == id)
+            if (shownLoads() && m_prov < 0 && m_shown.load == id)
             {
                 finishShown();
             }
@@ -2339,6 +2370,134 @@ private:
         feed(Event::failed(url, Event::FailureNoFilter), true);
     }
 
+    // What the page shown is owed and not told yet: its finish, its title
+    // (asked, or answered), its fitting answer (asked).
+    std::vector<const char*> shownPageWaitsFor() const
+    {
+        std::vector<const char*> waits;
+        if (m_shown.load < 0)
+        {
+            return waits;
+        }
+        const Load& page = m_loads[static_cast<std::size_t>(m_shown.load)];
+        if (page.ended && page.finished && !page.told && !page.owesNothing)
+        {
+            waits.push_back("finish");
+        }
+        const auto ofShown = [this](const PageAsk& ask) { return ask.of == m_shown.load; };
+        const bool titleAnswered = std::any_of(m_titleAnswers.begin(), m_titleAnswers.end(), [this](const TitleAnswer& a) {
+            return a.of == m_shown.load && !a.told && !a.lost;
+        });
+        if (std::any_of(m_titleAsks.begin(), m_titleAsks.end(), ofShown) || titleAnswered)
+        {
+            waits.push_back("title");
+        }
+        if (std::any_of(m_fitAsks.begin(), m_fitAsks.end(), ofShown))
+        {
+            waits.push_back("fitting answer");
+        }
+        return waits;
+    }
+
+    // A load of the view's let go (an ask, or the page's own navigation)
+    // ends without showing its page: what the page shown is owed waits.
+    void endsWithoutItsPage(int id, const char* how)
+    {
+        const Load& load = m_loads[static_cast<std::size_t>(id)];
+        if (load.kind == Step || load.kind == Gone || (load.kind == Ask && !load.letGo))
+        {
+            return;
+        }
+        for (const char* waits : shownPageWaitsFor())
+        {
+            played(("a newer load let go " + std::string(how) + " while the page shown's " + waits + " waits").c_str());
+        }
+    }
+
+    // A screen's load whose page never comes (offline, stopped by the
+    // page, dropped by the engine) while what the page shown is owed may
+    // wait: the view asks a load, or the page's link is used; the engine
+    // lets it go, and it fails on its way, the page's script stops it, or
+    // the engine drops it for a link refused and it never starts.
+    void newerLoadEndsWithoutItsPage()
+    {
+        const auto goesOn = [this] { return !m_closed && m_broken.empty() && !m_lateStartDue && !m_endUntold; };
+        // (Mostly a page shown anew, still loading: its finish comes as the
+        // newer load is on its way.)
+        if (!shownLoads() && chance(70))
+        {
+            ask(freshPage("p"));
+            for (int i = 0; i < 4 && goesOn() && !shownLoads(); ++i)
+            {
+                if (m_ask >= 0 && m_decided < 0)
+                {
+                    decideAsk();
+                }
+                else if (m_decided >= 0)
+                {
+                    start();
+                }
+                else if (m_prov >= 0)
+                {
+                    m_going ? commit() : going();
+                }
+            }
+        }
+        if (!goesOn() || m_ask >= 0 || m_decided >= 0 || m_prov >= 0)
+        {
+            return;
+        }
+        if (!m_shown.alive || chance(60))
+        {
+            ask(freshPage("p"));
+            if (goesOn() && m_ask >= 0 && m_decided < 0)
+            {
+                decideAsk();
+            }
+        }
+        else
+        {
+            navigateOwn(freshPage("l"), chance(50));
+        }
+        if (!goesOn() || m_decided < 0)
+        {
+            return;
+        }
+        // What the page shown is owed comes now and then as it waits.
+        if (shownLoads() && m_prov < 0 && chance(70))
+        {
+            finishShown();
+        }
+        if (goesOn() && !m_titleAsks.empty() && chance(30))
+        {
+            answerTitle();
+        }
+        if (goesOn() && !m_fitAsks.empty() && chance(30))
+        {
+            answerFit();
+        }
+        const int how = pick(3);
+        if (!goesOn() || m_decided < 0)
+        {
+            return;
+        }
+        if (how == 2 && m_shown.alive && m_loads[static_cast<std::size_t>(m_decided)].kind == Ask)
+        {
+            navigateOwn(freshPage("l") + "-blocked", false);
+            return;
+        }
+        start();
+        if (goesOn() && m_prov >= 0 && !m_going && chance(50))
+        {
+            going();
+        }
+        if (!goesOn() || m_prov < 0)
+        {
+            return;
+        }
+        how == 0 ? failOnItsWay() : pageStop();
+    }
+
     // ------------------------------------------------------------ loads under way
 
     void start()
@@ -2358,6 +2517,7 @@ private:
             shown.cancelled = true;
             shown.cancelledFor = id;
             shown.cancelledAt = m_shown.at.address();
+            m_cancelledUnrested.push_back(m_shown.load);
             m_shown.loading = false;
             note("cancel " + m_shown.at.address());
             feed(Event::failed(m_shown.at.address(), Event::FailureCancelled));
@@ -2397,10 +2557,6 @@ private:
         const std::string url = engineUri();
         note("start " + url + " (" + load.url + ")");
         feed(Event::started(url, m_asked), true);
-        // A newer load on its way: a title due of the page left may not
-        // come. (What the start itself tells, a finish held while a step
-        // inside the page waited, came before it.)
-        titleMayNotCome();
         m_fedAtStart = m_fed;
     }
 
@@ -2480,10 +2636,22 @@ private:
         }
         m_steps_unrested.clear();
         const int id = m_prov;
-        const Load& load = m_loads[static_cast<std::size_t>(id)];
         m_prov = -1;
-        // Another page shown: a title due of the one before never comes.
-        titleMayNotCome();
+        // Another page shown: what the pages before it were owed and not
+        // told by now (their finish, failure, title) goes with them.
+        for (Load& before : m_loads)
+        {
+            if (isPageEnd(before) && before.ended && !before.told)
+            {
+                before.lost = true;
+            }
+        }
+        for (TitleAnswer& answer : m_titleAnswers)
+        {
+            answer.lost = answer.lost || !answer.told;
+        }
+        m_loads[static_cast<std::size_t>(id)].committedAt = ++m_clock;
+        const Load& load = m_loads[static_cast<std::size_t>(id)];
         if (load.history && m_history_target >= 0 && m_history_target < static_cast<int>(m_history.size()))
         {
             m_historyAt = m_history_target;
@@ -2564,6 +2732,7 @@ private:
     {
         const int id = m_prov;
         const std::string at = m_provAt;
+        endsWithoutItsPage(id, "fails");
         forgetAsksAddress(m_prov);
         m_prov = -1;
         end(id, false, at);
@@ -2578,6 +2747,7 @@ private:
         played("a load the page's script stopped");
         if (m_prov >= 0)
         {
+            endsWithoutItsPage(m_prov, "is cancelled");
             cancelOnItsWay(-1, true);
             return;
         }
@@ -2645,19 +2815,38 @@ private:
         m_steps_unrested.clear();
         for (int id : m_cancelledUnrested)
         {
+            // A page shown is replaced by another page shown, a load on its
+            // way by the start of the one it was cancelled for.
             Load& load = m_loads[static_cast<std::size_t>(id)];
-            const bool replaced = load.cancelledFor >= 0 &&
-                                  m_loads[static_cast<std::size_t>(load.cancelledFor)].startedAt >= 0;
+            const bool shown = m_shown.exists && m_shown.load == id;
+            const bool startedFor = load.cancelledFor >= 0 &&
+                                    m_loads[static_cast<std::size_t>(load.cancelledFor)].startedAt >= 0;
+            const bool replaced = load.committedAt >= 0 ? !shown : startedFor;
             if (!replaced && !load.ended && !load.owesNothing)
             {
                 played("a cancelled load ended as the engine rests");
-                const bool shown = m_shown.exists && m_shown.load == id;
+                if (load.startedAt < 0)
+                {
+                    endsWithoutItsPage(id, "never starts");
+                }
+                if (shown && load.cancelledFor >= 0)
+                {
+                    played("a newer load let go ends without its page while the page shown's load waits for the "
+                           "engine's rest");
+                }
                 end(id, shown, shown ? m_shown.known : load.cancelledAt);
             }
         }
         m_cancelledUnrested.clear();
         note("rest");
+        const unsigned long overtakes = m_overtakes;
         feed(Event::rested(), true);
+        // (Unless the delegate asked, stopped or let the view go as it was
+        // told what the rest ended.)
+        if (m_overtakes == overtakes && atRest() && m_inDelegate == 0)
+        {
+            checkShownPageTold("at a rest");
+        }
     }
 
     void answerTitle()
@@ -2672,39 +2861,80 @@ private:
         {
             return;
         }
-        const unsigned long load = m_titleAsks.front();
-        const long endsAtAsk = m_titleAsksEnds.front();
-        const int of = m_titleAsksOf.front();
+        const PageAsk ask = m_titleAsks.front();
         m_titleAsks.erase(m_titleAsks.begin());
-        m_titleAsksEnds.erase(m_titleAsksEnds.begin());
-        m_titleAsksOf.erase(m_titleAsksOf.begin());
-        // The page's title now; nothing from a process gone.
+        // The page's title now (another page's, once one is shown since);
+        // nothing from a process gone.
         const std::string title = m_shown.alive ? "T:" + m_shown.at.document : std::string();
         note("title " + title);
-        // Told as it comes when nothing that ends a title due came since it
-        // was asked (else held, or never told). The title of a load asked
-        // again (its finish told again as an ask gave it its place back) is
-        // told once, as the first answer comes, when the newest ask is due.
-        bool asItCame = endsAtAsk == m_titleEnds;
-        for (std::size_t i = 0; i < m_titleAsks.size(); ++i)
+        if (ask.of == m_shown.load && newerLoadOnItsWay())
         {
-            if (m_titleAsks[i] == load)
-            {
-                asItCame = asItCame || m_titleAsksEnds[i] == m_titleEnds;
-                m_titleAsksEnds[i] = -2;
-            }
+            played("a title of the page shown answered while a newer load is on its way");
         }
-        m_titleAnswers.push_back(
-            {title, ++m_clock, asItCame, false, -1, of, !asItCame && endsAtAsk == -1 && !title.empty(), load});
-        feed(Event::titleAnswered(load, title), true);
+        // Owed once answered in its page (until another page is shown).
+        TitleAnswer answer;
+        answer.title = title;
+        answer.of = ask.of;
+        answer.serial = ask.load;
+        answer.lost = ask.of != m_shown.load || title.empty();
+        m_titleAnswers.push_back(answer);
+        feed(Event::titleAnswered(ask.load, title), true);
+    }
+
+    // The answer of the script fitting a page: applied only while that page
+    // is the one shown (another page shown since: not).
+    void answerFit()
+    {
+        if (m_endUntold)
+        {
+            tellEnd();
+        }
+        if (m_fitAsks.empty())
+        {
+            return;
+        }
+        const PageAsk ask = m_fitAsks.front();
+        m_fitAsks.erase(m_fitAsks.begin());
+        const bool shown = ask.of == m_shown.load;
+        note(std::string("fit") + (shown ? "" : " (another page shown)"));
+        if (shown && newerLoadOnItsWay())
+        {
+            played("a fitting answer of the page shown while a newer load is on its way");
+        }
+        const bool current = feed(Event::scriptAnswered(ask.load), true).current;
+        if (!m_closed && current != shown)
+        {
+            broke(shown ? "a fitting answer of the page shown not applied"
+                        : "a fitting answer applied to another page");
+        }
     }
 
     void answerTitles()
     {
-        while (!m_titleAsks.empty() && m_broken.empty())
+        while ((!m_titleAsks.empty() || !m_fitAsks.empty()) && m_broken.empty())
         {
-            answerTitle();
+            if (!m_titleAsks.empty())
+            {
+                answerTitle();
+            }
+            else
+            {
+                answerFit();
+            }
         }
+    }
+
+    // A load of the view's newer than the page shown is on its way, as far
+    // as the view can know: an ask waiting for its decision or start, a
+    // navigation on its way, a step, a load let go whose decision the
+    // engine dropped (known only as it rests).
+    bool newerLoadOnItsWay() const
+    {
+        const bool dropped = std::any_of(m_cancelledUnrested.begin(), m_cancelledUnrested.end(), [this](int id) {
+            const Load& load = m_loads[static_cast<std::size_t>(id)];
+            return load.kind == Ask && load.letGo && load.startedAt < 0 && !load.ended && !load.owesNothing;
+        });
+        return m_ask >= 0 || m_decided >= 0 || m_prov >= 0 || !m_steps_unrested.empty() || dropped;
     }
 
     // ------------------------------------------------------------ process ends
@@ -2769,13 +2999,25 @@ private:
     void tellEnd()
     {
         m_endUntold = false;
-        // No title comes from a process gone: one answered before, told to a
-        // delegate busy inside a call of its own as the end came, is the
-        // finished page's still.
-        titleMayNotCome();
         if (m_death.asksSince > 0)
         {
             played("a process end told after a newer ask");
+        }
+        // The page shown's load, still loading, failed with its process,
+        // whatever was on its way (one the engine cancelled ends with it:
+        // the page is gone).
+        if (m_death.shown.exists && m_death.shown.alive && m_death.shown.load >= 0)
+        {
+            Load& page = m_loads[static_cast<std::size_t>(m_death.shown.load)];
+            if (!page.ended && !page.owesNothing && !page.cancelled)
+            {
+                end(m_death.shown.load, false, m_death.shown.known);
+                page.endedAt = m_death.time;
+            }
+            else if (!page.ended)
+            {
+                owesNothing(m_death.shown.load);
+            }
         }
         const int then = m_death.current;
         const bool newest = then >= 0 && m_current == then && m_death.asksSince == 0;
@@ -2813,7 +3055,7 @@ private:
         {
             // The page on screen failed, as the process ended (whatever was
             // asked since); its load with it when it is the view's load.
-            loseShownPage(-1, m_death.current == m_death.shown.load, m_death.time);
+            loseShownPage(-1);
         }
         note(std::string("end told") + (due ? " (again due)" : ""));
         if (!due && m_death.asksSince == 0)
@@ -2840,19 +3082,16 @@ private:
         }
     }
 
-    // The page shown went with its process: its load fails there, or, told
-    // already, the page is told failed (held for the ask that waits, if so).
-    void loseShownPage(int heldFor, bool itsLoads = true, long at = -1)
+    // The page shown went with its process once its load ended: the page
+    // is told failed (held for the ask whose load on its way went with it,
+    // if so: that load's).
+    void loseShownPage(int heldFor)
     {
         const Shown& shown = m_death.shown;
         Load& load = m_loads[static_cast<std::size_t>(shown.load)];
-        if (itsLoads && !load.ended && !load.owesNothing)
+        // A page fails once: its load failed there already.
+        if (load.ended && !load.finished && !load.owesNothing && load.committedAt >= 0)
         {
-            end(shown.load, false, shown.known);
-            if (at >= 0)
-            {
-                load.endedAt = at;
-            }
             return;
         }
         // Its load's cancellation ends nothing more: the page is gone.
@@ -2891,7 +3130,7 @@ private:
         else if (m_death.shown.exists && m_death.shown.alive)
         {
             // Its page, or the one it left on screen.
-            loseShownPage(ask, committed);
+            loseShownPage(ask);
         }
     }
 
@@ -2905,6 +3144,13 @@ private:
         if (!load.ended || load.owesNothing)
         {
             return std::string();
+        }
+        // The end of a page shown (its finish, its failure, the page gone
+        // with its process) is lost only to another page shown before it
+        // was told.
+        if (isPageEnd(load))
+        {
+            return load.lost ? std::string() : std::string(load.finished ? "finish " : "fail ") + load.endAt;
         }
         long replacedAt = kNever;
         if (load.kind == Gone)
@@ -2986,63 +3232,71 @@ private:
         }
         if (!what.empty())
         {
-            if (std::getenv("ZJ_TRACKER_SEED") != nullptr)
-            {
-                for (std::size_t id = 0; id < m_loads.size(); ++id)
-                {
-                    const Load& load = m_loads[id];
-                    what += "\n  load " + std::to_string(id) + " " + load.url + " kind " + std::to_string(load.kind) +
-                            " asked " + std::to_string(load.askedAt) + " started " + std::to_string(load.startedAt) +
-                            (load.ended ? " ended " + std::to_string(load.endedAt) + " " + load.endAt : "") +
-                            (load.owesNothing ? " nothing" : "") + " heldFor " + std::to_string(load.heldFor) +
-                            " behind " + std::to_string(load.behind) + " heldWith " + std::to_string(load.heldWith) +
-                            (load.told ? " told" : "") + " -> " + owed(id);
-                }
-            }
             broke("the delegate's tells are not the rules':" + what);
             return;
         }
-        if (m_titleOwed && m_shown.alive)
-        {
-            broke("no title told after the finish of " + m_lastFinished);
-        }
         // What is told of a page comes in the order it came: its finish
-        // before its failure.
-        for (const Load& gone : m_loads)
+        // before its failure, and a finish held while a newer load was on
+        // its way before that load's failure, which came after it (as no
+        // other load is on its way).
+        for (const Load& failed : m_loads)
         {
-            if (gone.kind != Gone || !gone.told || gone.pageOf < 0)
+            // (An ask that could not be asked is told as it fails.)
+            if (!failed.told || failed.finished || failed.ofNoLoad)
             {
                 continue;
             }
-            const Load& page = m_loads[static_cast<std::size_t>(gone.pageOf)];
-            if (page.told && page.finished && page.toldAt > gone.toldAt)
+            const int pageOf = failed.kind == Gone ? failed.pageOf : -1;
+            for (const Load& page : m_loads)
             {
-                broke("the failure of the page " + gone.url + " told before its finish");
-                return;
-            }
-        }
-        // A title came before any newer load the view asked went on, and
-        // none still to be told as the view asked a load that went on (it
-        // counts as come then) is told.
-        for (const auto& told : m_toldTitles)
-        {
-            if (told.first < 0)
-            {
-                continue;
-            }
-            const Load& of = m_loads[static_cast<std::size_t>(told.first)];
-            const TitleAnswer& answer = m_titleAnswers[told.second];
-            for (const Load& newer : m_loads)
-            {
-                const bool heldWith =
-                    answer.heldWith >= 0 && &newer == &m_loads[static_cast<std::size_t>(answer.heldWith)];
-                const bool before = newer.askedAt > of.askedAt && newer.askedAt < answer.at;
-                if (newer.kind == Ask && (before || heldWith) && newer.wentOn())
+                const bool itsPage = pageOf >= 0 && &page == &m_loads[static_cast<std::size_t>(pageOf)];
+                const bool newerAfter = page.committedAt >= 0 && failed.kind != Gone && failed.endedLast &&
+                                        failed.askedAt > page.askedAt && failed.askedAt < page.endedAt &&
+                                        failed.endedAt > page.endedAt;
+                if (page.told && page.finished && (itsPage || newerAfter) && page.toldAt > failed.toldAt)
                 {
-                    broke("a title of " + of.url + " told after the view asked " + newer.url + ", which went on");
+                    broke("the failure " + failed.endAt + " told before the finish of " + page.endAt +
+                          ", which came first");
                     return;
                 }
             }
+        }
+        checkShownPageTold("at rest");
+    }
+
+    // The page shown, at rest: if its load finished, it was told finished
+    // since its commit (or failed, where its load failed, or gone with its
+    // process), and the last title answered for it was told.
+    void checkShownPageTold(const char* when)
+    {
+        if (m_closed || !m_broken.empty() || m_shown.load < 0)
+        {
+            return;
+        }
+        const Load& page = m_loads[static_cast<std::size_t>(m_shown.load)];
+        if (!owed(static_cast<std::size_t>(m_shown.load)).empty() && !page.told)
+        {
+            broke(std::string(when) + ", the page shown was never told " + (page.finished ? "finished: " : "failed: ") +
+                  page.endAt);
+            return;
+        }
+        for (std::size_t id = 0; id < m_loads.size(); ++id)
+        {
+            const Load& gone = m_loads[id];
+            if (gone.kind == Gone && gone.pageOf == m_shown.load && !owed(id).empty() && !gone.told)
+            {
+                broke(std::string(when) + ", the page shown was never told gone: " + gone.endAt);
+                return;
+            }
+        }
+        const TitleAnswer* last = nullptr;
+        for (const TitleAnswer& answer : m_titleAnswers)
+        {
+            last = answer.of == m_shown.load && !answer.title.empty() ? &answer : last;
+        }
+        if (last != nullptr && !last->told)
+        {
+            broke(std::string(when) + ", the title of the page shown was never told: " + last->title);
         }
     }
 
@@ -3093,44 +3347,32 @@ private:
     // The titles asked, and for each the count of what ends a title due as
     // it was asked (-1: held as it comes, its finish told of a load behind
     // an ask of the view's), and the load whose page it is.
-    std::vector<unsigned long> m_titleAsks;
-    std::vector<long> m_titleAsksEnds;
-    std::vector<int> m_titleAsksOf;
-    // The titles the engine answered: when, told as it came, told to the
-    // delegate since, and the ask held for since it was still to be told as
-    // the view asked it (-1: none); those told, with the load whose finish
-    // they follow.
+    // The titles and fitting scripts asked (the view's count of the load,
+    // the page shown then), not answered yet.
+    struct PageAsk
+    {
+        unsigned long load;
+        int of;
+    };
+    std::vector<PageAsk> m_titleAsks;
+    std::vector<PageAsk> m_fitAsks;
+    // The titles the engine answered: the page it is of (the view's count
+    // of its load), told since, or owed nothing (answered once another
+    // page was shown, or from a process gone; or not told by the time
+    // another page was shown).
     struct TitleAnswer
     {
         std::string title;
-        long at;
-        bool asItCame;
-        bool told;
-        int heldWith;
-        // The load whose page it is; held as it came (its finish told of
-        // the load behind an ask of the view's); the view's count of that
-        // load (its title is told with it).
-        int of;
-        bool heldAsItCame;
-        unsigned long serial;
+        int of = -1;
+        unsigned long serial = 0;
+        bool told = false;
+        bool lost = false;
     };
     std::vector<TitleAnswer> m_titleAnswers;
-    // (The load whose finish each follows, and its answer.)
-    std::vector<std::pair<int, std::size_t>> m_toldTitles;
     std::vector<std::string> m_told;
-    std::string m_lastFinished;
-    std::string m_lastTitle;
-    bool m_titleOwed = false;
-    // The load whose finish was told last.
-    int m_finishedLoad = -1;
     // The delegate's calls on their way (a navigation's question may come
     // inside another; nothing else may).
     int m_inDelegate = 0;
-    // How often a title due was ended (titleMayNotCome), and how often by
-    // the outermost call into the relay now on its way; calls on their way.
-    long m_titleEnds = 0;
-    long m_titleEndsAtCall = 0;
-    int m_calling = 0;
     // The delegate's verdicts asked for.
     unsigned long m_delegateAsked = 0;
     // The address the view asked last, and the engine's decisions of it
@@ -3286,7 +3528,8 @@ TEST(WebLoadTrackerModelTest, EveryOrderOfTheEngineKeepsTheRules)
         2206110176u, 1009558576u, 159262106u,  3026657305u, 1724234840u, 1218090578u, 3369889700u,
         887308249u,  1513258402u, 2201434916u, 496188499u,  4150238451u, 485090885u,  3130166080u,
         2288646437u, 2210918271u, 679905640u,  3769167881u, 117613675u,  233751679u,  2590996837u,
-        2084000859u, 2772276355u, 117613524u,  2705354578u, 218519119u,  2507234975u,
+        2084000859u, 2772276355u, 117613524u,  2705354578u, 218519119u,  2507234975u, 3325986470u,
+        3325986476u, 3325986479u, 3325986515u, 3325986757u, 3325987642u,
     };
     fixed.insert(fixed.end(), std::begin(kOnceBroken), std::end(kOnceBroken));
     Played played;

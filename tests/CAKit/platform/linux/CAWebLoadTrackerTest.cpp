@@ -510,8 +510,8 @@ TEST(WebLoadTrackerTest, NewerLoadsStopsAndThePagesOwnNavigations)
          "should:r,go,should:q,go,finish:q,title:Q"},
         {"a stop: its cancelling and finish are not told", "ask r; nav r; start r; stop; fail r; commit r; finish r",
          "should:r,go"},
-        {"a late title: told for its own load only", "ask r; nav r; start r; commit r; finish r; ask q; title R; fit",
-         "should:r,go,finish:r,stale"},
+        {"a late title while a newer load waits: held; a fitting answer is the page shown's still",
+         "ask r; nav r; start r; commit r; finish r; ask q; title R; fit", "should:r,go,finish:r,fitted"},
         {"a title and a fitting answer in time", "ask r; nav r; start r; commit r; finish r; fit; title R",
          "should:r,go,finish:r,fitted,title:R"},
         // The engine tells a start of the page's own with the page it leaves.
@@ -978,8 +978,10 @@ TEST(WebLoadTrackerTest, AProcessEndIsJudgedAgainstTheLoadOfItsTime)
         {"the page shown", "end; endagain", "fail:a"},
         // The page shown went with the first end: the view shows it again,
         // and is told it failed.
+        // The page shown went with the first end; the load fails with the
+        // last, and the page it left on screen is told gone first.
         {"a load not yet decided: asked again, not counted, three times", "ask r; end; end; end; end",
-         "again,again,again,fail:r,fail:a"},
+         "again,again,again,fail:a,fail:r"},
         {"a load decided: asked again once", "ask r; nav r; end; nav r; end", "should:r,go,again,go,fail:r"},
         {"a load started: asked again once, then shown", "ask r; nav r; start r; end; nav r; start r; commit r; "
                                                          "finish r",
@@ -1130,8 +1132,8 @@ TEST(WebLoadTrackerTest, ALoadTheEngineDecidesOverAndOverEnds)
         {"the page's link starting, a frame's navigation after it, then the process ends: the link fails",
          again + "nav l; start a; nav f; end", refused + ",should:l,go,should:f,go,fail:l"},
         {"the page shown cancelled by its script at that address before the late start: nothing more told",
-         pageLoading + "cancel p; finish p; nav l; start p; going p; cancel p; finish p; start p; going l; commit l; "
-                       "finish l",
+         pageLoading + "cancel p; failfinish p; nav l; start p; going p; cancel p; failfinish p; start p; going l; "
+                       "commit l; finish l",
          pageRefused + ",should:l,go,finish:l"},
     };
     for (const auto& row : rows)
@@ -1225,16 +1227,16 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
         {"the same with that load refused: the title is told as the page's load is given its place back",
          "ask b; nav b; start b; commit b; on finish:b title B + ask c-blocked; finish b; nav c-blocked",
          "should:b,go,finish:b,should:c-blocked,title:B,no"},
-        // One reaction, two tells: the unsafe ask's failure, then the finish
-        // the page's load held while it waited.
-        {"a fallback loaded as an unsafe ask fails: the finish of the load it gave back is not told",
+        // One reaction, two tells in the order they came: the finish the
+        // page's load held while the unsafe ask waited, then its failure.
+        {"a fallback loaded as an unsafe ask fails: the finish held before it first, no title once its page comes",
          "ask r; nav r; start r; commit r; ask ftp://x; finish r; on fail:ftp://x ask q; nav ftp://x; title R; "
          "nav q; start q; commit q; finish q; title Q",
-         "should:r,go,should:ftp://x,fail:ftp://x,no,should:q,go,finish:q,title:Q"},
-        {"the same with the fallback refused: the finish and its title are told as the load is given back",
+         "should:r,go,should:ftp://x,finish:r,fail:ftp://x,no,should:q,go,finish:q,title:Q"},
+        {"the same with the fallback refused: the title, come as it waited, told as it is refused",
          "ask r; nav r; start r; commit r; ask ftp://x; finish r; on fail:ftp://x ask q-blocked; nav ftp://x; "
          "title R; nav q-blocked",
-         "should:r,go,should:ftp://x,fail:ftp://x,no,should:q-blocked,finish:r,title:R,no"},
+         "should:r,go,should:ftp://x,finish:r,fail:ftp://x,no,should:q-blocked,title:R,no"},
         // What an ask that dropped an older one undecided told of the load
         // behind came before the next ask, which drops that one too.
         {"a page gone with its process while an ask waited, told as a newer ask drops it: told after a third",
@@ -1270,11 +1272,15 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
          "on should:f1 finish r + ask p + ask q + nav q + start q + ask s-blocked + nav s-blocked + title R; "
          "nav f1; commit q; finish q; title Q",
          "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,finish:q,title:Q"},
-        {"a page's title come in a call, held with the next page's finish and handed back: in the order they came",
+        // A page's title come in a call, held as an ask is made there, goes
+        // with its page once the next page is shown; that page's finish is
+        // told as it was handed back (its end with its process is the load
+        // asked again's, which fails).
+        {"a page's title come in a call, held as a load is asked, then the next page shown: that page's news only",
          "nav l2; start a; going l2; commit l2; "
          "on finish:l2 title L2 + nav l4 + ask p5 + start p5 + going l4 + commit p5 + finish p5 + ask p6 + nav p6 + "
          "end + end + ask p7-blocked + nav p7-blocked; finish l2",
-         "should:l2,go,finish:l2,should:l4,go,should:p6,go,again,should:p7-blocked,no,title:L2,finish:l4,fail:p6"},
+         "should:l2,go,finish:l2,should:l4,go,should:p6,go,again,should:p7-blocked,no,finish:l4,fail:p6"},
         {"the same with s going on: nothing of r",
          "ask r; nav r; start r; commit r; "
          "on should:f1 finish r + ask p + ask q + nav q + ask s + leave + nav s; nav f1; start s; commit s; "
@@ -1319,6 +1325,106 @@ TEST(WebLoadTrackerTest, WhatIsToldComesAfterTheDelegatesCallAndIsStillTrue)
          "finish c",
          "should:b,go,finish:b,again,should:c,go,finish:c"},
     });
+}
+
+// The page shown keeps what it is owed (its finish, its title, a fitting
+// answer) until another page is committed over it: a newer load of the
+// view that fails, is refused, cancelled or stopped, or never starts,
+// leaves it owed all of it, told as that load ends, in the order it came
+// (a finish held before the failure that came after it, the title after
+// its finish). Told once; nothing of it once another page is committed.
+TEST(WebLoadTrackerTest, ThePageShownIsOwedItsFinishAndTitleUntilAPageIsCommittedOverIt)
+{
+    // r finished and told, its title asked.
+    const std::string finished = "ask r; nav r; start r; commit r; finish r;";
+    const std::string heardFinished = "should:r,go,finish:r,";
+    // r's finish comes while the delegate waits on a script in a frame's
+    // question, and the delegate asks q there and lets it go.
+    const std::string inCall = "ask r; nav r; start r; commit r; on should:f1 finish r + ask q + nav q; nav f1;";
+    const std::string heardInCall = "should:r,go,should:f1,should:q,go,no,";
+    // The same with p asked first, then q let go, then s asked and refused:
+    // r's finish is told as the asks come and go.
+    const std::string chain = "ask r; nav r; start r; commit r; "
+                              "on should:f1 finish r + ask p + ask q + nav q + ask s-blocked + nav s-blocked; nav f1;";
+    const std::string heardChain = "should:r,go,should:f1,should:q,go,should:s-blocked,no,finish:r,no,";
+    struct NamedRow
+    {
+        std::string name;
+        std::string steps;
+        std::string heard;
+    };
+    const std::vector<NamedRow> rows = {
+        {"a link to a dead address tapped, r's title answered before its failure", "tap q; start r; title R; fail q",
+         "should:q,go,title:R,fail:q"},
+        {"the same with the title answered after the failure", "tap q; start r; fail q; failfinish r; title R",
+         "should:q,go,fail:q,title:R"},
+        {"a load asked instead, the title before its failure", "ask q; nav q; start q; title R; fail q; failfinish r",
+         "should:q,go,title:R,fail:q"},
+        {"the same with the title after the failure", "ask q; nav q; start q; fail q; failfinish r; title R",
+         "should:q,go,fail:q,title:R"},
+        {"the load asked failing before its start", "ask q; nav q; title R; fail q", "should:q,go,title:R,fail:q"},
+        {"the link cancelled on its way: at the engine's rest", "tap q; start r; title R; cancel q; failfinish r; rest",
+         "should:q,go,title:R,fail:q"},
+        {"the load asked never starting: at the engine's rest", "ask q; nav q; title R; rest",
+         "should:q,go,title:R,fail:q"},
+        {"the load asked stopped on its way", "ask q; nav q; start q; title R; stop", "should:q,go,title:R"},
+        {"the load asked stopped before its start, the title after", "ask q; nav q; stop; title R",
+         "should:q,go,title:R"},
+        {"the link going with the page's process", "tap q; start r; title R; end", "should:q,go,title:R,fail:q"},
+        {"a fitting answer: r's while q is on its way, not once q's page is shown",
+         "ask q; nav q; start q; fit; commit q; fit", "should:q,go,fitted,stale"},
+        {"control: the link's page committed over r, r's title not told after it",
+         "tap q; start r; title R; commit q; finish q; title Q", "should:q,go,finish:q,title:Q"},
+        {"control: the load's page committed, then failed", "ask q; nav q; start q; title R; commit q; fail q; title Q",
+         "should:q,go,fail:q"},
+    };
+    const std::vector<NamedRow> inCallRows = {
+        {"q started, then failed (offline)", "start q; fail q; failfinish r; title R", "finish:r,fail:q,title:R"},
+        {"the same with r's title answered before the failure", "start q; title R; fail q; failfinish r",
+         "finish:r,title:R,fail:q"},
+        {"q failing before its start", "fail q; title R", "finish:r,fail:q,title:R"},
+        {"q never started: at the engine's rest", "rest; title R", "finish:r,fail:q,title:R"},
+        {"q cancelled on its way: at the engine's rest", "start q; cancel q; failfinish r; rest; title R",
+         "finish:r,fail:q,title:R"},
+        {"q stopped on its way", "start q; stop; title R", "finish:r,title:R"},
+        {"a fitting answer of r while q is on its way", "start q; fit", "fitted"},
+        {"control: q's page committed, then finished", "start q; title R; commit q; finish q; title Q",
+         "finish:q,title:Q"},
+        {"control: q's page committed, then failed", "start q; commit q; fail q", "fail:q"},
+    };
+    const std::vector<NamedRow> chainRows = {
+        {"q never started, r's title answered before the engine's rest", "title R; rest", "title:R,fail:q"},
+        {"the same with the title after the rest", "rest; title R", "fail:q,title:R"},
+        {"q started, then failed, the title before", "start q; title R; fail q", "title:R,fail:q"},
+        {"the same with the title after the failure", "start q; fail q; title R", "fail:q,title:R"},
+        {"control: q's page committed, r's title not told", "title R; start q; commit q; finish q; title Q",
+         "finish:q,title:Q"},
+    };
+    std::vector<NamedRow> all;
+    for (const NamedRow& row : rows)
+    {
+        all.push_back({"r finished, " + row.name, finished + row.steps, heardFinished + row.heard});
+    }
+    for (const NamedRow& row : inCallRows)
+    {
+        all.push_back({"r's finish held as q was asked in a call, " + row.name, inCall + row.steps,
+                       heardInCall + row.heard});
+    }
+    for (const NamedRow& row : chainRows)
+    {
+        all.push_back({"r's finish told as p, q and s came and went, " + row.name, chain + row.steps,
+                       heardChain + row.heard});
+    }
+    all.push_back({"r's finish held as a refused load was asked in a call: told with its title",
+                   "ask r; nav r; start r; commit r; on should:f1 finish r + ask q-blocked + nav q-blocked; nav f1; "
+                   "title R",
+                   "should:r,go,should:f1,should:q-blocked,no,finish:r,no,title:R"});
+    std::vector<Row> table;
+    for (const NamedRow& row : all)
+    {
+        table.push_back({row.name.c_str(), row.steps.c_str(), row.heard.c_str()});
+    }
+    playRows(table);
 }
 
 // One delegate of two views hears one call at a time: what either view
