@@ -2849,20 +2849,39 @@ private:
         }
     }
 
-    void answerTitle()
+    // A title or fitting script asked: the view's count of the load, the
+    // page shown then.
+    struct PageAsk
     {
-        // The end of the page's process comes before an answer of its (and
-        // the delegate told of it may have the engine answer meanwhile).
+        unsigned long load;
+        int of;
+    };
+
+    // The end of the page's process comes before an answer of its (and the
+    // delegate told of it may have the engine answer meanwhile); then the
+    // oldest ask still waiting, if any, is the one answered.
+    bool takeAskToAnswer(std::vector<PageAsk>& asks, PageAsk& ask)
+    {
         if (m_endUntold)
         {
             tellEnd();
         }
-        if (m_titleAsks.empty())
+        if (asks.empty())
+        {
+            return false;
+        }
+        ask = asks.front();
+        asks.erase(asks.begin());
+        return true;
+    }
+
+    void answerTitle()
+    {
+        PageAsk ask{};
+        if (!takeAskToAnswer(m_titleAsks, ask))
         {
             return;
         }
-        const PageAsk ask = m_titleAsks.front();
-        m_titleAsks.erase(m_titleAsks.begin());
         // The page's title now (another page's, once one is shown since);
         // nothing from a process gone.
         const std::string title = m_shown.alive ? "T:" + m_shown.at.document : std::string();
@@ -2885,16 +2904,11 @@ private:
     // is the one shown (another page shown since: not).
     void answerFit()
     {
-        if (m_endUntold)
-        {
-            tellEnd();
-        }
-        if (m_fitAsks.empty())
+        PageAsk ask{};
+        if (!takeAskToAnswer(m_fitAsks, ask))
         {
             return;
         }
-        const PageAsk ask = m_fitAsks.front();
-        m_fitAsks.erase(m_fitAsks.begin());
         const bool shown = ask.of == m_shown.load;
         note(std::string("fit") + (shown ? "" : " (another page shown)"));
         if (shown && newerLoadOnItsWay())
@@ -3344,16 +3358,7 @@ private:
     // Steps made since the engine last rested; loads cancelled meanwhile.
     std::vector<int> m_steps_unrested;
     std::vector<int> m_cancelledUnrested;
-    // The titles asked, and for each the count of what ends a title due as
-    // it was asked (-1: held as it comes, its finish told of a load behind
-    // an ask of the view's), and the load whose page it is.
-    // The titles and fitting scripts asked (the view's count of the load,
-    // the page shown then), not answered yet.
-    struct PageAsk
-    {
-        unsigned long load;
-        int of;
-    };
+    // The titles and fitting scripts asked, not answered yet.
     std::vector<PageAsk> m_titleAsks;
     std::vector<PageAsk> m_fitAsks;
     // The titles the engine answered: the page it is of (the view's count
